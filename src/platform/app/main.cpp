@@ -1,0 +1,3 @@
+#include "platform/app/App.h"
+
+int main(int argc, char** argv) { return rb::RunApp(argc, argv); }
