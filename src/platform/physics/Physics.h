@@ -1,0 +1,303 @@
+#pragma once
+// The physics layer: Box2D behind components. Everything that fights lies in the plane z = 0;
+// rotations are about z, and a torque is the z component of a cross product.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Scene.h"
+
+namespace rb {
+
+class Rigidbody;
+class Collider;
+class Joint;
+
+// The three push kinds (plus a direct velocity change).
+enum class ForceMode {
+    Force,          // mass-dependent, spread over one physics step
+    Impulse,        // mass-dependent, at once
+    Acceleration,   // mass-independent, over one physics step
+    VelocityChange  // mass-independent, at once
+};
+
+struct ContactPoint {
+    Vec2 point;
+    Vec2 normal;  // from the other collider toward this one
+    float separation = 0;
+};
+
+// What a contact hook receives, seen from the receiving object.
+struct Collision {
+    Collider* collider = nullptr;       // the receiver's own collider
+    Collider* otherCollider = nullptr;  // the collider touched
+    Rigidbody* rigidbody = nullptr;     // the body of the collider touched, or none
+    GameObject* gameObject = nullptr;   // the object of the collider touched
+    Vec2 relativeVelocity;              // velocity of the other minus own, at the first point
+    std::vector<ContactPoint> contacts;
+};
+
+struct RaycastHit {
+    Collider* collider = nullptr;
+    Rigidbody* rigidbody = nullptr;
+    Vec2 point;
+    Vec2 normal;
+    float distance = 0;
+    float fraction = 0;
+    GameObject* gameObject() const;
+};
+
+// A neutral picture of the world for debug drawing (no Box2D types).
+struct DebugShape {
+    enum class Kind { Polygon, Circle, Segment, Point } kind = Kind::Polygon;
+    std::vector<Vec2> points;  // polygon corners, segment ends, circle centre, point
+    float radius = 0;
+    float angle = 0;  // circle: body angle, to show rotation
+    bool isStatic = false, isKinematic = false, isSensor = false, awake = true, isJoint = false,
+         isContact = false;
+    int layer = 0;
+};
+
+// The scene's physics world. Reach it with scene.System<PhysicsWorld>().
+class PhysicsWorld : public SceneSystem {
+public:
+    explicit PhysicsWorld(Scene& scene);
+    ~PhysicsWorld() override;
+
+    void SetGravity(Vec2 g);
+    Vec2 gravity() const;
+
+    // One Box2D step, then the contact and trigger hooks collected during it, then the
+    // angular speed limits and the transforms of the moved bodies.
+    void FixedStep(float dt) override;
+
+    // Which layers collide (both directions). All pairs collide by default.
+    void SetLayerCollision(int layerA, int layerB, bool collide);
+    bool LayersCollide(int layerA, int layerB) const;
+    // Turns collisions between two colliders off (ignore true) or on again; contacts already
+    // touching end at once.
+    void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+    bool IsIgnored(const Collider* a, const Collider* b) const;
+
+    // Casts against colliders whose object's layer is in mask; triggers are skipped unless asked.
+    bool Raycast(Vec2 origin, Vec2 direction, float distance, RaycastHit* hit, uint32_t mask,
+                 bool hitTriggers = false) const;
+    std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance, uint32_t mask,
+                                       bool hitTriggers = false) const;  // nearest first
+    bool Linecast(Vec2 from, Vec2 to, RaycastHit* hit, uint32_t mask, bool hitTriggers = false) const;
+    // Colliders that truly overlap the circle (not only their bounding boxes).
+    std::vector<Collider*> OverlapCircle(Vec2 center, float radius, uint32_t mask,
+                                         bool hitTriggers = false) const;
+    bool CheckCircle(Vec2 center, float radius, uint32_t mask, bool hitTriggers = false) const;
+
+    void CollectDebugShapes(std::vector<DebugShape>& out) const;
+    int bodyCount() const;
+    int contactCount() const;  // touching contacts
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// Shortcuts on the current scene's world.
+namespace Physics {
+PhysicsWorld& World();
+bool Raycast(Vec2 origin, Vec2 direction, float distance, RaycastHit* hit, uint32_t mask);
+bool Linecast(Vec2 from, Vec2 to, RaycastHit* hit, uint32_t mask);
+std::vector<RaycastHit> RaycastAll(Vec2 origin, Vec2 direction, float distance, uint32_t mask);
+std::vector<Collider*> OverlapCircle(Vec2 center, float radius, uint32_t mask);
+bool CheckCircle(Vec2 center, float radius, uint32_t mask);
+void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
+}  // namespace Physics
+
+// A dynamic or kinematic body. Its object's transform follows the body after every step;
+// moving the transform by hand teleports the body (MovePosition for kinematic motion).
+class Rigidbody : public Component {
+public:
+    Rigidbody();
+    ~Rigidbody() override;
+
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // "mass", "inertia", "gravityScale", "useGravity", "isKinematic", "linearDamping",
+    // "angularDamping", "maxAngularVelocity", "bullet", "fixedRotation"
+    void Configure(const nlohmann::json& j) override;
+
+    Vec2 velocity() const;
+    void SetVelocity(Vec2 v);
+    float angularVelocity() const;  // radians per second
+    void SetAngularVelocity(float w);
+    // Enforced after each step (the torque inside a step can exceed it). Default 7 rad/s.
+    float maxAngularVelocity = 7.0f;
+
+    float mass() const;
+    void SetMass(float m);  // keeps the centre of mass from the shapes
+    float inertia() const;  // about the centre of mass
+    void SetInertia(float i);
+    Vec2 centerOfMass() const;  // world
+    Vec2 position() const;
+    float rotation() const;  // radians
+    void SetPositionAndRotation(Vec2 p, float radians);  // teleports
+    void MovePosition(Vec2 p);  // kinematic: moves over the next step
+
+    bool useGravity() const;
+    void SetUseGravity(bool on);
+    float gravityScale() const;
+    void SetGravityScale(float s);
+    bool isKinematic() const;
+    void SetKinematic(bool on);
+    void SetBullet(bool on);  // continuous collision against other dynamic bodies
+    bool isBullet() const;
+    void SetLinearDamping(float d);
+    void SetAngularDamping(float d);
+    float linearDamping() const;
+    float angularDamping() const;
+    void SetFixedRotation(bool on);
+    bool IsSleeping() const;
+    void WakeUp();
+
+    void AddForce(Vec2 f, ForceMode mode = ForceMode::Force);
+    void AddForceAtPosition(Vec2 f, Vec2 worldPoint, ForceMode mode = ForceMode::Force);
+    void AddTorque(float t, ForceMode mode = ForceMode::Force);
+    Vec2 GetPointVelocity(Vec2 worldPoint) const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+private:
+    std::unique_ptr<Impl> impl_;
+};
+
+// A collider attaches to the Rigidbody on its object or the nearest parent; without one it is
+// static. Offsets and sizes are in the object's local space (its scale applies).
+class Collider : public Component {
+public:
+    ~Collider() override;
+    void Awake() override;
+    void OnEnable() override;
+    void OnDisable() override;
+    void OnDestroy() override;
+    // "isTrigger", "friction", "restitution", "density", "offset"
+    void Configure(const nlohmann::json& j) override;
+
+    bool isTrigger = false;
+    float friction = 0.6f;
+    float restitution = 0.0f;
+    float density = 1.0f;
+    Vec2 offset{};
+
+    void SetTrigger(bool on);
+    void SetFriction(float f);
+    Rigidbody* attachedRigidbody() const;
+    // Rebuilds the Box2D shape after a change of size, offset or scale.
+    void Rebuild();
+    // World-space bounds of the current shape.
+    void GetBounds(Vec2* lo, Vec2* hi) const;
+    bool OverlapPoint(Vec2 worldPoint) const;
+    // Negative group: colliders with the same negative group never collide (a fighter's own parts).
+    void SetCollisionGroup(int16_t group);
+    int16_t collisionGroup() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+protected:
+    Collider();
+    // Shape vertices in body-local space for the physics layer (polygon) or a circle.
+    friend struct PhysicsWorld::Impl;
+    std::unique_ptr<Impl> impl_;
+};
+
+class BoxCollider : public Collider {
+public:
+    Vec2 size{1, 1};
+    void Configure(const nlohmann::json& j) override;  // + "size": [w, h]
+};
+
+class CircleCollider : public Collider {
+public:
+    float radius = 0.5f;
+    void Configure(const nlohmann::json& j) override;  // + "radius"
+};
+
+// A capsule along the local y axis (or x when horizontal): a box with two round ends.
+class CapsuleCollider : public Collider {
+public:
+    float radius = 0.25f;
+    float height = 1.0f;  // end to end, including the round ends
+    bool horizontal = false;
+    void Configure(const nlohmann::json& j) override;  // + "radius", "height", "direction": "x"|"y"
+};
+
+// A convex polygon (at most 8 corners) or, for ground, a list of convex pieces.
+class PolygonCollider : public Collider {
+public:
+    std::vector<Vec2> points;
+    std::vector<std::vector<Vec2>> pieces;  // extra convex pieces
+    void Configure(const nlohmann::json& j) override;  // + "points": [[x,y],...], "pieces": [[[x,y],...],...]
+};
+
+// A joint from the Rigidbody on this object to connectedBody (or to the world when none).
+class Joint : public Component {
+public:
+    ~Joint() override;
+    void Start() override;
+    void OnDisable() override;
+    void OnEnable() override;
+    void OnDestroy() override;
+
+    Ref<Rigidbody> connectedBody;  // none: fixed in the world at connectedAnchor
+    Vec2 anchor{};                 // local to this body
+    Vec2 connectedAnchor{};        // local to the connected body (world point when none)
+    bool autoConfigureConnectedAnchor = true;
+    bool enableCollision = false;
+    // "connectedBody" is a path from this object ("../torso", a sibling's name) in a template.
+    void Configure(const nlohmann::json& j) override;
+    Rigidbody* body() const;
+    // Creates the Box2D joint now (otherwise it is made before the first frame).
+    void Connect();
+    bool connected() const;
+
+    struct Impl;
+    Impl& impl() { return *impl_; }
+
+protected:
+    Joint();
+    virtual void CreateJoint() = 0;
+    friend struct PhysicsWorld::Impl;
+    std::unique_ptr<Impl> impl_;
+    std::string connectedPath_;
+};
+
+// A hinge about z. Limits in degrees relative to the angle at connection; an optional spring
+// pulls toward targetAngle with a damper.
+class HingeJoint : public Joint {
+public:
+    bool useLimits = false;
+    float lowerAngle = 0, upperAngle = 0;  // degrees
+    bool useSpring = false;
+    float spring = 0, damper = 0;  // torque per radian, per radian per second
+    float targetAngle = 0;         // degrees
+    void Configure(const nlohmann::json& j) override;
+    void FixedUpdate() override;  // the spring
+    float angle() const;          // degrees, relative to the angle at connection
+    float angularSpeed() const;   // degrees per second, this body relative to the connected one
+    void SetLimits(float lowerDeg, float upperDeg);
+
+protected:
+    void CreateJoint() override;
+};
+
+// Holds two bodies (or a body and the world) together rigidly.
+class FixedJoint : public Joint {
+protected:
+    void CreateJoint() override;
+};
+
+}  // namespace rb
