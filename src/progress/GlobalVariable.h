@@ -1,0 +1,18 @@
+#pragma once
+#include <atomic>
+
+namespace rb {
+
+// Values shared across the game that are not stored.
+class GlobalVariable {
+  public:
+    static constexpr int kDefaultTimerad = 30;
+    // Least seconds between two interstitials; the remote "adduration" replaces it when fetched.
+    // Atomic because the remote value may land while the main thread reads it.
+    static std::atomic<int> timerad;
+
+    static int Timerad() { return timerad.load(std::memory_order_relaxed); }
+    static void SetTimerad(int seconds) { timerad.store(seconds, std::memory_order_relaxed); }
+};
+
+}  // namespace rb

@@ -1,0 +1,131 @@
+#include "progress/ServiceControl.h"
+
+#include <charconv>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "progress/GlobalVariable.h"
+
+namespace rb {
+
+namespace {
+// Remote text goes into the log: keep it short and printable.
+std::string Printable(std::string_view text) {
+    constexpr size_t kMax = 40;
+    std::string out;
+    for (char c : text.substr(0, kMax)) out += (c >= ' ' && c != 0x7f) ? c : '?';
+    if (text.size() > kMax) out += "...";
+    return out;
+}
+}  // namespace
+
+Ref<ServiceControl>& ServiceControl::registered() {
+    static Ref<ServiceControl> r;
+    return r;
+}
+
+ServiceControl* ServiceControl::instance() {
+    if (ServiceControl* s = registered().get()) return s;
+    if (!Engine::exists()) return nullptr;
+    return Engine::current().FindObjectOfType<ServiceControl>();
+}
+
+void ServiceControl::Start() {
+    if (ServiceControl* other = registered().get(); other && other != this) {
+        Destroy(gameObject());
+        return;
+    }
+    registered() = this;
+    FetchData();
+    Ref<ServiceControl> self = this;
+    RemoteConfig::instance().CheckDependencies([self](DependencyStatus status) {
+        if (!self) return;
+        self->dependencyStatus = status;
+        if (status != DependencyStatus::Available)
+            LogError("Could not resolve all remote configuration dependencies: ", ToString(status));
+    });
+    DontDestroyOnLoad(gameObject());
+}
+
+void ServiceControl::Update() {
+    if (registered().get() == this) RemoteConfig::instance().DispatchCompletions();
+}
+
+void ServiceControl::OnDestroy() {
+    if (registered().get() != this) return;
+    registered().reset();
+    // Nobody is left to hear the answer; let the worker stop waiting on the network.
+    if (RemoteConfig* rc = RemoteConfig::existing()) rc->Cancel();
+}
+
+void ServiceControl::FetchData() {
+    RemoteConfig& rc = RemoteConfig::instance();
+    rc.SetDefaults({{kIntervalKey, ""}});
+    LogInfo("Fetching data...");
+    Ref<ServiceControl> self = this;
+    rc.FetchAsync(
+        [self](const FetchTask& task) {
+            if (self) self->FetchComplete(task);
+        },
+        std::chrono::seconds(0));
+}
+
+void ServiceControl::FetchComplete(const FetchTask& task) {
+    switch (task.status) {
+        case FetchTaskStatus::Cancelled:
+            LogInfo("Fetch canceled.");
+            break;
+        case FetchTaskStatus::Failed:
+            LogWarning("Fetch encountered an error.");
+            break;
+        case FetchTaskStatus::Completed:
+            LogInfo("Fetch completed successfully!");
+            break;
+    }
+
+    RemoteConfig& rc = RemoteConfig::instance();
+    FetchInfo info = rc.Info();
+    switch (info.lastFetchStatus) {
+        case LastFetchStatus::Success:
+            rc.Activate();
+            for (const std::string& key : rc.Keys())
+                if (key == kIntervalKey) ApplyInterval(rc.GetValue(key));
+            break;
+        case LastFetchStatus::Failure:
+            if (info.lastFetchFailureReason == FetchFailureReason::Throttled)
+                LogWarning("Fetch throttled until ", RemoteConfig::FormatUtc(info.throttledEndTime));
+            else if (info.lastFetchFailureReason == FetchFailureReason::Error)
+                LogWarning("Fetch failed for unknown reason");
+            break;
+        case LastFetchStatus::Pending:
+            LogInfo("Latest Fetch call still pending.");
+            break;
+        default:
+            LogInfo("default roi");
+            return;
+    }
+}
+
+void ServiceControl::ApplyInterval(const std::string& text) {
+    if (std::optional<int> seconds = ParseInterval(text)) {
+        GlobalVariable::SetTimerad(*seconds);
+        LogInfo("interstitial interval set to ", *seconds, " s");
+        return;
+    }
+    LogWarning("remote value \"", kIntervalKey, "\" ('", Printable(text),
+               "') is not a positive whole number; the interstitial interval stays ",
+               GlobalVariable::Timerad(), " s");
+}
+
+std::optional<int> ServiceControl::ParseInterval(std::string_view text) {
+    auto space = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && space(text.front())) text.remove_prefix(1);
+    while (!text.empty() && space(text.back())) text.remove_suffix(1);
+    if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;  // no sign
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    return value;
+}
+
+}  // namespace rb

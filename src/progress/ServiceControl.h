@@ -1,0 +1,40 @@
+#pragma once
+#include <atomic>
+#include <optional>
+#include <string_view>
+
+#include "platform/core/Object.h"
+#include "platform/services/RemoteConfig.h"
+
+namespace rb {
+
+// Fetches the remote configuration once per run and applies its one value, the least time
+// between interstitials. One instance, kept across scene loads; a later copy destroys itself.
+class ServiceControl : public Component {
+  public:
+    static constexpr const char* kIntervalKey = "adduration";
+
+    // The registered instance, or the one found in the scene when none is registered.
+    static ServiceControl* instance();
+
+    // Unavailable until the check answers. Written on the main thread, readable from any.
+    std::atomic<DependencyStatus> dependencyStatus{DependencyStatus::UnavailableOther};
+
+    void Start() override;
+    // Hands finished fetches to the game on the main thread.
+    void Update() override;
+    void OnDestroy() override;
+
+    void FetchData();
+    void FetchComplete(const FetchTask& task);
+
+    // A positive whole number of seconds ("60", " 60 "); anything else is nullopt.
+    static std::optional<int> ParseInterval(std::string_view text);
+
+  private:
+    void ApplyInterval(const std::string& text);
+
+    static Ref<ServiceControl>& registered();
+};
+
+}  // namespace rb
