@@ -1,7 +1,102 @@
 #include "game/Game.h"
 
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "match/GameMusicPlayer.h"
+#include "match/GameplayController.h"
+#include "match/MatchHooks.h"
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Template.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Sprite.h"
+#include "progress/GameConfig.h"
+#include "weapons/Weapon.h"
 
 namespace rb::game {
-void RegisterAll(Engine& engine) { (void)engine; }
+
+void RegisterComponentTypes() {
+    RegisterPhysicsComponents();
+    auto& r = ComponentRegistry::instance();
+    r.Register<Stickman>("Stickman");
+    r.Register<StickmanPart>("StickmanPart");
+    r.Register<StickmanMovement>("StickmanMovement");
+    r.Register<PartAnimationController>("PartAnimationController");
+    r.Register<StickmanHolder>("StickmanHolder");
+    r.Register<StickmanGrabber>("StickmanGrabber");
+    r.Register<StickmanAI>("StickmanAI");
+    r.Register<ShowHitDame>("ShowHitDame");
+    r.Register<AudioSource>("AudioSource");
+    r.Register<SpriteRenderer>("SpriteRenderer");
+    r.Register<Weapon>("Weapon");
+}
+
+namespace {
+// Objects that the first scene creates and every later scene finds again.
+void EnsurePersistentObjects(Scene& scene) {
+    if (!Engine::current().FindPersistent<GameConfig>())
+        scene.CreateObject("GameConfig")->AddComponent<GameConfig>();
+    if (!Engine::current().FindPersistent<GameMusicPlayer>()) {
+        GameObject* m = scene.CreateObject("GameMusicPlayer");
+        m->AddComponent<GameMusicPlayer>();
+        DontDestroyOnLoad(m);
+    }
+}
+}  // namespace
+
+void BuildGameplayScene(Scene& scene) {
+    EnsurePersistentObjects(scene);
+    scene.System<PhysicsWorld>().SetGravity({0, -30});
+    GameObject* gcObj = scene.CreateObject("GameplayController");
+    gcObj->AddComponent<AudioSource>();
+    auto* gc = gcObj->AddComponent<GameplayController>();
+    gc->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+    scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
+    GameObject* fx = scene.CreateObject("Effects");
+    fx->AddComponent<CameraShake>();
+    fx->AddComponent<GameTimeManager>();
+    fx->AddComponent<GameParticlesManager>();
+}
+
+void RegisterScenes(Engine& engine) {
+    engine.RegisterScene("gameplay", BuildGameplayScene);
+}
+
+GameHooks Hooks() {
+    GameHooks h;
+    h.setup = [](Engine& engine, const AppOptions& o) -> std::string {
+        RegisterComponentTypes();
+        RegisterScenes(engine);
+        // The selection the menus would have made.
+        GameObject* cfgObj = engine.persistentScene().CreateObject("GameConfig");
+        auto* cfg = cfgObj->AddComponent<GameConfig>();
+        cfg->SelectingMode = o.mode == "endless" ? 1 : o.mode == "tryfree" ? 2 : 0;
+        cfg->SelectingWorld = o.world;
+        cfg->SelectingLevel = o.level;
+        if (o.start) {
+            engine.onSceneLoaded = [](Scene& s) {
+                // Presses the start button once the match has been built.
+                struct StartPress : Component {
+                    void Start() override {
+                        if (auto* gc = GameplayController::instance()) gc->StartGame();
+                        Destroy(this);
+                    }
+                };
+                if (s.name() == "gameplay") s.CreateObject("StartPress")->AddComponent<StartPress>();
+            };
+        }
+        return "gameplay";
+    };
+    h.checkContent = [](const std::string& dir) {
+        LogInfo("checking content in '", dir, "'");
+        return 0;
+    };
+    return h;
+}
+
 }  // namespace rb::game

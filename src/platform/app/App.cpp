@@ -1,16 +1,145 @@
 #include "platform/app/App.h"
 
+#include <SDL.h>
+
 #include <CLI/CLI.hpp>
+#include <cstdio>
+#include <filesystem>
+#include <iostream>
+
+#include "platform/app/Screenshot.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Trace.h"
+#include "platform/store/KeyValueStore.h"
 
 namespace rb {
-int RunApp(int argc, char** argv) {
-    CLI::App app{"Ragbrawl"};
+
+namespace {
+
+std::string DefaultDataDir() {
+    char* p = SDL_GetPrefPath("Ragbrawl", "ragbrawl");
+    std::string out = p ? p : "";
+    SDL_free(p);
+    if (out.empty()) out = ".";
+    return out;
+}
+
+bool HasDisplay() {
+    const char* d = std::getenv("DISPLAY");
+    const char* w = std::getenv("WAYLAND_DISPLAY");
+    return (d && *d) || (w && *w);
+}
+
+int Parse(int argc, char** argv, AppOptions& o) {
+    CLI::App app{"Ragbrawl: a ragdoll stick-figure fighting game.\n"
+                 "With no options it opens a window (or, with no display, plays a headless match)."};
+    app.add_flag("--headless", o.headless, "Run with no window at a fixed frame time");
+    app.add_option("--scene", o.scene, "Scene to start in (gameplay, tutorial, Home, menu, SelectLv, SelectPlayer)");
+    app.add_option("--seconds", o.seconds, "Seconds of game time to run, then exit 0")->check(CLI::NonNegativeNumber);
+    app.add_option("--seed", o.seed, "Seed of the random generator (same seed, same match)");
+    app.add_flag("--trace", o.trace, "Print one JSON object per line for each notable event");
+    app.add_flag("--start", o.start, "Press the match's start button on the first frame");
+    app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at the time given by --at");
+    app.add_option("--at", o.screenshotAt, "Game time in seconds of the screenshot")->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: the per-user data folder)");
+    app.add_option("--content-dir", o.contentDir, "Folder of the game's documents (default: content)");
+    app.add_option("--mode", o.mode, "Match mode")->check(CLI::IsMember({"normal", "endless", "tryfree"}));
+    app.add_option("--world", o.world, "Campaign world of the match")->check(CLI::NonNegativeNumber);
+    app.add_option("--level", o.level, "Campaign level of the match")->check(CLI::NonNegativeNumber);
+    app.add_flag("--autoplay", o.autoplay, "Give the player's fighter a bot brain; print the result as JSON");
+    app.add_option("--autoplay-difficulty", o.autoplayDifficulty, "Difficulty of the autoplay brain")
+        ->check(CLI::Range(0, 3));
+    app.add_option("--max-seconds", o.maxSeconds, "Cap on a headless match, in game seconds")
+        ->check(CLI::PositiveNumber);
+    app.add_flag("--check-content", o.checkContent, "Check every document in the content folder and exit");
+    app.add_option("--frame-dt", o.frameDt, "Frame time of a headless run in seconds")->check(CLI::Range(0.001, 0.1));
+    app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote configuration document");
     try {
         app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& e) {
+        app.exit(e);
+        return 0;
     } catch (const CLI::ParseError& e) {
-        int code = app.exit(e);
-        return code == 0 ? 0 : 2;
+        app.exit(e);
+        return 2;
     }
-    return 0;
+    return -1;
 }
+
+}  // namespace
+
+int RunApp(int argc, char** argv, const GameHooks& hooks) {
+    AppOptions o;
+    if (int code = Parse(argc, argv, o); code >= 0) return code;
+
+    Paths::contentDir = o.contentDir;
+    if (o.checkContent) return hooks.checkContent ? hooks.checkContent(o.contentDir) : 0;
+
+    if (!o.headless && !HasDisplay()) {
+        LogInfo("no display: running headless");
+        o.headless = true;
+    }
+    if (o.headless) {
+        // The software renderer needs no display; sound is optional.
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+
+    std::string dataDir = o.dataDir.empty() ? DefaultDataDir() : o.dataDir;
+    std::error_code ec;
+    std::filesystem::create_directories(dataDir, ec);
+    if (ec) {
+        LogError("cannot create the data folder '", dataDir, "': ", ec.message());
+        return 2;
+    }
+    Paths::dataDir = dataDir;
+    KeyValueStore::Open((std::filesystem::path(dataDir) / "progress.db").string());
+    if (!o.remoteConfigUrl.empty()) KeyValueStore::instance().SetString("RemoteConfigUrl", o.remoteConfigUrl);
+
+    trace::Enable(o.trace);
+    int exitCode = 0;
+    {
+        Engine engine;
+        engine.random().Seed(o.seed);
+        std::string first = hooks.setup ? hooks.setup(engine, o) : "";
+        if (!o.scene.empty()) first = o.scene;
+        if (!engine.HasScene(first)) {
+            LogError("no scene named '", first, "'");
+            return 2;
+        }
+        engine.LoadScene(first);
+        engine.Frame(0);  // builds the first scene
+
+        bool shotTaken = o.screenshot.empty();
+        double limit = o.seconds > 0 ? o.seconds : o.maxSeconds;
+        if (!o.headless) LogInfo("the window comes with the drawing work; running headless for now");
+        while (true) {
+            double t = engine.timeState().time;
+            if (!shotTaken && t + 1e-9 >= o.screenshotAt) {
+                shotTaken = true;
+                if (!WriteScreenshot(engine, o.screenshot, o.width, o.height))
+                    LogError("could not write the screenshot '", o.screenshot, "'");
+            }
+            if (hooks.result) {
+                nlohmann::json r = hooks.result(engine, o);
+                if (!r.is_null()) {
+                    std::cout << r.dump() << std::endl;
+                    break;
+                }
+            }
+            if (t + 1e-9 >= limit) break;
+            engine.Frame(o.frameDt);
+            if (hooks.afterFrame) hooks.afterFrame(engine);
+        }
+        if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
+    }
+    KeyValueStore::instance().Flush();
+    KeyValueStore::Close();
+    return exitCode;
+}
+
 }  // namespace rb

@@ -1,6 +1,51 @@
 #pragma once
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include <nlohmann/json.hpp>
 
 namespace rb {
+
+class Engine;
+
+// What the command line asked for.
+struct AppOptions {
+    bool headless = false;
+    std::string scene;  // empty: the game's first scene
+    double seconds = 0;  // 0: until the game says it is done (or forever with a window)
+    uint64_t seed = 1;
+    bool trace = false;
+    bool start = false;
+    std::string screenshot;
+    double screenshotAt = 0;
+    std::string dataDir;
+    std::string contentDir = "content";
+    std::string mode = "normal";
+    int world = 0;
+    int level = 0;
+    bool autoplay = false;
+    int autoplayDifficulty = 2;
+    double maxSeconds = 300;
+    bool checkContent = false;
+    float frameDt = 1.0f / 60.0f;
+    int width = 1280, height = 720;
+    std::string remoteConfigUrl;
+};
+
+// What the game plugs into the app.
+struct GameHooks {
+    // Registers scenes and component types; returns the name of the first scene.
+    std::function<std::string(Engine&, const AppOptions&)> setup;
+    // Checks the documents in a folder; prints problems; returns the exit code.
+    std::function<int(const std::string& contentDir)> checkContent;
+    // Asked every frame: when it gives an object, the run ends and it is printed as one line.
+    std::function<nlohmann::json(Engine&, const AppOptions&)> result;
+    // Extra per-frame work (e.g. autoplay), after each frame.
+    std::function<void(Engine&)> afterFrame;
+};
+
 // Parses the command line, sets up the engine and runs the game; returns the exit code.
-int RunApp(int argc, char** argv);
+int RunApp(int argc, char** argv, const GameHooks& hooks);
+
 }  // namespace rb

@@ -1,0 +1,528 @@
+#include "fighter/Stickman.h"
+
+#include <cmath>
+
+#include "ai/StickmanAI.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "fighter/TunnelGuard.h"
+#include "match/GameplayController.h"
+#include "match/MatchHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Sprite.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/DailyMission.h"
+#include "progress/GameConfig.h"
+#include "tutorial/TutorialController.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+namespace {
+// Each fighter gets its own negative collision group, so its parts never collide.
+int16_t NextFighterGroup() {
+    static int16_t next = -1;
+    int16_t g = next;
+    next = next <= -32000 ? -1 : static_cast<int16_t>(next - 1);
+    return g;
+}
+
+int TutorialStage() { return KeyValueStore::instance().GetInt("GameTutorial", -1); }
+
+template <class T>
+Ref<T> FindRef(GameObject* root, const std::string& name) {
+    if (name.empty()) return {};
+    GameObject* o = root->transform().Find(name);
+    return o ? Ref<T>(o) : Ref<T>();
+}
+
+std::string FighterName(const Stickman* s) {
+    if (!s) return "";
+    return s->gameObject()->name;
+}
+}  // namespace
+
+void Stickman::Configure(const nlohmann::json& j) {
+    maxHealth = json::Int(j, "maxHealth", maxHealth);
+    unarmedAttackDamage = json::Int(j, "unarmedAttackDamage", unarmedAttackDamage);
+    specialAttackTime = json::Float(j, "specialAttackTime", specialAttackTime);
+    deathImpulse = json::Float(j, "deathImpulse", deathImpulse);
+    hitColor = json::ColorValue(j, "hitColor", hitColor);
+    handColor = json::ColorValue(j, "handColor", handColor);
+    torsoName_ = json::String(j, "torso", torsoName_);
+    headName_ = json::String(j, "head", headName_);
+    hipName_ = json::String(j, "hip", hipName_);
+    if (j.contains("groundedParts") && j["groundedParts"].is_array())
+        for (auto& n : j["groundedParts"])
+            if (n.is_string()) groundedNames_.push_back(n.get<std::string>());
+    if (j.contains("groundLayers") && j["groundLayers"].is_array()) {
+        groundLayerMask = 0;
+        for (auto& n : j["groundLayers"])
+            if (n.is_string()) {
+                int l = Layers::NameToLayer(n.get<std::string>());
+                if (l < 0)
+                    LogWarning("fighter template: unknown ground layer '", n.get<std::string>(), "'");
+                else
+                    groundLayerMask |= Layers::Bit(l);
+            }
+    }
+}
+
+void Stickman::Awake() {
+    // 1. Creation.
+    currentHealth = maxHealth;
+    cacLoa.clear();
+    for (auto* a : gameObject()->GetComponentsInChildren<AudioSource>(true)) cacLoa.push_back(a);
+
+    // Template references that were given by name.
+    GameObject* root = gameObject();
+    if (!torso) torso = FindRef<GameObject>(root, torsoName_);
+    if (!head) head = FindRef<GameObject>(root, headName_);
+    if (!hip) hip = FindRef<GameObject>(root, hipName_);
+    if (groundedParts.empty())
+        for (auto& n : groundedNames_) {
+            if (auto r = FindRef<GameObject>(root, n))
+                groundedParts.push_back(r);
+            else
+                LogWarning("fighter template: no grounded part '", n, "'");
+        }
+    if (listStickmanPart.empty())
+        for (auto* p : root->GetComponentsInChildren<StickmanPart>(true)) listStickmanPart.push_back(p);
+    if (!movement) movement = root->GetComponentInChildren<StickmanMovement>(true);
+    if (!Holder) Holder = root->GetComponentInChildren<StickmanHolder>(true);
+    if (!Grabber) Grabber = root->GetComponentInChildren<StickmanGrabber>(true);
+    if (!sAI) sAI = root->GetComponentInChildren<StickmanAI>(true);
+    if (!HitSource && !cacLoa.empty()) HitSource = cacLoa[0];
+    if (!StepSource && cacLoa.size() > 1) StepSource = cacLoa[1];
+    if (!AttackSource && cacLoa.size() > 2) AttackSource = cacLoa[2];
+    if (!hip) LogError("fighter '", root->name, "' has no hip part");
+    if (!torso) torso = hip;
+    if (!head) head = torso;
+
+    for (auto& p : listStickmanPart)
+        if (auto* part = p.get()) part->stickman = this;
+    if (auto* m = movement.get()) m->stickman = this;
+    if (auto* h = Holder.get()) h->stickman = this;
+    if (auto* ai = sAI.get()) ai->stickman = this;
+}
+
+void Stickman::Start() {
+    // 2. Own parts never collide with each other; each part gets a tunnelling guard.
+    int16_t group = NextFighterGroup();
+    for (auto& p : listStickmanPart) {
+        StickmanPart* part = p.get();
+        if (!part) continue;
+        part->stickman = this;
+        if (auto* c = part->PartCollider()) c->SetCollisionGroup(group);
+        auto* guard = part->GetComponent<TunnelGuard>();
+        if (!guard) guard = part->gameObject()->AddComponent<TunnelGuard>();
+        guard->mask = groundLayerMask;
+    }
+}
+
+bool Stickman::HasWeapon() const { return Holder && Holder->CurrentWeapon; }
+bool Stickman::Grabbing() const { return Grabber && Grabber->connectingJoint; }
+bool Stickman::FightingStance() const { return movement && movement->nonWeaponAttack; }
+int Stickman::weaponRank() const {
+    if (!HasWeapon()) return -1;
+    return static_cast<int>(Holder->CurrentWeapon->type);
+}
+
+void Stickman::SetDelayShoot(float v) {
+    specialAttackDelay = v;
+    // Only the player's own charge drives the skill bar; a bot's would overwrite it.
+    GameplayController* gc = GameplayController::instance();
+    IngameUIController* hud = IngameUIController::instance();
+    if (gc && hud && gc->controlStickman.get() == this && specialAttackTime > 0)
+        hud->SetSpecialSkill(v / specialAttackTime);
+}
+
+void Stickman::FixedUpdate() {
+    float dt = Time::deltaTime();
+    if (specialAttackTime > specialAttackDelay) SetDelayShoot(specialAttackDelay + dt);
+    if (heroID == 4) {
+        screamDelay -= dt;
+        if (screamDelay <= 0) {
+            screamDelay = static_cast<float>(Engine::current().random().Range(5, 10));
+            if (HitSource && ShouldSound(HitSource.get())) HitSource->PlayOneShot(zombieScreamClip);
+        }
+    }
+}
+
+// ---- damage ----
+
+void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
+    // 1.
+    if (currentHealth <= 0 || damage <= 0 || delayHit) return;
+    Ref<Stickman> self = this;
+    GameplayController* gc = GameplayController::instance();
+    IngameUIController* hud = IngameUIController::instance();
+
+    // 2. Shake the screen for the player's hits.
+    if (!isBot)
+        if (CameraShake* shake = CameraShake::instance()) {
+            float look = movement ? static_cast<float>(movement->look) : 1.0f;
+            float m = damage / 10.0f;
+            shake->AddShake({-Sign(look), 1}, m < 2 ? m : 1.9f);
+        }
+
+    // 3.
+    DelayMoreHit();
+
+    // 4.
+    if (shieldUp > 0) {
+        if (!IsInvoking("ShieldDown")) Invoke("ShieldDown", 0.05, [this] { ShieldDown(); });
+        damage = 2;
+    }
+
+    // 5. The endless run's one continue.
+    GameConfig* cfg = GameConfig::instance();
+    if (cfg && MatchMode() == GAME_MODE::ENDLESS && currentHealth - damage <= 0 && !isBot && hip &&
+        hip->transform().position().y > -40) {
+        if (hud) hud->SetPlayerHealth(0);
+        if (gc && gc->ShowContinuEndlessPanel(this)) {
+            currentHealth = 0;
+            DisJointAll();
+            PlayDeathSound();
+            return;
+        }
+    }
+
+    // 6. Wake a sleeping bot.
+    if (StickmanAI* ai = sAI.get(); ai && !ai->readyAttack) {
+        ai->readyAttack = true;
+        if (stickthuoc) stickthuoc->SetActive(false);
+        SetChamThan();
+        ai->SetMovementState(AI_MOVEMENT_STATE::IDLE);
+    }
+
+    // 7.
+    currentHealth = std::clamp(currentHealth - damage, 0, maxHealth);
+
+    // 8.
+    if (gc && hud) {
+        if (isBot)
+            hud->SetEnemyHealth(gc->percentEnemyHealth());
+        else
+            hud->SetPlayerHealth(healthRatio());
+    }
+
+    // 9.
+    if (part) {
+        part->ShowHit();
+        if (damage <= 998 && !EffectShowHit.empty()) {
+            GameObject* label = Instantiate(EffectShowHit, part->transform().position(), 0);
+            if (label)
+                if (auto* show = label->GetComponent<ShowHitDame>()) show->ShowShow(damage);
+        }
+        if (part->gameObject()->name.find("Head") != std::string::npos && HasWeapon()) {
+            Holder->ThrowWeapon();
+            if (isBot) AddDailyMission(DAILY_MISSION::HIT_HEAD, 1);
+        }
+    }
+    trace::Emit("damage", {{"victim", FighterName(this)},
+                           {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
+                           {"damage", damage},
+                           {"health", currentHealth}});
+
+    // 10.
+    bool diedNow = false;
+    if (currentHealth <= 0) {
+        diedNow = true;
+        trace::Emit("death", {{"victim", FighterName(this)},
+                              {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
+                              {"bot", isBot}});
+        OnStickmanDie.Raise(this, attacker);
+        if (!self) return;
+        PlayDeathSound();
+        DisJointAll();
+    }
+
+    // 11. Showcase fighters in the menus.
+    if (demo) {
+        if (isBot && onDemoBotHit && onDemoBotHit(this, damage, diedNow)) {
+            // handled by the fighter-select screen
+        } else {
+            currentHealth = 100;
+        }
+    }
+
+    // 12.
+    setHealthColor();
+}
+
+void Stickman::TakeFallDamage() {
+    if (shieldUp > 0) {
+        demColorShiel.Stop();
+        ShieldDown();
+        shieldUp = 0;
+    }
+    TakeDamage(nullptr, 9999, nullptr);
+}
+
+void Stickman::DelayMoreHit() {
+    delayHit = true;
+    Invoke("allowGetHit", 0.12, [this] { delayHit = false; });
+}
+
+void Stickman::DisJointAll() {
+    disjointed_ = true;
+    // 1.
+    if (shower) shower->SetActive(false);
+    // 2. Take control away for good.
+    if (StickmanMovement* m = movement.get()) {
+        m->Block();
+        m->keepHeight = false;
+        m->desiredHeight = 0;
+        m->CancelInvoke();
+        m->StopAllCoroutines();
+        if (PartAnimationController* anim = m->animController.get()) {
+            anim->CancelInvoke();
+            anim->StopAllCoroutines();
+            anim->StopAllAnims();
+        }
+        Destroy(m);
+    }
+    // 3. Fling the loose parts.
+    Random& rnd = Engine::current().random();
+    for (auto& p : listStickmanPart) {
+        StickmanPart* part = p.get();
+        if (!part) continue;
+        if (HasWeapon()) Holder->ThrowWeapon();
+        float r1 = rnd.Range(-1.0f, 1.0f), r2 = rnd.Range(-1.0f, 1.0f);
+        (void)rnd.Range(-1.0f, 1.0f);  // the depth axis: drawn to keep the sequence, not used
+        if (Rigidbody* b = part->RBody()) {
+            b->SetKinematic(false);
+            b->SetVelocity({});
+            b->AddForce(Vec2{r1, r2} * deathImpulse, ForceMode::Impulse);
+            b->SetUseGravity(true);
+        }
+        if (auto* c = part->PartCollider()) c->SetEnabled(true);
+        if (HingeJoint* j = part->joint()) {
+            j->SetEnabled(false);  // let go now, not at the end of the frame
+            Destroy(j);
+        }
+    }
+}
+
+// ---- boosters ----
+
+void Stickman::Heal() {
+    if (currentHealth <= 0) return;
+    boosted = true;
+    currentHealth = maxHealth;
+    if (auto* pm = GameParticlesManager::instance(); pm && hip) pm->ShowHealParticle(hip->transform().position());
+    setHealthColor();
+    if (auto* hud = IngameUIController::instance()) hud->SetPlayerHealth(1);
+}
+
+void Stickman::Shield() {
+    if (currentHealth <= 0) return;
+    shieldUp = 2;
+    demShiel.Stop();
+    demShiel = StartCoroutine(moveShield());
+    if (auto* s = shieldSpr.get()) {
+        s->gameObject()->SetActive(true);
+        s->color = Color::White();
+    }
+    boosted = true;
+    if (TutorialStage() == 2)
+        if (auto* t = TutorialController::instance()) t->DeFreezePlayers();
+}
+
+Routine Stickman::moveShield() {
+    co_await WaitForSeconds{20.0};
+    shieldUp = 0;
+    if (auto* s = shieldSpr.get()) s->gameObject()->SetActive(false);
+}
+
+void Stickman::ShieldDown() {
+    if (auto* s = shieldSpr.get()) s->color = Color::Red();
+    demColorShiel.Stop();
+    demColorShiel = StartCoroutine(TraColor());
+}
+
+Routine Stickman::TraColor() {
+    co_await WaitForSeconds{0.3};
+    if (auto* s = shieldSpr.get()) s->color = Color::White();
+}
+
+void Stickman::BuffHit() {
+    if (currentHealth <= 0) return;
+    boosted = true;
+    hitMultiplier = 2;
+    if (x2Effect) x2Effect->SetActive(true);
+    if (x2Effect1) x2Effect1->SetActive(true);
+    if (auto* pm = GameParticlesManager::instance(); pm && hip) pm->ShowBuffParticle(hip->transform().position());
+    if (TutorialStage() == 2) {
+        if (auto* t = TutorialController::instance()) t->DeFreezePlayers();
+        return;  // lasts for the rest of the tutorial
+    }
+    demDame.Stop();
+    demDame = StartCoroutine(ChayDame());
+}
+
+Routine Stickman::ChayDame() {
+    co_await WaitForSeconds{25.0};
+    hitMultiplier = 1;
+    if (x2Effect) x2Effect->SetActive(false);
+    if (x2Effect1) x2Effect1->SetActive(false);
+}
+
+void Stickman::WeaponPickup() {
+    if (currentHealth <= 0) return;
+    if (HasWeapon()) Holder->ThrowWeapon();
+    if (auto* gc = GameplayController::instance()) gc->CreateRandomWeapon(this);
+    boosted = true;
+}
+
+void Stickman::WeaponPickupSelect(int iddata) {
+    if (currentHealth <= 0) return;
+    if (HasWeapon()) Holder->ThrowWeapon();
+    if (auto* gc = GameplayController::instance()) gc->CreateSelectWeapon(this, iddata);
+    boosted = true;
+}
+
+// ---- markers and looks ----
+
+void Stickman::SetChamThan() {
+    if (stickchamthan) stickchamthan->SetActive(true);
+    Invoke("HideChamThan", 0.8, [this] {
+        if (stickchamthan) stickchamthan->SetActive(false);
+    });
+}
+
+void Stickman::ShowPlayer() {
+    if (shower) shower->SetActive(true);
+}
+
+void Stickman::OnAttack(Vec2 attackVector) {
+    if (OnStickmaAttack.HasListeners()) OnStickmaAttack.Raise(this, attackVector);
+}
+
+void Stickman::SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag) {
+    for (Collider* c : cols)
+        for (auto& p : listStickmanPart)
+            if (StickmanPart* part = p.get())
+                if (Collider* pc = part->PartCollider(); pc && c) Physics::IgnoreCollision(c, pc, flag);
+}
+
+void Stickman::SetColor(Color body) {
+    for (auto& p : listStickmanPart)
+        if (StickmanPart* part = p.get()) part->SetColor(body);
+    handColor = body;
+    setHealthColor();
+}
+
+void Stickman::SetColorSpecial(Color body, Color hand) {
+    for (auto& p : listStickmanPart)
+        if (StickmanPart* part = p.get()) part->SetColor(body);
+    handColor = hand;
+    setHealthColor();
+}
+
+void Stickman::SetCostume(int id) {
+    if (id < 0) return;
+    if (id >= costumeCount) {
+        LogWarning("Need add more costume");
+        return;
+    }
+}
+
+void Stickman::SetCostumeHero(int heroId) { heroID = heroId; }
+
+void Stickman::setHealthColor() {
+    if (auto* m = mau.get()) m->color = Color::Lerp(hitColor, handColor, healthRatio());
+}
+
+// ---- probes ----
+
+bool Stickman::CheckGrounded() const {
+    for (auto& g : groundedParts)
+        if (GameObject* o = g.get())
+            if (Physics::CheckCircle(o->transform().position(), 2.5f, groundLayerMask)) return true;
+    return false;
+}
+
+bool Stickman::CheckHoleAll(float side, float depth, float distance) const {
+    if (!torso) return false;
+    Vec2 p = torso->transform().position() + Vec2{1, 0} * (side * distance);
+    RaycastHit hit;
+    return !Physics::Linecast(p, p + Vec2{0, -depth}, &hit, groundLayerMask);
+}
+
+bool Stickman::CheckWallAhead(float side, float range) const {
+    if (!hip || !torso) return false;
+    RaycastHit hit;
+    return Physics::Linecast(hip->transform().position(), torso->transform().position() + Vec2{range * side, 0}, &hit,
+                             groundLayerMask);
+}
+
+int Stickman::NearWallOffset() const {
+    if (listStickmanPart.empty() || !listStickmanPart[0]) return 0;
+    Vec2 o = listStickmanPart[0]->transform().position();
+    RaycastHit hit;
+    bool right = Physics::Linecast(o, o + Vec2{2.5f, 0}, &hit, groundLayerMask);
+    bool left = Physics::Linecast(o, o + Vec2{-2.5f, 0}, &hit, groundLayerMask);
+    if (right && !left) return 1;
+    if (left && !right) return -1;
+    return 0;
+}
+
+// ---- sounds ----
+
+bool Stickman::SoundOn() { return GameConfig::Sound() > 0; }
+
+bool Stickman::ShouldSound(AudioSource* s) const {
+    if (!s || !SoundOn()) return false;
+    GameConfig* cfg = GameConfig::instance();
+    s->volume = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f);
+    return true;
+}
+
+const ClipList& Stickman::DeathClips() const {
+    switch (heroID) {
+        case 0: return deathClipSanta;
+        case 2: return deathClipHulk;
+        case 3: return deathClipIroman;
+        case 4: return deathClipZombie;
+        default: return deathClip;
+    }
+}
+
+namespace {
+const AudioClip* Pick(const ClipList& clips) {
+    if (clips.empty()) return nullptr;
+    return &clips[Engine::current().random().Range(0, static_cast<int>(clips.size()))];
+}
+}  // namespace
+
+void Stickman::PlayDeathSound() {
+    if (!ShouldSound(HitSource.get())) return;
+    if (const AudioClip* c = Pick(DeathClips())) HitSource->PlayOneShot(*c);
+}
+
+void Stickman::PlayJumpSound() {
+    if (ShouldSound(StepSource.get())) StepSource->PlayOneShot(jumpClip);
+}
+
+void Stickman::PlayAttackSound() {
+    // Sets only the attack voice's volume; the hit plays at the hit voice's own volume.
+    if (!ShouldSound(AttackSource.get()) || !HitSource) return;
+    if (const AudioClip* c = Pick(hitClip)) HitSource->PlayOneShot(*c);
+}
+
+void Stickman::PlaySoundVungTayDam() {
+    if (!ShouldSound(AttackSource.get())) return;
+    if (HasWeapon()) {
+        if (const AudioClip* c = Pick(VungKiem)) AttackSource->PlayOneShot(*c);
+    } else {
+        AttackSource->PlayOneShot(VungTay);
+    }
+}
+
+}  // namespace rb

@@ -1,0 +1,61 @@
+#include "match/MatchHooks.h"
+
+#include "fighter/Stickman.h"
+#include "fighter/StickmanMovement.h"
+#include "match/GameplayController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
+
+namespace rb {
+
+CameraShake* CameraShake::instance() { return Singleton<CameraShake>::Get(); }
+void CameraShake::AddShake(Vec2 direction, float magnitude) {
+    lastDirection = direction;
+    lastMagnitude = magnitude;
+    ++shakes;
+}
+
+GameTimeManager* GameTimeManager::instance() { return Singleton<GameTimeManager>::Get(); }
+
+GameParticlesManager* GameParticlesManager::instance() { return Singleton<GameParticlesManager>::Get(); }
+void GameParticlesManager::ShowHitParticle(Vec2, float, Color) { ++played; }
+void GameParticlesManager::ShowHealParticle(Vec2) { ++played; }
+void GameParticlesManager::ShowBuffParticle(Vec2) { ++played; }
+
+IngameUIController* IngameUIController::instance() { return Singleton<IngameUIController>::Get(); }
+
+void IngameUIController::Start() {
+    GameplayController* gc = GameplayController::instance();
+    if (!gc) return;
+    listenedTo_ = gc;
+    stateListener_ = gc->OnStateChange.Add([](GAMEPLAY_STATE s) {
+        Time::SetTimeScale(s == GAMEPLAY_STATE::PAUSE ? 0.0f : 1.0f);
+        if (s != GAMEPLAY_STATE::POSTGAME) return;
+        if (auto* g = GameplayController::instance())
+            for (auto& p : g->players)
+                if (Stickman* st = p.get(); st && st->isBot)
+                    if (auto* m = st->movement.get()) m->Freeze();
+    });
+}
+
+void IngameUIController::OnDestroy() {
+    if (auto* gc = static_cast<GameplayController*>(listenedTo_.get())) gc->OnStateChange.Remove(stateListener_);
+}
+
+void IngameUIController::SetBoosters(int heal, int shield, int buff, int weapon) {
+    boosters[0] = heal;
+    boosters[1] = shield;
+    boosters[2] = buff;
+    boosters[3] = weapon;
+}
+
+void IngameUIController::ShowSleepingEnemy(Vec2, Stickman*) {
+    ++sleepingHints;
+    // The hint wakes the match 2 s later.
+    Invoke("DefreezeAndPlay", 2.0, [] {
+        if (auto* gc = GameplayController::instance()) gc->DefreezeAndPlay();
+    });
+}
+
+}  // namespace rb

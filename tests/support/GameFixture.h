@@ -1,0 +1,60 @@
+#pragma once
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "game/Game.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/KeyValueStore.h"
+
+namespace rb::test {
+
+// A fresh engine with the game's component types, an in-memory store, the shipped content, and
+// the trace events collected.
+class GameTest : public ::testing::Test {
+protected:
+    std::vector<nlohmann::json> events;  // declared before the engine, which outlives nothing here
+    std::unique_ptr<Engine> engine;
+
+    void SetUp() override {
+        KeyValueStore::Open("");
+        Paths::contentDir = std::string(RAGBRAWL_SOURCE_DIR) + "/content";
+        trace::SetSink([this](const nlohmann::json& j) { events.push_back(j); });
+        engine = std::make_unique<Engine>();
+        engine->random().Seed(1);
+        game::RegisterComponentTypes();
+        game::RegisterScenes(*engine);
+    }
+    void TearDown() override {
+        engine.reset();
+        trace::SetSink(nullptr);
+        KeyValueStore::Close();
+    }
+    Scene& scene() { return engine->scene(); }
+    PhysicsWorld& world() { return scene().System<PhysicsWorld>(); }
+    void Steps(int n) {
+        for (int i = 0; i < n; ++i) engine->Frame(0.02f);
+    }
+    std::vector<nlohmann::json> Events(const std::string& name) const {
+        std::vector<nlohmann::json> out;
+        for (auto& e : events)
+            if (e.value("event", "") == name) out.push_back(e);
+        return out;
+    }
+    GameObject* Ground(Vec2 center, Vec2 size, const char* name = "Ground") {
+        GameObject* g = scene().CreateObject(name);
+        g->tag = "Ground";
+        g->layer = Layers::Ground;
+        g->transform().localPosition = center;
+        g->AddComponent<BoxCollider>()->size = size;
+        return g;
+    }
+};
+
+}  // namespace rb::test
