@@ -77,6 +77,10 @@ const FetchCase kFetchCases[] = {
      {kFailed, "Unsupported protocol"}},
 };
 
+void PrintTo(const FetchCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class ServiceControlFetch : public ServiceControlTest, public ::testing::WithParamInterface<FetchCase> {};
 
 }  // namespace
