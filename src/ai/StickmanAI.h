@@ -1,4 +1,6 @@
 #pragma once
+#include <vector>
+
 #include "platform/core/Object.h"
 
 namespace rb {
@@ -16,7 +18,10 @@ public:
     int difficulty = 0;
     AI_MOVEMENT_STATE movementState = AI_MOVEMENT_STATE::IDLE;
     Ref<Stickman> stickman;
+    Ref<Stickman> target;
+    std::vector<Ref<Stickman>> targets;
     void SetMovementState(AI_MOVEMENT_STATE s) { movementState = s; }
+    void SetDifficulty(int d) { difficulty = d; }
 };
 
 }  // namespace rb

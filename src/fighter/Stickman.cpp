@@ -4,6 +4,8 @@
 
 #include "ai/StickmanAI.h"
 #include "fighter/StickmanHolder.h"
+#include "fighter/PartAnimationController.h"
+#include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "fighter/TunnelGuard.h"
@@ -99,6 +101,19 @@ void Stickman::Awake() {
     if (!HitSource && !cacLoa.empty()) HitSource = cacLoa[0];
     if (!StepSource && cacLoa.size() > 1) StepSource = cacLoa[1];
     if (!AttackSource && cacLoa.size() > 2) AttackSource = cacLoa[2];
+    auto named = [&](Ref<GameObject>& field, const char* name) {
+        if (!field) field = FindRef<GameObject>(root, name);
+    };
+    named(costumepack, "costumepack");
+    named(costumehero, "costumehero");
+    named(x2Effect, "x2Effect");
+    named(x2Effect1, "x2Effect1");
+    named(stickngu, "stickngu");
+    named(stickthuoc, "stickthuoc");
+    named(stickchamthan, "stickchamthan");
+    named(shower, "shower");
+    named(claw1, "claw1");
+    named(claw2, "claw2");
     if (!hip) LogError("fighter '", root->name, "' has no hip part");
     if (!torso) torso = hip;
     if (!head) head = torso;
@@ -276,11 +291,13 @@ void Stickman::DisJointAll() {
     // 2. Take control away for good.
     if (StickmanMovement* m = movement.get()) {
         m->Block();
-        m->keepHeight = false;
-        m->desiredHeight = 0;
+        if (StickmanMaintainHeight* keeper = m->maintainHeight.get()) {
+            keeper->SetEnabled(false);
+            keeper->desiredHeight = 0;
+        }
         m->CancelInvoke();
         m->StopAllCoroutines();
-        if (PartAnimationController* anim = m->animController.get()) {
+        if (PartAnimationController* anim = m->anima.get()) {
             anim->CancelInvoke();
             anim->StopAllCoroutines();
             anim->StopAllAnims();
@@ -411,29 +428,61 @@ void Stickman::SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag
                 if (Collider* pc = part->PartCollider(); pc && c) Physics::IgnoreCollision(c, pc, flag);
 }
 
-void Stickman::SetColor(Color body) {
+void Stickman::SetColor(Color c, Color hit) {
     for (auto& p : listStickmanPart)
-        if (StickmanPart* part = p.get()) part->SetColor(body);
-    handColor = body;
-    setHealthColor();
+        if (StickmanPart* part = p.get()) part->SetColor(c);
+    handColor = c;
+    if (auto* m = mau.get()) m->color = c;
+    hitColor = hit;
 }
 
-void Stickman::SetColorSpecial(Color body, Color hand) {
-    for (auto& p : listStickmanPart)
-        if (StickmanPart* part = p.get()) part->SetColor(body);
-    handColor = hand;
-    setHealthColor();
+void Stickman::SetColorSpecial(Color body, Color upArm, Color downArm, Color upLeg, Color downLeg, Color headColor,
+                               Color hit) {
+    auto has = [](const std::string& n, const char* w) { return n.find(w) != std::string::npos; };
+    for (auto& p : listStickmanPart) {
+        StickmanPart* part = p.get();
+        if (!part) continue;
+        const std::string& n = part->gameObject()->name;
+        // First match wins; the lower limbs' names are tested before "Arm" and "Leg" that they contain.
+        if (has(n, "Hip") || has(n, "Neck") || has(n, "Torso"))
+            part->SetColor(body);
+        else if (has(n, "Elbow") || has(n, "LowerArm") || has(n, "Forearm"))
+            part->SetColor(downArm);
+        else if (has(n, "Arm"))
+            part->SetColor(upArm);
+        else if (has(n, "Knee") || has(n, "LowerLeg") || has(n, "Shin"))
+            part->SetColor(downLeg);
+        else if (has(n, "Leg"))
+            part->SetColor(upLeg);
+        else if (has(n, "Head"))
+            part->SetColor(headColor);
+    }
+    if (auto* m = mau.get()) m->color = downArm;
+    handColor = downArm;
+    hitColor = hit;
 }
 
 void Stickman::SetCostume(int id) {
     if (id < 0) return;
-    if (id >= costumeCount) {
+    GameObject* pack = costumepack.get();
+    int count = pack ? static_cast<int>(pack->transform().childCount()) : 0;
+    if (id >= count) {
         LogWarning("Need add more costume");
         return;
     }
+    for (int i = 0; i < count; ++i) pack->transform().GetChild(i)->SetActive(i == id);
 }
 
-void Stickman::SetCostumeHero(int heroId) { heroID = heroId; }
+void Stickman::SetCostumeHero(int id) {
+    GameObject* pack = costumehero.get();
+    if (!pack) return;
+    int count = static_cast<int>(pack->transform().childCount());
+    for (int i = 0; i < count; ++i) pack->transform().GetChild(i)->SetActive(false);
+    if (id >= 0 && id < count)
+        pack->transform().GetChild(id)->SetActive(true);
+    else
+        LogWarning("no hero costume ", id);
+}
 
 void Stickman::setHealthColor() {
     if (auto* m = mau.get()) m->color = Color::Lerp(hitColor, handColor, healthRatio());

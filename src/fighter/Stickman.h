@@ -107,12 +107,14 @@ public:
     void SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag);
 
     // Looks.
-    void SetColor(Color body);
-    void SetColorSpecial(Color body, Color hand);
+    void SetColor(Color c, Color hit);
+    void SetColor(Color c) { SetColor(c, hitColor); }
+    void SetColorSpecial(Color body, Color upArm, Color downArm, Color upLeg, Color downLeg, Color headColor,
+                         Color hit);
     void SetCostume(int id);
     void SetCostumeHero(int heroId);
     void setHealthColor();
-    int costumeCount = 0;
+    Ref<GameObject> costumepack, costumehero;
 
     // Probes; side is +1, -1 or 0 along the world x axis.
     bool CheckGrounded() const;

@@ -5,6 +5,13 @@
 
 namespace rb {
 
+void StickmanHolder::PickUpWeapon(Weapon* w, bool) {
+    if (!w) return;
+    if (CurrentWeapon) ThrowWeapon();
+    CurrentWeapon = w;
+    OnPickupWeapon.Raise(w);
+}
+
 void StickmanHolder::ThrowWeapon() {
     Weapon* w = CurrentWeapon.get();
     if (!w) return;

@@ -1,8 +1,15 @@
 #include "game/Game.h"
 
+#include <algorithm>
+#include <filesystem>
+
 #include "ai/StickmanAI.h"
+#include "levels/MapPrefab.h"
+#include "levels/Traps.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
+#include "fighter/PartAnimationController.h"
+#include "fighter/SandboxScene.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "match/GameMusicPlayer.h"
@@ -16,6 +23,8 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
 #include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "progress/ServiceControl.h"
 #include "weapons/Weapon.h"
 
 namespace rb::game {
@@ -34,6 +43,9 @@ void RegisterComponentTypes() {
     r.Register<AudioSource>("AudioSource");
     r.Register<SpriteRenderer>("SpriteRenderer");
     r.Register<Weapon>("Weapon");
+    r.Register<MapPrefab>("MapPrefab");
+    r.Register<MapLimit>("MapLimit");
+    r.Register<InstantKill>("InstantKill");
 }
 
 namespace {
@@ -41,6 +53,14 @@ namespace {
 void EnsurePersistentObjects(Scene& scene) {
     if (!Engine::current().FindPersistent<GameConfig>())
         scene.CreateObject("GameConfig")->AddComponent<GameConfig>();
+    if (!Engine::current().FindPersistent<GameData>()) {
+        GameObject* gd = scene.CreateObject("GameData");
+        gd->AddComponent<GameData>();
+    }
+    if (!Engine::current().FindPersistent<ServiceControl>()) {
+        GameObject* sc = scene.CreateObject("ServiceControl");
+        sc->AddComponent<ServiceControl>();
+    }
     if (!Engine::current().FindPersistent<GameMusicPlayer>()) {
         GameObject* m = scene.CreateObject("GameMusicPlayer");
         m->AddComponent<GameMusicPlayer>();
@@ -49,6 +69,21 @@ void EnsurePersistentObjects(Scene& scene) {
 }
 }  // namespace
 
+std::vector<Template> LoadTemplates(const std::string& folder) {
+    std::vector<Template> out;
+    std::error_code ec;
+    std::vector<std::filesystem::path> files;
+    for (auto& e : std::filesystem::directory_iterator(Paths::Content(folder), ec))
+        if (e.path().extension() == ".json") files.push_back(e.path());
+    if (ec) LogError("cannot list '", Paths::Content(folder), "': ", ec.message());
+    std::sort(files.begin(), files.end());
+    for (auto& f : files) {
+        Template t = Template::FromFile(f.string());
+        if (!t.empty()) out.push_back(std::move(t));
+    }
+    return out;
+}
+
 void BuildGameplayScene(Scene& scene) {
     EnsurePersistentObjects(scene);
     scene.System<PhysicsWorld>().SetGravity({0, -30});
@@ -56,6 +91,17 @@ void BuildGameplayScene(Scene& scene) {
     gcObj->AddComponent<AudioSource>();
     auto* gc = gcObj->AddComponent<GameplayController>();
     gc->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+    gc->mapPoolPrefab = LoadTemplates("maps");
+    gc->weaponPoolPrefab = LoadTemplates("weapons");
+    gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
+    // The fall-out kill volume under every arena.
+    GameObject* kill = scene.CreateObject("InstantKill");
+    kill->tag = "Damage";
+    kill->transform().localPosition = {0, -30};
+    auto* zone = kill->AddComponent<BoxCollider>();
+    zone->size = {400, 10};
+    zone->isTrigger = true;
+    kill->AddComponent<InstantKill>();
     scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
     GameObject* fx = scene.CreateObject("Effects");
     fx->AddComponent<CameraShake>();
@@ -64,6 +110,7 @@ void BuildGameplayScene(Scene& scene) {
 }
 
 void RegisterScenes(Engine& engine) {
+    RegisterFighterSandbox(engine);
     engine.RegisterScene("gameplay", BuildGameplayScene);
 }
 

@@ -6,6 +6,8 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
+#include "levels/Map.h"
+#include "levels/MapPrefab.h"
 #include "match/GameMusicPlayer.h"
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
@@ -15,8 +17,8 @@
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
-#include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
+#include "progress/GameData.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -106,50 +108,104 @@ void GameplayController::PrepareNewGame() {
 
 void GameplayController::clearOlds() {
     for (auto& p : players)
-        if (Stickman* s = p.get()) Destroy(s->gameObject());
+        if (Stickman* st = p.get()) Destroy(st->gameObject());
     players.clear();
     for (auto& w : weapons)
         if (Weapon* wp = w.get()) Destroy(wp->gameObject());
     weapons.clear();
+    if (Map* m = mapController.get()) {
+        if (GameObject* piece = m->usingPrefab.get()) Destroy(piece);
+        m->usingPrefab.reset();
+    }
 }
 
 void GameplayController::CreateEvironment() {
+    // 1.
     clearOlds();
-    BuildArena();
-    Random& rnd = Engine::current().random();
-    Vec2 spawn = arena.playerMarkers[rnd.Range(0, static_cast<int>(arena.playerMarkers.size()))];
-    int hero = GameConfig::UsingHero();
-    if (ineedhelp) {
-        ineedhelp = false;
-        hero = helpHeroID;
+    if (!mapController) mapController = gameObject()->AddComponent<Map>();
+    Map& map = *mapController;
+    GameConfig* cfg = GameConfig::instance();
+    GAME_MODE mode = MatchMode();
+    if (mode == GAME_MODE::ENDLESS) {
+        // 3. The endless run comes with its own mode; until then it plays a random piece.
+        LogWarning("endless runs are not built yet; playing a random piece");
+        spawnMap(idmap());
+        SpawnPlayerForLevel(true);
+    } else {
+        // 2. and 4.
+        GameData* gd = GameData::instance();
+        int world = cfg ? cfg->SelectingWorld : 0;
+        int level = cfg ? cfg->SelectingLevel : 0;
+        map.data = gd ? gd->GetMap(world, level) : std::nullopt;
+        if (!map.data) {
+            LogError("no level ", world, ":", level, " in the level document; playing an empty arena");
+            map.data = MapData();
+            map.data->prefabs = {0};
+        }
+        if (map.data->prefabs.empty()) {
+            LogError("level ", world, ":", level, " names no map piece; using the first piece");
+            map.data->prefabs = {0};
+        }
+        map.usingprefabindex = 0;
+        spawnMap(map.data->prefabs[0]);
+        SpawnPlayerForLevel(mode == GAME_MODE::TRYFREE);
+        map.playingwave = 0;
     }
-    float scale = GameConfig::UsingHero() == 2 ? 1.2f : 1.0f;
-    spawnStickman(spawn, Color(150 / 255.f, 175 / 255.f, 150 / 255.f), false, 0, -1, 0, true, -1, true, 100, hero,
-                  scale);
-    playingwave = 0;
+    // 5.
     SpawnBots();
     SpawnWeapon();
+    // 6.
     gameTimeRun = 0;
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
 }
 
-void GameplayController::BuildArena() {
-    if (arenaObject) return;
-    Scene& scene = *gameObject()->scene();
-    GameObject* root = scene.CreateObject("Arena");
-    arenaObject = root;
-    auto addGround = [&](const char* name, Vec2 center, Vec2 size) {
-        GameObject* g = scene.CreateObject(name, root);
-        g->tag = "Ground";
-        g->layer = Layers::Ground;
-        g->transform().localPosition = center;
-        g->AddComponent<BoxCollider>()->size = size;
-    };
-    float w = arena.halfWidth;
-    addGround("Floor", {0, -1}, {2 * w, 2});
-    addGround("WallLeft", {-w - 1, 15}, {2, 34});
-    addGround("WallRight", {w + 1, 15}, {2, 34});
+void GameplayController::SpawnPlayerForLevel(bool tryFree) {
+    MapPrefab* piece = currentPiece();
+    GameConfig* cfg = GameConfig::instance();
+    Random& rnd = Engine::current().random();
+    Vec2 spawn{};
+    if (piece && !piece->playerSpawnPosition.empty()) {
+        const auto& markers = piece->playerSpawnPosition;
+        spawn = markers[rnd.Range(0, static_cast<int>(markers.size()))];
+        int pos = mapController && mapController->data ? mapController->data->player.position : -1;
+        if (!tryFree && pos != -1) {
+            if (pos >= 0 && pos < static_cast<int>(markers.size()))
+                spawn = markers[pos];
+            else
+                LogError("level player marker ", pos, " is not on map piece ", piece->prefabID,
+                         "; using a random one");
+        }
+    } else {
+        LogError("the map piece has no player marker; the fighter starts at the origin");
+    }
+    if (MatchMode() == GAME_MODE::ENDLESS || !mapController || !mapController->data) {
+        int hero = GameConfig::UsingHero();
+        spawnStickman(spawn, Color(0.5f, 0.5f, 0.5f), false, 0, -1, 0, true, -1, true, 100, hero,
+                      hero == 2 ? 1.2f : 1.0f);
+        return;
+    }
+    const MapPlayer& entry = mapController->data->player;
+    int hero;
+    float scale;
+    if (tryFree) {
+        hero = cfg ? cfg->TryFreeHero : -1;
+        scale = hero == 2 ? 1.5f : 1.0f;
+    } else {
+        hero = GameConfig::UsingHero();
+        if (ineedhelp) {
+            ineedhelp = false;
+            hero = helpHeroID;
+        }
+        // The selected hero decides the scale even when a helping hero plays.
+        scale = GameConfig::UsingHero() == 2 ? 1.2f : 1.0f;
+    }
+    spawnStickman(spawn, entry.color, false, 0, entry.costume, 0, true, entry.weapon, true, entry.health, hero,
+                  scale);
+}
+
+int GameplayController::fightUntilGetEnough() const {
+    return mapController ? mapController->fightUntilGetEnough() : 0;
 }
 
 // ---- countdown and clock ----
@@ -157,10 +213,9 @@ void GameplayController::BuildArena() {
 void GameplayController::StartGame() {
     demStartEndLess.Stop();
     StartCount();
-    auto& store = KeyValueStore::instance();
+    GameData* gd = GameData::instance();
     if (auto* hud = IngameUIController::instance()) {
-        hud->SetBoosters(store.GetInt("HealBooster", 1), store.GetInt("ShieldBooster", 1),
-                         store.GetInt("BuffBooster", 1), store.GetInt("WeaponBooster", 1));
+        if (gd) hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
         hud->SetPlayerHealth(1);
         hud->SetEnemyHealth(1);
     }
@@ -209,7 +264,8 @@ void GameplayController::Count() {
     trace::Emit("beat", {{"label", plain}});
     // 4.
     if (timeCount >= 0) return;
-    // 5. Release: the level's piece turns solid and its traps start (placed with the level pieces).
+    // 5. Release: the level's piece turns solid (its traps restart with the traps work).
+    if (MapPrefab* piece = currentPiece()) piece->ContacBoxMap(true);
     // 6.
     CancelInvoke("Count");
     lbTimeCount.visible = false;
@@ -223,8 +279,8 @@ void GameplayController::startAfterCount() {
         for (auto& w : weapons)
             if (Weapon* wp = w.get())
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
-        if (gameTimeRun == 0) {
-            playingwave = 1;
+        if (gameTimeRun == 0 && mapController) {
+            mapController->playingwave = 1;
             SpawnBots();
         }
     } else if (mode == GAME_MODE::ENDLESS) {
@@ -282,146 +338,9 @@ void GameplayController::ResumeGame() {
     SetState(GAMEPLAY_STATE::PLAYING);
 }
 
-void GameplayController::ChangeBG() {}
-
-// ---- spawning ----
-
-Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
-                                            int money, bool isready, int weapon, bool freeze, int hp, int skin,
-                                            float scale) {
-    if (stickmanPrefab.empty()) {
-        LogError("no fighter template: cannot spawn a fighter");
-        return nullptr;
-    }
-    GameObject* obj = Instantiate(stickmanPrefab, position, 0);
-    if (!obj) return nullptr;
-    obj->transform().localScale = {scale, scale};
-    Stickman* s = obj->GetComponent<Stickman>();
-    if (!s) {
-        LogError("fighter template has no Stickman component");
-        Destroy(obj);
-        return nullptr;
-    }
-    s->heroID = skin;
-    s->currentHealth = s->maxHealth = std::max(1, hp);
-    s->SetColor(color);
-    if (costume >= 0) s->SetCostume(costume);
-    if (weapon >= 0) spawnSingleWeapon(weapon, position);
-    s->isBot = AI;
-    s->OnStickmanDie.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
-    if (AI) {
-        obj->name = "Bot";
-        s->allyFlag = aiFlag;
-        StickmanAI* ai = s->sAI.get();
-        if (!ai) ai = obj->AddComponent<StickmanAI>();
-        s->sAI = ai;
-        ai->stickman = s;
-        ai->readyAttack = isready;
-        ai->moneyKill = money;
-        ai->difficulty = difficulty;
-        ai->SetEnabled(enableAI);
-    } else {
-        obj->name = "Player";
-        s->allyFlag = playerFlag;
-        controlStickman = s;
-        s->ShowPlayer();
-    }
-    if (freeze)
-        if (auto* m = s->movement.get()) m->Freeze();
-    players.push_back(s);
-    trace::Emit("spawn", {{"name", obj->name}, {"x", position.x}, {"y", position.y}, {"health", s->currentHealth}});
-    return s;
+void GameplayController::ChangeBG() {
+    if (MapPrefab* piece = currentPiece()) backgroundIndex = static_cast<int>(piece->prefabWorld);
 }
 
-void GameplayController::SpawnBots() {
-    if (playingwave != 0) return;  // the arena's bots all stand in wave 0
-    Random& rnd = Engine::current().random();
-    (void)rnd;
-    for (size_t i = 0; i < 1 && i < arena.botMarkers.size(); ++i)
-        spawnStickman(arena.botMarkers[i], Color(0.5f, 0.5f, 0.5f), true, 0, -1, 10, true, -1, true, 100, -1, 1);
-    ReCalculateTotalHealth();
-    if (auto* hud = IngameUIController::instance()) hud->SetEnemyHealth(1);
-}
-
-void GameplayController::SpawnWeapon() {}
-
-Weapon* GameplayController::spawnSingleWeapon(int id, Vec2 pos) {
-    for (auto& t : weaponPoolPrefab) {
-        if (json::Int(t.description(), "weaponId", -1) != id) continue;
-        GameObject* o = Instantiate(t, pos, 0);
-        Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
-        if (w) weapons.push_back(w);
-        return w;
-    }
-    return nullptr;
-}
-
-void GameplayController::CreateRandomWeapon(Stickman* caller) {
-    if (idRdWeapons.empty() || !caller) return;
-    int id = idRdWeapons[Engine::current().random().Range(0, static_cast<int>(idRdWeapons.size()))];
-    CreateSelectWeapon(caller, id);
-}
-
-void GameplayController::CreateSelectWeapon(Stickman* caller, int iddata) {
-    if (!caller) return;
-    Weapon* w = spawnSingleWeapon(iddata, {});
-    if (w && caller->Holder) caller->Holder->CurrentWeapon = w;
-}
-
-// ---- results ----
-
-void GameplayController::OnPlayerDie(Stickman* victim, Stickman* attacker) {
-    if (state_ != GAMEPLAY_STATE::PLAYING || !victim) return;
-    std::erase_if(players, [victim](const Ref<Stickman>& r) { return !r || r.get() == victim; });
-    if (attacker) attacker->killCount += 1;
-    lbGameKill.text = MatchText("killz") + std::to_string(controlStickman ? controlStickman->killCount : 0);
-    Destroy(victim->gameObject(), 1.0);
-    if (!victim->isBot) {
-        PostGame(false);
-        return;
-    }
-    ReCalculateTotalHealth();
-    bool botsLeft = std::any_of(players.begin(), players.end(), [](const Ref<Stickman>& r) { return r && r->isBot; });
-    if (!botsLeft) PostGame(true);
-}
-
-void GameplayController::ReCalculateTotalHealth() {
-    int total = 1;
-    for (auto& p : players)
-        if (Stickman* s = p.get(); s && s->isBot) total += s->maxHealth;
-    saveMaxTotalHealthEnemy = total;
-}
-
-int GameplayController::currentTotalEnemyHealth() const {
-    int total = 0;
-    for (auto& p : players)
-        if (Stickman* s = p.get(); s && s->isBot) total += s->currentHealth;
-    return total;
-}
-
-float GameplayController::percentEnemyHealth() const {
-    return static_cast<float>(currentTotalEnemyHealth()) / static_cast<float>(std::max(1, saveMaxTotalHealthEnemy));
-}
-
-void GameplayController::PostGame(bool win) {
-    if (postGameScheduled_) return;
-    postGameScheduled_ = true;
-    CancelInvoke("CountGameTime");
-    lastWin = win;
-    lbWinOrLoose.text = MatchText(win ? "win" : "lose");
-    trace::Emit("postgame", {{"win", win}, {"seconds", gameTimeRun}});
-    Invoke("toPostGameState", 2.0, [this] { toPostGameState(); });
-}
-
-void GameplayController::toPostGameState() { SetState(GAMEPLAY_STATE::POSTGAME); }
-
-bool GameplayController::ShowContinuEndlessPanel(Stickman*) {
-    // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
-    if (alreadyShowContinue || !hasContinuePanel) return false;
-    alreadyShowContinue = true;
-    chekPanelContin = true;
-    CancelInvoke("CountGameTime");
-    return true;
-}
 
 }  // namespace rb

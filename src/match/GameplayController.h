@@ -1,4 +1,6 @@
 #pragma once
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,8 @@ class Weapon;
 class Controller;
 class CameraFollow;
 class IngameUIController;
+class Map;
+class MapPrefab;
 
 // The mode of the match being played (GameConfig.SelectingMode; an unknown value plays the campaign).
 enum class GAME_MODE : int;
@@ -39,6 +43,10 @@ public:
     Template stickmanPrefab;
     std::vector<Template> weaponPoolPrefab;
     std::vector<int> idRdWeapons;
+    std::vector<Template> mapPoolPrefab;
+    Template tuiqua, cotdien, thanhgo, khien, mongvuot, cung;  // the heroes' own weapons
+    Ref<Map> mapController;
+    uint32_t stickmanLayer = 1u << 9;
     bool enableAI = true;
     int playerFlag = 0;
     int aiFlag = 1;
@@ -78,6 +86,8 @@ public:
     RoutineHandle demStartEndLess, cTweenMap;
 
     Event<GAMEPLAY_STATE> OnStateChange;
+    // The player's controls take the new fighter (Controller.currentStickmanMovement).
+    std::function<void(Stickman*)> onPlayerSpawned;
     GAMEPLAY_STATE State() const { return state_; }
     void SetState(GAMEPLAY_STATE s);
 
@@ -103,39 +113,66 @@ public:
     void ResumeGame();
     void ResumseGame() { ResumeGame(); }
     void ChangeBG();
+    int backgroundIndex = 0;  // the picture shown behind the arena (the piece's theme)
 
     // Spawning.
     Stickman* spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume, int money,
                             bool isready, int weapon, bool freeze, int hp, int skin, float scale);
     void SpawnBots();
     void SpawnWeapon();
+    void SpawnOneWeapon();
     Weapon* spawnSingleWeapon(int id, Vec2 pos);
     void CreateRandomWeapon(Stickman* caller);
     void CreateSelectWeapon(Stickman* caller, int iddata);
+    // A marker of tList: any (empty true) or the first, after a shuffle, with no fighter near.
+    std::optional<Vec2> GetSpawnPosition(std::vector<Vec2>& tList, bool empty);
+    bool CheckForHasObject(Vec2 position) const;
+    void spawnMap(int id);
+    int idmap();
+    MapPrefab* currentPiece() const;
+    const Template* PieceTemplate(int prefabID) const;
 
     // Results.
     void OnPlayerDie(Stickman* victim, Stickman* attacker);
+    void KillOneEnemy(Stickman* caller);
     void ReCalculateTotalHealth();
     int currentTotalEnemyHealth() const;
     float percentEnemyHealth() const;
     void PostGame(bool win);
     void toPostGameState();
+    void CheckLooseToShowTryHero();
+    Routine coroTweenMap(float delay);
+    void OnDoneTweenMap();
+    void NextLevel();
+    void Restart();
+    void ToMenu();
+    void ToDirectMenu();
     bool ShowContinuEndlessPanel(Stickman* s);
-
-    // The arena used until level pieces are placed: ground, walls and markers.
-    struct Arena {
-        std::vector<Vec2> playerMarkers{{-12, 2}};
-        std::vector<Vec2> botMarkers{{12, 2}, {18, 2}, {6, 2}};
-        float halfWidth = 40;
+    // The tutorial's controller reacts to deaths here (spawns a new sparring bot and so on).
+    virtual void OnTutorialDeath(Stickman*) {}
+    // Puts a frozen fighter's hip over a point (the carry between map pieces).
+    void CarryFighter(Stickman* s, Vec2 target);
+    std::function<void()> onPostGame;  // the controls stop attacking
+    int saleOffers = 0;                // sale offers opened (the offer comes with the shop overlay)
+    // What the result needs once the player's fighter may be gone.
+    struct PlayerSnapshot {
+        int killCount = 0;
+        bool boosted = false;
+        int currentHealth = 0;
+        int maxHealth = 1;
+        bool alive = false;
     };
-    Arena arena;
-    Ref<GameObject> arenaObject;
-    int playingwave = 0;
-    // The largest kill target of the level's missions (0 when none).
-    int fightUntilGetEnough() const { return 0; }
+    PlayerSnapshot playerSnapshot;
+    int stars = 0;  // stars of the last won campaign match
+    std::vector<int> idrd;
+    int _idmap = 0;
+    int heroHelpOffers = 0;  // hero-help offers opened (the offer screen comes with the menus)
+
+    int fightUntilGetEnough() const;
 
 private:
-    void BuildArena();
+    void SnapshotPlayer();
+    void SpawnPlayerForLevel(bool tryFree);
     GAMEPLAY_STATE state_ = GAMEPLAY_STATE::NONE;
     bool postGameScheduled_ = false;
 };

@@ -50,6 +50,8 @@ void IngameUIController::SetBoosters(int heal, int shield, int buff, int weapon)
     boosters[3] = weapon;
 }
 
+void IngameUIController::ShowFlyingText(Vec2, const std::string& text) { lastFlyingText = text; }
+
 void IngameUIController::ShowSleepingEnemy(Vec2, Stickman*) {
     ++sleepingHints;
     // The hint wakes the match 2 s later.

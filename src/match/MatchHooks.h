@@ -50,6 +50,10 @@ public:
     void SetBoosters(int heal, int shield, int buff, int weapon);
     void ShowSleepingEnemy(Vec2 position, Stickman* bot);
     void ShowDropWeapon(bool show) { dropWeaponShown = show; }
+    void ShowSkillOrNot(bool show) { skillShown = show; }
+    void ShowFlyingText(Vec2 position, const std::string& text);
+    bool skillShown = false;
+    std::string lastFlyingText;
     float playerHealth = 1, enemyHealth = 1, specialSkill = 0;
     int boosters[4] = {0, 0, 0, 0};
     bool dropWeaponShown = false;

@@ -20,7 +20,7 @@ using namespace rb;
 namespace {
 
 class StickmanTest : public test::GameTest {
-protected:
+public:
     Template fighter;
     GameConfig* config = nullptr;
     void SetUp() override {
@@ -125,7 +125,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
          },
          100, 0, 0},
         {"heal restores full health and marks the fighter boosted",
-         [&](StickmanTest& t, Stickman* v, Stickman* a) {
+         [](StickmanTest&, Stickman* v, Stickman* a) {
              v->TakeDamage(a, 60, nullptr);
              v->Heal();
              EXPECT_TRUE(v->boosted);
@@ -199,9 +199,9 @@ TEST_F(StickmanTest, TakeDamageRules) {
         EXPECT_EQ(victim->currentHealth, c.health);
         EXPECT_EQ(deaths, c.deaths);
         EXPECT_EQ(Labels() - labelsBefore, c.labels);
-        if (deaths > 0 && std::string(c.name).find("fall") == std::string::npos &&
-            std::string(c.name).find("shield") == std::string::npos)
+        if (deaths > 0 && std::string(c.name).find("fall") == std::string::npos) {
             EXPECT_EQ(lastAttacker, attacker);
+        }
         Destroy(victim->gameObject());
         Destroy(attacker->gameObject());
         for (auto* l : scene().FindObjectsOfType<ShowHitDame>(true)) Destroy(l->gameObject());

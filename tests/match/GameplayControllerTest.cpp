@@ -35,7 +35,7 @@ protected:
     }
     bool AllFrozen() {
         for (auto& p : gc->players)
-            if (p && p->movement && !p->movement->frozen) return false;
+            if (p && p->movement && !p->movement->freeze) return false;
         return true;
     }
 };
@@ -60,6 +60,12 @@ TEST_F(GameplayTest, CountdownBeatsAndRelease) {
     auto release = Events("release");
     ASSERT_EQ(release.size(), 1u);
     EXPECT_NEAR(release[0]["t"].get<double>(), 3.0, step);
+    // Sleeping bots get a hint first and the fighters are let go 2 s later; otherwise at once.
+    bool anyAsleep = Events("defreeze").empty();
+    engine->RunFor(2.1, 1 / 60.f);
+    auto defreeze = Events("defreeze");
+    ASSERT_EQ(defreeze.size(), 1u);
+    EXPECT_NEAR(defreeze[0]["t"].get<double>(), anyAsleep ? 5.0 : 3.0, step);
     EXPECT_FALSE(AllFrozen());
     EXPECT_FALSE(gc->lbTimeCount.visible);
     EXPECT_EQ(gc->lbTimeCount.growReplays, 5);

@@ -18,7 +18,7 @@ namespace rb::test {
 // A fresh engine with the game's component types, an in-memory store, the shipped content, and
 // the trace events collected.
 class GameTest : public ::testing::Test {
-protected:
+public:
     std::vector<nlohmann::json> events;  // declared before the engine, which outlives nothing here
     std::unique_ptr<Engine> engine;
 

@@ -12,6 +12,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Trace.h"
+#include "platform/services/RemoteConfig.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace rb {
@@ -98,7 +99,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
     }
     Paths::dataDir = dataDir;
     KeyValueStore::Open((std::filesystem::path(dataDir) / "progress.db").string());
-    if (!o.remoteConfigUrl.empty()) KeyValueStore::instance().SetString("RemoteConfigUrl", o.remoteConfigUrl);
+    if (!o.remoteConfigUrl.empty()) RemoteConfig::instance().SetUrlOverride(o.remoteConfigUrl);
 
     trace::Enable(o.trace);
     int exitCode = 0;
@@ -137,6 +138,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
         }
         if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
     }
+    RemoteConfig::Close();
     KeyValueStore::instance().Flush();
     KeyValueStore::Close();
     return exitCode;

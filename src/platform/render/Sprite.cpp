@@ -7,7 +7,14 @@ namespace rb {
 void SpriteRenderer::Configure(const nlohmann::json& j) {
     std::string s = json::String(j, "shape", "box");
     shape = s == "circle" ? Shape::Circle : s == "capsule" ? Shape::Capsule : s == "ring" ? Shape::Ring
-          : s == "marker" ? Shape::Marker : Shape::Box;
+          : s == "marker" ? Shape::Marker : s == "polygon" ? Shape::Polygon : Shape::Box;
+    if (j.contains("points") && j["points"].is_array()) {
+        points.clear();
+        for (auto& p : j["points"])
+            if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number())
+                points.push_back({p[0].get<float>(), p[1].get<float>()});
+    }
+    outline = json::ColorValue(j, "outline", outline);
     size = json::Vector(j, "size", size);
     color = json::ColorValue(j, "color", color);
     sortingLayer = json::Int(j, "sortingLayer", sortingLayer);

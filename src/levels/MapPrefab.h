@@ -1,0 +1,68 @@
+#pragma once
+#include <vector>
+
+#include "levels/MapData.h"
+#include "platform/core/Object.h"
+#include "platform/core/Tween.h"
+
+namespace rb {
+
+class Collider;
+class Rigidbody;
+
+// The bounds of an arena (the piece's "Limit" child): a box of this size around the object.
+class MapLimit : public Component {
+public:
+    Vec2 size{80, 40};
+    void Configure(const nlohmann::json& j) override;
+};
+
+// The slide mover of a map piece: comes in from fromPos to toPos, goes back out on request.
+class TweenNew : public Component {
+public:
+    Vec2 fromPos{150, 0};
+    Vec2 toPos{0, 0};
+    void Start() override;
+    void MovePosition();  // slides back out to fromPos
+    bool moving() const;
+
+private:
+    PositionTween* tween();
+};
+
+// The root of a map piece: floors, walls, traps and the marker points of the player, the bots and
+// the weapons. Passive (no collisions, loose bodies frozen) until the match makes it solid.
+class MapPrefab : public Component {
+public:
+    int prefabID = 0;
+    WORLD prefabWorld = WORLD::BANG;
+    std::vector<Vec2> playerSpawnPosition, botSpawnPosition, weaponsSpawnPosition;
+    Ref<TweenNew> tweenerP;
+    bool chekRevival = false;
+    std::vector<Ref<Collider>> boxxxx;
+    float distancechek = 100;
+    bool sttbox = false;
+    std::vector<Ref<Rigidbody>> savedRb;
+    std::vector<Vec2> ListRevival;
+    Vec2 posSetRevival{};
+    // The arena's bounds (the "Limit" child): lower left and upper right corners.
+    Vec2 limitMin{-40, -5}, limitMax{40, 35};
+    bool hasLimit = false;
+
+    // "prefabID", "prefabWorld" (number or theme name), "chekRevival", "slide" (false: no slide-in)
+    void Configure(const nlohmann::json& j) override;
+    void Awake() override;
+
+    void ContacBoxMap(bool on);
+    void TweenShow();
+    Vec2 setposRevival();
+    // Fills the three marker lists from the children named "player…", "bot…" and "weapon…",
+    // each sorted by x.
+    void GetSpawnPositions();
+
+private:
+    bool slide_ = true;
+    std::vector<GameObject*> markers_;
+};
+
+}  // namespace rb

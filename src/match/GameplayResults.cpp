@@ -1,0 +1,314 @@
+// What follows a death: kills and coins, waves, victory or defeat, and leaving the match.
+#include <algorithm>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanMovement.h"
+#include "levels/Map.h"
+#include "levels/MapPrefab.h"
+#include "match/GameplayController.h"
+#include "match/MatchHooks.h"
+#include "match/MatchTexts.h"
+#include "menus/ShopPlayer.h"
+#include "platform/core/Engine.h"
+#include "fighter/StickmanPart.h"
+#include "platform/physics/Physics.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "progress/DailyMission.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+
+namespace rb {
+
+void GameplayController::SnapshotPlayer() {
+    if (Stickman* p = controlStickman.get()) {
+        playerSnapshot.killCount = p->killCount;
+        playerSnapshot.boosted = p->boosted;
+        playerSnapshot.currentHealth = p->currentHealth;
+        playerSnapshot.maxHealth = p->maxHealth;
+        playerSnapshot.alive = p->isAlive();
+    }
+}
+
+void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
+    (void)attacker;
+    if (!s) return;
+    // 1.
+    Destroy(s->gameObject(), 1.0);
+    std::erase_if(players, [s](const Ref<Stickman>& r) { return !r || r.get() == s; });
+    // 2.
+    OnTutorialDeath(s);
+    // 3.
+    if (state_ != GAMEPLAY_STATE::PLAYING) return;
+    GAME_MODE mode = MatchMode();
+    Map* map = mapController.get();
+    // 4.
+    if (mode == GAME_MODE::TRYFREE) {
+        PostGame(s->isBot);
+        return;
+    }
+    if (s->isBot) {
+        // 5.
+        Stickman* player = controlStickman.get();
+        if (player) player->killCount += 1;
+        int kills = player ? player->killCount : 0;
+        lbGameKill.text = MatchText("killz") + std::to_string(kills);
+        if (mode == GAME_MODE::NORMAL) {
+            AddDailyMission(DAILY_MISSION::KILL_CAMPAIGN_MODE, 1);
+            int coins = s->sAI ? s->sAI->moneyKill : 0;
+            if (auto* hud = IngameUIController::instance())
+                hud->ShowFlyingText(s->torso ? s->torso->transform().position() : Vec2{}, "+" + std::to_string(coins));
+            if (GameData* gd = GameData::instance()) gd->SetCoin(gd->Coin() + coins);
+            trace::Emit("kill", {{"coins", coins}, {"kills", kills}});
+            if (players.size() > 1) {
+                bool anyReady = false;
+                for (auto& p : players)
+                    if (Stickman* b = p.get(); b && b->isBot && b->sAI && b->sAI->readyAttack) anyReady = true;
+                if (!anyReady)
+                    for (auto& p : players)
+                        if (Stickman* b = p.get(); b && b->isBot && b->sAI) b->sAI->readyAttack = true;
+                return;
+            }
+            bool more = false;
+            if (map) {
+                int need = map->fightUntilGetEnough();
+                int survive = map->timerLevel();
+                more = (need >= 1 && kills < need) || (survive >= 1 && gameTimeRun < survive) ||
+                       (map->data && map->playingwave < map->data->maxOrder);
+            }
+            if (more) {
+                cTweenMap.Stop();
+                cTweenMap = StartCoroutine(coroTweenMap(0.75f));
+            } else {
+                PostGame(true);
+            }
+        } else {
+            LogWarning("endless stages are not built yet; the run ends");
+            PostGame(false);
+        }
+        return;
+    }
+    // 6.
+    if (mode == GAME_MODE::NORMAL) {
+        bool won = false;
+        if (map && map->data && !map->data->missions.empty() && controlStickman)
+            won = map->data->missions[0].CheckAchie(*controlStickman, gameTimeRun, map->allEnemiesCount());
+        PostGame(won);
+    } else {
+        PostGame(false);
+    }
+}
+
+void GameplayController::KillOneEnemy(Stickman* caller) {
+    if (!caller) return;
+    for (auto& p : players) {
+        Stickman* s = p.get();
+        if (s && s->allyFlag != caller->allyFlag) {
+            s->TakeDamage(caller, 262144, nullptr);
+            return;
+        }
+    }
+}
+
+void GameplayController::ReCalculateTotalHealth() {
+    int total = 1;
+    for (auto& p : players)
+        if (Stickman* s = p.get(); s && s->isBot) total += s->maxHealth;
+    saveMaxTotalHealthEnemy = total;
+}
+
+int GameplayController::currentTotalEnemyHealth() const {
+    int total = 0;
+    for (auto& p : players)
+        if (Stickman* s = p.get(); s && s->isBot) total += s->currentHealth;
+    return total;
+}
+
+float GameplayController::percentEnemyHealth() const {
+    return static_cast<float>(currentTotalEnemyHealth()) / static_cast<float>(std::max(1, saveMaxTotalHealthEnemy));
+}
+
+void GameplayController::PostGame(bool win) {
+    // 1.
+    lastWin = win;
+    joyButtonsVisible = false;
+    if (onPostGame) onPostGame();
+    CancelInvoke("CountGameTime");
+    CancelInvoke("Count");
+    SnapshotPlayer();
+    GAME_MODE mode = MatchMode();
+    GameConfig* cfg = GameConfig::instance();
+    GameData* gd = GameData::instance();
+    // 2.
+    if (mode == GAME_MODE::ENDLESS) {
+        if (chekPanelContin) return;
+        lbWinOrLoose.text = MatchText("gameover");
+        AddDailyMission(DAILY_MISSION::PLAY_ENDLESS, 1);
+    } else {
+        lbWinOrLoose.text = MatchText(win ? "win" : "loose");
+    }
+    // 3.
+    stars = 0;
+    if (win && mode == GAME_MODE::NORMAL && cfg && gd) {
+        gd->UnlockNextLevel(cfg->SelectingWorld, cfg->SelectingLevel);
+        Map* map = mapController.get();
+        if (map && map->data && controlStickman) {
+            size_t n = std::min<size_t>(3, map->data->missions.size());
+            for (size_t i = 0; i < n; ++i)
+                if (map->data->missions[i].CheckAchie(*controlStickman, gameTimeRun, map->allEnemiesCount())) ++stars;
+        }
+        gd->SaveStar(cfg->SelectingWorld, cfg->SelectingLevel, stars);
+    }
+    trace::Emit("postgame", {{"win", win}, {"seconds", gameTimeRun}, {"stars", stars},
+                             {"kills", playerSnapshot.killCount}});
+    // 4.
+    if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
+    groupItemVisible = false;
+    instantKillActive = false;
+    // 5.
+    looseCount += 1;
+    if (looseCount >= numLooseCount) {
+        looseCount = 0;
+        saleOffers += 1;  // the sale offer opens with the shop overlay
+    }
+    // 6.
+    CancelInvoke("SpawnOneWeapon");
+    Invoke("toPostGameState", 2.0, [this] { toPostGameState(); });
+}
+
+void GameplayController::toPostGameState() {
+    SetState(GAMEPLAY_STATE::POSTGAME);
+    if (!lastWin && MatchMode() == GAME_MODE::NORMAL) CheckLooseToShowTryHero();
+}
+
+void GameplayController::CheckLooseToShowTryHero() {
+    samelevelloosecount -= 1;
+    if (!sameLevel) {
+        sameLevel = true;
+        return;
+    }
+    if (samelevelloosecount <= 0) {
+        samelevelloosecount = 5;
+        heroHelpOffers += 1;
+        trace::Emit("herohelp");
+    }
+}
+
+Routine GameplayController::coroTweenMap(float delay) {
+    Map* map = mapController.get();
+    // 1.
+    CancelInvoke("CountGameTime");
+    lbWinOrLoose.text = MatchText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    if (Stickman* p = controlStickman.get())
+        if (auto* m = p->movement.get()) m->Freeze();
+    // 2.
+    if (map) map->NextWave();
+    trace::Emit("wave", {{"wave", map ? map->playingwave : 0}});
+    size_t pieces = map && map->data ? map->data->prefabs.size() : 1;
+    if (pieces <= 1) {
+        // 3.
+        co_await WaitForSeconds{delay};
+        lbWinOrLoose.text = "";
+        OnDoneTweenMap();
+        co_return;
+    }
+    // 4. The old piece slides out, the new one in, and the player is carried across.
+    co_await WaitForSeconds{1.7};
+    Ref<GameObject> oldPiece = map->usingPrefab;
+    int id = map->CurrentPrefabId();
+    const Template* t = PieceTemplate(id);
+    if (!t && !mapPoolPrefab.empty()) {
+        LogError("no map piece with id ", id, "; using the first piece");
+        t = &mapPoolPrefab[0];
+    }
+    GameObject* next = t ? Instantiate(*t, {0, 0}, 0) : nullptr;
+    if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);
+    if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
+        if (TweenNew* tw = old->tweenerP.get()) tw->MovePosition();
+    co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
+    if (!next) {
+        OnDoneTweenMap();
+        co_return;
+    }
+    map->usingPrefab = next;
+    MapPrefab* piece = next->GetComponent<MapPrefab>();
+    Vec2 target{};
+    if (piece && !piece->playerSpawnPosition.empty())
+        target = piece->playerSpawnPosition[Engine::current().random().Range(
+            0, static_cast<int>(piece->playerSpawnPosition.size()))];
+    co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
+    if (Stickman* p = controlStickman.get()) CarryFighter(p, target);
+    lbWinOrLoose.text = "";
+    if (oldPiece) Destroy(oldPiece.get());
+    if (piece) piece->ContacBoxMap(false);
+    if (piece)
+        piece->TweenShow();
+    else
+        OnDoneTweenMap();
+}
+
+void GameplayController::CarryFighter(Stickman* s, Vec2 target) {
+    // The frozen fighter is moved as a whole so that its hip lands on the marker.
+    if (!s->hip) return;
+    Vec2 delta = target - s->hip->transform().position() + Vec2{0, s->movement ? s->movement->desiredHeight : 0};
+    for (auto& p : s->listStickmanPart)
+        if (auto* part = p.get())
+            if (auto* b = part->RBody()) b->SetPositionAndRotation(b->position() + delta, b->rotation());
+}
+
+void GameplayController::OnDoneTweenMap() {
+    ChangeBG();
+    SpawnBots();
+    StartCount();
+    if (MatchMode() == GAME_MODE::ENDLESS)
+        if (Stickman* p = controlStickman.get()) p->Heal();
+}
+
+void GameplayController::NextLevel() {
+    trace::Emit("interstitial");
+    samelevelloosecount = 3;
+    sameLevel = false;
+    GameConfig* cfg = GameConfig::instance();
+    GameData* gd = GameData::instance();
+    if (cfg && gd) {
+        cfg->SelectingLevel += 1;
+        if (cfg->SelectingLevel >= gd->GetLevelCount(cfg->SelectingWorld) &&
+            cfg->SelectingWorld < gd->GetWorldCount() - 1) {
+            cfg->SelectingWorld += 1;
+            cfg->SelectingLevel = 0;
+        }
+    }
+    if (Time::timeScale() == 0) Time::SetTimeScale(1);
+    Engine::current().LoadSceneWithFade("gameplay");
+}
+
+void GameplayController::Restart() {
+    if (Time::timeScale() == 0) Time::SetTimeScale(1);
+    trace::Emit("interstitial");
+    Engine::current().LoadSceneWithFade("gameplay");
+}
+
+void GameplayController::ToMenu() {
+    Time::SetTimeScale(1);
+    if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = true;
+    Engine::current().LoadSceneWithFade(ShopPlayer::idmodel != 0 ? "Home" : "SelectLv");
+    trace::Emit("interstitial");
+}
+
+void GameplayController::ToDirectMenu() {
+    Time::SetTimeScale(1);
+    if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = false;
+    Engine::current().LoadSceneWithFade("menu");
+}
+
+bool GameplayController::ShowContinuEndlessPanel(Stickman*) {
+    // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
+    if (alreadyShowContinue || !hasContinuePanel) return false;
+    alreadyShowContinue = true;
+    chekPanelContin = true;
+    CancelInvoke("CountGameTime");
+    return true;
+}
+
+}  // namespace rb

@@ -1,0 +1,471 @@
+// Putting things into a match: the map piece, fighters, the bots of a wave, weapons.
+#include <algorithm>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "levels/Map.h"
+#include "levels/MapPrefab.h"
+#include "match/GameplayController.h"
+#include "match/MatchHooks.h"
+#include "menus/ShopPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/render/Sprite.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "progress/ListExtender.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+namespace {
+constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
+const Color kGrey(0.5f, 0.5f, 0.5f, 1);
+
+// The plain fighter's costumes: body colour (player, bot), belt, costume shown (player, bot).
+struct CostumeRow {
+    Color player, bot;
+    bool belt;
+    Color beltColor;
+    int show, showBot;
+    bool headProtected = false;
+    Color hit = Color::Red();
+};
+const CostumeRow* CostumeFor(int costume) {
+    static const CostumeRow rows[] = {
+        {Rgb(166, 68, 53), Rgb(163, 68, 50), false, {}, 0, 0},
+        {Rgb(122, 122, 122), Rgb(146, 165, 172), false, {}, 1, 14},
+        {Rgb(60, 109, 125), Rgb(56, 107, 124), true, Rgb(15, 23, 37), 2, 2},
+        {Rgb(134, 155, 174), Rgb(134, 155, 174), true, Rgb(65, 65, 68), 3, 3},
+        {Rgb(130, 105, 79), Rgb(130, 105, 79), false, {}, 4, 4},
+        {Rgb(98, 98, 85), Rgb(98, 98, 85), false, {}, 5, 5},
+        {Rgb(125, 103, 90), Rgb(125, 103, 90), false, {}, 6, 6},
+        {Rgb(24, 103, 19), Rgb(123, 123, 123), false, {}, 7, 7},
+        {Rgb(165, 109, 76), Rgb(165, 109, 76), false, {}, 8, 8},
+        {Rgb(87, 81, 142), Rgb(163, 162, 174), false, {}, 9, 9},
+        {Rgb(251, 53, 53), Rgb(114, 29, 29), true, Color::White(), 10, 13, false, kGrey},
+        {Rgb(218, 133, 59), Rgb(94, 113, 113), false, {}, 12, 11, true},
+    };
+    if (costume < 0 || costume >= static_cast<int>(std::size(rows))) return nullptr;
+    return &rows[costume];
+}
+
+struct HeroRow {
+    int health, damage;
+    Template GameplayController::*weapon;
+    bool skill;  // special attack ready and skill bar shown
+};
+const HeroRow* HeroFor(int hero) {
+    static const HeroRow rows[] = {
+        {140, 11, &GameplayController::tuiqua, false},  {160, 14, nullptr, true},
+        {200, 18, &GameplayController::cotdien, false}, {180, 16, nullptr, true},
+        {160, 13, &GameplayController::thanhgo, false}, {170, 15, &GameplayController::khien, false},
+        {160, 15, nullptr, false},                      {150, 11, &GameplayController::cung, false},
+    };
+    if (hero < 0 || hero >= static_cast<int>(std::size(rows))) return nullptr;
+    return &rows[hero];
+}
+
+struct HeroColors {
+    Color body, upArm, downArm, upLeg, downLeg, head, hit;
+};
+const HeroColors& HeroColorsFor(int hero) {
+    static const HeroColors rows[] = {
+        {Rgb(223, 57, 57), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57),
+         Color::White()},
+        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16), Rgb(191, 47, 0),
+         Color::White()},
+        {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26),
+         kGrey},
+        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34), Rgb(165, 36, 36),
+         Color::Red()},
+        {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(2, 142, 109),
+         Color::Red()},
+        {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(41, 74, 134),
+         Color::Red()},
+        {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109), Rgb(13, 63, 109),
+         Rgb(203, 125, 100), Color::Red()},
+        {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147),
+         Color::Red()},
+    };
+    return rows[std::clamp(hero, 0, 7)];
+}
+
+void ProtectHead(Stickman* s) {
+    if (s->head)
+        if (auto* p = s->head->GetComponent<StickmanPart>()) p->canGetHit = false;
+}
+
+int PieceIdOf(const Template& t) {
+    const auto& d = t.description();
+    if (d.is_object() && d.contains("components") && d["components"].is_array())
+        for (auto& c : d["components"])
+            if (json::String(c, "type") == "MapPrefab") return json::Int(c, "prefabID", -1);
+    return -1;
+}
+
+int WeaponIdOf(const Template& t) {
+    const auto& d = t.description();
+    if (d.is_object() && d.contains("components") && d["components"].is_array())
+        for (auto& c : d["components"])
+            if (json::String(c, "type") == "Weapon") return json::Int(c, "id", -1);
+    return -1;
+}
+}  // namespace
+
+MapPrefab* GameplayController::currentPiece() const {
+    if (!mapController) return nullptr;
+    GameObject* o = mapController->usingPrefab.get();
+    return o ? o->GetComponent<MapPrefab>() : nullptr;
+}
+
+const Template* GameplayController::PieceTemplate(int prefabID) const {
+    for (auto& t : mapPoolPrefab)
+        if (PieceIdOf(t) == prefabID) return &t;
+    return nullptr;
+}
+
+// ---- fighters ----
+
+Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
+                                            int money, bool isready, int weapon, bool freeze, int hp, int skin,
+                                            float scale) {
+    // 1.
+    if (stickmanPrefab.empty()) {
+        LogError("no fighter template: cannot spawn a fighter");
+        return nullptr;
+    }
+    GameObject* obj = Instantiate(stickmanPrefab, position, 0);
+    Stickman* s = obj ? obj->GetComponent<Stickman>() : nullptr;
+    if (!s) {
+        LogError("the fighter template has no Stickman component");
+        if (obj) Destroy(obj);
+        return nullptr;
+    }
+    obj->transform().localScale = {scale, scale};
+    // 2.
+    if (StickmanMovement* m = s->movement.get()) {
+        m->desiredHeight *= scale;
+        m->jumpForce *= scale * 0.9f;
+        m->attackForce *= scale;
+    }
+    // 3.
+    if (skin >= 8) {
+        LogWarning("unknown hero ", skin, "; spawning the plain fighter");
+        skin = -1;
+    }
+    s->heroID = skin;
+    s->currentHealth = s->maxHealth = std::max(1, hp);
+    GameData* gd = GameData::instance();
+    IngameUIController* hud = IngameUIController::instance();
+
+    if (skin < 0) {
+        // 4. Plain fighter.
+        if (const CostumeRow* row = CostumeFor(costume)) {
+            s->SetColor(AI ? row->bot : row->player, row->hit);
+            if (s->dai) {
+                s->dai->gameObject()->SetActive(row->belt);
+                if (row->belt) s->dai->color = row->beltColor;
+            }
+            s->SetCostume(AI ? row->showBot : row->show);
+            if (row->headProtected) ProtectHead(s);
+        } else if (costume == -1) {
+            s->SetColor(AI ? kGrey : Rgb(150, 175, 150), Color::Red());
+            if (s->dai) s->dai->gameObject()->SetActive(false);
+        } else {
+            s->SetColor(color, Color::Red());
+            s->SetCostume(costume);
+        }
+        if (Weapon* w = spawnSingleWeapon(weapon, {})) {
+            if (s->Holder) s->Holder->PickUpWeapon(w, true);
+        }
+        if (!AI && hud) hud->ShowSkillOrNot(false);
+    } else {
+        // 5. Hero.
+        s->SetCostumeHero(skin);
+        if (s->dai) s->dai->gameObject()->SetActive(false);
+        if (!AI && ShopPlayer::idweapons != -1) {
+            int idx = ShopPlayer::idweapons;
+            int price = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) ? priceWeapons[idx] : 0;
+            if (gd && gd->Coin() < price && ShopPlayer::ChekBuyWeaponStart) ShopPlayer::idweapons = -1;
+        }
+        const HeroRow& row = *HeroFor(skin);
+        int level = gd ? gd->GetHeroLevel(skin, true) : 0;
+        s->currentHealth = s->maxHealth = row.health + 10 * level;
+        s->unarmedAttackDamage = row.damage + level;
+        if (skin == 2) {
+            const HeroColors& c = HeroColorsFor(2);
+            s->SetColor(c.body, c.hit);
+        } else {
+            const HeroColors& c = HeroColorsFor(skin);
+            s->SetColorSpecial(c.body, c.upArm, c.downArm, c.upLeg, c.downLeg, c.head, c.hit);
+        }
+        if (row.skill) {
+            s->specialAttackTime = 1;
+            s->SetDelayShoot(1);
+            if (!AI && hud) hud->ShowSkillOrNot(true);
+        } else if (!AI && hud) {
+            hud->ShowSkillOrNot(false);
+        }
+        if (StickmanMovement* m = s->movement.get()) {
+            if (skin == 4) m->jumpForce *= 1.01f;
+            if (skin == 6) m->attackForce *= 1.25f;
+        }
+        if (skin == 6) {
+            if (s->claw1) s->claw1->SetActive(true);
+            if (s->claw2) s->claw2->SetActive(true);
+            ProtectHead(s);
+        }
+        if (row.weapon) {
+            const Template& own = this->*row.weapon;
+            if (!own.empty() && s->Holder) {
+                s->Holder->CurrentWeaponSkill = own;
+                if (AI || ShopPlayer::idweapons == -1) {
+                    GameObject* wo = Instantiate(own, position, 0);
+                    if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
+                        weapons.push_back(w);
+                        s->Holder->PickUpWeapon(w, true);
+                    }
+                }
+            }
+        }
+    }
+
+    // 6.
+    s->isBot = AI;
+    s->OnStickmanDie.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
+
+    if (AI) {
+        // 7.
+        obj->name = "Bot";
+        s->allyFlag = aiFlag;
+        if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4) s->WeaponPickup();
+        StickmanAI* ai = s->sAI.get();
+        if (!ai) ai = obj->AddComponent<StickmanAI>();
+        s->sAI = ai;
+        ai->stickman = s;
+        ai->target = controlStickman;
+        ai->targets = {controlStickman};
+        ai->readyAttack = isready;
+        ai->moneyKill = money;
+        ai->SetDifficulty(difficulty);
+        ai->SetEnabled(enableAI);
+    } else {
+        // 8.
+        obj->name = "Player";
+        s->allyFlag = playerFlag;
+        controlStickman = s;
+        if (onPlayerSpawned) onPlayerSpawned(s);
+        s->ShowPlayer();
+        if (ShopPlayer::idweapons != -1) {
+            int idx = ShopPlayer::idweapons;
+            bool known = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) &&
+                         idx < static_cast<int>(idweaponShop.size());
+            if (!known) {
+                LogWarning("unknown start weapon ", idx, "; none given");
+                ShopPlayer::idweapons = -1;
+            } else if (gd && gd->Coin() >= priceWeapons[idx] && ShopPlayer::ChekBuyWeaponStart) {
+                gd->SetCoin(gd->Coin() - priceWeapons[idx]);
+                s->WeaponPickupSelect(idweaponShop[idx]);
+            } else if (ShopPlayer::ChekBuyWeaponStart) {
+                ShopPlayer::idweapons = -1;
+            } else {
+                ShopPlayer::ChekBuyWeaponStart = true;
+                s->WeaponPickupSelect(idweaponShop[idx]);
+            }
+        }
+        if (ShopPlayer::IDChoiThu == 1) {
+            ShopPlayer::IDChoiThu = 0;
+            ShopPlayer::idweapons = -1;
+            GameConfig::SetUsingHero(-1);
+        }
+    }
+    // 9.
+    if (freeze)
+        if (StickmanMovement* m = s->movement.get()) m->Freeze();
+    players.push_back(s);
+    trace::Emit("spawn", {{"name", obj->name},
+                          {"x", position.x},
+                          {"y", position.y},
+                          {"health", s->currentHealth},
+                          {"hero", skin},
+                          {"costume", costume}});
+    return s;
+}
+
+std::optional<Vec2> GameplayController::GetSpawnPosition(std::vector<Vec2>& tList, bool empty) {
+    if (tList.empty()) return std::nullopt;
+    Random& rnd = Engine::current().random();
+    if (empty) return tList[rnd.Range(0, static_cast<int>(tList.size()))];
+    ListExtender::Shuffle(tList, rnd);
+    for (Vec2 m : tList) {
+        bool near = false;
+        for (auto& p : players) {
+            Stickman* s = p.get();
+            if (s && s->torso && Vec2::Distance(s->torso->transform().position(), m) < 8) near = true;
+        }
+        if (!near) return m;
+    }
+    return std::nullopt;
+}
+
+bool GameplayController::CheckForHasObject(Vec2 position) const {
+    return Physics::CheckCircle(position, 5, stickmanLayer);
+}
+
+void GameplayController::SpawnBots() {
+    GAME_MODE mode = MatchMode();
+    if (mode == GAME_MODE::ENDLESS) {
+        LogWarning("endless waves are not built yet");
+    } else {
+        // 1.
+        MapPrefab* piece = currentPiece();
+        Map* map = mapController.get();
+        if (!piece || !map || !map->data) return;
+        std::vector<Vec2> copy = piece->botSpawnPosition;
+        int wave = map->playingwave;
+        for (const MapBot& b : map->data->bots) {
+            if (copy.empty()) return;  // no marker left: the rest of the wave is not spawned
+            if (wave != -1 && b.order != wave) continue;
+            std::optional<Vec2> marker;
+            if (b.position != -1) {
+                if (b.position >= 0 && b.position < static_cast<int>(piece->botSpawnPosition.size())) {
+                    marker = piece->botSpawnPosition[b.position];
+                } else {
+                    LogError("a bot names marker ", b.position, ", which map piece ", piece->prefabID,
+                             " does not have; using a random one");
+                    marker = GetSpawnPosition(copy, true);
+                }
+            } else {
+                marker = GetSpawnPosition(copy, wave == 0);
+            }
+            if (!marker) continue;
+            auto it = std::find(copy.begin(), copy.end(), *marker);
+            if (it != copy.end()) copy.erase(it);
+            spawnStickman(*marker, b.color, true, b.difficult, b.costume, b.moneykill, b.status, b.weapon, true,
+                          b.health, -1, 1);
+        }
+    }
+    // 3.
+    ReCalculateTotalHealth();
+    if (auto* hud = IngameUIController::instance()) hud->SetEnemyHealth(1);
+}
+
+void GameplayController::SpawnWeapon() {
+    GAME_MODE mode = MatchMode();
+    MapPrefab* piece = currentPiece();
+    if (!piece) return;
+    if (mode == GAME_MODE::NORMAL) {
+        if (!mapController || !mapController->data) return;
+        std::vector<Vec2> copy = piece->weaponsSpawnPosition;
+        for (const MapWeapon& w : mapController->data->weapons) {
+            std::optional<Vec2> marker;
+            if (w.position != -1) {
+                if (w.position >= 0 && w.position < static_cast<int>(piece->weaponsSpawnPosition.size())) {
+                    marker = piece->weaponsSpawnPosition[w.position];
+                } else {
+                    LogError("a weapon names marker ", w.position, ", which map piece ", piece->prefabID,
+                             " does not have; using a random one");
+                    marker = GetSpawnPosition(copy, true);
+                }
+            } else {
+                marker = GetSpawnPosition(copy, true);
+            }
+            if (!marker) continue;
+            auto it = std::find(copy.begin(), copy.end(), *marker);
+            if (it != copy.end()) copy.erase(it);
+            if (Weapon* wp = spawnSingleWeapon(w.weaponID, *marker))
+                if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(true);  // until the countdown ends
+        }
+    } else if (mode == GAME_MODE::ENDLESS) {
+        if (!piece->sttbox) return;
+        std::vector<Vec2> copy = piece->weaponsSpawnPosition;
+        Random& rnd = Engine::current().random();
+        int pool = static_cast<int>(weaponPoolPrefab.size());
+        for (size_t i = 0; i < piece->weaponsSpawnPosition.size() && pool > 0; ++i) {
+            int id = rnd.Range(0, pool);
+            if (id == 4 || id == 9 || id == 10) id = rnd.Range(0, pool);
+            if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
+        }
+    }
+}
+
+void GameplayController::SpawnOneWeapon() {
+    MapPrefab* piece = currentPiece();
+    if (!piece || !piece->sttbox || weaponPoolPrefab.empty()) return;
+    std::vector<Vec2> copy = piece->weaponsSpawnPosition;
+    int id = Engine::current().random().Range(0, static_cast<int>(weaponPoolPrefab.size()));
+    if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
+}
+
+Weapon* GameplayController::spawnSingleWeapon(int id, Vec2 pos) {
+    if (id < 0) return nullptr;
+    for (auto& t : weaponPoolPrefab) {
+        if (WeaponIdOf(t) != id) continue;
+        GameObject* o = Instantiate(t, pos, 0);
+        Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
+        if (w) weapons.push_back(w);
+        return w;
+    }
+    LogWarning("no weapon template with id ", id);
+    return nullptr;
+}
+
+void GameplayController::CreateRandomWeapon(Stickman* caller) {
+    if (!caller || idRdWeapons.empty()) return;
+    int id = idRdWeapons[Engine::current().random().Range(0, static_cast<int>(idRdWeapons.size()))];
+    CreateSelectWeapon(caller, id);
+}
+
+void GameplayController::CreateSelectWeapon(Stickman* caller, int iddata) {
+    if (!caller) return;
+    Weapon* w = spawnSingleWeapon(iddata, {});
+    if (w && caller->Holder) caller->Holder->PickUpWeapon(w, true);
+}
+
+// ---- map pieces ----
+
+void GameplayController::spawnMap(int id) {
+    GAME_MODE mode = MatchMode();
+    if (!mapController) mapController = gameObject()->AddComponent<Map>();
+    if (GameObject* old = mapController->usingPrefab.get()) Destroy(old);
+    mapController->usingPrefab.reset();
+    const Template* t = nullptr;
+    if (mode == GAME_MODE::ENDLESS) {
+        int idx = std::clamp(id, 0, std::max(0, static_cast<int>(mapPoolPrefab.size()) - 1));
+        t = idx < static_cast<int>(mapPoolPrefab.size()) ? &mapPoolPrefab[idx] : nullptr;
+    } else {
+        t = PieceTemplate(id);
+        if (!t && !mapPoolPrefab.empty()) {
+            LogError("no map piece with id ", id, "; using the first piece");
+            t = &mapPoolPrefab[0];
+        }
+    }
+    if (!t) {
+        LogError("no map pieces at all: the arena is empty");
+        return;
+    }
+    GameObject* piece = Instantiate(*t, {0, 0}, 0);
+    mapController->usingPrefab = piece;
+    ChangeBG();
+    if (mode == GAME_MODE::NORMAL)
+        if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);
+}
+
+int GameplayController::idmap() {
+    int count = static_cast<int>(mapPoolPrefab.size());
+    if (count == 0) return 0;
+    if (idrd.empty())
+        for (int i = 0; i < count; ++i) idrd.push_back(i);
+    int k = Engine::current().random().Range(0, static_cast<int>(idrd.size()));
+    _idmap = idrd[k];
+    idrd.erase(idrd.begin() + k);
+    return _idmap;
+}
+
+}  // namespace rb
