@@ -147,6 +147,49 @@ TEST_F(RenderOffscreen, StrokeWidthIsKeptWithSoftEdges) {
     }
 }
 
+TEST(RenderShapes, CapsulesHaveNoHolesAtAnySubPixelPosition) {
+    // Limbs are capsules at every angle and sub-pixel offset; every pixel well inside one must be
+    // covered, with soft edges and without.
+    auto renderer = Renderer::CreateOffscreen(400, 400);
+    ASSERT_TRUE(renderer);
+    const Camera2D camera({0, 0}, 5, 400, 400);
+    for (bool antialias : {true, false}) {
+        renderer->SetAntialias(antialias);
+        int holes = 0, checked = 0;
+        for (int trial = 0; trial < 12; ++trial) {
+            DrawList list;
+            struct Limb {
+                Vec2 a, b;
+                float width;
+            };
+            std::vector<Limb> limbs;
+            for (int i = 0; i < 36; ++i) {
+                Vec2 a{20.0f + (i % 6) * 60 + trial * 0.37f, 20.0f + (i / 6) * 60 + trial * 0.21f};
+                float angle = i * 0.7f + trial * 0.3f;
+                limbs.push_back({a, a + Vec2{std::cos(angle), std::sin(angle)} * 25.0f, 4 + (i % 5) * 2.3f});
+                list.Capsule(limbs.back().a, limbs.back().b, limbs.back().width, Color::White(),
+                             {0, 0, Space::Screen});
+            }
+            renderer->BeginFrame(Color::Black());
+            renderer->Draw(list, camera);
+            Image img;
+            ASSERT_TRUE(renderer->ReadPixels(img));
+            for (const Limb& l : limbs) {
+                for (int y = static_cast<int>(l.a.y) - 20; y < static_cast<int>(l.a.y) + 45; ++y)
+                    for (int x = static_cast<int>(l.a.x) - 20; x < static_cast<int>(l.a.x) + 45; ++x) {
+                        Vec2 p{x + 0.5f, y + 0.5f}, ab = l.b - l.a;
+                        float t = Clamp01(Vec2::Dot(p - l.a, ab) / ab.LengthSquared());
+                        if (Vec2::Distance(p, l.a + ab * t) >= l.width / 2 - 1.5f) continue;
+                        ++checked;
+                        if (img.PixelAt(x, y)[0] < 200) ++holes;
+                    }
+            }
+        }
+        EXPECT_GT(checked, 10000);
+        EXPECT_EQ(holes, 0) << (antialias ? "soft edges" : "hard edges");
+    }
+}
+
 TEST_F(RenderOffscreen, HugeShapesUnderAZoomedCameraStillDraw) {
     // 180 px a unit: the ground's corners are hundreds of thousands of pixels away, which the
     // software rasteriser cannot take unclipped.
@@ -254,6 +297,7 @@ TEST(RenderHeadless, OffscreenNeedsNoVideoDriverOrDisplay) {
     auto r = Renderer::CreateOffscreen(64, 32);
     ASSERT_TRUE(r);
     EXPECT_TRUE(r->offscreen());
+    EXPECT_TRUE(r->antialias());
     EXPECT_EQ(r->outputSize(), (PixelSize{64, 32}));
     DrawList list;
     list.FillCircle({0, 0}, 1, kRed);
@@ -275,6 +319,7 @@ TEST(RenderWindow, OpensAWindowAndDrawsIntoIt) {
     EXPECT_FALSE(r->offscreen());
     EXPECT_EQ(r->outputSize(), (PixelSize{200, 100}));
     EXPECT_EQ(r->windowSize(), (PixelSize{200, 100}));
+    EXPECT_EQ(r->antialias(), r->backendName() != "software");
     DrawList list;
     list.FillRect({150, 50}, {200, 100}, kBlue, {0, 0, Space::Screen});
     r->BeginFrame(kRed);

@@ -203,6 +203,10 @@ Renderer::Renderer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(impl_->renderer, &info) == 0)
         impl_->snapsToWholePixels = (info.flags & SDL_RENDERER_SOFTWARE) != 0;
+    // The soft edges cost the software rasteriser more than twice the frame time (every thin fringe
+    // triangle is scanned over its whole bounding box). A window that fell back to it keeps hard
+    // edges to hold the frame rate; offscreen pictures are for looking at, so they keep them.
+    if (impl_->window && impl_->snapsToWholePixels) impl_->tess.SetFringe(0);
 }
 Renderer::~Renderer() = default;
 
@@ -407,6 +411,9 @@ bool Renderer::SavePNG(const std::string& path) {
 
 void Renderer::SetAntialias(bool on) {
     impl_->tess.SetFringe(on ? 1.0f : 0.0f);
+}
+bool Renderer::antialias() const {
+    return impl_->tess.fringe() > 0;
 }
 
 void Renderer::SetFontPaths(const FontPaths& paths) {

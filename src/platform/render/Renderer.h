@@ -64,8 +64,10 @@ class Renderer {
     bool ReadPixels(Image& out);
     bool SavePNG(const std::string& path);
 
-    // Soft one-pixel edges on shapes (on by default).
+    // Soft one-pixel edges on shapes. On by default, except in a window that fell back to the
+    // software renderer, where they would more than double the frame time.
     void SetAntialias(bool on);
+    bool antialias() const;
 
     // Text. The font comes from SystemFontPaths() unless set here.
     void SetFontPaths(const FontPaths& paths);

@@ -203,11 +203,13 @@ void Tessellator::FillPolygon(std::span<const Vec2> points, Color color) {
     FillRing(scratch_, tris_, color);
 }
 
-void Tessellator::Cap(Vec2 p, Vec2 back, Vec2 normal, float core, float outer, uint8_t rgba[4], int coreL,
-                      int coreR, int outerL, int outerR) {
+void Tessellator::Cap(Vec2 p, Vec2 back, Vec2 normal, float core, float outer, const uint8_t rgba[4],
+                      int coreL, int coreR, int outerL, int outerR) {
     const bool aa = fringe_ > 0;
     const int k = std::max(CircleSegments(outer) / 2, 4);
-    const int centre = Vertex(p, rgba[0], rgba[1], rgba[2], rgba[3]);
+    // Fanned from coreL rather than from the end point, so the cap closes on exactly the stroke's end
+    // edge: once the software renderer snaps vertices to whole pixels, a fan around the end point
+    // leaves a sliver open along that edge.
     int prevCore = coreL, prevOuter = outerL;
     for (int s = 1; s <= k; ++s) {
         int curCore, curOuter;
@@ -220,7 +222,7 @@ void Tessellator::Cap(Vec2 p, Vec2 back, Vec2 normal, float core, float outer, u
             curCore = Vertex(p + v * core, rgba[0], rgba[1], rgba[2], rgba[3]);
             curOuter = aa ? Vertex(p + v * outer, rgba[0], rgba[1], rgba[2], 0) : curCore;
         }
-        Triangle(centre, prevCore, curCore);
+        if (s > 1) Triangle(coreL, prevCore, curCore);
         if (aa) {
             Triangle(prevCore, curCore, curOuter);
             Triangle(prevCore, curOuter, prevOuter);

@@ -49,8 +49,8 @@ class Tessellator {
     int Vertex(Vec2 p, uint8_t r, uint8_t g, uint8_t b, uint8_t a);
     void Triangle(int a, int b, int c);
     void FillRing(const std::vector<Vec2>& ring, const std::vector<int>& tris, Color color);
-    void Cap(Vec2 p, Vec2 back, Vec2 normal, float core, float outer, uint8_t rgba[4], int coreL, int coreR,
-             int outerL, int outerR);
+    void Cap(Vec2 p, Vec2 back, Vec2 normal, float core, float outer, const uint8_t rgba[4], int coreL,
+             int coreR, int outerL, int outerR);
 
     Mesh& out_;
     float fringe_;
