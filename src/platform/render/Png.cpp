@@ -47,30 +47,42 @@ uint8_t Paeth(int a, int b, int c) {
 }
 
 // Filters one row with filter type `type`; `prev` is the unfiltered row above (zeros for the first).
-void FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* out) {
+// Returns the sum of |signed output bytes|, the usual measure of how well the row will compress.
+template <int type>
+uint64_t FilterRow(const uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* out) {
     constexpr size_t bpp = 4;
+    uint64_t sum = 0;
     for (size_t i = 0; i < bytes; ++i) {
-        int a = i >= bpp ? row[i - bpp] : 0;
-        int b = prev[i];
-        int c = i >= bpp ? prev[i - bpp] : 0;
-        int x = row[i];
-        switch (type) {
-            case 0:
-                out[i] = static_cast<uint8_t>(x);
-                break;
-            case 1:
-                out[i] = static_cast<uint8_t>(x - a);
-                break;
-            case 2:
-                out[i] = static_cast<uint8_t>(x - b);
-                break;
-            case 3:
-                out[i] = static_cast<uint8_t>(x - (a + b) / 2);
-                break;
-            default:
-                out[i] = static_cast<uint8_t>(x - Paeth(a, b, c));
-                break;
+        const int x = row[i];
+        int predicted = 0;
+        if constexpr (type == 1) {
+            predicted = i >= bpp ? row[i - bpp] : 0;
+        } else if constexpr (type == 2) {
+            predicted = prev[i];
+        } else if constexpr (type == 3) {
+            predicted = ((i >= bpp ? row[i - bpp] : 0) + prev[i]) / 2;
+        } else if constexpr (type == 4) {
+            predicted = Paeth(i >= bpp ? row[i - bpp] : 0, prev[i], i >= bpp ? prev[i - bpp] : 0);
         }
+        const uint8_t v = static_cast<uint8_t>(x - predicted);
+        out[i] = v;
+        sum += v < 128 ? v : 256 - v;
+    }
+    return sum;
+}
+
+uint64_t FilterRow(int type, const uint8_t* row, const uint8_t* prev, size_t bytes, uint8_t* out) {
+    switch (type) {
+        case 0:
+            return FilterRow<0>(row, prev, bytes, out);
+        case 1:
+            return FilterRow<1>(row, prev, bytes, out);
+        case 2:
+            return FilterRow<2>(row, prev, bytes, out);
+        case 3:
+            return FilterRow<3>(row, prev, bytes, out);
+        default:
+            return FilterRow<4>(row, prev, bytes, out);
     }
 }
 
@@ -126,9 +138,7 @@ std::vector<uint8_t> EncodePng(int width, int height, const uint8_t* rgba) {
         // The usual heuristic: keep the filter whose output has the smallest sum of |signed bytes|.
         uint64_t best = UINT64_MAX;
         for (int type = 0; type < 5; ++type) {
-            FilterRow(type, row, prev, rowBytes, trial.data());
-            uint64_t sum = 0;
-            for (uint8_t v : trial) sum += v < 128 ? v : 256 - v;
+            const uint64_t sum = FilterRow(type, row, prev, rowBytes, trial.data());
             if (sum < best) {
                 best = sum;
                 dst[0] = static_cast<uint8_t>(type);
