@@ -1,50 +1,498 @@
 #include "fighter/StickmanMovement.h"
 
+#include <cmath>
+
+#include "fighter/AimTarget.h"
+#include "fighter/FighterRefs.h"
+#include "fighter/PartAnimation.h"
+#include "fighter/PartAnimationController.h"
 #include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanPart.h"
+#include "match/MatchHooks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
+#include "weapons/Weapon.h"
 
 namespace rb {
 
+namespace {
+const char* const kLegKeys[4] = {"RightLeg", "RightKnee", "Leftleg", "LeftKnee"};
+const char* const kAimKeys[5] = {"aimer", "leftElbowAim", "rightElbowAim", "leftKneeAim", "rightKneeAim"};
+const char* const kStrikeKeys[4] = {"LeftHandPart", "RightHandPart", "LeftKneePart", "RightKneePart"};
+
+// Hip and knee limits (degrees) for each facing: RightLeg, RightKnee, Leftleg, LeftKnee.
+struct Limits {
+    float lo, hi;
+};
+constexpr Limits kFacingRight[4] = {{-45, 90}, {-90, 0}, {-45, 90}, {-90, 0}};
+constexpr Limits kFacingLeft[4] = {{-90, 45}, {0, 90}, {-90, 45}, {0, 90}};
+}  // namespace
+
 void StickmanMovement::Configure(const nlohmann::json& j) {
-    desiredHeight = json::Float(j, "desiredHeight", desiredHeight);
+    moveForce = json::Float(j, "moveForce", moveForce);
+    jumpForce = json::Float(j, "jumpForce", jumpForce);
+    attackForce = json::Float(j, "attackForce", attackForce);
+    jumpDelay = json::Float(j, "jumpDelay", jumpDelay);
     pushBackForce = json::Float(j, "pushBackForce", pushBackForce);
+    recoverImpulse = json::Float(j, "recoverImpulse", recoverImpulse);
+    crouchForce = json::Float(j, "crouchForce", crouchForce);
+    hipName_ = json::String(j, "stickmanHip", hipName_);
+    headName_ = json::String(j, "stickmanHead", headName_);
+    neckName_ = json::String(j, "stickmanNeck", neckName_);
+    for (int i = 0; i < 4; ++i) legNames_[i] = json::String(j, kLegKeys[i], legNames_[i]);
+    for (int i = 0; i < 5; ++i) aimNames_[i] = json::String(j, kAimKeys[i], aimNames_[i]);
+    for (int i = 0; i < 4; ++i) strikeNames_[i] = json::String(j, kStrikeKeys[i], strikeNames_[i]);
 }
 
+void StickmanMovement::Awake() {
+    GameObject* root = gameObject();
+    if (!stickman) stickman = root->GetComponent<Stickman>();
+    if (!anima) anima = root->GetComponent<PartAnimationController>();
+    auto body = [&](const std::string& n) -> Ref<Rigidbody> { return FindComponentInFighter<Rigidbody>(root, n); };
+    if (!stickmanHip) stickmanHip = body(hipName_);
+    if (!stickmanHead) stickmanHead = body(headName_);
+    if (!stickmanNeck) stickmanNeck = body(neckName_);
+    if (listRigs.empty())
+        for (auto* r : root->GetComponentsInChildren<Rigidbody>(true)) listRigs.push_back(r);
+    if (!maintainHeight) maintainHeight = root->GetComponentInChildren<StickmanMaintainHeight>(true);
+    Ref<HingeJoint>* legs[4] = {&RightLeg, &RightKnee, &Leftleg, &LeftKnee};
+    for (int i = 0; i < 4; ++i)
+        if (!*legs[i]) *legs[i] = FindComponentInFighter<HingeJoint>(root, legNames_[i]);
+    Ref<AimTarget>* aims[5] = {&aimer, &leftElbowAim, &rightElbowAim, &leftKneeAim, &rightKneeAim};
+    for (int i = 0; i < 5; ++i)
+        if (!*aims[i]) *aims[i] = FindComponentInFighter<AimTarget>(root, aimNames_[i]);
+    Ref<StickmanPart>* strikers[4] = {&LeftHandPart, &RightHandPart, &LeftKneePart, &RightKneePart};
+    for (int i = 0; i < 4; ++i)
+        if (!*strikers[i]) *strikers[i] = FindComponentInFighter<StickmanPart>(root, strikeNames_[i]);
+    if (!stickmanHip) LogError("StickmanMovement on '", root->name, "': no hip body '", hipName_, "'");
+    SetLookSide(1);
+}
+
+void StickmanMovement::OnDestroy() {
+    // A strike cut short must not leave a pose driver paused.
+    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
+}
+
+bool StickmanMovement::goingDown() const { return Hip() && Hip()->velocity().y < 0; }
+bool StickmanMovement::Alive() const { return stickman && stickman->isAlive(); }
+bool StickmanMovement::Grounded() const { return stickman && stickman->CheckGrounded(); }
+bool StickmanMovement::Armed() const { return stickman && stickman->HasWeapon(); }
+bool StickmanMovement::ArmedRanged() const { return stickman && stickman->weaponRank() == 1; }
+
+void StickmanMovement::ZeroAllVelocities() {
+    for (auto& r : listRigs)
+        if (Rigidbody* b = r.get()) {
+            b->SetVelocity({});
+            b->SetAngularVelocity(0);
+        }
+}
+
+// ---- every physics step ----
+
+void StickmanMovement::FixedUpdate() {
+    if (onOutControl) return;
+    StickmanMaintainHeight* keeper = maintainHeight.get();
+    if (Grounded()) {
+        if (keeper) keeper->allowMaintain = true;
+        if (jumping && jumpTime > 0.5f) {
+            RecoverFromJump();
+            jumping = false;
+            jumpTime = 0;
+        }
+    } else if (keeper) {
+        keeper->allowMaintain = false;
+    }
+    Rigidbody* hip = Hip();
+    if (jumping) {
+        jumpTime += Time::fixedDeltaTime();
+        if (hip) hip->SetAngularVelocity(0);
+    }
+    // Sideways motion comes only from this step's pushes.
+    if (hip) hip->SetVelocity({0, hip->velocity().y});
+}
+
+// ---- walking and turning ----
+
+void StickmanMovement::Move(float side) {
+    if (side < 0)
+        MoveLeft(1);
+    else if (side > 0)
+        MoveRight(1);
+}
+
+void StickmanMovement::MoveLeft(float valueJoy) {
+    if (onOutControl) return;
+    standing = false;
+    SetLookSide(-1);
+    StickMove(valueJoy);
+}
+
+void StickmanMovement::MoveRight(float valueJoy) {
+    if (onOutControl) return;
+    standing = false;
+    SetLookSide(1);
+    StickMove(valueJoy);
+}
+
+void StickmanMovement::StickMove(float valueJoy) {
+    velocity = stickman && stickman->isBot ? 12.0f : 15.0f;
+    if (onOutControl) return;
+    // Letting go with the grabbing hand comes with the grabbing hand itself.
+    if (Rigidbody* hip = Hip())
+        hip->AddForce({moveForce * static_cast<float>(look) * velocity * valueJoy * Time::deltaTime(), 0},
+                      ForceMode::Acceleration);
+    if (auto* a = anima.get()) a->RUN();
+}
+
+void StickmanMovement::LookAtTarget(float side) { SetLookSide(side < 0 ? -1 : 1); }
+
+void StickmanMovement::SetLookSide(int value) {
+    value = value < 0 ? -1 : 1;
+    if (value != look) {
+        HingeJoint* legs[4] = {RightLeg.get(), RightKnee.get(), Leftleg.get(), LeftKnee.get()};
+        for (auto* j : legs)
+            if (!j) return;
+        const Limits* table = value > 0 ? kFacingRight : kFacingLeft;
+        for (int i = 0; i < 4; ++i) legs[i]->SetLimits(table[i].lo, table[i].hi);
+    }
+    look = value;
+}
+
+// ---- jumping ----
+
+void StickmanMovement::Jump() {
+    if (!gameObject()->activeInHierarchy() || onOutControl) return;
+    if (jumpTime > 0 && jumpTime < jumpDelay) return;
+    const bool g = Grounded();
+    const bool bot = stickman && stickman->isBot;
+    if (!bot && !g) return;
+    const int w = stickman ? stickman->NearWallOffset() : 0;
+    if (w == 0 && (!g || jumping)) return;
+
+    if (stickman) stickman->PlayJumpSound();
+    jumpTime = 0.1f;
+    jumping = true;
+    if (auto* k = maintainHeight.get()) k->allowMaintain = false;
+    ZeroAllVelocities();
+    jumpCoroutine.Stop();
+    jumpCoroutine = StartCoroutine(coroJump(w));
+    if (!bot)
+        if (CameraShake* shake = CameraShake::instance()) shake->AddShake({0, -1}, 0.5f);
+}
+
+Routine StickmanMovement::coroJump(int w) {
+    for (int i = 0; i < 5; ++i) {
+        const Vec2 up{0, jumpForce * 0.5f};
+        if (Rigidbody* hip = Hip()) {
+            hip->AddForce(up, ForceMode::Acceleration);
+            if (w != 0) hip->AddForce({-jumpForce * static_cast<float>(w) * 1.25f, 0}, ForceMode::Acceleration);
+        }
+        if (Rigidbody* neck = stickmanNeck.get()) neck->AddForce(up, ForceMode::Acceleration);
+        co_await NextFixedStep{};
+    }
+}
+
+void StickmanMovement::RecoverFromJump() {
+    if (auto* k = maintainHeight.get()) k->allowMaintain = true;
+    if (Rigidbody* neck = stickmanNeck.get()) neck->AddForce({0, recoverImpulse}, ForceMode::Impulse);
+}
+
+// ---- crouch and idle ----
+
+void StickmanMovement::Down() {
+    if (onOutControl || !Grounded()) return;
+    if (Rigidbody* hip = Hip()) hip->AddForce({0, -crouchForce}, ForceMode::Acceleration);
+}
+
+void StickmanMovement::Standing() {
+    if (onOutControl || standing) return;
+    if (auto* a = anima.get()) a->IDLE();
+    standing = true;
+}
+
+// ---- control ----
+
+void StickmanMovement::RemoveRagdollControl() {
+    if (!Alive()) return;
+    for (auto& r : listRigs)
+        if (Rigidbody* b = r.get()) {
+            b->SetVelocity({});
+            b->SetAngularVelocity(0);
+            b->SetUseGravity(false);
+        }
+    onOutControl = true;
+    if (auto* k = maintainHeight.get()) k->allowMaintain = false;
+}
+
+void StickmanMovement::RestoreRagdollControl() {
+    onOutControl = false;
+    if (auto* k = maintainHeight.get()) k->allowMaintain = true;
+    if (Rigidbody* neck = stickmanNeck.get()) neck->AddForce({0, recoverImpulse}, ForceMode::Impulse);
+    for (auto& r : listRigs)
+        if (Rigidbody* b = r.get()) b->SetUseGravity(true);
+}
+
+namespace {
+void SetWeaponHeld(Weapon* w, bool frozen) {
+    if (!w) return;
+    for (auto* c : w->gameObject()->GetComponentsInChildren<Collider>(true)) c->SetEnabled(!frozen);
+    if (auto* b = w->GetComponent<Rigidbody>()) {
+        if (frozen) {
+            b->SetVelocity({});
+            b->SetAngularVelocity(0);
+        }
+        b->SetKinematic(frozen);
+    }
+}
+}  // namespace
+
 void StickmanMovement::Freeze() {
-    frozen = true;
-    Stickman* s = stickman.get();
-    if (!s) return;
-    for (auto& p : s->listStickmanPart) {
-        StickmanPart* part = p.get();
-        if (!part) continue;
-        if (auto* b = part->RBody()) {
+    if (freeze) return;
+    freeze = true;
+    onOutControl = true;
+    for (auto& r : listRigs)
+        if (Rigidbody* b = r.get()) {
+            // A kinematic body keeps its speed; held in place means still.
             b->SetVelocity({});
             b->SetAngularVelocity(0);
             b->SetKinematic(true);
         }
-        if (auto* c = part->PartCollider()) c->SetEnabled(false);
+    if (Stickman* s = stickman.get()) {
+        for (auto& p : s->listStickmanPart)
+            if (StickmanPart* part = p.get())
+                if (Collider* c = part->PartCollider()) c->SetEnabled(false);
+        if (s->HasWeapon()) SetWeaponHeld(s->Holder->CurrentWeapon.get(), true);
     }
 }
 
 void StickmanMovement::DeFreeze() {
-    frozen = false;
-    Stickman* s = stickman.get();
-    if (!s) return;
-    for (auto& p : s->listStickmanPart) {
-        StickmanPart* part = p.get();
-        if (!part) continue;
-        if (auto* b = part->RBody()) b->SetKinematic(false);
-        if (auto* c = part->PartCollider()) c->SetEnabled(true);
+    freeze = false;
+    onOutControl = false;
+    for (auto& r : listRigs)
+        if (Rigidbody* b = r.get()) b->SetKinematic(false);
+    if (Stickman* s = stickman.get()) {
+        for (auto& p : s->listStickmanPart)
+            if (StickmanPart* part = p.get())
+                if (Collider* c = part->PartCollider()) c->SetEnabled(true);
+        if (s->HasWeapon()) SetWeaponHeld(s->Holder->CurrentWeapon.get(), false);
     }
 }
 
-void StickmanMovement::Block() { blocking = true; }
-void StickmanMovement::UnBlock() { blocking = false; }
+// ---- attacks ----
 
-void StickmanMovement::stickHitPushBack(Vec2, Vec2 direction, Rigidbody* part) {
-    if (part) part->AddForce(direction * pushBackForce, ForceMode::Impulse);
+float StickmanMovement::StrikeDuration() const {
+    // A melee weapon sets its own swing time once weapons carry one; unarmed strikes last 0.25 s.
+    return 0.25f;
+}
+
+void StickmanMovement::UpdateAirCounter(bool grounded) {
+    if (grounded)
+        notGroundedCount = 0;
+    else
+        ++notGroundedCount;
+}
+
+void StickmanMovement::Attack(Vec2 direction) {
+    if (onOutControl) return;
+    const Vec2 d = direction.Normalized();
+    const bool armed = Armed();
+    if (armed && ArmedRanged()) {
+        if (weaponAttack) return;
+        StartCoroutine(DoAttackWeapon(stickman->Holder->CurrentWeapon.get()));
+        if (stickman) stickman->OnAttack(d);
+    } else {
+        const bool grounded = Grounded();
+        if (nonWeaponAttack || (notGroundedCount > 2 && !grounded)) return;
+        lastAttackDir = d;
+        const bool high = maintainHeight && maintainHeight->liftOffGround();
+        AimTarget* limb = nullptr;
+        StickmanPart* part = nullptr;
+        float k = 1.5f;
+        if (armed) {
+            limb = rightElbowAim.get(), part = RightHandPart.get();
+        } else if (attackIndex == 0) {
+            if (high)
+                limb = rightKneeAim.get(), part = RightKneePart.get(), k = 1.2f;
+            else
+                limb = leftElbowAim.get(), part = LeftHandPart.get();
+        } else {
+            if (high)
+                limb = leftKneeAim.get(), part = LeftKneePart.get(), k = 1.2f;
+            else
+                limb = rightElbowAim.get(), part = RightHandPart.get();
+        }
+        if (part) part->onAttackState = true;
+        Vec2 v = d * k;
+        if (!grounded && !armed) v *= 1.5f;
+        UpdateAirCounter(grounded);
+        if (!gameObject()->activeInHierarchy()) return;
+        StartStrike(limb, v, armed);
+        // The battle cries: the draw is made for every strike so the random sequence stays the same.
+        float r = Engine::current().random().Value();
+        (void)r;
+        if (stickman && stickman->heroID == 4) Invoke("AttackSame", 0.35, [this] { AttackSame(); });
+    }
+    // The screen shake of an armed player's attack needs the weapon's damage, which weapons carry.
+    attackIndex = attackIndex == 0 ? 1 : 0;
+}
+
+void StickmanMovement::StartStrike(AimTarget* limb, Vec2 v, bool armed) {
+    StopStrike();
+    cAttackMeele = StartCoroutine(DoAttackMelee(limb, v, StrikeDuration(), armed, attackIndex));
+}
+
+void StickmanMovement::StopStrike() {
+    if (!cAttackMeele) return;
+    cAttackMeele.Stop();
+    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
+    pausedAnim_.reset();
+}
+
+void StickmanMovement::AttackSame() {
+    ZeroAllVelocities();
+    AimTarget* limb = rightElbowAim.get();
+    if (auto* p = RightHandPart.get()) p->onAttackState = true;
+    const bool grounded = Grounded();
+    const bool armed = Armed();
+    lastAttackDir *= 1.5f;
+    if (!grounded && !armed) lastAttackDir *= 1.5f;
+    UpdateAirCounter(grounded);
+    StopStrike();
+    if (gameObject()->activeInHierarchy())
+        cAttackMeele = StartCoroutine(DoAttackMelee(limb, lastAttackDir, StrikeDuration(), armed, attackIndex));
+}
+
+Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float duration, bool armed, int index) {
+    Ref<AimTarget> limb = limbPtr;
+    nonWeaponAttack = true;
+    PartAnimation* pose = limbPtr ? limbPtr->GetComponent<PartAnimation>() : nullptr;
+    if (pose) {
+        pose->pauseAnimation();
+        pausedAnim_ = pose;
+    }
+    LookAtTarget(v.x);
+    if (limbPtr) limbPtr->setTarget(v);
+    Stickman* owner = stickman.get();
+    if (owner) owner->PlaySoundVungTayDam();
+    const bool player = owner && !owner->isBot && !owner->demo;
+    const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
+    if (player && !armed && kicking && owner && (owner->heroID == 1 || owner->heroID == 3))
+        if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);
+    if (owner && !armed) owner->PlayAttackSound();
+
+    const float s = Time::fixedDeltaTime();
+    const float a = armed ? 1.25f : 1.0f;
+    float t = 0;
+    int n = 0;
+    while (t < duration) {
+        if (n <= 9) {
+            ++n;
+            if (Rigidbody* hip = Hip()) hip->AddForce(v * attackForce, ForceMode::Force);
+        }
+        AimTarget* l = limb.get();
+        Rigidbody* lb = l ? l->rigid.get() : nullptr;
+        GameObject* end = l ? l->endPosition.get() : nullptr;
+        if (t < 2 * s) {
+            if (lb && end) lb->AddForceAtPosition(-v * attackForce * a, end->transform().position(), ForceMode::Force);
+            if (l) l->setTarget(Vec2{static_cast<float>(look), 0});
+        } else if (t < 0.225f) {
+            if (lb && end) lb->AddForceAtPosition(v * attackForce * a, end->transform().position(), ForceMode::Force);
+            if (l) l->setTarget(v);
+        } else {
+            if (player && !armed) {
+                if (auto* e = leftElbowAim.get()) e->reset();
+                if (auto* e = rightElbowAim.get()) e->reset();
+            }
+            if (l) l->reset();
+        }
+        t += s;
+        co_await NextFixedStep{};
+    }
+    for (auto* p : {LeftHandPart.get(), RightHandPart.get(), LeftKneePart.get(), RightKneePart.get()})
+        if (p) p->onAttackState = false;
+    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
+    pausedAnim_.reset();
+    for (auto& r : listRigs)
+        if (Rigidbody* b = r.get()) b->SetVelocity(b->velocity() * 0.12f);
+    nonWeaponAttack = false;
+}
+
+Routine StickmanMovement::DoAttackWeapon(Weapon* wp) {
+    Ref<Weapon> w = wp;
+    weaponAttack = true;
+    if (w.get() != wl.get()) {
+        wl = w;
+        co_await WaitForSeconds{0.5};  // a newly held gun fires its first shot late
+    }
+    if (!gameObject()->activeInHierarchy()) co_return;
+    // Firing, recoil and spent rounds belong to the weapon; the shot's delay is its own.
+    co_await WaitForSeconds{StrikeDuration()};
+    weaponAttack = false;
+}
+
+void StickmanMovement::TouchAttack(Vec2 position) {
+    Vec2 from = stickman && stickman->torso ? stickman->torso->transform().position() : transform().position();
+    Vec2 d = position - from;
+    aim(d.x, d.y);
+    Attack(d);
+}
+
+void StickmanMovement::aim(float x, float y) {
+    if (!Armed()) return;
+    if (auto* a = aimer.get()) a->setTarget({x, y});
+}
+
+void StickmanMovement::StopAttack() {
+    // Only a held weapon has something to stop; it stops itself once weapons fire.
+}
+
+void StickmanMovement::Block() {
+    if (onOutControl || Armed() || blocking) return;
+    blocking = true;
+}
+
+void StickmanMovement::EndBlock() {
+    if (!onOutControl) blocking = false;
+}
+
+// ---- hit reactions ----
+
+void StickmanMovement::stickHitPushBack(Vec2 position, Vec2 direction, Rigidbody* body) {
+    StartCoroutine(coroPushBack(position, direction, body));
+}
+
+Routine StickmanMovement::coroPushBack(Vec2 position, Vec2 direction, Ref<Rigidbody> body) {
+    if (onOutControl) co_return;
+    RemoveRagdollControl();
+    const Vec2 d = direction.Normalized();
+    if (Rigidbody* b = body.get()) b->AddForceAtPosition(d * pushBackForce * 0.05f, position, ForceMode::Impulse);
+    for (int step = 0; step < kPushBackSteps; ++step) {
+        if (step == kPushBackControlStep && Alive()) RestoreRagdollControl();
+        if (Rigidbody* b = body.get()) b->AddForceAtPosition(d * pushBackForce * 0.45f, position, ForceMode::Force);
+        if (Rigidbody* head = stickmanHead.get()) head->AddForce(d * pushBackForce * 0.55f, ForceMode::Force);
+        co_await NextFixedStep{};
+    }
+}
+
+void StickmanMovement::Stun(float duration) {
+    StickmanMaintainHeight* k = maintainHeight.get();
+    if (k && k->desiredHeight > 0) desiredHeight = k->desiredHeight;
+    cStun.Stop();
+    cStun = StartCoroutine(coroStun(duration));
+}
+
+Routine StickmanMovement::coroStun(float duration) {
+    onOutControl = true;
+    if (auto* k = maintainHeight.get()) k->desiredHeight = 0;
+    co_await WaitForSeconds{duration};
+    if (Alive()) {
+        if (auto* k = maintainHeight.get()) k->desiredHeight = desiredHeight;
+        onOutControl = false;
+    }
 }
 
 }  // namespace rb

@@ -1,6 +1,7 @@
 #include "fighter/StickmanPart.h"
 
 #include "fighter/Stickman.h"
+#include "fighter/LimbTorque.h"
 #include "fighter/StickmanMovement.h"
 #include "match/MatchHooks.h"
 #include "platform/core/Engine.h"
@@ -80,6 +81,66 @@ void StickmanPart::DelayMoreHit() {
     Invoke("allowGetHit", 0.12, [ref] {
         if (auto* s = ref.get()) s->delayHit = false;
     });
+}
+
+// ---- contact hits ----
+
+void StickmanPart::OnCollisionEnter(const Collision& c) {
+    // 1. Only a striking limb deals hits.
+    if (!onAttackState) return;
+    GameObject* other = c.gameObject;
+    if (!other) return;
+    // 2. Hits on things that are not fighters (supply boxes) belong to those things.
+    if (!other->CompareTag("Stickman")) return;
+    // 3.
+    StickmanPart* q = other->GetComponent<StickmanPart>();
+    Stickman* a = stickman.get();
+    if (!q || !a) return;
+    // 4. A strike routine must be running (unarmed or melee) and the attacker alive.
+    StickmanMovement* am = a->movement.get();
+    if (!am || !am->nonWeaponAttack || !a->isAlive()) return;
+    // 5. Dead, friendly or blocking from the front: nothing at all.
+    Stickman* b = q->stickman.get();
+    if (!b || b == a || !b->isAlive() || b->allyFlag == a->allyFlag) return;
+    StickmanMovement* bm = b->movement.get();
+    if (bm && bm->blocking && bm->look * am->look < 0) return;
+    // 6.
+    Vec2 point = c.contacts.empty() ? transform().position() : c.contacts[0].point;
+    float dx = q->transform().position().x - transform().position().x;
+    Vec2 d{dx > 0 ? 1.0f : dx < 0 ? -1.0f : 0.0f, -0.5f};
+    // 7.
+    if (canHit && q->canGetHit) {
+        b->TakeDamage(a, static_cast<int>(a->hitMultiplier * static_cast<float>(a->unarmedAttackDamage)), q);
+        q->DelayMoreHit();
+        Vec2 dir = am->lastAttackDir.Normalized();
+        if (other->name != "Bullet")
+            if (GameParticlesManager* pm = GameParticlesManager::instance())
+                pm->ShowHitParticle(point + dir * 1.5f, SignedAngleFromRight(am->lastAttackDir), b->handColor);
+    }
+    // 8. A part that cannot hit or be hit still shoves.
+    q->PushBack(point, d);
+}
+
+void StickmanPart::OnCollisionStay(const Collision& c) {
+    Rigidbody* body = c.rigidbody;
+    if (!body || !c.otherCollider) return;
+    GameObject* o = body->gameObject();
+    if (!o->CompareTag("Stickman") && !o->CompareTag("Weapon")) return;
+    StartCoroutine(coroAntiThrough(c.otherCollider));
+}
+
+Routine StickmanPart::coroAntiThrough(Ref<Collider> other) {
+    Ref<Collider> own = partCollider_;
+    if (own && other) Physics::IgnoreCollision(own.get(), other.get(), true);
+    co_await WaitForSeconds{kAntiThroughSeconds};
+    if (own && other) Physics::IgnoreCollision(own.get(), other.get(), false);
+}
+
+void StickmanPart::DestroyFixedJoint(Component* fj, float time) { StartCoroutine(destroyFXJ(fj, time)); }
+
+Routine StickmanPart::destroyFXJ(Ref<Component> fj, float time) {
+    co_await WaitForSeconds{time};
+    if (Component* j = fj.get()) Destroy(j);
 }
 
 // ---- ShowHitDame ----

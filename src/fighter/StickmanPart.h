@@ -25,6 +25,8 @@ public:
 
     void Awake() override;
     void Update() override;
+    void OnCollisionEnter(const Collision& c) override;
+    void OnCollisionStay(const Collision& c) override;
     void Configure(const nlohmann::json& j) override;  // "canHit", "canGetHit"
 
     Rigidbody* RBody() const { return rBody_.get(); }
@@ -37,8 +39,14 @@ public:
     void DirectHit(Vec2 position, Vec2 direction, int damage, Stickman* attacker);
     void PushBack(Vec2 position, Vec2 direction);
     void DelayMoreHit();
+    void DestroyFixedJoint(Component* fj, float time);
+
+    // Seconds two jammed bodies pass through each other after their last touching step.
+    static constexpr double kAntiThroughSeconds = 0.5;
 
 private:
+    Routine coroAntiThrough(Ref<Collider> other);
+    Routine destroyFXJ(Ref<Component> fj, float time);
     Ref<Rigidbody> rBody_;
     Ref<Collider> partCollider_;
 };

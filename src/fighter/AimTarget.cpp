@@ -1,0 +1,68 @@
+#include "fighter/AimTarget.h"
+
+#include "fighter/FighterRefs.h"
+#include "fighter/LimbTorque.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"  // IWYU pragma: keep
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Template.h"
+#include "platform/physics/Physics.h"
+
+namespace rb {
+
+float DampFactor(float ratePerSecond) { return std::max(0.0f, 1 - Time::fixedDeltaTime() * ratePerSecond); }
+
+void AimTarget::Configure(const nlohmann::json& j) {
+    startName_ = json::String(j, "start", startName_);
+    endName_ = json::String(j, "end", endName_);
+    force = json::Float(j, "force", force);
+    dampenAngularForce = json::Float(j, "dampenAngularForce", dampenAngularForce);
+}
+
+void AimTarget::Awake() {
+    if (!rigid) rigid = GetComponent<Rigidbody>();
+    if (Rigidbody* b = rigid.get()) b->maxAngularVelocity = 20;
+    if (!holder) holder = GetComponent<StickmanHolder>();
+    if (!stickman) stickman = FighterRoot(gameObject())->GetComponent<Stickman>();
+    if (!startPosition) startPosition = FindInFighter(gameObject(), startName_);
+    if (!endPosition) endPosition = FindInFighter(gameObject(), endName_);
+    if (!startPosition || !endPosition)
+        LogWarning("AimTarget on '", gameObject()->name, "': markers '", startName_, "' / '", endName_,
+                   "' not found; the limb will not aim");
+}
+
+Vec2 AimTarget::aimingVector() const {
+    GameObject* s = startPosition.get();
+    GameObject* e = endPosition.get();
+    if (!s || !e) return {};
+    return e->transform().position() - s->transform().position();
+}
+
+void AimTarget::setTarget(Vec2 t) {
+    force = 100;
+    dampenAngularForce = 20;
+    Stickman* owner = stickman.get();
+    if (owner && owner->isBot && !owner->isGrounded()) {
+        // An airborne bot aims imprecisely.
+        int r = Engine::current().random().Range(0, 100);
+        if (r < 20)
+            t = t + Vec2{0, -5};
+        else if (r > 70)
+            t = t + Vec2{0, 5};
+    }
+    target = t;
+}
+
+void AimTarget::FixedUpdate() {
+    Rigidbody* b = rigid.get();
+    if (!b) return;
+    if (target.x != 0 || target.y != 0) {
+        float t = TurnTorque(aimingVector(), target, force);
+        if (t != 0) b->AddTorque(t, ForceMode::Force);
+        // The held weapon's sprite side is corrected by the weapon itself once weapons have sprites.
+    }
+    if (dampenAngularForce > 0) b->SetAngularVelocity(b->angularVelocity() * DampFactor(dampenAngularForce));
+}
+
+}  // namespace rb
