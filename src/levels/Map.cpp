@@ -1,0 +1,41 @@
+#include "levels/Map.h"
+
+#include <algorithm>
+
+namespace rb {
+
+void Map::NextWave() {
+    if (!data) return;
+    playingwave = data->WaveAfter(playingwave);
+    ++usingprefabindex;
+    if (usingprefabindex >= static_cast<int>(data->prefabs.size()) || usingprefabindex < 0)
+        usingprefabindex = 0;
+}
+
+int Map::CurrentPrefabId() const {
+    if (!data || data->prefabs.empty()) return 0;
+    int i = std::clamp(usingprefabindex, 0, static_cast<int>(data->prefabs.size()) - 1);
+    return data->prefabs[i];
+}
+
+int Map::fightUntilGetEnough() const {
+    int most = 0;
+    if (data)
+        for (const auto& m : data->missions)
+            if (m.missionID == static_cast<int>(MISSION_TYPE::KILL_NUM)) most = std::max(most, m.num);
+    return most;
+}
+
+int Map::timerLevel() const {
+    int least = 100000;
+    if (data)
+        for (const auto& m : data->missions)
+            if (m.missionID == static_cast<int>(MISSION_TYPE::SURVIVE)) least = std::min(least, m.num);
+    return least > 1000 ? 0 : least;
+}
+
+int Map::allEnemiesCount() const {
+    return data ? static_cast<int>(data->bots.size()) : 0;
+}
+
+}  // namespace rb

@@ -1,0 +1,253 @@
+#include "levels/MapData.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "levels/ContentCheck.h"
+#include "progress/StoredValue.h"
+
+namespace rb {
+
+namespace {
+
+using nlohmann::json;
+
+int HexDigit(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    return -1;
+}
+
+const char* MissionKey(int missionID) {
+    static const char* keys[kMissionTypeCount] = {"mapkillall", "mapnobooster", "maphealthleft",
+                                                  "mapdonein",  "mapsurvive",   "mapkillnum"};
+    return missionID >= 0 && missionID < kMissionTypeCount ? keys[missionID] : nullptr;
+}
+
+std::string ReplaceArg0(std::string pattern, int value) {
+    const std::string arg = std::to_string(value);
+    for (size_t at = pattern.find("{0}"); at != std::string::npos; at = pattern.find("{0}", at + arg.size()))
+        pattern.replace(at, 3, arg);
+    return pattern;
+}
+
+std::vector<int> ReadPrefabs(ContentReader& r) {
+    std::vector<int> ids;
+    const json* v = r.Find("prefab");
+    if (v && !v->is_string()) r.issues().Add(r.Path("prefab"), "not a string of ids joined by '-'");
+    if (v && v->is_string()) {
+        for (const auto& piece : stored::SplitList(v->get_ref<const std::string&>())) {
+            auto id = stored::ParseInt(piece);
+            if (id)
+                ids.push_back(*id);
+            else
+                r.issues().Add(r.Path("prefab"), "'" + piece + "' is not a map-piece id");
+        }
+    }
+    if (ids.empty()) {
+        // Every wave indexes the list, so a level always gets at least the first piece.
+        r.issues().Add(r.Path("prefab"), "no map-piece id; using piece 0");
+        ids.push_back(0);
+    }
+    return ids;
+}
+
+MapData ReadLevel(const json& level, const std::string& path, ContentIssues& issues) {
+    ContentReader r(level, path, issues, {"prefab", "time", "star", "players", "boss", "weapons"});
+    std::vector<int> prefabs = ReadPrefabs(r);
+    int mapTime = r.Int("time");
+
+    std::vector<MapMission> missions;
+    ForEachObject(r.Array("star"), r.Path("star"), issues, [&](const json& m, const std::string& p) {
+        ContentReader mr(m, p, issues, {"sid", "number"});
+        int sid = mr.Int("sid");
+        if (!MissionKey(sid))
+            issues.Add(mr.Path("sid"), std::to_string(sid) + " is not a mission type (0 to 5)");
+        missions.emplace_back(sid, mr.Int("number"));
+    });
+    if (missions.size() != 3) {
+        issues.Add(r.Path("star"), "has " + std::to_string(missions.size()) + " missions instead of 3");
+        // The match judges missions 0, 1 and 2; killing every bot is the level's natural goal.
+        while (missions.size() < 3) missions.emplace_back(static_cast<int>(MISSION_TYPE::KILL_ALL), 0);
+    }
+
+    MapPlayer player;
+    const json* players = r.Array("players");
+    if (!players || players->empty() || !(*players)[0].is_object()) {
+        issues.Add(r.Path("players"), "no player object; using a plain fighter with 100 health");
+    } else {
+        ContentReader pr((*players)[0], r.Path("players") + "[0]", issues,
+                         {"color", "costume", "weapon", "positionid", "hp"});
+        player.color = pr.ColorValue("color");
+        player.costume = pr.Int("costume");
+        player.weapon = pr.IntAtLeast("weapon", -1, -1);
+        player.position = pr.IntAtLeast("positionid", -1, -1);
+        player.health = pr.IntAtLeast("hp", 1, 100);
+    }
+
+    std::vector<MapBot> bots;
+    ForEachObject(r.Array("boss"), r.Path("boss"), issues, [&](const json& b, const std::string& p) {
+        ContentReader br(
+            b, p, issues,
+            {"status", "order", "color", "costume", "weapon", "positionid", "hp", "difficult", "money"});
+        MapBot bot;
+        bot.status = br.Int("status") == 1;
+        // A bot in a negative wave would never appear, and "kill all" could never be met.
+        bot.order = br.IntAtLeast("order", 0, 0);
+        bot.color = br.ColorValue("color");
+        bot.costume = br.Int("costume");
+        bot.weapon = br.IntAtLeast("weapon", -1, -1);
+        bot.position = br.IntAtLeast("positionid", -1, -1);
+        bot.health = br.IntAtLeast("hp", 1, 100);
+        bot.difficult = br.IntAtLeast("difficult", 0, 0);
+        bot.moneykill = br.IntAtLeast("money", 0, 0);
+        bots.push_back(bot);
+    });
+    if (bots.empty()) issues.Add(r.Path("boss"), "the level has no bots");
+
+    std::vector<MapWeapon> weapons;
+    ForEachObject(r.Array("weapons"), r.Path("weapons"), issues, [&](const json& w, const std::string& p) {
+        ContentReader wr(w, p, issues, {"wid", "positionid"});
+        int wid = wr.IntAtLeast("wid", 0, -1);
+        weapons.push_back({wid, wr.IntAtLeast("positionid", -1, -1)});
+    });
+
+    MapData data(0, 0, mapTime, std::move(missions), std::move(bots), std::move(weapons), std::move(prefabs),
+                 player);
+    if (!data.bots.empty() && !data.HasBotWave(0)) issues.Add(r.Path("boss"), "wave 0 has no bots");
+    return data;
+}
+
+}  // namespace
+
+std::optional<Color> ParseHexColor(std::string_view hex) {
+    if (hex.size() < 6) return std::nullopt;
+    float ch[3];
+    for (int i = 0; i < 3; ++i) {
+        int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
+        if (hi < 0 || lo < 0) return std::nullopt;
+        ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;
+    }
+    return Color{ch[0], ch[1], ch[2], 1.0f};
+}
+
+MapMission::MapMission(int id, int n, const nlohmann::json& language) : missionID(id), num(n) {
+    const char* key = MissionKey(id);
+    if (!key || !language.is_object()) return;
+    auto it = language.find(key);
+    if (it == language.end() || !it->is_string()) return;
+    const auto& text = it->get_ref<const std::string&>();
+    auto type = static_cast<MISSION_TYPE>(id);
+    mapString = (type == MISSION_TYPE::KILL_ALL || type == MISSION_TYPE::NOT_USE_BOOSTER)
+                    ? text
+                    : ReplaceArg0(text, n);
+}
+
+bool MapMission::CheckAchie(const Fighter& player, int timeRun, int killAllRequire) const {
+    switch (static_cast<MISSION_TYPE>(missionID)) {
+        case MISSION_TYPE::KILL_ALL:
+            return player.killCount >= killAllRequire;
+        case MISSION_TYPE::NOT_USE_BOOSTER:
+            return !player.boosted;
+        case MISSION_TYPE::HEALTH_LEFT:
+            // A fighter without health cannot have any left (and must not divide by zero).
+            if (player.maxHealth <= 0) return false;
+            return static_cast<long long>(player.currentHealth) * 100 / player.maxHealth > num;
+        case MISSION_TYPE::COMPLETE_IN_SECONDS:
+            return timeRun < num;
+        case MISSION_TYPE::SURVIVE:
+            return timeRun >= num;
+        case MISSION_TYPE::KILL_NUM:
+            return player.killCount >= num;
+    }
+    return false;
+}
+
+MapData::MapData(int worldID_, int mapID_, int mapTime_, std::vector<MapMission> missions_,
+                 std::vector<MapBot> bots_, std::vector<MapWeapon> weapons_, std::vector<int> prefabs_,
+                 MapPlayer player_)
+    : worldID(worldID_),
+      mapID(mapID_),
+      mapTime(mapTime_),
+      player(player_),
+      missions(std::move(missions_)),
+      bots(std::move(bots_)),
+      weapons(std::move(weapons_)),
+      prefabs(std::move(prefabs_)) {
+    for (const auto& b : bots)
+        if (b.order > maxOrder) maxOrder = b.order;
+}
+
+bool MapData::HasBotWave(int wave) const {
+    return std::any_of(bots.begin(), bots.end(), [wave](const MapBot& b) { return b.order == wave; });
+}
+
+int MapData::WaveAfter(int wave) const {
+    // maxOrder + 1 steps visit every wave once, so this ends even when no wave has bots.
+    for (int step = 0; step <= maxOrder; ++step) {
+        wave = wave + 1 > maxOrder ? 0 : wave + 1;
+        if (HasBotWave(wave)) return wave;
+    }
+    return 0;
+}
+
+MapDocument MapDocument::Parse(std::string_view text, ContentIssues& issues) {
+    MapDocument doc;
+    if (text.empty()) {
+        issues.Add("", "the level document is missing or empty: there are no levels");
+        return doc;
+    }
+    json root = json::parse(text, nullptr, false);
+    if (root.is_discarded()) {
+        issues.Add("", "the level document is not valid JSON: there are no levels");
+        return doc;
+    }
+    if (!root.is_array()) {
+        issues.Add("", "the level document is not an array of worlds: there are no levels");
+        return doc;
+    }
+    doc.loaded_ = true;
+    for (size_t w = 0; w < root.size(); ++w) {
+        std::string wpath = "world " + std::to_string(w);
+        auto& levels = doc.worlds_.emplace_back();
+        if (!root[w].is_array()) {
+            // Kept as an empty world, so later worlds keep their numbers.
+            issues.Add(wpath, "not an array of levels");
+        } else {
+            for (size_t l = 0; l < root[w].size(); ++l) {
+                std::string lpath = wpath + " level " + std::to_string(l);
+                if (root[w][l].is_object()) {
+                    levels.push_back(ReadLevel(root[w][l], lpath, issues));
+                } else {
+                    issues.Add(lpath, "not an object");
+                    levels.push_back(std::nullopt);
+                }
+            }
+            if (levels.empty()) issues.Add(wpath, "has no levels");
+        }
+        doc.worldmapcount_.push_back(static_cast<int>(levels.size()));
+    }
+    if (doc.worlds_.empty()) issues.Add("", "the level document holds no worlds");
+    return doc;
+}
+
+int MapDocument::LevelCount(int world) const {
+    return world >= 0 && world < WorldCount() ? static_cast<int>(worlds_[world].size()) : 0;
+}
+
+std::optional<MapData> MapDocument::GetMap(int world, int map, const nlohmann::json& language) const {
+    if (world < 0 || world >= WorldCount() || map < 0) return std::nullopt;
+    int n = LevelCount(world);
+    if (map > n || n == 0) return std::nullopt;
+    if (map == n) map = n - 1;
+    const auto& level = worlds_[world][map];
+    if (!level) return std::nullopt;
+    MapData out = *level;
+    out.worldID = world;
+    out.mapID = map;
+    for (auto& m : out.missions) m = MapMission(m.missionID, m.num, language);
+    return out;
+}
+
+}  // namespace rb

@@ -1,0 +1,52 @@
+#include "progress/HeroData.h"
+
+#include <algorithm>
+#include <climits>
+
+#include "platform/store/KeyValueStore.h"
+#include "progress/StoredValue.h"
+
+namespace rb {
+
+namespace {
+int Cost(int first, int level, int increase) {
+    long long c = static_cast<long long>(first) + static_cast<long long>(level) * increase;
+    return static_cast<int>(std::clamp<long long>(c, 0, INT_MAX));
+}
+}  // namespace
+
+int HeroData::videoWatched() const {
+    return std::max(0, KeyValueStore::instance().GetInt(key(), 0));
+}
+
+void HeroData::SetVideoWatched(int count) const {
+    KeyValueStore::instance().SetInt(key(), std::max(0, count));
+}
+
+int HeroData::VideosLeft() const {
+    return std::max(0, videoPrice - videoWatched());
+}
+
+int HeroData::HealthUpgradeCost() const {
+    return Cost(healthUpgrade, healthLevel, healthUpgradeInc);
+}
+
+int HeroData::DamageUpgradeCost() const {
+    return Cost(damageUpgrade, damageLevel, damageUpgradeInc);
+}
+
+std::string HeroData::ToString() const {
+    return std::to_string(id) + ":" + std::to_string(healthLevel) + ":" + std::to_string(damageLevel);
+}
+
+std::optional<HeroData> HeroData::Parse(std::string_view text) {
+    auto f = stored::ParseRecord(text, 3);
+    if (!f) return std::nullopt;
+    HeroData h;
+    h.id = (*f)[0];
+    h.healthLevel = (*f)[1];
+    h.damageLevel = (*f)[2];
+    return h;
+}
+
+}  // namespace rb

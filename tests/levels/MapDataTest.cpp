@@ -1,0 +1,240 @@
+#include <gtest/gtest.h>
+
+#include "levels/ContentCheck.h"
+#include "levels/Map.h"
+#include "levels/MapData.h"
+#include "platform/core/Engine.h"
+
+using namespace rb;
+
+namespace {
+
+MapBot BotInWave(int order) {
+    MapBot b;
+    b.order = order;
+    return b;
+}
+
+MapData Level(std::vector<MapMission> missions, std::vector<MapBot> bots = {},
+              std::vector<int> prefabs = {0}) {
+    return MapData(0, 0, 60, std::move(missions), std::move(bots), {}, std::move(prefabs), {});
+}
+
+MapMission Mission(MISSION_TYPE t, int num) {
+    return MapMission(static_cast<int>(t), num);
+}
+
+// Parses one level given as the JSON of its object.
+std::optional<MapData> ParseOne(const std::string& level, ContentIssues& issues) {
+    return MapDocument::Parse("[[" + level + "]]", issues).GetMap(0, 0);
+}
+
+bool Mentions(const ContentIssues& issues, const std::string& path) {
+    for (const auto& i : issues.list())
+        if (i.path.find(path) != std::string::npos) return true;
+    return false;
+}
+
+}  // namespace
+
+TEST(MapMission, EachTypeIsJudgedAtItsBoundary) {
+    using F = MapMission::Fighter;
+    struct Case {
+        MISSION_TYPE type;
+        int num;
+        F player;
+        int timeRun, killAll;
+        bool achieved;
+    };
+    const Case cases[] = {
+        {MISSION_TYPE::KILL_ALL, 0, {3, false, 10, 100}, 0, 3, true},
+        {MISSION_TYPE::KILL_ALL, 0, {2, false, 10, 100}, 0, 3, false},
+        {MISSION_TYPE::KILL_ALL, 0, {0, false, 10, 100}, 0, 0, true},  // a level without bots
+        {MISSION_TYPE::NOT_USE_BOOSTER, 0, {0, false, 10, 100}, 0, 0, true},
+        {MISSION_TYPE::NOT_USE_BOOSTER, 0, {0, true, 10, 100}, 0, 0, false},
+        {MISSION_TYPE::HEALTH_LEFT, 50, {0, false, 50, 100}, 0, 0, false},  // 50 is not above 50
+        {MISSION_TYPE::HEALTH_LEFT, 50, {0, false, 51, 100}, 0, 0, true},
+        {MISSION_TYPE::HEALTH_LEFT, 48, {0, false, 99, 200}, 0, 0, true},  // 49 % in whole numbers
+        {MISSION_TYPE::HEALTH_LEFT, 49, {0, false, 99, 200}, 0, 0, false},
+        {MISSION_TYPE::HEALTH_LEFT, -1, {0, false, 5, 0}, 0, 0, false},  // no maximum: never
+        {MISSION_TYPE::COMPLETE_IN_SECONDS, 60, {}, 59, 0, true},
+        {MISSION_TYPE::COMPLETE_IN_SECONDS, 60, {}, 60, 0, false},
+        {MISSION_TYPE::SURVIVE, 60, {}, 60, 0, true},
+        {MISSION_TYPE::SURVIVE, 60, {}, 59, 0, false},
+        {MISSION_TYPE::KILL_NUM, 5, {5, false, 1, 1}, 0, 99, true},
+        {MISSION_TYPE::KILL_NUM, 5, {4, false, 1, 1}, 0, 0, false},
+        {static_cast<MISSION_TYPE>(6), 0, {9, false, 9, 9}, 99, 0, false},
+        {static_cast<MISSION_TYPE>(-1), 0, {9, false, 9, 9}, 99, 0, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(Mission(c.type, c.num).CheckAchie(c.player, c.timeRun, c.killAll), c.achieved)
+            << "type " << static_cast<int>(c.type) << " num " << c.num;
+}
+
+TEST(MapMission, TextComesFromTheLanguageWithItsNumber) {
+    nlohmann::json lang = {{"mapkillall", "Kill {0} all"}, {"mapsurvive", "Survive {0} s, {0}!"}};
+    EXPECT_EQ(MapMission(0, 4, lang).mapString, "Kill {0} all");  // no parameter: the text unchanged
+    EXPECT_EQ(MapMission(4, 30, lang).mapString, "Survive 30 s, 30!");
+    EXPECT_EQ(MapMission(5, 3, lang).mapString, "");  // the pack has no text for it
+    EXPECT_EQ(MapMission(9, 3, lang).mapString, "");
+}
+
+TEST(Map, DerivedTargets) {
+    Engine engine;
+    auto* map = engine.scene().CreateObject("Map")->AddComponent<Map>();
+    EXPECT_EQ(map->timerLevel(), 0);  // no level yet
+    struct Case {
+        std::vector<MapMission> missions;
+        int timer, killTarget;
+    };
+    const Case cases[] = {
+        {{Mission(MISSION_TYPE::SURVIVE, 30), Mission(MISSION_TYPE::SURVIVE, 90),
+          Mission(MISSION_TYPE::KILL_ALL, 0)},
+         30,
+         0},
+        {{Mission(MISSION_TYPE::SURVIVE, 1001), Mission(MISSION_TYPE::KILL_NUM, 5),
+          Mission(MISSION_TYPE::KILL_NUM, 12)},
+         0,
+         12},
+        {{Mission(MISSION_TYPE::SURVIVE, 1000), Mission(MISSION_TYPE::HEALTH_LEFT, 50),
+          Mission(MISSION_TYPE::KILL_ALL, 0)},
+         1000,
+         0},
+    };
+    for (const auto& c : cases) {
+        map->data = Level(c.missions, {BotInWave(0), BotInWave(0)});
+        EXPECT_EQ(map->timerLevel(), c.timer);
+        EXPECT_EQ(map->fightUntilGetEnough(), c.killTarget);
+        EXPECT_EQ(map->allEnemiesCount(), 2);
+    }
+}
+
+TEST(Map, NextWaveSkipsEmptyWavesAndStepsPiecesIndependently) {
+    Engine engine;
+    auto* map = engine.scene().CreateObject("Map")->AddComponent<Map>();
+    map->data = Level({}, {BotInWave(0), BotInWave(2), BotInWave(2)}, {4, 9, 4});
+    EXPECT_EQ(map->data->maxOrder, 2);
+    std::vector<int> waves{map->playingwave}, pieces{map->usingprefabindex};
+    for (int i = 0; i < 4; ++i) {
+        map->NextWave();
+        waves.push_back(map->playingwave);
+        pieces.push_back(map->usingprefabindex);
+    }
+    EXPECT_EQ(waves, (std::vector<int>{0, 2, 0, 2, 0}));
+    EXPECT_EQ(pieces, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(map->CurrentPrefabId(), 9);
+
+    map->data = Level({}, {BotInWave(3), BotInWave(0), BotInWave(1)});
+    map->playingwave = 0;
+    waves = {0};
+    for (int i = 0; i < 4; ++i) {
+        map->NextWave();
+        waves.push_back(map->playingwave);
+    }
+    EXPECT_EQ(waves, (std::vector<int>{0, 1, 3, 0, 1}));
+    EXPECT_EQ(map->usingprefabindex, 0);  // a single piece stays in place
+}
+
+TEST(Map, NextWaveEndsInALevelWithoutBots) {
+    Engine engine;
+    auto* map = engine.scene().CreateObject("Map")->AddComponent<Map>();
+    map->data = Level({});
+    map->NextWave();
+    EXPECT_EQ(map->playingwave, 0);
+    // Only bots outside every wave: still ends.
+    MapData odd = Level({}, {BotInWave(-3)});
+    EXPECT_EQ(odd.WaveAfter(0), 0);
+}
+
+TEST(MapDocument, ReadsALevelAsWritten) {
+    ContentIssues issues("MapData");
+    auto level = ParseOne(R"({"prefab": "4-9-4", "time": 75.9,
+        "star": [{"sid": 0, "number": 0}, {"sid": 4, "number": 30}, {"sid": 7, "number": 1}],
+        "players": [{"color": "00FF80", "costume": 2, "weapon": 3, "positionid": 1, "hp": 120},
+                    {"color": "FFFFFF", "costume": 9, "weapon": -1, "positionid": 0, "hp": 5}],
+        "boss": [{"status": 2, "order": 1, "color": "102030", "costume": 4, "weapon": -1, "positionid": -1,
+                  "hp": 60, "difficult": 2, "money": 25},
+                 {"status": 1, "order": 0, "color": "102030", "costume": 4, "weapon": 0, "positionid": 2,
+                  "hp": 60, "difficult": 2, "money": 25}],
+        "weapons": [{"wid": 5, "positionid": -1}]})",
+                          issues);
+    ASSERT_TRUE(level);
+    // sid 7 is not a mission type: reported, kept, never achieved.
+    ASSERT_EQ(issues.list().size(), 1u);
+    EXPECT_TRUE(Mentions(issues, "star[2].sid"));
+    EXPECT_EQ(level->prefabs, (std::vector<int>{4, 9, 4}));
+    EXPECT_EQ(level->mapTime, 75);
+    EXPECT_EQ(level->missions[2].missionID, 7);
+    EXPECT_EQ(level->player.costume, 2);  // the first player object only
+    EXPECT_EQ(level->player.health, 120);
+    EXPECT_EQ(level->player.color, (Color{0, 1, 128 / 255.0f, 1}));
+    ASSERT_EQ(level->bots.size(), 2u);
+    EXPECT_FALSE(level->bots[0].status);  // only 1 means ready
+    EXPECT_TRUE(level->bots[1].status);
+    EXPECT_EQ(level->bots[0].moneykill, 25);
+    EXPECT_EQ(level->maxOrder, 1);
+    EXPECT_EQ(level->weapons[0].weaponID, 5);
+}
+
+TEST(MapDocument, BadValuesAreReportedAndGetSoundDefaults) {
+    ContentIssues issues("MapData");
+    auto level = ParseOne(R"({"prefab": "3--x", "time": "soon", "star": [{"sid": 5, "number": 2}],
+        "players": [],
+        "boss": [{"status": 1, "order": -2, "color": "12G", "costume": 0, "weapon": -7, "positionid": -9,
+                  "hp": 0, "difficult": 1, "money": -5, "speed": 3}],
+        "weapons": [7]})",
+                          issues);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->prefabs, std::vector<int>{3});
+    EXPECT_EQ(level->mapTime, 0);
+    ASSERT_EQ(level->missions.size(), 3u);  // padded to the three the match judges
+    EXPECT_EQ(level->missions[1].missionID, static_cast<int>(MISSION_TYPE::KILL_ALL));
+    EXPECT_EQ(level->player.health, 100);
+    const MapBot& b = level->bots.at(0);
+    EXPECT_EQ(b.order, 0);
+    EXPECT_EQ(b.color, Color::White());
+    EXPECT_EQ(b.weapon, -1);
+    EXPECT_EQ(b.position, -1);
+    EXPECT_EQ(b.health, 100);
+    EXPECT_EQ(b.moneykill, 0);
+    EXPECT_TRUE(level->weapons.empty());
+    for (const char* path :
+         {"prefab", "time", "star", "players", "boss[0].order", "boss[0].color", "boss[0].weapon",
+          "boss[0].positionid", "boss[0].hp", "boss[0].money", "boss[0].speed", "weapons[0]"})
+        EXPECT_TRUE(Mentions(issues, std::string("world 0 level 0.") + path)) << path;
+}
+
+TEST(MapDocument, DocumentsOfTheWrongShapeGiveNoLevels) {
+    for (const char* text : {"", "not json", "{\"worlds\": []}", "[]", "42"}) {
+        ContentIssues issues("MapData");
+        MapDocument doc = MapDocument::Parse(text, issues);
+        EXPECT_EQ(doc.WorldCount(), 0) << text;
+        EXPECT_FALSE(doc.GetMap(0, 0)) << text;
+        EXPECT_FALSE(issues.empty()) << text;
+    }
+    // A broken world or level keeps the others where they were.
+    ContentIssues issues("MapData");
+    MapDocument doc = MapDocument::Parse(R"([{"a": 1}, [3, {"prefab": "1"}]])", issues);
+    EXPECT_EQ(doc.WorldCount(), 2);
+    EXPECT_EQ(doc.LevelCount(0), 0);
+    EXPECT_EQ(doc.LevelCount(1), 2);
+    EXPECT_FALSE(doc.GetMap(1, 0));
+    auto level = doc.GetMap(1, 1);
+    ASSERT_TRUE(level);
+    EXPECT_EQ(level->prefabs, std::vector<int>{1});
+    EXPECT_TRUE(Mentions(issues, "world 1 level 0"));
+    EXPECT_TRUE(Mentions(issues, "world 1 level 1.boss"));
+}
+
+TEST(MapDocument, HexColours) {
+    struct Case {
+        const char* hex;
+        std::optional<Color> color;
+    };
+    const Case cases[] = {
+        {"FF0000", Color{1, 0, 0, 1}}, {"00ff00AA", Color{0, 1, 0, 1}},  // anything after six digits is
+                                                                         // ignored
+        {"#FF000", std::nullopt},      {"12345", std::nullopt},         {"GG0000", std::nullopt},
+    };
+    for (const auto& c : cases) EXPECT_EQ(ParseHexColor(c.hex), c.color) << c.hex;
+}
