@@ -58,10 +58,14 @@ TEST(RenderCamera, RefusesBadSizesAndSurvivesAnEmptyViewport) {
     Camera2D cam({0, 0}, 8, 800, 600);
     for (float bad : {0.0f, -3.0f, NAN, INFINITY}) cam.SetOrthographicSize(bad);
     EXPECT_EQ(cam.orthographicSize(), 8);
-    EXPECT_NE(log::Captured().find("orthographic size"), std::string::npos);
     cam.SetCenter({NAN, 1});
     EXPECT_EQ(cam.center(), Vec2(0, 0));
+    std::string logged = log::Captured();
     log::SetCapture(false);
+    // Reported, but only once: a caller stuck on a bad value must not flood the log every frame.
+    size_t first = logged.find("Camera2D");
+    ASSERT_NE(first, std::string::npos);
+    EXPECT_EQ(logged.find("Camera2D", first + 1), std::string::npos);
 
     cam.SetViewport(0, 0);  // a minimised window
     Vec2 s = cam.WorldToScreen({1, 1});

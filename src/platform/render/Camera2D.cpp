@@ -12,7 +12,8 @@ Camera2D::Camera2D(Vec2 center, float orthographicSize, int viewportWidth, int v
 
 void Camera2D::SetCenter(Vec2 c) {
     if (!std::isfinite(c.x) || !std::isfinite(c.y)) {
-        LogWarning("Camera2D: ignoring non-finite centre");
+        if (!warned_) LogWarning("Camera2D: ignoring a non-finite centre (logged once per camera)");
+        warned_ = true;
         return;
     }
     center_ = c;
@@ -20,7 +21,10 @@ void Camera2D::SetCenter(Vec2 c) {
 
 void Camera2D::SetOrthographicSize(float size) {
     if (!std::isfinite(size) || size <= 0) {
-        LogWarning("Camera2D: ignoring orthographic size ", size, ", keeping ", size_);
+        if (!warned_)
+            LogWarning("Camera2D: ignoring orthographic size ", size, ", keeping ", size_,
+                       " (logged once per camera)");
+        warned_ = true;
         return;
     }
     size_ = size;

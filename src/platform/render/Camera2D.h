@@ -14,7 +14,7 @@ class Camera2D {
     Vec2 center() const { return center_; }
     void SetCenter(Vec2 c);
     float orthographicSize() const { return size_; }
-    // Non-finite or non-positive sizes are refused (logged) and the old size kept.
+    // Non-finite or non-positive sizes are refused (logged once per camera) and the old size kept.
     void SetOrthographicSize(float size);
     // A minimised window reports 0x0; sizes below one pixel count as one.
     void SetViewport(int width, int height);
@@ -36,6 +36,7 @@ class Camera2D {
     Vec2 center_{0, 0};
     float size_ = 5;
     int width_ = 1, height_ = 1;
+    bool warned_ = false;  // a caller stuck on a bad value would otherwise log every frame
 };
 
 }  // namespace rb

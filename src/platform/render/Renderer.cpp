@@ -24,7 +24,7 @@ constexpr float kGuardBand = 256;
 constexpr size_t kMaxBatchVertices = 65536;
 // Labels unused for this many frames are freed; past the cap, everything not used this frame goes.
 constexpr uint64_t kLabelIdleFrames = 120;
-constexpr size_t kLabelCap = 2048;
+constexpr size_t kLabelCap = 512;
 constexpr int kMaxSide = 16384;
 
 void WarnOnce(const std::string& what) {
