@@ -559,6 +559,10 @@ void Stickman::PlayJumpSound() {
     if (ShouldSound(StepSource.get())) StepSource->PlayOneShot(jumpClip);
 }
 
+void Stickman::PlayStepSound() {
+    if (ShouldSound(StepSource.get())) StepSource->PlayOneShot(stepClip, 0.5f);
+}
+
 void Stickman::PlayAttackSound() {
     // Sets only the attack voice's volume; the hit plays at the hit voice's own volume.
     if (!ShouldSound(AttackSource.get()) || !HitSource) return;

@@ -41,7 +41,7 @@ public:
     bool demo = false;
 
     Ref<AudioSource> HitSource, StepSource, AttackSource;
-    AudioClip jumpClip{"jump"}, zombieScreamClip{"zombie_scream"}, VungTay{"swing"};
+    AudioClip stepClip{"land"}, jumpClip{"jump"}, zombieScreamClip{"zombie_scream"}, VungTay{"swing"};
     ClipList hitClip{{"hit1"}, {"hit2"}, {"hit3"}};
     ClipList deathClip{{"death1"}, {"death2"}};
     ClipList deathClipSanta{{"death_santa"}}, deathClipHulk{{"death_hulk"}}, deathClipIroman{{"death_ironman"}},
@@ -127,6 +127,7 @@ public:
     void PlayJumpSound();
     void PlayAttackSound();
     void PlaySoundVungTayDam();
+    void PlayStepSound();
     static bool SoundOn();
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.

@@ -12,6 +12,9 @@
 #include "fighter/SandboxScene.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "match/Camera.h"
+#include "match/Controller.h"
+#include "match/Effects.h"
 #include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
@@ -21,7 +24,9 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Particles.h"
 #include "platform/render/Sprite.h"
+#include "platform/render/View.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ServiceControl.h"
@@ -46,6 +51,9 @@ void RegisterComponentTypes() {
     r.Register<MapPrefab>("MapPrefab");
     r.Register<MapLimit>("MapLimit");
     r.Register<InstantKill>("InstantKill");
+    r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<Ground>("Ground");
+    r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
 }
 
 namespace {
@@ -62,9 +70,7 @@ void EnsurePersistentObjects(Scene& scene) {
         sc->AddComponent<ServiceControl>();
     }
     if (!Engine::current().FindPersistent<GameMusicPlayer>()) {
-        GameObject* m = scene.CreateObject("GameMusicPlayer");
-        m->AddComponent<GameMusicPlayer>();
-        DontDestroyOnLoad(m);
+        scene.CreateObject("GameMusicPlayer")->AddComponent<GameMusicPlayer>();
     }
 }
 }  // namespace
@@ -103,8 +109,16 @@ void BuildGameplayScene(Scene& scene) {
     zone->isTrigger = true;
     kill->AddComponent<InstantKill>();
     scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
+    scene.CreateObject("Controller")->AddComponent<Controller>();
+    // The camera sits under the shake rig, which stays at the origin between shakes.
+    GameObject* rig = scene.CreateObject("CameraRig");
+    rig->AddComponent<CameraShake>();
+    GameObject* cam = scene.CreateObject("MainCamera", rig);
+    cam->transform().localPosition = {0, 12};
+    cam->AddComponent<ViewCamera>()->orthographicSize = 22;
+    cam->AddComponent<CameraFollow>();
+    cam->AddComponent<MainCameraScript>();
     GameObject* fx = scene.CreateObject("Effects");
-    fx->AddComponent<CameraShake>();
     fx->AddComponent<GameTimeManager>();
     fx->AddComponent<GameParticlesManager>();
 }

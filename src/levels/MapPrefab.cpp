@@ -10,6 +10,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
 #include "levels/Traps.h"
+#include "match/Effects.h"
 
 namespace rb {
 

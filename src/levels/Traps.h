@@ -3,9 +3,6 @@
 
 namespace rb {
 
-// Ground pieces of a map: landing dust and step sounds come with the effects work.
-class Ground : public Component {};
-
 // A fall-out volume: any fighter part that touches it dies (a shield does not help).
 class InstantKill : public Component {
 public:

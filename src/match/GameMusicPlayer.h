@@ -1,18 +1,54 @@
 #pragma once
+#include <vector>
+
+#include "platform/audio/AudioSource.h"
 #include "platform/core/Object.h"
 
 namespace rb {
 
-// Menu and match music; the full player comes with the audio work.
+// Background music and the interface's one-shot sounds; one for the whole run of the game.
 class GameMusicPlayer : public Component {
 public:
+    ClipList clips{{"music_match"}, {"music_match2"}};
+    ClipList menuclip{{"music_menu"}};
+    AudioClip selectPlayclip{"music_menu"};
+    Ref<AudioSource> source, soundSource;
+    int playing = 0;
     bool chekNext = false;
     bool Chekpause = false;
-    float volume() const { return volume_; }
-    void SetVolume(float v) { volume_ = v; }
+    AudioClip dailyClip{"coins_many"}, buttonClip{"button"}, noMoneyClip{"no_money"}, boosterClip{"pickup"},
+        unlockClip{"spin_win"}, coinClip{"coin"}, dragWorldClip{"spin_tick"}, spinRewardClip{"spin_win"},
+        ShowDialog{"button"}, ChuyenCanh{"swing"};
+
+    static GameMusicPlayer* instance();
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+
+    void StartBgMenu();
+    void PlayMusicSelectCharacter();
+    void PlayClip();
+    void NextClip();
+    void PauseMusic();
+    void ChangeVolume(float value);
+    float volume() const;
+    void SetVolume(float v) { ChangeVolume(v); }
+
+    void PlayDailyBonusSound() { OneShot(dailyClip); }
+    void ShowDialogAll() { OneShot(ShowDialog); }
+    void ChuyenCanhGame() { OneShot(ChuyenCanh); }
+    void PlayButtonSound() { OneShot(buttonClip); }
+    void PlayNotEnoughMoneySound() { OneShot(noMoneyClip); }
+    void PlayBuyBoosterSound() { OneShot(boosterClip); }
+    void PlayUnlockSound() { OneShot(unlockClip); }
+    void PlayCoinSound() { OneShot(coinClip); }
+    void PlayDragSound() { OneShot(dragWorldClip); }
+    void PlaySpinReward() { OneShot(spinRewardClip); }
 
 private:
-    float volume_ = 0.5f;
+    void OneShot(const AudioClip& c);
+    void Switch(const AudioClip& c);
+    int volumeListener_ = 0;
 };
 
 }  // namespace rb

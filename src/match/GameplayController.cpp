@@ -8,6 +8,8 @@
 #include "fighter/StickmanMovement.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
+#include "match/Camera.h"
+#include "match/Controller.h"
 #include "match/GameMusicPlayer.h"
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
@@ -221,6 +223,8 @@ void GameplayController::StartGame() {
     }
     joyButtonsVisible = true;
     instantKillActive = true;
+    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
+    if (Controller* ctl = Controller::instance()) ctl->ChangeControl();
     SetState(GAMEPLAY_STATE::PLAYING);
 }
 
@@ -312,6 +316,7 @@ void GameplayController::startAfterCount() {
 }
 
 void GameplayController::DefreezeAndPlay() {
+    if (CameraFollow* cam = CameraFollow::instance()) cam->ResetPosistion();
     for (auto& p : players)
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->DeFreeze();

@@ -6,6 +6,8 @@
 #include "fighter/StickmanMovement.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
+#include "match/Camera.h"
+#include "match/Controller.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
@@ -133,6 +135,7 @@ void GameplayController::PostGame(bool win) {
     // 1.
     lastWin = win;
     joyButtonsVisible = false;
+    if (Controller* ctl = Controller::instance()) ctl->chekUpdateAttack = false;
     if (onPostGame) onPostGame();
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
@@ -166,6 +169,7 @@ void GameplayController::PostGame(bool win) {
     if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
     groupItemVisible = false;
     instantKillActive = false;
+    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = false;
     // 5.
     looseCount += 1;
     if (looseCount >= numLooseCount) {

@@ -8,6 +8,7 @@
 #include "fighter/StickmanPart.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
+#include "match/Controller.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "menus/ShopPlayer.h"
@@ -260,6 +261,7 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         obj->name = "Player";
         s->allyFlag = playerFlag;
         controlStickman = s;
+        if (Controller* ctl = Controller::instance()) ctl->currentStickmanMovement = s->movement;
         if (onPlayerSpawned) onPlayerSpawned(s);
         s->ShowPlayer();
         if (ShopPlayer::idweapons != -1) {

@@ -9,19 +9,7 @@
 
 namespace rb {
 
-CameraShake* CameraShake::instance() { return Singleton<CameraShake>::Get(); }
-void CameraShake::AddShake(Vec2 direction, float magnitude) {
-    lastDirection = direction;
-    lastMagnitude = magnitude;
-    ++shakes;
-}
 
-GameTimeManager* GameTimeManager::instance() { return Singleton<GameTimeManager>::Get(); }
-
-GameParticlesManager* GameParticlesManager::instance() { return Singleton<GameParticlesManager>::Get(); }
-void GameParticlesManager::ShowHitParticle(Vec2, float, Color) { ++played; }
-void GameParticlesManager::ShowHealParticle(Vec2) { ++played; }
-void GameParticlesManager::ShowBuffParticle(Vec2) { ++played; }
 
 IngameUIController* IngameUIController::instance() { return Singleton<IngameUIController>::Get(); }
 

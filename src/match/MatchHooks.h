@@ -4,38 +4,13 @@
 #include <string>
 
 #include "platform/core/Math.h"
+#include "match/Camera.h"
+#include "match/Effects.h"
 #include "platform/core/Object.h"
 
 namespace rb {
 
 class Stickman;
-
-// Screen shake on hits taken by the player's fighter.
-class CameraShake : public Component {
-public:
-    static CameraShake* instance();
-    void AddShake(Vec2 direction, float magnitude);
-    Vec2 lastDirection{};
-    float lastMagnitude = 0;
-    int shakes = 0;
-};
-
-// Slow motion; the hit flash lasts as long as a slow-motion spell.
-class GameTimeManager : public Component {
-public:
-    static GameTimeManager* instance();
-    float slowTimeDuration = 0.5f;
-};
-
-// Particle effects played on demand.
-class GameParticlesManager : public Component {
-public:
-    static GameParticlesManager* instance();
-    void ShowHitParticle(Vec2 position, float rotationDeg, Color color);
-    void ShowHealParticle(Vec2 position);
-    void ShowBuffParticle(Vec2 position);
-    int played = 0;
-};
 
 // The in-match interface: bars, labels and hints.
 class IngameUIController : public Component {

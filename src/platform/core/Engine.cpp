@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cassert>
 
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 
 namespace rb {
@@ -17,6 +18,9 @@ Engine::Engine() : scene_(std::make_unique<Scene>("")), persistent_(std::make_un
 }
 
 Engine::~Engine() {
+    // Objects go first, while both scenes still exist: their destruction hooks may look around.
+    scene_->DestroyAll();
+    persistent_->DestroyAll();
     scene_.reset();
     persistent_.reset();
     for (auto& r : routines_)
@@ -90,6 +94,7 @@ void Engine::Frame(float realDt) {
         DoLoad(name);
     }
     ++t.frameCount;
+    Input::EndFrame();
 }
 
 void Engine::FixedStep() {
@@ -284,7 +289,8 @@ void Engine::DoLoad(const std::string& name) {
     auto it = scenes_.find(name);
     if (it == scenes_.end()) return;
     LogInfo("Loading scene '", name, "'");
-    scene_.reset();  // destroys every object of the old scene
+    scene_->DestroyAll();  // every object of the old scene, while the scene still exists
+    scene_.reset();
     std::erase_if(timers_, [](const Timer& tm) { return tm.token.expired() || !tm.token.lock()->alive; });
     scene_ = std::make_unique<Scene>(name);
     scene_->BeginBuild();

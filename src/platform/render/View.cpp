@@ -7,6 +7,7 @@
 #include "platform/render/Camera2D.h"
 #include "platform/render/DebugDraw.h"
 #include "platform/render/DrawList.h"
+#include "platform/render/Particles.h"
 #include "platform/render/Sprite.h"
 
 namespace rb::view {
@@ -97,6 +98,9 @@ void DrawScene(Scene& scene, const Camera2D& camera, DrawList& list, bool physic
     for (Scene* other : {&Engine::current().persistentScene()})
         for (SpriteRenderer* s : other->FindObjectsOfType<SpriteRenderer>())
             if (s->enabled()) DrawSprite(*s, list);
+
+    for (ParticleSystem* ps : scene.FindObjectsOfType<ParticleSystem>())
+        if (ps->enabled()) ps->Draw(list);
 
     if (physicsOverlay || (vc && vc->showPhysics)) {
         if (PhysicsWorld* world = scene.FindSystem<PhysicsWorld>()) {

@@ -1,0 +1,63 @@
+#pragma once
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+
+namespace rb {
+
+class ViewCamera;
+
+// Critically damped smoothing toward a target (velocity given and returned).
+float SmoothDamp(float current, float target, float& velocity, float smoothTime, float maxSpeed, float dt);
+
+// Keeps every living fighter in view: after all other frame work it moves the camera toward the
+// centre of the fighters' box and sizes the view to fit it.
+class CameraFollow : public Component {
+public:
+    Ref<ViewCamera> mainCam;
+    float CameraSmoothTime = 0.1f;
+    bool allowFollow = false;
+    bool isShakeDone = true;
+
+    static CameraFollow* instance();
+    void Awake() override;
+    void LateUpdate() override;
+    void ResetPosistion() {}
+    void ResizeCamera(float size);
+    void UpdateCamera();
+    // The point and size the camera heads for with the fighters where they are now.
+    static void Target(const std::vector<Vec2>& hips, Vec2* center, float* size);
+
+private:
+    float resizeFrom_ = 0, resizeTo_ = 0, resizeT_ = -1;
+};
+
+// Shakes its object (a parent of the camera) when the player's fighter is hurt; following
+// waits while it shakes.
+class CameraShake : public Component {
+public:
+    float tweenTime = 0;
+    Vec2 basePos{};
+    bool canShake = true;
+    Vec2 shakePos{};
+    static constexpr float kDuration = 0.5f;
+
+    static CameraShake* instance();
+    void Awake() override;
+    void OnDestroy() override;
+    void Update() override;
+    void AddShake(Vec2 dir, float shakeAmount);
+    int shakes = 0;
+
+private:
+    float t_ = -1;
+};
+
+// Adapts the camera to the screen's aspect once at start.
+class MainCameraScript : public Component {
+public:
+    float scaleheight = 1;
+    void Start() override;
+};
+
+}  // namespace rb

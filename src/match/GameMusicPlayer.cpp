@@ -1,0 +1,89 @@
+#include "match/GameMusicPlayer.h"
+
+#include "platform/core/Engine.h"
+#include "platform/core/Singleton.h"
+#include "progress/GameConfig.h"
+
+namespace rb {
+
+GameMusicPlayer* GameMusicPlayer::instance() { return Singleton<GameMusicPlayer>::Get(); }
+
+void GameMusicPlayer::Awake() {
+    if (!Singleton<GameMusicPlayer>::Register(this, true)) return;
+    if (!source) {
+        source = gameObject()->AddComponent<AudioSource>();
+        source->loop = true;
+    }
+    if (!soundSource) soundSource = gameObject()->AddComponent<AudioSource>();
+    if (GameConfig* cfg = GameConfig::instance())
+        volumeListener_ = cfg->OnMusicVolume.Add([this](float v) {
+            if (source) source->volume = v;
+        });
+}
+
+void GameMusicPlayer::OnDestroy() {
+    Singleton<GameMusicPlayer>::Unregister(this);
+    if (GameConfig* cfg = GameConfig::instance()) cfg->OnMusicVolume.Remove(volumeListener_);
+}
+
+float GameMusicPlayer::volume() const { return source ? source->volume : GameConfig::Music() * 0.5f; }
+void GameMusicPlayer::ChangeVolume(float value) {
+    if (source) source->volume = value;
+}
+
+void GameMusicPlayer::Switch(const AudioClip& c) {
+    if (!source) return;
+    source->Stop();
+    source->clip = c;
+    source->volume = GameConfig::Music() * 0.5f;
+    source->Play();
+}
+
+void GameMusicPlayer::StartBgMenu() {
+    chekNext = Chekpause = false;
+    Random& rnd = Engine::current().random();
+    if (!clips.empty()) playing = rnd.Range(0, static_cast<int>(clips.size()));
+    if (!menuclip.empty()) Switch(menuclip[rnd.Range(0, static_cast<int>(menuclip.size()))]);
+}
+
+void GameMusicPlayer::PlayMusicSelectCharacter() {
+    chekNext = Chekpause = false;
+    if (source) source->volume = GameConfig::Music() * 0.5f;
+    if (source && (source->clip.name != selectPlayclip.name || !source->isPlaying())) Switch(selectPlayclip);
+}
+
+void GameMusicPlayer::Update() {
+    if (Chekpause || !source || source->isPlaying()) return;
+    if (chekNext && !clips.empty()) {
+        chekNext = false;
+        playing = (playing + 1) % static_cast<int>(clips.size());
+        source->clip = clips[playing];
+    }
+    if (source->clip.empty() && !clips.empty()) source->clip = clips[0];
+    source->volume = GameConfig::Music() * 0.5f;
+    source->Play();
+}
+
+void GameMusicPlayer::PlayClip() {
+    if (clips.empty()) return;
+    playing = Engine::current().random().Range(0, static_cast<int>(clips.size()));
+    Switch(clips[playing]);
+}
+
+void GameMusicPlayer::NextClip() {
+    chekNext = true;
+    Chekpause = false;
+}
+
+void GameMusicPlayer::PauseMusic() {
+    Chekpause = true;
+    if (source) source->Stop();
+}
+
+void GameMusicPlayer::OneShot(const AudioClip& c) {
+    if (!soundSource || GameConfig::Sound() <= 0) return;
+    soundSource->volume = GameConfig::Sound();
+    soundSource->PlayOneShot(c);
+}
+
+}  // namespace rb
