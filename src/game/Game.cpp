@@ -153,6 +153,9 @@ GameHooks Hooks() {
         }
         return "gameplay";
     };
+    h.onFocusLost = [](Engine&) {
+        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
+    };
     h.checkContent = [](const std::string& dir) {
         LogInfo("checking content in '", dir, "'");
         return 0;

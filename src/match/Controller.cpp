@@ -107,6 +107,12 @@ void Controller::Update() {
                             static_cast<TouchControl*>(touchAttackPad.get()), static_cast<TouchControl*>(jumpButton.get())})
         if (t) t->visible = show;
     if (btNemVuKhi) btNemVuKhi->visible = show && dropShown_;
+    if (gc && Input::GetKeyDown(Input::Key::Pause)) {
+        if (gc->State() == GAMEPLAY_STATE::PLAYING)
+            gc->PauseGame();
+        else if (gc->State() == GAMEPLAY_STATE::PAUSE)
+            gc->ResumeGame();
+    }
     StickmanMovement* m = currentStickmanMovement.get();
     if (!m) return;
     bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;

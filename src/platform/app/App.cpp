@@ -8,6 +8,7 @@
 #include <iostream>
 
 #include "platform/app/Screenshot.h"
+#include "platform/app/Window.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -115,9 +116,11 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
         engine.LoadScene(first);
         engine.Frame(0);  // builds the first scene
 
+        if (!o.headless) {
+            exitCode = RunWindow(engine, o, hooks);
+        } else {
         bool shotTaken = o.screenshot.empty();
         double limit = o.seconds > 0 ? o.seconds : o.maxSeconds;
-        if (!o.headless) LogInfo("the window comes with the drawing work; running headless for now");
         while (true) {
             double t = engine.timeState().time;
             if (!shotTaken && t + 1e-9 >= o.screenshotAt) {
@@ -137,6 +140,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
             if (hooks.afterFrame) hooks.afterFrame(engine);
         }
         if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
+        }
     }
     RemoteConfig::Close();
     KeyValueStore::instance().Flush();

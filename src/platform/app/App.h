@@ -43,6 +43,8 @@ struct GameHooks {
     std::function<nlohmann::json(Engine&, const AppOptions&)> result;
     // Extra per-frame work (e.g. autoplay), after each frame.
     std::function<void(Engine&)> afterFrame;
+    // The window lost focus or the app went to the background: pause what is running.
+    std::function<void(Engine&)> onFocusLost;
 };
 
 // Parses the command line, sets up the engine and runs the game; returns the exit code.
