@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <ostream>
+#include <set>
 #include <sstream>
 
 #include "levels/MapData.h"
@@ -105,6 +107,60 @@ bool ReadText(const std::filesystem::path& path, std::string& out) {
 
 constexpr int kHeroCount = 8;
 
+// The ids that the templates in a folder declare: the value of `key` in every component of type
+// `type`, anywhere in each tree. None when the folder does not exist.
+std::optional<std::set<int>> TemplateIds(const std::filesystem::path& folder, const char* type,
+                                         const char* key) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return std::nullopt;
+    std::set<int> ids;
+    std::function<void(const json&)> walk = [&](const json& node) {
+        if (node.is_object()) {
+            auto t = node.find("type");
+            auto id = node.find(key);
+            if (t != node.end() && *t == type && id != node.end() && id->is_number_integer())
+                ids.insert(id->get<int>());
+            for (const auto& child : node) walk(child);
+        } else if (node.is_array()) {
+            for (const auto& child : node) walk(child);
+        }
+    };
+    for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
+        if (e.path().extension() != ".json") continue;
+        std::string text;
+        ReadText(e.path(), text);
+        walk(json::parse(text, nullptr, false));
+    }
+    return ids;
+}
+
+// Every map piece and weapon that a level names must exist among the templates.
+void CheckReferences(const MapDocument& levels, const std::filesystem::path& dir, ContentIssues& issues) {
+    auto pieces = TemplateIds(dir / "maps", "MapPrefab", "prefabID");
+    auto weapons = TemplateIds(dir / "weapons", "Weapon", "id");
+    for (int w = 0; w < levels.WorldCount(); ++w) {
+        for (int l = 0; l < levels.LevelCount(w); ++l) {
+            auto level = levels.GetMap(w, l);
+            if (!level) continue;
+            std::string path = "world " + std::to_string(w) + " level " + std::to_string(l);
+            if (pieces)
+                for (int id : level->prefabs)
+                    if (!pieces->count(id))
+                        issues.Add(path + ".prefab", "map piece " + std::to_string(id) + " does not exist");
+            if (!weapons) continue;
+            auto checkWeapon = [&](int id, const std::string& where) {
+                if (id >= 0 && !weapons->count(id))
+                    issues.Add(path + "." + where, "weapon " + std::to_string(id) + " does not exist");
+            };
+            checkWeapon(level->player.weapon, "players[0].weapon");
+            for (size_t i = 0; i < level->bots.size(); ++i)
+                checkWeapon(level->bots[i].weapon, "boss[" + std::to_string(i) + "].weapon");
+            for (size_t i = 0; i < level->weapons.size(); ++i)
+                checkWeapon(level->weapons[i].weaponID, "weapons[" + std::to_string(i) + "].wid");
+        }
+    }
+}
+
 }  // namespace
 
 std::vector<ContentIssue> CheckContent(const std::string& contentDir) {
@@ -119,6 +175,7 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir) {
     ContentIssues mapIssues("MapData");
     ReadText(dir / "MapData.json", text);
     MapDocument levels = MapDocument::Parse(text, mapIssues);
+    CheckReferences(levels, dir, mapIssues);
     take(mapIssues);
 
     text.clear();

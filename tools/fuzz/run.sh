@@ -36,9 +36,13 @@ fi
 printf '\x02%s' '0:0:0-0:2:3-1:4:1' > "$out/seeds/stars"
 printf '\x02%s' '18:12:1995:0' > "$out/seeds/bonus"
 printf '\x02%s' '29:2:2024-31:2:2024-x:y:z' > "$out/seeds/dates"
+printf '\x00%s' '[[]]' > "$out/seeds/empty-world"
+printf '\x00%s' '[[{}], [7]]' > "$out/seeds/empty-level"
+printf '\x00%s' '[[{"prefab": "", "boss": [{"order": 3}]}]]' > "$out/seeds/odd-level"
+printf '\x01%s' '{"worlds": [{}], "boosters": [1], "heroes": [{"id": 1}]}' > "$out/seeds/odd-shop"
 
 echo "fuzzing the content and stored-value readers for ${seconds}s"
-"$out/content_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 \
+"$out/content_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -dict="$root/tools/fuzz/content.dict" \
   -artifact_prefix="$out/" "$out/corpus" "$out/seeds" 2>"$out/fuzz.log" || {
   tail -n 60 "$out/fuzz.log"
   echo "content fuzzing found a problem; the input is saved in $out/"
