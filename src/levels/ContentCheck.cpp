@@ -94,9 +94,7 @@ const json* ContentReader::Array(const char* key) {
     return v;
 }
 
-namespace {
-
-bool ReadText(const std::filesystem::path& path, std::string& out) {
+bool ReadTextFile(const std::string& path, std::string& out) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return false;
     std::stringstream ss;
@@ -104,6 +102,8 @@ bool ReadText(const std::filesystem::path& path, std::string& out) {
     out = ss.str();
     return true;
 }
+
+namespace {
 
 constexpr int kHeroCount = 8;
 
@@ -128,7 +128,7 @@ std::optional<std::set<int>> TemplateIds(const std::filesystem::path& folder, co
     for (const auto& e : std::filesystem::directory_iterator(folder, ec)) {
         if (e.path().extension() != ".json") continue;
         std::string text;
-        ReadText(e.path(), text);
+        ReadTextFile(e.path().string(), text);
         walk(json::parse(text, nullptr, false));
     }
     return ids;
@@ -173,14 +173,14 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir) {
 
     std::string text;
     ContentIssues mapIssues("MapData");
-    ReadText(dir / "MapData.json", text);
+    ReadTextFile((dir / "MapData.json").string(), text);
     MapDocument levels = MapDocument::Parse(text, mapIssues);
     CheckReferences(levels, dir, mapIssues);
     take(mapIssues);
 
     text.clear();
     ContentIssues shopIssues("ShopData");
-    ReadText(dir / "ShopData.json", text);
+    ReadTextFile((dir / "ShopData.json").string(), text);
     ShopCatalogue shop = ShopCatalogue::Parse(text, shopIssues);
     // What the game needs of the catalogue beyond its shape.
     if (shop.loaded()) {
@@ -203,7 +203,7 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir) {
     for (const auto& p : packs) {
         ContentIssues issues(p.stem().string());
         std::string t;
-        ReadText(p, t);
+        ReadTextFile(p.string(), t);
         json root = json::parse(t, nullptr, false);
         if (root.is_discarded() || !root.is_object()) {
             issues.Add("", "not a JSON object of key to text");

@@ -75,6 +75,9 @@ void ForEachObject(const nlohmann::json* array, const std::string& path, Content
     }
 }
 
+// The whole of a file; false (and out untouched) when it cannot be read.
+bool ReadTextFile(const std::string& path, std::string& out);
+
 // Reads every document in a content folder (levels, catalogue, language packs) and returns every
 // problem found, each with its path (world, level, field).
 std::vector<ContentIssue> CheckContent(const std::string& contentDir);

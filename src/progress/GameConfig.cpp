@@ -5,12 +5,12 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Singleton.h"
 #include "platform/store/KeyValueStore.h"
 
 namespace rb {
 
 namespace {
-GameConfig* g_instance = nullptr;
 constexpr int kHeroCount = 8;
 
 KeyValueStore& Store() {
@@ -33,21 +33,15 @@ float ReadVolume(const char* key) {
 }  // namespace
 
 GameConfig* GameConfig::instance() {
-    if (!g_instance && Engine::exists()) g_instance = Engine::current().FindObjectOfType<GameConfig>();
-    return g_instance;
+    return Singleton<GameConfig>::Get();
 }
 
 void GameConfig::Awake() {
-    if (g_instance && g_instance != this) {
-        Destroy(gameObject());
-        return;
-    }
-    g_instance = this;
-    DontDestroyOnLoad(gameObject());
+    Singleton<GameConfig>::Register(this, true);
 }
 
 void GameConfig::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    Singleton<GameConfig>::Unregister(this);
 }
 
 int GameConfig::UsingHero() {

@@ -2,13 +2,12 @@
 
 #include <algorithm>
 #include <cctype>
-#include <fstream>
-#include <sstream>
 
 #include "levels/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Singleton.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
 
@@ -16,7 +15,6 @@ namespace rb {
 
 namespace {
 
-GameData* g_instance = nullptr;
 std::string g_systemLanguage;
 nlohmann::json g_language = nlohmann::json::object();
 bool g_languageTried = false;
@@ -31,11 +29,9 @@ KeyValueStore& Store() {
 }
 
 std::string ReadContent(const std::string& file) {
-    std::ifstream in(Paths::Content(file), std::ios::binary);
-    if (!in) return {};
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
+    std::string text;
+    ReadTextFile(Paths::Content(file), text);
+    return text;
 }
 
 // Reads a stored list. An entry that does not parse is dropped (with a log line) rather than the
@@ -118,24 +114,18 @@ int ChooseLanguage() {
 }  // namespace
 
 GameData* GameData::instance() {
-    if (!g_instance && Engine::exists()) g_instance = Engine::current().FindObjectOfType<GameData>();
-    return g_instance;
+    return Singleton<GameData>::Get();
 }
 
 void GameData::Awake() {
-    if (g_instance && g_instance != this) {
-        Destroy(gameObject());
-        return;
-    }
-    g_instance = this;
-    DontDestroyOnLoad(gameObject());
+    if (!Singleton<GameData>::Register(this, true)) return;
     LoadGameData();
     SetLastTimeFreeSpin(0);
     LoadNewLangPack(ChooseLanguage());
 }
 
 void GameData::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    Singleton<GameData>::Unregister(this);
 }
 
 void GameData::SetSystemLanguage(std::string code) {
