@@ -29,7 +29,12 @@ struct ContactPoint {
     float separation = 0;
 };
 
-// What a contact hook receives, seen from the receiving object.
+// What a contact hook receives, seen from the receiving object. The hooks go, after the step,
+// to every component on the collider's object and, if different, on its rigidbody's object:
+// OnCollisionEnter on the step the two colliders start touching, OnCollisionStay on every later
+// step while they touch, OnCollisionExit when they part (not when the other one was destroyed);
+// OnTriggerEnter/Exit likewise when either is a trigger. A component or object destroyed by an
+// earlier hook of the same step gets no more hooks. Valid only during the hook.
 struct Collision {
     Collider* collider = nullptr;       // the receiver's own collider
     Collider* otherCollider = nullptr;  // the collider touched
@@ -62,15 +67,18 @@ struct DebugShape {
 
 // The scene's physics world. Reach it with scene.System<PhysicsWorld>().
 class PhysicsWorld : public SceneSystem {
-public:
+  public:
     explicit PhysicsWorld(Scene& scene);
     ~PhysicsWorld() override;
 
-    void SetGravity(Vec2 g);
+    void SetGravity(Vec2 g);  // default (0, -9.81)
     Vec2 gravity() const;
+    int velocityIterations = 8;
+    int positionIterations = 3;
 
-    // One Box2D step, then the contact and trigger hooks collected during it, then the
-    // angular speed limits and the transforms of the moved bodies.
+    // Colliders waiting to be built are built; transforms moved by hand teleport their bodies;
+    // one Box2D step; the angular speed limits; the moved bodies' transforms; then the contact
+    // and trigger hooks collected during the step (so hooks already see the new transforms).
     void FixedStep(float dt) override;
 
     // Which layers collide (both directions). All pairs collide by default.
@@ -92,16 +100,21 @@ public:
                                          bool hitTriggers = false) const;
     bool CheckCircle(Vec2 center, float radius, uint32_t mask, bool hitTriggers = false) const;
 
+    // Replaces the contents of out (reusing its storage): every fixture, joint and touching
+    // contact point, in world space.
     void CollectDebugShapes(std::vector<DebugShape>& out) const;
-    int bodyCount() const;
+    int bodyCount() const;     // Box2D bodies, static ones included
     int contactCount() const;  // touching contacts
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
+
+// Makes the physics components available to templates by type name.
+void RegisterPhysicsComponents();
 
 // Shortcuts on the current scene's world.
 namespace Physics {
@@ -115,9 +128,11 @@ void IgnoreCollision(Collider* a, Collider* b, bool ignore = true);
 }  // namespace Physics
 
 // A dynamic or kinematic body. Its object's transform follows the body after every step;
-// moving the transform by hand teleports the body (MovePosition for kinematic motion).
+// moving the transform (or a parent) by hand teleports the body before the next step
+// (MovePosition for kinematic motion). The mass is 1 unless set (or useAutoMass); the colliders
+// give the centre of mass and, scaled to the mass, the inertia.
 class Rigidbody : public Component {
-public:
+  public:
     Rigidbody();
     ~Rigidbody() override;
 
@@ -125,8 +140,9 @@ public:
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    // "mass", "inertia", "gravityScale", "useGravity", "isKinematic", "linearDamping",
-    // "angularDamping", "maxAngularVelocity", "bullet", "fixedRotation"
+    // "mass", "inertia", "gravityScale", "useGravity", "isKinematic", "linearDamping" ("drag"),
+    // "angularDamping" ("angularDrag"), "maxAngularVelocity", "bullet", "fixedRotation",
+    // "useAutoMass"
     void Configure(const nlohmann::json& j) override;
 
     Vec2 velocity() const;
@@ -137,14 +153,17 @@ public:
     float maxAngularVelocity = 7.0f;
 
     float mass() const;
-    void SetMass(float m);  // keeps the centre of mass from the shapes
-    float inertia() const;  // about the centre of mass
-    void SetInertia(float i);
+    void SetMass(float m);     // keeps the centre of mass from the shapes
+    float inertia() const;     // about the centre of mass
+    void SetInertia(float i);  // 0: does not turn
+    // Mass from the colliders' density times area instead of 1 (an explicit SetMass still wins).
+    void SetUseAutoMass(bool on);
+    bool useAutoMass() const;
     Vec2 centerOfMass() const;  // world
     Vec2 position() const;
-    float rotation() const;  // radians
+    float rotation() const;                              // radians
     void SetPositionAndRotation(Vec2 p, float radians);  // teleports
-    void MovePosition(Vec2 p);  // kinematic: moves over the next step
+    void MovePosition(Vec2 p);                           // kinematic: moves over the next step
 
     bool useGravity() const;
     void SetUseGravity(bool on);
@@ -170,20 +189,23 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-private:
+  private:
     std::unique_ptr<Impl> impl_;
 };
 
 // A collider attaches to the Rigidbody on its object or the nearest parent; without one it is
-// static. Offsets and sizes are in the object's local space (its scale applies).
+// static (and follows its object when that is moved by hand). Offsets and sizes are in the
+// object's local space (its scale applies). The shape is built at the next physics step or query
+// after the collider is enabled, so fields set right after AddComponent count; after that a change
+// of size, offset or scale needs Rebuild(). Disabling removes the shape, enabling brings it back.
 class Collider : public Component {
-public:
+  public:
     ~Collider() override;
     void Awake() override;
     void OnEnable() override;
     void OnDisable() override;
     void OnDestroy() override;
-    // "isTrigger", "friction", "restitution", "density", "offset"
+    // "isTrigger", "friction", "restitution", "density", "offset", "group"
     void Configure(const nlohmann::json& j) override;
 
     bool isTrigger = false;
@@ -195,7 +217,7 @@ public:
     void SetTrigger(bool on);
     void SetFriction(float f);
     Rigidbody* attachedRigidbody() const;
-    // Rebuilds the Box2D shape after a change of size, offset or scale.
+    // Rebuilds the Box2D shape now, after a change of size, offset or scale.
     void Rebuild();
     // World-space bounds of the current shape.
     void GetBounds(Vec2* lo, Vec2* hi) const;
@@ -207,28 +229,27 @@ public:
     struct Impl;
     Impl& impl() { return *impl_; }
 
-protected:
+  protected:
     Collider();
-    // Shape vertices in body-local space for the physics layer (polygon) or a circle.
     friend struct PhysicsWorld::Impl;
     std::unique_ptr<Impl> impl_;
 };
 
 class BoxCollider : public Collider {
-public:
+  public:
     Vec2 size{1, 1};
     void Configure(const nlohmann::json& j) override;  // + "size": [w, h]
 };
 
 class CircleCollider : public Collider {
-public:
+  public:
     float radius = 0.5f;
     void Configure(const nlohmann::json& j) override;  // + "radius"
 };
 
 // A capsule along the local y axis (or x when horizontal): a box with two round ends.
 class CapsuleCollider : public Collider {
-public:
+  public:
     float radius = 0.25f;
     float height = 1.0f;  // end to end, including the round ends
     bool horizontal = false;
@@ -237,15 +258,15 @@ public:
 
 // A convex polygon (at most 8 corners) or, for ground, a list of convex pieces.
 class PolygonCollider : public Collider {
-public:
+  public:
     std::vector<Vec2> points;
-    std::vector<std::vector<Vec2>> pieces;  // extra convex pieces
+    std::vector<std::vector<Vec2>> pieces;             // extra convex pieces
     void Configure(const nlohmann::json& j) override;  // + "points": [[x,y],...], "pieces": [[[x,y],...],...]
 };
 
 // A joint from the Rigidbody on this object to connectedBody (or to the world when none).
 class Joint : public Component {
-public:
+  public:
     ~Joint() override;
     void Start() override;
     void OnDisable() override;
@@ -257,17 +278,20 @@ public:
     Vec2 connectedAnchor{};        // local to the connected body (world point when none)
     bool autoConfigureConnectedAnchor = true;
     bool enableCollision = false;
-    // "connectedBody" is a path from this object ("../torso", a sibling's name) in a template.
+    // "connectedBody" is a path from this object ("../torso", a sibling's name) in a template;
+    // "anchor", "connectedAnchor" (turns autoConfigureConnectedAnchor off), "enableCollision".
     void Configure(const nlohmann::json& j) override;
     Rigidbody* body() const;
-    // Creates the Box2D joint now (otherwise it is made before the first frame).
+    // Creates the Box2D joint now (otherwise it is made before the first frame). Disabling the
+    // joint removes it at once; enabling it again connects anew. A joint whose body or connected
+    // body is destroyed goes away with it (connected() turns false).
     void Connect();
     bool connected() const;
 
     struct Impl;
     Impl& impl() { return *impl_; }
 
-protected:
+  protected:
     Joint();
     virtual void CreateJoint() = 0;
     friend struct PhysicsWorld::Impl;
@@ -276,27 +300,32 @@ protected:
 };
 
 // A hinge about z. Limits in degrees relative to the angle at connection; an optional spring
-// pulls toward targetAngle with a damper.
+// pulls toward targetAngle with a damper (applied each step as a torque pair, integrated
+// implicitly so that stiff springs stay stable). Changes to the fields apply at the next step.
 class HingeJoint : public Joint {
-public:
+  public:
     bool useLimits = false;
     float lowerAngle = 0, upperAngle = 0;  // degrees
     bool useSpring = false;
     float spring = 0, damper = 0;  // torque per radian, per radian per second
     float targetAngle = 0;         // degrees
+    bool reverseAxis = false;      // the axis points along -z: angles, limits and spring turn the other way
+    // + "useLimits", "lowerAngle", "upperAngle" (or "limits": {"min", "max"}), "useSpring",
+    // "spring", "damper", "targetAngle" (or "spring": {"spring", "damper", "targetPosition"}),
+    // "axis": [x, y, z] (z < 0 reverses)
     void Configure(const nlohmann::json& j) override;
     void FixedUpdate() override;  // the spring
     float angle() const;          // degrees, relative to the angle at connection
     float angularSpeed() const;   // degrees per second, this body relative to the connected one
-    void SetLimits(float lowerDeg, float upperDeg);
+    void SetLimits(float lowerDeg, float upperDeg);  // applies at once
 
-protected:
+  protected:
     void CreateJoint() override;
 };
 
 // Holds two bodies (or a body and the world) together rigidly.
 class FixedJoint : public Joint {
-protected:
+  protected:
     void CreateJoint() override;
 };
 
