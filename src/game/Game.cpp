@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <iostream>
 
 #include "ai/StickmanAI.h"
+#include "levels/ContentCheck.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
 #include "fighter/Stickman.h"
@@ -16,6 +18,8 @@
 #include "match/Controller.h"
 #include "match/Effects.h"
 #include "match/GameMusicPlayer.h"
+#include "match/MatchOverlay.h"
+#include "menus/PlaceholderScenes.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "platform/audio/AudioSource.h"
@@ -23,6 +27,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Particles.h"
 #include "platform/render/Sprite.h"
@@ -110,6 +115,7 @@ void BuildGameplayScene(Scene& scene) {
     kill->AddComponent<InstantKill>();
     scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
     scene.CreateObject("Controller")->AddComponent<Controller>();
+    scene.CreateObject("MatchOverlay")->AddComponent<MatchOverlay>();
     // The camera sits under the shake rig, which stays at the origin between shakes.
     GameObject* rig = scene.CreateObject("CameraRig");
     rig->AddComponent<CameraShake>();
@@ -133,6 +139,7 @@ GameHooks Hooks() {
     h.setup = [](Engine& engine, const AppOptions& o) -> std::string {
         RegisterComponentTypes();
         RegisterScenes(engine);
+        GameData::SetSystemLanguage(o.systemLanguage);
         // The selection the menus would have made.
         GameObject* cfgObj = engine.persistentScene().CreateObject("GameConfig");
         auto* cfg = cfgObj->AddComponent<GameConfig>();
@@ -153,13 +160,21 @@ GameHooks Hooks() {
         }
         return "gameplay";
     };
+    h.onExit = [](Engine&) {
+        nlohmann::json list = nlohmann::json::array();
+        if (auto* gc = GameplayController::instance())
+            for (auto& p : gc->players)
+                if (Stickman* s = p.get(); s && s->hip) {
+                    Vec2 hp = s->hip->transform().position();
+                    list.push_back({{"name", s->gameObject()->name}, {"x", hp.x}, {"y", hp.y},
+                                    {"health", s->currentHealth}});
+                }
+        trace::Emit("final", {{"players", list}});
+    };
     h.onFocusLost = [](Engine&) {
         if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
     };
-    h.checkContent = [](const std::string& dir) {
-        LogInfo("checking content in '", dir, "'");
-        return 0;
-    };
+    h.checkContent = [](const std::string& dir) { return RunContentCheck(dir, std::cout); };
     return h;
 }
 

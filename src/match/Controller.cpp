@@ -9,6 +9,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
 #include "progress/GameConfig.h"
 #include "tutorial/TutorialController.h"
 #include "weapons/Weapon.h"
@@ -144,6 +145,8 @@ void Controller::Update() {
     if (Input::GetKeyDown(Input::Key::Drop) && btNemVuKhi && btNemVuKhi->onDown) btNemVuKhi->onDown();
     // 4.
     if (chekUpdateAttack && playing) NearestAttack();
+    if (m->nonWeaponAttack && !wasStriking_) trace::Emit("attack", {{"name", "Player"}});
+    wasStriking_ = m->nonWeaponAttack;
 }
 
 void Controller::Aim(Vec2 d) {

@@ -51,6 +51,7 @@ public:
 private:
     Vec2 KeyboardMove() const;
     bool dropShown_ = false;
+    bool wasStriking_ = false;
 };
 
 }  // namespace rb

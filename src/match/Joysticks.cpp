@@ -124,6 +124,19 @@ void TouchButton::Draw(DrawList& list, const Camera2D&, int w, int h) {
     Vec2 c, half;
     rect.Place(w, h, &c, &half);
     float k = h / 1080.0f;
+    if (!label.empty()) {
+        Vec2 hf = half * scale;
+        DrawOrder at{6000, 2, Space::Screen};
+        list.FillRect(c - hf + Vec2{0, 6 * k}, c + hf + Vec2{0, 6 * k}, Color(0, 0, 0, 0.3f), at);
+        list.FillRect(c - hf, c + hf, color, at);
+        list.StrokeRect(c - hf, c + hf, 4 * k, Color(1, 1, 1, 0.6f), at);
+        TextStyle st;
+        st.size = hf.y * 0.9f;
+        st.bold = true;
+        st.align = TextAlign::Center;
+        list.Text(label, c, st, DrawOrder{6000, 3, Space::Screen});
+        return;
+    }
     float r = std::min(half.x, half.y) * scale;
     DrawOrder at{5000, 2, Space::Screen};
     list.FillCircle(c + Vec2{0, 6 * k}, r, Color(0, 0, 0, 0.28f), at);
@@ -174,6 +187,7 @@ void TouchButton::Draw(DrawList& list, const Camera2D&, int w, int h) {
             list.Text("x2", c, st, top);
             break;
         }
+        case Icon::None: break;
         case Icon::Weapon: {
             list.Capsule(c + Vec2{-s, s}, c + Vec2{s, -s}, s * 0.3f, ink, top);
             list.Capsule(c + Vec2{-s * 0.6f, -s * 0.2f}, c + Vec2{s * 0.2f, s * 0.6f}, s * 0.25f, ink, top);

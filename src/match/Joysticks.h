@@ -76,8 +76,9 @@ class TouchButton : public TouchControl {
 public:
     std::function<void()> onDown, onUp;
     Color color = Color(1, 0.35f, 0.3f, 0.85f);
-    enum class Icon { Fist, Jump, Drop, Pause, Heal, Shield, Buff, Weapon } icon = Icon::Fist;
+    enum class Icon { Fist, Jump, Drop, Pause, Heal, Shield, Buff, Weapon, None } icon = Icon::Fist;
     std::string badge;  // a count shown in a corner
+    std::string label;  // a wide button with this text instead of a round icon
     float scale = 1;    // pressed look: 0.8
     void Draw(DrawList& list, const Camera2D& camera, int w, int h) override;
 

@@ -310,3 +310,24 @@ TEST(Core, TemplatesInstantiateFreshTrees) {
     EXPECT_NEAR(a->transform().Find("tip")->transform().position().x, 6, 1e-5);
     EXPECT_NEAR(b->transform().Find("tip")->transform().position().x, -4, 1e-5);
 }
+
+namespace {
+struct GoesPersistentInStart : Component {
+    void Start() override { DontDestroyOnLoad(gameObject()); }
+};
+struct StartCounter : Component {
+    int starts = 0;
+    void Start() override { ++starts; }
+};
+}  // namespace
+
+TEST(Core, AnObjectKeptAcrossLoadsDuringStartSkipsNoOtherStart) {
+    Engine engine;
+    engine.scene().CreateObject("keeper")->AddComponent<GoesPersistentInStart>();
+    auto* next = engine.scene().CreateObject("next")->AddComponent<StartCounter>();
+    engine.Frame(0);
+    EXPECT_EQ(next->starts, 1);
+    EXPECT_EQ(engine.persistentScene().Find("keeper") != nullptr, true);
+    engine.Frame(0.01f);
+    EXPECT_EQ(next->starts, 1);
+}

@@ -102,6 +102,10 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
     KeyValueStore::Open((std::filesystem::path(dataDir) / "progress.db").string());
     if (!o.remoteConfigUrl.empty()) RemoteConfig::instance().SetUrlOverride(o.remoteConfigUrl);
 
+    if (SDL_Locale* locales = SDL_GetPreferredLocales()) {
+        if (locales[0].language) o.systemLanguage = locales[0].language;
+        SDL_free(locales);
+    }
     trace::Enable(o.trace);
     int exitCode = 0;
     {
@@ -141,6 +145,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
         }
         if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
         }
+        if (hooks.onExit) hooks.onExit(engine);
     }
     RemoteConfig::Close();
     KeyValueStore::instance().Flush();

@@ -31,6 +31,7 @@ struct AppOptions {
     float frameDt = 1.0f / 60.0f;
     int width = 1280, height = 720;
     std::string remoteConfigUrl;
+    std::string systemLanguage;  // the device's preferred language ("ru", "vi_VN"), from the system
 };
 
 // What the game plugs into the app.
@@ -43,6 +44,8 @@ struct GameHooks {
     std::function<nlohmann::json(Engine&, const AppOptions&)> result;
     // Extra per-frame work (e.g. autoplay), after each frame.
     std::function<void(Engine&)> afterFrame;
+    // Just before the run ends (the scene is still there).
+    std::function<void(Engine&)> onExit;
     // The window lost focus or the app went to the background: pause what is running.
     std::function<void(Engine&)> onFocusLost;
 };

@@ -81,7 +81,7 @@ void Scene::EndBuild() {
 void Scene::RunStarts() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
+        if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
             c->Start();
         }
@@ -91,7 +91,7 @@ void Scene::RunStarts() {
 void Scene::RunFixedUpdate(float dt) {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(dt);
 }
@@ -99,14 +99,14 @@ void Scene::RunFixedUpdate(float dt) {
 void Scene::RunUpdate() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->Update();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
     for (size_t i = 0; i < components_.size(); ++i) {
         Component* c = components_[i];
-        if (c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
+        if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
 
@@ -146,6 +146,7 @@ void Scene::DestroyComponentNow(Component* c) {
 }
 
 void Scene::ProcessDestroyed() {
+    std::erase(components_, nullptr);
     // Destruction hooks may destroy more; keep going until nothing is left.
     for (int round = 0; round < 64 && (!doomedObjects_.empty() || !doomedComponents_.empty()); ++round) {
         auto objs = std::move(doomedObjects_);
@@ -162,7 +163,7 @@ void Scene::ProcessDestroyed() {
             }
         }
         // Now nothing refers to them through handles; unlink and free.
-        std::erase_if(components_, [](Component* c) { return c->destroyRequested_; });
+        std::erase_if(components_, [](Component* c) { return !c || c->destroyRequested_; });
         std::erase_if(pendingAwake_, [](Component* c) { return c->destroyRequested_; });
         for (Component* c : comps) {
             auto& list = c->gameObject()->components_;
@@ -194,7 +195,8 @@ void Scene::TransferTo(GameObject* root, Scene& other) {
         other.objects_.push_back(std::move(*it));
         objects_.erase(it);
         for (auto& c : o->components_) {
-            std::erase(components_, c.get());
+            // Left as a hole until the end of the frame, so a running update loop skips nothing.
+            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
             std::erase(pendingAwake_, c.get());
             other.components_.push_back(c.get());
             if (!c->awoken_) other.pendingAwake_.push_back(c.get());
