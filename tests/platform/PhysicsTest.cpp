@@ -690,6 +690,34 @@ TEST(Physics, KinematicMovePositionGetsThereInOneStep) {
     EXPECT_NEAR(rb->position().x, 1.0f, 1e-4f);
 }
 
+TEST(Physics, AKinematicBodyStopsAndThenFollowsItsParent) {
+    Engine engine;
+    Scene& s = engine.scene();
+    GameObject* hand = s.CreateObject("Hand");
+    GameObject* blade = Box(s, "Blade", {0, 0}, {0.2f, 1}, true);
+    blade->transform().SetParent(hand, false);
+    blade->transform().localPosition = {0, 1};
+    auto* rb = blade->GetComponent<Rigidbody>();
+    Frames(engine, 5);  // falls a little
+    ASSERT_LT(rb->velocity().y, -0.5f);
+    rb->SetKinematic(true);
+    EXPECT_EQ(rb->velocity(), Vec2{});
+    Vec2 local = blade->transform().localPosition;
+    for (int i = 1; i <= 10; ++i) {
+        hand->transform().localPosition = {0.3f * i, 0};
+        hand->transform().localRotation = 0.1f * i;
+        engine.Frame(kDt);
+        EXPECT_NEAR(Vec2::Distance(blade->transform().localPosition, local), 0.0f, 1e-4f) << i;
+        EXPECT_NEAR(Vec2::Distance(rb->position(), hand->transform().TransformPoint(local)), 0.0f, 1e-4f)
+            << i;
+        EXPECT_NEAR(rb->rotation(), 0.1f * i, 1e-5f);
+    }
+    // Let go, it falls again.
+    rb->SetKinematic(false);
+    Frames(engine, 10);
+    EXPECT_LT(rb->velocity().y, -1.0f);
+}
+
 TEST(Physics, FastSmallBulletDoesNotTunnelThroughAThinWall) {
     struct Case {
         bool bullet;

@@ -34,7 +34,9 @@ struct ContactPoint {
 // OnCollisionEnter on the step the two colliders start touching, OnCollisionStay on every later
 // step while they touch, OnCollisionExit when they part (not when the other one was destroyed);
 // OnTriggerEnter/Exit likewise when either is a trigger. A component or object destroyed by an
-// earlier hook of the same step gets no more hooks. Valid only during the hook.
+// earlier hook of the same step gets no more hooks; disabled components get them too (so a hook
+// can enable a behaviour). Kinematic and static bodies touch only dynamic ones. Valid only during
+// the hook.
 struct Collision {
     Collider* collider = nullptr;       // the receiver's own collider
     Collider* otherCollider = nullptr;  // the collider touched
@@ -170,8 +172,13 @@ class Rigidbody : public Component {
     float gravityScale() const;
     void SetGravityScale(float s);
     bool isKinematic() const;
+    // Kinematic: stops, and from then on moves only by MovePosition, by its transform (or a parent's)
+    // or by a velocity set while kinematic; it pushes dynamic bodies and nothing pushes it.
     void SetKinematic(bool on);
-    void SetBullet(bool on);  // continuous collision against other dynamic bodies
+    // Continuous collision against other dynamic bodies too (against static and kinematic ones it is
+    // always on). Box2D caps any body's motion at 2 units a step (100 units/s at 50 Hz); faster
+    // shots need ray casts.
+    void SetBullet(bool on);
     bool isBullet() const;
     void SetLinearDamping(float d);
     void SetAngularDamping(float d);

@@ -183,11 +183,18 @@ void PhysicsWorld::Impl::PostStep() {
             float w = b->GetAngularVelocity(), m = r->owner->maxAngularVelocity;
             if (m >= 0 && std::fabs(w) > m) b->SetAngularVelocity(std::copysign(m, w));
         }
+        bool moved = r->hasMoveTarget;
         if (r->hasMoveTarget) {
             b->SetLinearVelocity(r->savedVelocity);
             r->hasMoveTarget = false;
         }
         bool awake = b->IsAwake();
+        if (b->GetType() == b2_kinematicBody && !moved && b->GetLinearVelocity().LengthSquared() == 0 &&
+            b->GetAngularVelocity() == 0) {
+            // A kinematic body at rest follows its transform (and so its parent), not the other way.
+            r->wasAwake = awake;
+            continue;
+        }
         if (awake || r->wasAwake) r->WriteTransform();
         r->wasAwake = awake;
     }

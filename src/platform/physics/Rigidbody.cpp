@@ -319,6 +319,11 @@ void Rigidbody::SetKinematic(bool on) {
     r.kinematic = on;
     if (!r.body || !r.world || r.world->world.IsLocked()) return;
     r.body->SetType(on ? b2_kinematicBody : b2_dynamicBody);
+    if (on) {
+        // It stops where it is; only MovePosition, its transform or a velocity set from now on move it.
+        r.body->SetLinearVelocity(b2Vec2(0, 0));
+        r.body->SetAngularVelocity(0);
+    }
     r.ApplyMass();
     r.body->SetAwake(true);
 }
