@@ -57,7 +57,9 @@ void AimTarget::setTarget(Vec2 t) {
 void AimTarget::FixedUpdate() {
     Rigidbody* b = rigid.get();
     if (!b) return;
-    if (target.x != 0 || target.y != 0) {
+    // A dead fighter's limbs hang loose, whatever they were aiming at.
+    const bool alive = !stickman || stickman->isAlive();
+    if (alive && (target.x != 0 || target.y != 0)) {
         float t = TurnTorque(aimingVector(), target, force);
         if (t != 0) b->AddTorque(t, ForceMode::Force);
         // The held weapon's sprite side is corrected by the weapon itself once weapons have sprites.

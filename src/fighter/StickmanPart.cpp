@@ -74,13 +74,9 @@ void StickmanPart::PushBack(Vec2 position, Vec2 direction) {
 }
 
 void StickmanPart::DelayMoreHit() {
-    Stickman* owner = stickman.get();
-    if (!owner) return;
-    owner->delayHit = true;
-    Ref<Stickman> ref = owner;
-    Invoke("allowGetHit", 0.12, [ref] {
-        if (auto* s = ref.get()) s->delayHit = false;
-    });
+    // One cooldown per fighter: a timer per part would let an older part's timer end the cooldown
+    // that a newer hit started, and a second hit could land within 0.12 s.
+    if (Stickman* owner = stickman.get()) owner->DelayMoreHit();
 }
 
 // ---- contact hits ----
