@@ -173,10 +173,10 @@ TEST_F(StickmanTest, TakeDamageRules) {
              auto* ai = v->gameObject()->AddComponent<StickmanAI>();
              v->sAI = ai;
              ai->readyAttack = false;
-             ai->movementState = AI_MOVEMENT_STATE::ATTACK;
+             ai->moveState = AI_MOVEMENT_STATE::TO_TARGET;
              v->TakeDamage(a, 5, nullptr);
              EXPECT_TRUE(ai->readyAttack);
-             EXPECT_EQ(ai->movementState, AI_MOVEMENT_STATE::IDLE);
+             EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::IDLE);
          },
          95, 0, 0},
     };
