@@ -1,5 +1,9 @@
 #include "levels/ContentCheck.h"
 
+#include <map>
+
+#include "levels/PieceCheck.h"
+
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -176,7 +180,12 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir) {
     ReadTextFile((dir / "MapData.json").string(), text);
     MapDocument levels = MapDocument::Parse(text, mapIssues);
     CheckReferences(levels, dir, mapIssues);
+    ContentIssues pieceIssues("maps");
+    std::map<int, PieceMarkers> pieces;
+    CheckMapPieces(dir, pieceIssues, &pieces);
+    CheckMarkerReferences(levels, pieces, mapIssues);
     take(mapIssues);
+    take(pieceIssues);
 
     text.clear();
     ContentIssues shopIssues("ShopData");
