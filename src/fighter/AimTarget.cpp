@@ -11,7 +11,9 @@
 
 namespace rb {
 
-float DampFactor(float ratePerSecond) { return std::max(0.0f, 1 - Time::fixedDeltaTime() * ratePerSecond); }
+float DampFactor(float ratePerSecond) {
+    return std::max(0.0f, 1 - Time::fixedDeltaTime() * ratePerSecond);
+}
 
 void AimTarget::Configure(const nlohmann::json& j) {
     startName_ = json::String(j, "start", startName_);

@@ -12,7 +12,7 @@ class StickmanHolder;
 // Points a limb (an arm, a striking knee, the weapon arm) along a target direction with a torque
 // that grows with the angle still to go; strikes push at its endPosition.
 class AimTarget : public Component {
-public:
+  public:
     Ref<Rigidbody> rigid;
     Ref<GameObject> startPosition, endPosition;
     float force = 100;
@@ -30,7 +30,7 @@ public:
     void setTarget(Vec2 t);
     void reset() { setTarget({}); }
 
-private:
+  private:
     std::string startName_, endName_;
 };
 

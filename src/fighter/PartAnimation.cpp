@@ -2,7 +2,6 @@
 
 #include "fighter/FighterRefs.h"
 #include "fighter/LimbTorque.h"
-#include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
@@ -22,8 +21,8 @@ void PartAnimation::Awake() {
     if (!startPosition) startPosition = FindInFighter(gameObject(), startName_);
     if (!directionPosition) directionPosition = FindInFighter(gameObject(), directionName_);
     if (!startPosition || !directionPosition)
-        LogWarning("PartAnimation on '", gameObject()->name, "': markers '", startName_, "' / '", directionName_,
-                   "' not found; the part will not be posed");
+        LogWarning("PartAnimation on '", gameObject()->name, "': markers '", startName_, "' / '",
+                   directionName_, "' not found; the part will not be posed");
 }
 
 Vec2 PartAnimation::aimingVector() const {
@@ -35,15 +34,12 @@ Vec2 PartAnimation::aimingVector() const {
 
 void PartAnimation::toVector(Vec2 target) {
     alignVector = target.Normalized();
-    coroToVector.Stop();
-    if (!isActiveAndEnabled()) return;
-    coroToVector = StartCoroutine(accelerationToTarget());
+    turning = true;
 }
 
 void PartAnimation::stopAnimation() {
     playing = false;
-    coroToVector.Stop();
-    StopAllCoroutines();
+    turning = false;
 }
 
 void PartAnimation::ApplyTurn() {
@@ -53,14 +49,11 @@ void PartAnimation::ApplyTurn() {
     if (t != 0) b->AddTorque(t, ForceMode::Acceleration);
 }
 
-Routine PartAnimation::accelerationToTarget() {
-    while (playing) {
-        if (!pause_) ApplyTurn();
-        co_await NextFixedStep{};
-    }
-}
-
+// Turning runs in the part's own step hook rather than as a routine per part: the same once per
+// step from the first toVector on, at a fraction of the cost with many fighters.
 void PartAnimation::FixedUpdate() {
+    if (!playing) turning = false;
+    if (turning && !pause_) ApplyTurn();
     if (dampenAngularForce <= 0) return;
     if (Rigidbody* b = rigid.get())
         b->SetAngularVelocity(b->angularVelocity() * DampFactor(dampenAngularForce));

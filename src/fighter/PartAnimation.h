@@ -10,14 +10,14 @@ class Rigidbody;
 // Turns one body part so that its own axis (from startPosition to directionPosition) points along
 // alignVector, with an angular acceleration that grows with the angle still to go.
 class PartAnimation : public Component {
-public:
+  public:
     Ref<Rigidbody> rigid;
     Ref<GameObject> startPosition, directionPosition;
     float force = 0;               // torque gain
     float dampenAngularForce = 0;  // per second; 0: no damping
     Vec2 alignVector{};            // unit target direction; zero: hang free
     bool playing = true;
-    RoutineHandle coroToVector;
+    bool turning = false;  // a toVector is in force: the part turns on every physics step
     bool pause_ = false;
 
     void Awake() override;
@@ -34,8 +34,7 @@ public:
     void stopAnimation();
     void Play() { playing = true; }
 
-private:
-    Routine accelerationToTarget();
+  private:
     void ApplyTurn();
     std::string startName_, directionName_;
 };

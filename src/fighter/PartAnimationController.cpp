@@ -25,7 +25,8 @@ void PartAnimationController::Awake() {
         if (*slots[i]) continue;
         *slots[i] = FindComponentInFighter<PartAnimation>(gameObject(), names_[i]);
         if (!*slots[i])
-            LogWarning("PartAnimationController on '", gameObject()->name, "': no pose driver on '", names_[i], "'");
+            LogWarning("PartAnimationController on '", gameObject()->name, "': no pose driver on '",
+                       names_[i], "'");
     }
 }
 
@@ -93,8 +94,10 @@ Routine PartAnimationController::coroRun() {
             const bool stride = phase == 0 || phase == 2;
             if (!jumping || !stride) {
                 Vec2 right = D, left = D;
-                if (jumping || phase == 0) right = F, left = B;
-                else if (phase == 2) right = B, left = F;
+                if (jumping || phase == 0)
+                    right = F, left = B;
+                else if (phase == 2)
+                    right = B, left = F;
                 if (rl) rl->toVector(right);
                 if (ll) ll->toVector(left);
             }

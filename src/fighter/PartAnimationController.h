@@ -11,7 +11,7 @@ class StickmanMovement;
 // Sequences the pose drivers of the hip, neck, legs and knees into standing idle and a running
 // cycle.
 class PartAnimationController : public Component {
-public:
+  public:
     Ref<StickmanMovement> movement;
     Ref<PartAnimation> hip, neck, rightleg, rightknee, leftleg, leftknee;
     bool standing = false;
@@ -29,7 +29,7 @@ public:
     void RUN();
     void StopAllAnims();
 
-private:
+  private:
     Routine coroRun();
     float PhaseSeconds() const;
     int Look() const;

@@ -32,7 +32,9 @@ void RegisterFighterSandbox(Engine& engine) {
     engine.RegisterScene("sandbox", BuildSandboxScene);
 }
 
-Vec2 FighterGravity(const Template& fighter) { return json::Vector(fighter.description(), "gravity", {0, -30}); }
+Vec2 FighterGravity(const Template& fighter) {
+    return json::Vector(fighter.description(), "gravity", {0, -30});
+}
 
 Stickman* SpawnFighter(const Template& fighter, Vec2 feet, bool bot, int look) {
     GameObject* o = Instantiate(fighter, feet, 0);

@@ -23,13 +23,13 @@ Stickman* SpawnFighter(const Template& fighter, Vec2 feet, bool bot, int look);
 
 // Drives one fighter toward another and strikes when in reach; reports positions once a second.
 class SandboxDirector : public Component {
-public:
+  public:
     Ref<Stickman> attacker, defender;
     float reach = 3.5f;
     bool report = true;
     void FixedUpdate() override;
 
-private:
+  private:
     double nextReport_ = 0;
 };
 

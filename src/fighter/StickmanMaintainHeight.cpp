@@ -30,7 +30,8 @@ void StickmanMaintainHeight::FixedUpdate() {
     if (!body) return;
     Vec2 hip = body->position();
     RaycastHit hit;
-    if (Physics::Raycast(hip, {0, -1}, rayLength, &hit, Layers::Bit(Layers::Ground))) groundHeight = hit.point.y;
+    if (Physics::Raycast(hip, {0, -1}, rayLength, &hit, Layers::Bit(Layers::Ground)))
+        groundHeight = hit.point.y;
     float target = groundHeight + desiredHeight;
     if (GameObject* rel = inRelationTo.get()) target = rel->transform().TransformPoint({0, desiredHeight}).y;
     float e = target - (hip.y + body->velocity().y * leadTime);

@@ -8,7 +8,7 @@ class Rigidbody;
 // Sits on the hip and keeps it floating at a set height above the ground, which is what keeps the
 // ragdoll upright.
 class StickmanMaintainHeight : public Component {
-public:
+  public:
     Ref<Rigidbody> rigidbody;
     float desiredHeight = 1;
     float pullUpForce = 10;

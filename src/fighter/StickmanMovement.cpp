@@ -52,7 +52,9 @@ void StickmanMovement::Awake() {
     GameObject* root = gameObject();
     if (!stickman) stickman = root->GetComponent<Stickman>();
     if (!anima) anima = root->GetComponent<PartAnimationController>();
-    auto body = [&](const std::string& n) -> Ref<Rigidbody> { return FindComponentInFighter<Rigidbody>(root, n); };
+    auto body = [&](const std::string& n) -> Ref<Rigidbody> {
+        return FindComponentInFighter<Rigidbody>(root, n);
+    };
     if (!stickmanHip) stickmanHip = body(hipName_);
     if (!stickmanHead) stickmanHead = body(headName_);
     if (!stickmanNeck) stickmanNeck = body(neckName_);
@@ -77,11 +79,21 @@ void StickmanMovement::OnDestroy() {
     if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
 }
 
-bool StickmanMovement::goingDown() const { return Hip() && Hip()->velocity().y < 0; }
-bool StickmanMovement::Alive() const { return stickman && stickman->isAlive(); }
-bool StickmanMovement::Grounded() const { return stickman && stickman->CheckGrounded(); }
-bool StickmanMovement::Armed() const { return stickman && stickman->HasWeapon(); }
-bool StickmanMovement::ArmedRanged() const { return stickman && stickman->weaponRank() == 1; }
+bool StickmanMovement::goingDown() const {
+    return Hip() && Hip()->velocity().y < 0;
+}
+bool StickmanMovement::Alive() const {
+    return stickman && stickman->isAlive();
+}
+bool StickmanMovement::Grounded() const {
+    return stickman && stickman->CheckGrounded();
+}
+bool StickmanMovement::Armed() const {
+    return stickman && stickman->HasWeapon();
+}
+bool StickmanMovement::ArmedRanged() const {
+    return stickman && stickman->weaponRank() == 1;
+}
 
 void StickmanMovement::ZeroAllVelocities() {
     for (auto& r : listRigs)
@@ -148,7 +160,9 @@ void StickmanMovement::StickMove(float valueJoy) {
     if (auto* a = anima.get()) a->RUN();
 }
 
-void StickmanMovement::LookAtTarget(float side) { SetLookSide(side < 0 ? -1 : 1); }
+void StickmanMovement::LookAtTarget(float side) {
+    SetLookSide(side < 0 ? -1 : 1);
+}
 
 void StickmanMovement::SetLookSide(int value) {
     value = value < 0 ? -1 : 1;
@@ -189,7 +203,8 @@ Routine StickmanMovement::coroJump(int w) {
         const Vec2 up{0, jumpForce * 0.5f};
         if (Rigidbody* hip = Hip()) {
             hip->AddForce(up, ForceMode::Acceleration);
-            if (w != 0) hip->AddForce({-jumpForce * static_cast<float>(w) * 1.25f, 0}, ForceMode::Acceleration);
+            if (w != 0)
+                hip->AddForce({-jumpForce * static_cast<float>(w) * 1.25f, 0}, ForceMode::Acceleration);
         }
         if (Rigidbody* neck = stickmanNeck.get()) neck->AddForce(up, ForceMode::Acceleration);
         co_await NextFixedStep{};
@@ -363,7 +378,8 @@ void StickmanMovement::AttackSame() {
     UpdateAirCounter(grounded);
     StopStrike();
     if (gameObject()->activeInHierarchy())
-        cAttackMeele = StartCoroutine(DoAttackMelee(limb, lastAttackDir, StrikeDuration(), armed, attackIndex));
+        cAttackMeele =
+            StartCoroutine(DoAttackMelee(limb, lastAttackDir, StrikeDuration(), armed, attackIndex));
 }
 
 Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float duration, bool armed, int index) {
@@ -397,10 +413,12 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
         Rigidbody* lb = l ? l->rigid.get() : nullptr;
         GameObject* end = l ? l->endPosition.get() : nullptr;
         if (t < 2 * s) {
-            if (lb && end) lb->AddForceAtPosition(-v * attackForce * a, end->transform().position(), ForceMode::Force);
+            if (lb && end)
+                lb->AddForceAtPosition(-v * attackForce * a, end->transform().position(), ForceMode::Force);
             if (l) l->setTarget(Vec2{static_cast<float>(look), 0});
         } else if (t < 0.225f) {
-            if (lb && end) lb->AddForceAtPosition(v * attackForce * a, end->transform().position(), ForceMode::Force);
+            if (lb && end)
+                lb->AddForceAtPosition(v * attackForce * a, end->transform().position(), ForceMode::Force);
             if (l) l->setTarget(v);
         } else {
             if (player && !armed) {
@@ -435,7 +453,8 @@ Routine StickmanMovement::DoAttackWeapon(Weapon* wp) {
 }
 
 void StickmanMovement::TouchAttack(Vec2 position) {
-    Vec2 from = stickman && stickman->torso ? stickman->torso->transform().position() : transform().position();
+    Vec2 from =
+        stickman && stickman->torso ? stickman->torso->transform().position() : transform().position();
     Vec2 d = position - from;
     aim(d.x, d.y);
     Attack(d);
@@ -469,10 +488,12 @@ Routine StickmanMovement::coroPushBack(Vec2 position, Vec2 direction, Ref<Rigidb
     if (onOutControl) co_return;
     RemoveRagdollControl();
     const Vec2 d = direction.Normalized();
-    if (Rigidbody* b = body.get()) b->AddForceAtPosition(d * pushBackForce * 0.05f, position, ForceMode::Impulse);
+    if (Rigidbody* b = body.get())
+        b->AddForceAtPosition(d * pushBackForce * 0.05f, position, ForceMode::Impulse);
     for (int step = 0; step < kPushBackSteps; ++step) {
         if (step == kPushBackControlStep && Alive()) RestoreRagdollControl();
-        if (Rigidbody* b = body.get()) b->AddForceAtPosition(d * pushBackForce * 0.45f, position, ForceMode::Force);
+        if (Rigidbody* b = body.get())
+            b->AddForceAtPosition(d * pushBackForce * 0.45f, position, ForceMode::Force);
         if (Rigidbody* head = stickmanHead.get()) head->AddForce(d * pushBackForce * 0.55f, ForceMode::Force);
         co_await NextFixedStep{};
     }

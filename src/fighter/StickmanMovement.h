@@ -18,7 +18,7 @@ class Weapon;
 // The driver that the player's controls and the bot brain command: walking, turning, jumping,
 // crouching, strikes, block, push-back, stun and freeze, all by forces on the fighter's bodies.
 class StickmanMovement : public Component {
-public:
+  public:
     Ref<Stickman> stickman;
     Ref<PartAnimationController> anima;
     Ref<AimTarget> aimer;  // the weapon arm
@@ -94,7 +94,7 @@ public:
     static constexpr int kPushBackSteps = 10;
     static constexpr int kPushBackControlStep = 6;
 
-private:
+  private:
     Routine coroJump(int w);
     Routine DoAttackMelee(AimTarget* limb, Vec2 v, float duration, bool armed, int index);
     Routine DoAttackWeapon(Weapon* w);

@@ -1,7 +1,7 @@
 #include "fighter/StickmanPart.h"
 
-#include "fighter/Stickman.h"
 #include "fighter/LimbTorque.h"
+#include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "match/MatchHooks.h"
 #include "platform/core/Engine.h"
@@ -23,9 +23,13 @@ void StickmanPart::Configure(const nlohmann::json& j) {
     canGetHit = json::Bool(j, "canGetHit", canGetHit);
 }
 
-void StickmanPart::SetPartCollider(Collider* c) { partCollider_ = c; }
+void StickmanPart::SetPartCollider(Collider* c) {
+    partCollider_ = c;
+}
 
-HingeJoint* StickmanPart::joint() const { return GetComponent<HingeJoint>(); }
+HingeJoint* StickmanPart::joint() const {
+    return GetComponent<HingeJoint>();
+}
 
 void StickmanPart::SetColor(Color c) {
     if (isColorStart) {
@@ -111,7 +115,8 @@ void StickmanPart::OnCollisionEnter(const Collision& c) {
         Vec2 dir = am->lastAttackDir.Normalized();
         if (other->name != "Bullet")
             if (GameParticlesManager* pm = GameParticlesManager::instance())
-                pm->ShowHitParticle(point + dir * 1.5f, SignedAngleFromRight(am->lastAttackDir), b->handColor);
+                pm->ShowHitParticle(point + dir * 1.5f, SignedAngleFromRight(am->lastAttackDir),
+                                    b->handColor);
     }
     // 8. A part that cannot hit or be hit still shoves.
     q->PushBack(point, d);
@@ -132,7 +137,9 @@ Routine StickmanPart::coroAntiThrough(Ref<Collider> other) {
     if (own && other) Physics::IgnoreCollision(own.get(), other.get(), false);
 }
 
-void StickmanPart::DestroyFixedJoint(Component* fj, float time) { StartCoroutine(destroyFXJ(fj, time)); }
+void StickmanPart::DestroyFixedJoint(Component* fj, float time) {
+    StartCoroutine(destroyFXJ(fj, time));
+}
 
 Routine StickmanPart::destroyFXJ(Ref<Component> fj, float time) {
     co_await WaitForSeconds{time};

@@ -13,7 +13,7 @@ class HingeJoint;
 
 // One body part of a fighter: a rigid body with one collider, joined to its parent part.
 class StickmanPart : public Component {
-public:
+  public:
     Ref<Stickman> stickman;
     std::vector<Ref<SpriteRenderer>> sprRend;
     bool canHit = false;
@@ -44,7 +44,7 @@ public:
     // Seconds two jammed bodies pass through each other after their last touching step.
     static constexpr double kAntiThroughSeconds = 0.5;
 
-private:
+  private:
     Routine coroAntiThrough(Ref<Collider> other);
     Routine destroyFXJ(Ref<Component> fj, float time);
     Ref<Rigidbody> rBody_;
@@ -53,7 +53,7 @@ private:
 
 // The floating damage number.
 class ShowHitDame : public Component {
-public:
+  public:
     std::string Showtext;
     Color mautext = Color(1, 0.9f, 0.2f, 1);
     std::string text;  // what the label shows
@@ -62,7 +62,7 @@ public:
     void Update() override;
     void ShowShow(int nbhit);
 
-private:
+  private:
     Routine chet();
     float moved_ = 0;
 };

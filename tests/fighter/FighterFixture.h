@@ -16,7 +16,7 @@ namespace rb::test {
 
 // Fighters from the shipped template on flat ground (top at y = 0), in the template's gravity.
 class FighterTest : public GameTest {
-protected:
+  protected:
     Template fighter;
     GameConfig* config = nullptr;
     void SetUp() override {

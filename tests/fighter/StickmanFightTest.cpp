@@ -17,7 +17,7 @@ namespace {
 
 // Two fighters on flat ground, the attacker left of the defender.
 class FightTest : public test::FighterTest {
-protected:
+  protected:
     Stickman* a = nullptr;  // the attacker, a player
     Stickman* b = nullptr;  // the defender, a bot
     void Pair(float gap, int defenderLook = -1) {
@@ -29,9 +29,7 @@ protected:
             Move(b)->Standing();
         });
     }
-    Vec2 AtDefender() const {
-        return b->torso->transform().position() - a->torso->transform().position();
-    }
+    Vec2 AtDefender() const { return b->torso->transform().position() - a->torso->transform().position(); }
     // Damage events dealt to the defender, as (time, damage).
     std::vector<std::pair<double, int>> Hits() const {
         std::vector<std::pair<double, int>> out;
@@ -61,7 +59,8 @@ TEST_F(FightTest, HoldingAttackLandsAlternatingStrikesOncePerCooldown) {
         bool before = m->nonWeaponAttack;
         m->Attack(AtDefender());
         if (!before && m->nonWeaponAttack)
-            for (auto* p : {m->LeftHandPart.get(), m->RightHandPart.get(), m->LeftKneePart.get(), m->RightKneePart.get()})
+            for (auto* p : {m->LeftHandPart.get(), m->RightHandPart.get(), m->LeftKneePart.get(),
+                            m->RightKneePart.get()})
                 if (p->onAttackState) strikers.push_back(p->gameObject()->name);
     });
     // Side 0 strikes with the left hand (the right knee when the hip is high), side 1 with the right
@@ -71,16 +70,20 @@ TEST_F(FightTest, HoldingAttackLandsAlternatingStrikesOncePerCooldown) {
     EXPECT_EQ(strikers[1], "LowerArmR");
     for (size_t i = 0; i < strikers.size(); ++i) {
         if (i % 2 == 0)
-            EXPECT_TRUE(strikers[i] == "LowerArmL" || strikers[i] == "LowerLegR") << "strike " << i << " " << strikers[i];
+            EXPECT_TRUE(strikers[i] == "LowerArmL" || strikers[i] == "LowerLegR")
+                << "strike " << i << " " << strikers[i];
         else
-            EXPECT_TRUE(strikers[i] == "LowerArmR" || strikers[i] == "LowerLegL") << "strike " << i << " " << strikers[i];
+            EXPECT_TRUE(strikers[i] == "LowerArmR" || strikers[i] == "LowerLegL")
+                << "strike " << i << " " << strikers[i];
     }
     auto hits = Hits();
     std::printf("[ fight ] %zu strikes, %zu hits landed\n", strikers.size(), hits.size());
     ASSERT_GE(hits.size(), 4u);
     for (size_t i = 0; i < hits.size(); ++i) {
         EXPECT_EQ(hits[i].second, 22);  // 15 x 1.5, truncated
-        if (i > 0) EXPECT_GE(hits[i].first - hits[i - 1].first, 0.12 - 1e-6);
+        if (i > 0) {
+            EXPECT_GE(hits[i].first - hits[i - 1].first, 0.12 - 1e-6);
+        }
     }
     EXPECT_EQ(b->currentHealth, 1000 - 22 * static_cast<int>(hits.size()));
     EXPECT_GT(HipOf(b).x, 3.5f + 2);  // pushed away hit after hit
@@ -253,7 +256,8 @@ TEST_F(FightTest, DeathBreaksTheBodyIntoLooseFlungPartsThatNeverMoveByThemselves
         float e = 0;
         for (auto& p : b->listStickmanPart) {
             Rigidbody* r = p->RBody();
-            e += 0.5f * r->mass() * r->velocity().LengthSquared() + 0.5f * r->inertia() * r->angularVelocity() * r->angularVelocity();
+            e += 0.5f * r->mass() * r->velocity().LengthSquared() +
+                 0.5f * r->inertia() * r->angularVelocity() * r->angularVelocity();
         }
         return e;
     };

@@ -12,7 +12,7 @@ using namespace rb;
 namespace {
 
 class MovementTest : public test::FighterTest {
-protected:
+  protected:
     HingeJoint* Hinge(Stickman* s, const char* part) { return Part(s, part)->GetComponent<HingeJoint>(); }
     // A fighter that has stood for half a second.
     Stickman* Standing(Vec2 feet, bool bot, int look = 1) {
@@ -61,7 +61,8 @@ TEST_F(MovementTest, HoldingRightWalksAtTheWalkingPush) {
             if (TorsoTiltDeg(s) <= 30) ++upright;
         });
         walked[c] = HipOf(s).x - x0;
-        std::printf("[ walk ] %s: %.1f units in 3 s (push speed %.1f/s)\n", cases[c].name, walked[c], pushSpeed);
+        std::printf("[ walk ] %s: %.1f units in 3 s (push speed %.1f/s)\n", cases[c].name, walked[c],
+                    pushSpeed);
         EXPECT_EQ(m->look, 1);
         EXPECT_GT(walked[c], pushSpeed * 3 * 0.6f);
         EXPECT_LT(walked[c], pushSpeed * 3 * 1.2f);
@@ -157,7 +158,7 @@ TEST_F(MovementTest, SecondJumpWithinTheCooldownIsRefused) {
 // A fighter hovering (gravity off) with a ledge beside its hip: the wall probe sees the ledge, the
 // ground probe around the lower legs does not.
 class AirTest : public MovementTest {
-protected:
+  protected:
     Stickman* Hovering(bool bot) {
         Stickman* s = Spawn({-1.5f, 12}, bot);
         for (auto& r : Move(s)->listRigs) r->SetUseGravity(false);
