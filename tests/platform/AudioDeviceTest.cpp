@@ -58,7 +58,7 @@ std::vector<int16_t> ReadSamples(const std::string& path, size_t fromByte = 0) {
     f.seekg(static_cast<std::streamoff>(fromByte));
     std::vector<char> bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     std::vector<int16_t> s(bytes.size() / 2);
-    std::memcpy(s.data(), bytes.data(), s.size() * 2);
+    if (!s.empty()) std::memcpy(s.data(), bytes.data(), s.size() * 2);
     return s;
 }
 

@@ -41,19 +41,20 @@ double RmsOf(const std::vector<int16_t>& pcm) {
     return pcm.empty() ? 0 : std::sqrt(sum / pcm.size());
 }
 
-// Sample-to-sample steps of one channel: a loop's seam must look like any other step.
-std::vector<int> Steps(const audio::RenderedClip& c, int ch) {
-    std::vector<int> steps;
-    const size_t n = c.frames();
-    for (size_t i = 1; i < n; ++i)
-        steps.push_back(std::abs(c.pcm[i * c.channels + ch] - c.pcm[(i - 1) * c.channels + ch]));
-    return steps;
+// How far a sample strays from the straight line through the two before it; the loop is read
+// round its end, so at frame 0 this measures the join.
+int Curvature(const audio::RenderedClip& c, int ch, long i) {
+    const long n = static_cast<long>(c.frames());
+    auto at = [&](long k) { return static_cast<int>(c.pcm[(((k % n) + n) % n) * c.channels + ch]); };
+    return std::abs(at(i) - 2 * at(i - 1) + at(i - 2));
 }
 
-int Percentile(std::vector<int> v, double p) {
-    auto at = v.begin() + static_cast<long>((v.size() - 1) * p);
-    std::nth_element(v.begin(), at, v.end());
-    return *at;
+int MedianCurvature(const audio::RenderedClip& c, int ch) {
+    std::vector<int> v;
+    for (long i = 2; i < static_cast<long>(c.frames()); ++i) v.push_back(Curvature(c, ch, i));
+    auto mid = v.begin() + static_cast<long>(v.size() / 2);
+    std::nth_element(v.begin(), mid, v.end());
+    return *mid;
 }
 
 }  // namespace
@@ -125,10 +126,11 @@ TEST(AudioClips, MusicLoopsAreWholeBeatsAndJoinWithoutAJump) {
                 << "a beat is a whole number of samples";
             EXPECT_EQ(c.frames(), static_cast<size_t>(info.beats * framesPerBeat));
         }
+        // A loop whose notes were cut at the end instead of carried round to the start jumps here
+        // by ten to fifty times the usual amount.
         for (int ch = 0; ch < c.channels; ++ch) {
-            const int typical = Percentile(Steps(c, ch), 0.99);
-            const int seam = std::abs(c.pcm[ch] - c.pcm[(c.frames() - 1) * c.channels + ch]);
-            EXPECT_LE(seam, std::max(typical, 64)) << "channel " << ch;
+            const int join = Curvature(c, ch, 0);  // frame 1 on is the first beat's own attack
+            EXPECT_LE(join, 4 * MedianCurvature(c, ch) + 16) << "channel " << ch;
         }
     }
 }

@@ -131,6 +131,7 @@ Kit MakeKit(float kickHz, float snareHz, uint32_t seed) {
 }
 
 constexpr float kMusicPeak = 0.8f;
+constexpr float kMusicRms = 0.178f;  // -15 dBFS
 
 enum class Bus { Drums, Bass, Pads, Keys, Lead };
 
@@ -252,7 +253,14 @@ class Song {
         if (peak <= 0) return;
         const float pre = 1.3f / peak;
         const float post = kMusicPeak / SoftClip(1.3f);
-        for (float& v : out_.data) v = SoftClip(v * pre) * post;
+        double energy = 0;
+        for (float& v : out_.data) {
+            v = SoftClip(v * pre) * post;
+            energy += static_cast<double>(v) * v;
+        }
+        // Dense songs come out louder at the same peak: bring them down to the others.
+        const float rms = static_cast<float>(std::sqrt(energy / out_.data.size()));
+        if (rms > kMusicRms) Scale(out_, kMusicRms / rms);
     }
 
   private:
