@@ -9,9 +9,9 @@ namespace rb {
 // Background music and the interface's one-shot sounds; one for the whole run of the game.
 class GameMusicPlayer : public Component {
 public:
-    ClipList clips{{"music_match"}, {"music_match2"}};
-    ClipList menuclip{{"music_menu"}};
-    AudioClip selectPlayclip{"music_menu"};
+    ClipList clips{{"match"}, {"match2"}};
+    ClipList menuclip{{"menu"}};
+    AudioClip selectPlayclip{"select"};
     Ref<AudioSource> source, soundSource;
     int playing = 0;
     bool chekNext = false;

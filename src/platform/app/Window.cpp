@@ -4,6 +4,7 @@
 
 #include <iostream>
 
+#include "platform/audio/AudioDevice.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -65,6 +66,9 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
     SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
     if (SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_EVENTS) != 0)
         LogWarning("game controllers unavailable: ", SDL_GetError());
+    // Sound is optional: without a device the game runs silent.
+    audio::AudioDevice sound;
+    sound.Open();
     auto renderer = Renderer::CreateForWindow("Ragbrawl", o.width, o.height);
     if (!renderer) {
         LogError("could not open a window; run with --headless");
@@ -91,12 +95,16 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                 case SDL_APP_DIDENTERBACKGROUND:
                     if (hooks.onFocusLost) hooks.onFocusLost(engine);
                     KeyValueStore::instance().Flush();
+                    sound.PauseAll();
                     break;
+                case SDL_APP_DIDENTERFOREGROUND: sound.ResumeAll(); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         if (hooks.onFocusLost) hooks.onFocusLost(engine);
                         KeyValueStore::instance().Flush();
                     }
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) sound.PauseAll();
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) sound.ResumeAll();
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
@@ -180,6 +188,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         if (limit > 0 && t >= limit) running = false;
     }
     for (auto* c : pads) SDL_GameControllerClose(c);
+    sound.Close();
     return 0;
 }
 
