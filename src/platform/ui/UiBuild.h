@@ -10,6 +10,7 @@
 // Offsets and sizes are canvas units (1920 x 1080 reference, y up). For the corner and edge anchors
 // the offset is the margin from that corner or edge; for stretched anchors the size is added to the
 // parent's span (0 = fill), or use AddStretch with margins.
+#include <cstddef>
 #include <string>
 
 #include "platform/ui/UiButton.h"
@@ -43,6 +44,7 @@ inline constexpr Color Dim{0.02f, 0.03f, 0.10f, 0.62f};
 // Anything with an object: the parent of a new element.
 struct Parent {
     GameObject* object = nullptr;
+    Parent(std::nullptr_t) {}
     Parent(GameObject* o) : object(o) {}
     Parent(const Component* c) : object(c ? c->gameObject() : nullptr) {}
 };

@@ -217,7 +217,11 @@ ui::PointerResult UiCanvas::PointerDown(int pointerId, Vec2 screen) {
     UpdateLayout();
     bool blocked = false;
     UiPointerHandler* h = HandlerAt(screen, &blocked);
-    if (!h) return blocked ? ui::PointerResult::Consumed : ui::PointerResult::Ignored;
+    if (!h) {
+        if (!blocked) return ui::PointerResult::Ignored;
+        blocked_.insert(pointerId);
+        return ui::PointerResult::Consumed;
+    }
     Component* owner = h->handlerComponent();
     // A press on something that does not act now is still held, so a scroll view above may take
     // the drag; it just gets no events itself.
@@ -229,6 +233,7 @@ ui::PointerResult UiCanvas::PointerDown(int pointerId, Vec2 screen) {
 
 ui::PointerResult UiCanvas::PointerMove(int pointerId, Vec2 screen) {
     if (!isActiveAndEnabled()) return ui::PointerResult::Ignored;
+    if (blocked_.count(pointerId)) return ui::PointerResult::Consumed;
     auto it = captures_.find(pointerId);
     UpdateLayout();
     if (it == captures_.end()) {
@@ -269,6 +274,7 @@ ui::PointerResult UiCanvas::PointerMove(int pointerId, Vec2 screen) {
 }
 
 ui::PointerResult UiCanvas::PointerUp(int pointerId, Vec2 screen) {
+    if (blocked_.erase(pointerId)) return ui::PointerResult::Consumed;
     auto it = captures_.find(pointerId);
     if (it == captures_.end()) return ui::PointerResult::Ignored;
     Capture cap = it->second;
@@ -281,6 +287,7 @@ ui::PointerResult UiCanvas::PointerUp(int pointerId, Vec2 screen) {
 }
 
 void UiCanvas::PointerCancel(int pointerId) {
+    blocked_.erase(pointerId);
     auto it = captures_.find(pointerId);
     if (it != captures_.end()) {
         Capture cap = it->second;
@@ -318,10 +325,13 @@ void UiCanvas::Update() {
         it = Live(it->second) ? std::next(it) : hover_.erase(it);
 }
 
-void UiCanvas::OnDisable() {
+void UiCanvas::OnDisable() { CancelAllPointers(); }
+
+void UiCanvas::CancelAllPointers() {
     std::vector<int> ids;
     for (auto& [id, cap] : captures_) ids.push_back(id);
     for (int id : ids) PointerCancel(id);
+    blocked_.clear();
     std::vector<int> hovers;
     for (auto& [id, cap] : hover_) hovers.push_back(id);
     for (int id : hovers) SetHover(id, nullptr);
@@ -368,6 +378,10 @@ PointerResult PointerUp(int pointerId, float x, float y) {
 
 void PointerCancel(int pointerId) {
     for (UiCanvas* c : UiCanvas::All()) c->PointerCancel(pointerId);
+}
+
+void CancelAllPointers() {
+    for (UiCanvas* c : UiCanvas::All()) c->CancelAllPointers();
 }
 
 }  // namespace ui

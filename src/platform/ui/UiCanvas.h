@@ -1,5 +1,6 @@
 #pragma once
 #include <map>
+#include <set>
 #include <vector>
 
 #include "platform/core/Ref.h"
@@ -23,6 +24,8 @@ PointerResult PointerMove(int pointerId, float x, float y);
 PointerResult PointerUp(int pointerId, float x, float y);
 // The touch was cancelled by the system: captures end without a click.
 void PointerCancel(int pointerId);
+// Every pointer at once (the window lost focus, the app went to the background).
+void CancelAllPointers();
 }  // namespace ui
 
 // The root of a screen-space interface. The canvas area is referenceResolution scaled to the screen
@@ -63,7 +66,8 @@ public:
     ui::PointerResult PointerMove(int pointerId, Vec2 screen);
     ui::PointerResult PointerUp(int pointerId, Vec2 screen);
     void PointerCancel(int pointerId);
-    bool HasCapture(int pointerId) const { return captures_.count(pointerId) > 0; }
+    void CancelAllPointers();
+    bool HasCapture(int pointerId) const { return captures_.count(pointerId) > 0 || blocked_.count(pointerId) > 0; }
     // The handler a press at this point would reach, or nullptr; blocked tells whether something
     // catches the point at all.
     UiPointerHandler* HandlerAt(Vec2 screen, bool* blocked = nullptr);
@@ -91,6 +95,7 @@ private:
     int screenW_ = 0, screenH_ = 0;
     std::map<int, Capture> captures_;
     std::map<int, Capture> hover_;
+    std::set<int> blocked_;  // went down on something that catches pointers but does nothing with them
 };
 
 }  // namespace rb
