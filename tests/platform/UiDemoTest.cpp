@@ -26,12 +26,21 @@ Demo BuildDemo(Scene& scene) {
     // Top left: the player's bars.
     UiRect* player = ui::AddRect(hud, "Player", ui::Anchor::TopLeft, {36, -32}, {640, 150});
     ui::AddImage(player, "Avatar", ui::Anchor::Left, {0, 0}, {130, 130},
-                 {.color = ui::theme::Orange, .shape = UiImage::Shape::Circle, .icon = ui::Icon::Heart,
-                  .iconScale = 0.55f, .outlineColor = Color::White(), .outlineWidth = 6,
-                  .shadowColor = ui::theme::Shadow, .shadowOffset = {0, -6}, .shadowBlur = 14, .gloss = 0.6f});
-    ui::AddLabel(player, "Name", ui::Anchor::TopLeft, {150, 0}, {400, 50}, "[b]Rex[/b] [FFD34D]Lv.7[-]",
-                 {.size = 38, .align = TextAlign::Left, .effect = UiLabel::Effect::OutlineShadow, .effectSize = 2.5f});
-    d.health = ui::AddFillBar(player, "Health", ui::Anchor::Left, {150, -2}, {480, 42}, ui::FillBarStyle::Health());
+                 {.color = ui::theme::Orange,
+                  .shape = UiImage::Shape::Circle,
+                  .icon = ui::Icon::Heart,
+                  .iconScale = 0.55f,
+                  .outlineColor = Color::White(),
+                  .outlineWidth = 6,
+                  .shadowColor = ui::theme::Shadow,
+                  .shadowOffset = {0, -6},
+                  .shadowBlur = 14,
+                  .gloss = 0.6f});
+    ui::AddLabel(
+        player, "Name", ui::Anchor::TopLeft, {150, 0}, {400, 50}, "[b]Rex[/b] [FFD34D]Lv.7[-]",
+        {.size = 38, .align = TextAlign::Left, .effect = UiLabel::Effect::OutlineShadow, .effectSize = 2.5f});
+    d.health =
+        ui::AddFillBar(player, "Health", ui::Anchor::Left, {150, -2}, {480, 42}, ui::FillBarStyle::Health());
     d.health->SetFill(0.72f);
     auto* skill = ui::AddFillBar(player, "Skill", ui::Anchor::BottomLeft, {150, 8}, {360, 26},
                                  ui::FillBarStyle::Skill());
@@ -46,22 +55,27 @@ Demo BuildDemo(Scene& scene) {
                   ui::ButtonStyle::Round(ui::Icon::Pause));
 
     // Bottom left: the booster buttons in a grid, each with its count.
-    UiGrid* boosters = ui::AddGrid(hud, "Boosters", ui::Anchor::BottomLeft, {40, 40}, {620, 150}, {136, 136},
-                                   {18, 18}, 4);
+    UiGrid* boosters =
+        ui::AddGrid(hud, "Boosters", ui::Anchor::BottomLeft, {40, 40}, {620, 150}, {136, 136}, {18, 18}, 4);
     struct B {
         ui::Icon icon;
         Color color;
         const char* count;
     };
-    for (B b : {B{ui::Icon::Heart, ui::theme::Red, "[b]3"}, B{ui::Icon::Shield, ui::theme::Blue, "[b]1"},
-                B{ui::Icon::Lightning, ui::theme::Purple, "[b]2"}, B{ui::Icon::Sword, ui::theme::Orange, "[b]5"}}) {
+    for (B b :
+         {B{ui::Icon::Heart, ui::theme::Red, "[b]3"}, B{ui::Icon::Shield, ui::theme::Blue, "[b]1"},
+          B{ui::Icon::Lightning, ui::theme::Purple, "[b]2"}, B{ui::Icon::Sword, ui::theme::Orange, "[b]5"}}) {
         UiButton* btn = ui::AddButton(boosters, "Booster", ui::Anchor::Center, {}, {136, 136}, "",
                                       ui::ButtonStyle::Round(b.icon, b.color));
         UiImage* badge = ui::AddImage(btn, "Badge", ui::Anchor::TopRight, {8, 8}, {54, 54},
-                                      {.color = Color::White(), .shape = UiImage::Shape::Circle,
-                                       .shadowColor = ui::theme::Shadow, .shadowOffset = {0, -3}, .shadowBlur = 6,
+                                      {.color = Color::White(),
+                                       .shape = UiImage::Shape::Circle,
+                                       .shadowColor = ui::theme::Shadow,
+                                       .shadowOffset = {0, -3},
+                                       .shadowBlur = 6,
                                        .raycastTarget = false});
-        ui::AddLabel(badge, "Count", ui::Anchor::Stretch, {}, {}, b.count, {.size = 34, .color = ui::theme::Ink});
+        ui::AddLabel(badge, "Count", ui::Anchor::Stretch, {}, {}, b.count,
+                     {.size = 34, .color = ui::theme::Ink});
     }
 
     // Bottom right: a joystick.
@@ -70,10 +84,16 @@ Demo BuildDemo(Scene& scene) {
     // The result card.
     GameObject* dialog = ui::CreateCanvas(scene, "Dialog", {1920, 1080}, 1);
     ui::AddImage(dialog, "Dim", ui::Anchor::Stretch, {}, {}, {.color = Color(0.02f, 0.03f, 0.1f, 0.45f)});
-    UiImage* card = ui::AddImage(dialog, "Card", ui::Anchor::Center, {0, -10}, {880, 700}, ui::ImageStyle::Card());
+    UiImage* card =
+        ui::AddImage(dialog, "Card", ui::Anchor::Center, {0, -10}, {880, 700}, ui::ImageStyle::Card());
     UiImage* ribbon = ui::AddImage(card, "Ribbon", ui::Anchor::Top, {0, 50}, {620, 120},
-                                   {.color = ui::theme::Orange, .cornerRadius = 30, .shadowColor = ui::theme::Shadow,
-                                    .shadowOffset = {0, -8}, .shadowBlur = 18, .bevel = 10, .gloss = 1});
+                                   {.color = ui::theme::Orange,
+                                    .cornerRadius = 30,
+                                    .shadowColor = ui::theme::Shadow,
+                                    .shadowOffset = {0, -8},
+                                    .shadowBlur = 18,
+                                    .bevel = 10,
+                                    .gloss = 1});
     d.title = ui::AddLabel(ribbon, "Title", ui::Anchor::Stretch, {0, 5}, {-40, -10}, "Level complete!",
                            ui::LabelStyle::Title(60));
     UiRect* stars = ui::AddRect(card, "Stars", ui::Anchor::Top, {0, -90}, {520, 160});
@@ -84,12 +104,14 @@ Demo BuildDemo(Scene& scene) {
     }
     const char* missions[] = {"Win the fight", "Finish in [b]60[/b] s", "[FF8A4DFF]Kill with a weapon[-]"};
     for (int i = 0; i < 3; ++i) {
-        UiImage* row = ui::AddImage(card, "Mission", ui::Anchor::Top, {0, -280.f - i * 78}, {760, 64},
-                                    {.color = Color(1, 1, 1, 0.06f), .cornerRadius = 18, .raycastTarget = false});
-        ui::AddIcon(row, "Check", ui::Anchor::Left, {14, 0}, {46, 46}, i < 2 ? ui::Icon::Check : ui::Icon::Cross,
-                    i < 2 ? ui::theme::Green : ui::theme::Red);
+        UiImage* row =
+            ui::AddImage(card, "Mission", ui::Anchor::Top, {0, -280.f - i * 78}, {760, 64},
+                         {.color = Color(1, 1, 1, 0.06f), .cornerRadius = 18, .raycastTarget = false});
+        ui::AddIcon(row, "Check", ui::Anchor::Left, {14, 0}, {46, 46},
+                    i < 2 ? ui::Icon::Check : ui::Icon::Cross, i < 2 ? ui::theme::Green : ui::theme::Red);
         ui::AddLabel(row, "Text", ui::Anchor::Stretch, {40, 0}, {-100, 0}, missions[i],
-                     {.size = 34, .color = i < 2 ? Color(1, 0.95f, 0.7f, 1) : ui::theme::Muted,
+                     {.size = 34,
+                      .color = i < 2 ? Color(1, 0.95f, 0.7f, 1) : ui::theme::Muted,
                       .align = TextAlign::Left});
     }
     ui::AddButton(card, "Home", ui::Anchor::Bottom, {-310, 50}, {120, 120}, "",

@@ -1,10 +1,9 @@
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSdlInput.h"
-
-#include <SDL2/SDL.h>
 
 using namespace rb;
 using ui::PointerResult;
@@ -12,7 +11,7 @@ using ui::PointerResult;
 namespace {
 
 class UiInput : public ::testing::Test {
-protected:
+  protected:
     int clicksA = 0, clicksB = 0;  // written by callbacks, so declared before the engine
     std::vector<float> sliderValues;
     std::vector<int> centres;
@@ -22,8 +21,8 @@ protected:
 
     void SetUp() override { canvas->SetScreenSize(1920, 1080); }  // one canvas unit = one pixel
     UiButton* Button(const char* name, Vec2 offset, int* counter, ui::Parent parent = nullptr) {
-        UiButton* b = ui::AddButton(parent.object ? parent : ui::Parent(canvasObject), name, ui::Anchor::Center,
-                                    offset, {300, 120}, name);
+        UiButton* b = ui::AddButton(parent.object ? parent : ui::Parent(canvasObject), name,
+                                    ui::Anchor::Center, offset, {300, 120}, name);
         b->onClick.Add([counter] { ++*counter; });
         return b;
     }
@@ -202,7 +201,8 @@ TEST_F(UiInput, SliderFollowsTheDrag) {
 }
 
 TEST_F(UiInput, ScrollSnapSettlesOnTheNearestChild) {
-    UiScrollSnap* snap = ui::AddScrollSnap(canvasObject, "Levels", ui::Anchor::Center, {0, 0}, {1600, 400}, 100);
+    UiScrollSnap* snap =
+        ui::AddScrollSnap(canvasObject, "Levels", ui::Anchor::Center, {0, 0}, {1600, 400}, 100);
     snap->onCenterChanged.Add([this](int i) { centres.push_back(i); });
     std::vector<UiButton*> items;
     for (int i = 0; i < 6; ++i) items.push_back(Button("Item", {}, &clicksA, snap));
@@ -260,7 +260,8 @@ TEST_F(UiInput, ScrollSnapSettlesOnTheNearestChild) {
 }
 
 TEST_F(UiInput, JoystickKnobStaysWithinItsRadiusAndComesBack) {
-    UiJoystick* stick = ui::AddJoystick(canvasObject, "Move", ui::Anchor::BottomLeft, {0, 0}, {500, 500}, 100, 120);
+    UiJoystick* stick =
+        ui::AddJoystick(canvasObject, "Move", ui::Anchor::BottomLeft, {0, 0}, {500, 500}, 100, 120);
     int downs = 0, ups = 0;
     stick->onDown.Add([&] { ++downs; });
     stick->onUp.Add([&] { ++ups; });

@@ -26,24 +26,52 @@ struct Placement {
 };
 
 const Placement kPlacements[] = {
-    {"TopRight", ui::Anchor::TopRight, {-40, -40}, {160, 160},
-     [](float w, float, float s) { return Expect{w - 200 * s, 40 * s, w - 40 * s, 200 * s}; }},
-    {"BottomLeft", ui::Anchor::BottomLeft, {40, 30}, {200, 100},
-     [](float, float h, float s) { return Expect{40 * s, h - 130 * s, 240 * s, h - 30 * s}; }},
-    {"Center", ui::Anchor::Center, {100, 50}, {300, 200},
+    {"TopRight",
+     ui::Anchor::TopRight,
+     {-40, -40},
+     {160, 160},
+     [](float w, float, float s) {
+         return Expect{w - 200 * s, 40 * s, w - 40 * s, 200 * s};
+     }},
+    {"BottomLeft",
+     ui::Anchor::BottomLeft,
+     {40, 30},
+     {200, 100},
+     [](float, float h, float s) {
+         return Expect{40 * s, h - 130 * s, 240 * s, h - 30 * s};
+     }},
+    {"Center",
+     ui::Anchor::Center,
+     {100, 50},
+     {300, 200},
      [](float w, float h, float s) {
          return Expect{w / 2 - 50 * s, h / 2 - 150 * s, w / 2 + 250 * s, h / 2 + 50 * s};
      }},
-    {"Right", ui::Anchor::Right, {-20, 0}, {100, 300},
-     [](float w, float h, float s) { return Expect{w - 120 * s, h / 2 - 150 * s, w - 20 * s, h / 2 + 150 * s}; }},
-    {"TopStretch", ui::Anchor::TopStretch, {0, 0}, {0, 120},
-     [](float w, float, float s) { return Expect{0, 0, w, 120 * s}; }},
-    {"BottomStretch", ui::Anchor::BottomStretch, {0, 20}, {-80, 90},
-     [](float w, float h, float s) { return Expect{40 * s, h - 110 * s, w - 40 * s, h - 20 * s}; }},
+    {"Right",
+     ui::Anchor::Right,
+     {-20, 0},
+     {100, 300},
+     [](float w, float h, float s) {
+         return Expect{w - 120 * s, h / 2 - 150 * s, w - 20 * s, h / 2 + 150 * s};
+     }},
+    {"TopStretch",
+     ui::Anchor::TopStretch,
+     {0, 0},
+     {0, 120},
+     [](float w, float, float s) {
+         return Expect{0, 0, w, 120 * s};
+     }},
+    {"BottomStretch",
+     ui::Anchor::BottomStretch,
+     {0, 20},
+     {-80, 90},
+     [](float w, float h, float s) {
+         return Expect{40 * s, h - 110 * s, w - 40 * s, h - 20 * s};
+     }},
 };
 
 class UiLayout : public ::testing::Test {
-protected:
+  protected:
     Engine engine;
     GameObject* canvasObject = ui::CreateCanvas(engine.scene(), "UI");
     UiCanvas* canvas = canvasObject->GetComponent<UiCanvas>();
@@ -68,7 +96,8 @@ ui::Rect InkBox(const Image& img) {
     for (int y = 0; y < img.height; ++y)
         for (int x = 0; x < img.width; ++x)
             if (img.PixelAt(x, y)[0] > 128) {
-                box.min = {std::min(box.min.x, static_cast<float>(x)), std::min(box.min.y, static_cast<float>(y))};
+                box.min = {std::min(box.min.x, static_cast<float>(x)),
+                           std::min(box.min.y, static_cast<float>(y))};
                 box.max = {std::max(box.max.x, x + 1.0f), std::max(box.max.y, y + 1.0f)};
             }
     return box;
@@ -81,7 +110,8 @@ TEST_F(UiLayout, AnchorsPlaceElementsAtTheSamePlacesOnEveryScreenShape) {
         const float s = sc.h / 1080.0f;  // the canvas matches the height
         for (const Placement& pl : kPlacements) {
             SCOPED_TRACE(std::string(pl.name) + " at " + std::to_string(sc.w) + "x" + std::to_string(sc.h));
-            UiImage* img = ui::AddImage(canvasObject, pl.name, pl.anchor, pl.offset, pl.size, {.color = Color::Red()});
+            UiImage* img =
+                ui::AddImage(canvasObject, pl.name, pl.anchor, pl.offset, pl.size, {.color = Color::Red()});
             canvas->SetScreenSize(sc.w, sc.h);
             canvas->UpdateLayout();
             Expect e = pl.expect(static_cast<float>(sc.w), static_cast<float>(sc.h), s);
@@ -135,7 +165,8 @@ TEST_F(UiLayout, ChildrenHangInTheirParentAndScaleAboutThePivot) {
 
 TEST_F(UiLayout, GridFillsRowsAndClosesTheGapOfAHiddenChild) {
     canvas->SetScreenSize(1920, 1080);
-    UiGrid* grid = ui::AddGrid(canvasObject, "Grid", ui::Anchor::Center, {}, {460, 460}, {200, 200}, {20, 20}, 2);
+    UiGrid* grid =
+        ui::AddGrid(canvasObject, "Grid", ui::Anchor::Center, {}, {460, 460}, {200, 200}, {20, 20}, 2);
     grid->alignment = {0, 1};
     std::vector<UiRect*> cells;
     for (int i = 0; i < 4; ++i) cells.push_back(ui::AddRect(grid, "Cell", ui::Anchor::Center, {}, {10, 10}));
@@ -156,7 +187,8 @@ TEST_F(UiLayout, GridFillsRowsAndClosesTheGapOfAHiddenChild) {
 }
 
 TEST_F(UiLayout, HiddenElementsAreNotDrawnAndLaterSiblingsDrawOnTop) {
-    UiImage* under = ui::AddImage(canvasObject, "Under", ui::Anchor::Center, {}, {400, 400}, {.color = Color::Red()});
+    UiImage* under =
+        ui::AddImage(canvasObject, "Under", ui::Anchor::Center, {}, {400, 400}, {.color = Color::Red()});
     ui::AddImage(canvasObject, "Over", ui::Anchor::Center, {}, {200, 200}, {.color = Color(0, 0, 1, 1)});
     Image img = Render(1920, 1080);
     EXPECT_EQ(img.PixelAt(960, 540)[2], 255);  // blue over red

@@ -9,9 +9,15 @@ using ui::TextRun;
 
 namespace {
 
-TextRun Plain(const char* t) { return {t, false, false, Color::White()}; }
-TextRun Bold(const char* t) { return {t, true, false, Color::White()}; }
-TextRun Coloured(const char* t, Color c, bool bold = false) { return {t, bold, true, c}; }
+TextRun Plain(const char* t) {
+    return {t, false, false, Color::White()};
+}
+TextRun Bold(const char* t) {
+    return {t, true, false, Color::White()};
+}
+TextRun Coloured(const char* t, Color c, bool bold = false) {
+    return {t, bold, true, c};
+}
 
 const Color kRed{1, 0, 0, 1};
 const Color kGreen{0, 1, 0, 1};
@@ -46,7 +52,8 @@ TEST(UiMarkup, ParsesBoldColoursNestingAndMalformedTags) {
         {"[ff000080]half", {Coloured("half", Color(1, 0, 0, 128 / 255.0f))}},
         {"[FF0000]a[00FF00]b[-]c[-]d",
          {Coloured("a", kRed), Coloured("b", kGreen), Coloured("c", kRed), Plain("d")}},
-        {"[b]x[FFFF00]y[/b]z[-]w", {Bold("x"), Coloured("y", kYellow, true), Coloured("z", kYellow), Plain("w")}},
+        {"[b]x[FFFF00]y[/b]z[-]w",
+         {Bold("x"), Coloured("y", kYellow, true), Coloured("z", kYellow), Plain("w")}},
         {"[b][b]deep[/b]still[/b]not", {Bold("deepstill"), Plain("not")}},
         // An opening tag never closed holds to the end ("[b]" + a count).
         {"[b]3", {Bold("3")}},
@@ -62,7 +69,8 @@ TEST(UiMarkup, ParsesBoldColoursNestingAndMalformedTags) {
         {"[[b]x[/b]]", {Plain("["), Bold("x"), Plain("]")}},
         {"[b][/b]", {}},
         {"[FF0000][-]x", {Plain("x")}},
-        {"[FFFD00FF]Привет[-] Tiếng Việt", {Coloured("Привет", Color(1, 253 / 255.0f, 0, 1)), Plain(" Tiếng Việt")}},
+        {"[FFFD00FF]Привет[-] Tiếng Việt",
+         {Coloured("Привет", Color(1, 253 / 255.0f, 0, 1)), Plain(" Tiếng Việt")}},
     };
     for (const Case& c : cases) {
         std::vector<TextRun> got = ui::ParseMarkup(c.text);

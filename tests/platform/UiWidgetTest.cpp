@@ -10,7 +10,7 @@ using namespace rb;
 namespace {
 
 class UiWidgets : public ::testing::Test {
-protected:
+  protected:
     std::vector<std::string> finished;  // written by tween callbacks
     Engine engine;
     GameObject* canvasObject = ui::CreateCanvas(engine.scene(), "UI");
@@ -71,17 +71,23 @@ TEST_F(UiWidgets, FillBarAtAQuarterCoversAQuarterOfItsArea) {
         ui::Rect quarter;
     };
     const Case cases[] = {
-        {D::LeftToRight, 0, {{0, 0}, {0.25f, 1}}},   {D::RightToLeft, 0, {{0.75f, 0}, {1, 1}}},
-        {D::BottomToTop, 0, {{0, 0.75f}, {1, 1}}},   {D::TopToBottom, 0, {{0, 0}, {1, 0.25f}}},
-        {D::LeftToRight, 40, {{0, 0}, {0.25f, 1}}},  {D::Radial, 0, {{0.5f, 0}, {1, 0.5f}}},  // clockwise from the top
+        {D::LeftToRight, 0, {{0, 0}, {0.25f, 1}}},
+        {D::RightToLeft, 0, {{0.75f, 0}, {1, 1}}},
+        {D::BottomToTop, 0, {{0, 0.75f}, {1, 1}}},
+        {D::TopToBottom, 0, {{0, 0}, {1, 0.25f}}},
+        {D::LeftToRight, 40, {{0, 0}, {0.25f, 1}}},
+        {D::Radial, 0, {{0.5f, 0}, {1, 0.5f}}},  // clockwise from the top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.direction));
         bool radial = c.direction == D::Radial;
         Vec2 size = radial ? Vec2{400, 400} : Vec2{800, 240};
         UiFillBar* bar = ui::AddFillBar(canvasObject, "Bar", ui::Anchor::Center, {}, size,
-                                        {.direction = c.direction, .backColor = Color::Clear(),
-                                         .fillColor = Color::White(), .outlineWidth = 0, .cornerRadius = c.corner,
+                                        {.direction = c.direction,
+                                         .backColor = Color::Clear(),
+                                         .fillColor = Color::White(),
+                                         .outlineWidth = 0,
+                                         .cornerRadius = c.corner,
                                          .padding = 0});
         bar->gloss = 0;
         bar->SetFill(0.25f);
@@ -117,7 +123,8 @@ TEST_F(UiWidgets, LabelsShowCyrillicAndVietnameseInBoldAndColour) {
     if (!NeedFont()) GTEST_SKIP() << "no font found through fontconfig";
     for (const char* text : {"Привет", "Tiếng Việt"}) {
         EXPECT_TRUE(ui::Fonts().Covers(text));
-        UiLabel* l = ui::AddLabel(canvasObject, "Text", ui::Anchor::Center, {}, {800, 200}, text, {.size = 80});
+        UiLabel* l =
+            ui::AddLabel(canvasObject, "Text", ui::Anchor::Center, {}, {800, 200}, text, {.size = 80});
         Ink ink = InkOf(Render(), 1);
         EXPECT_GT(ink.pixels, 600) << text;
         EXPECT_GT(ink.maxX - ink.minX, 100) << text;
@@ -154,7 +161,8 @@ TEST_F(UiWidgets, LabelsWrapToTheirWidthAndSizeThemselves) {
     if (!NeedFont()) GTEST_SKIP() << "no font found through fontconfig";
     UiLabel::Layout one = UiLabel::LayOut("Kill [b]every[/b] bot before the time runs out", 30, false, 0, 1);
     ASSERT_EQ(one.lines.size(), 1u);
-    UiLabel::Layout wrapped = UiLabel::LayOut("Kill [b]every[/b] bot before the time runs out", 30, false, 200, 1);
+    UiLabel::Layout wrapped =
+        UiLabel::LayOut("Kill [b]every[/b] bot before the time runs out", 30, false, 200, 1);
     EXPECT_GE(wrapped.lines.size(), 3u);
     for (const UiLabel::Line& line : wrapped.lines) EXPECT_LE(line.width, 200.5f);
     EXPECT_NEAR(wrapped.height, one.height + wrapped.lineSkip * (wrapped.lines.size() - 1), 0.5f);

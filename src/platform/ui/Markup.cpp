@@ -68,7 +68,8 @@ std::vector<TextRun> ParseMarkup(std::string_view text) {
     std::vector<Color> colours;
     size_t plainStart = 0;
     auto flush = [&](size_t end) {
-        Append(runs, text.substr(plainStart, end - plainStart), bold > 0, colours.empty() ? nullptr : &colours.back());
+        Append(runs, text.substr(plainStart, end - plainStart), bold > 0,
+               colours.empty() ? nullptr : &colours.back());
     };
     for (size_t i = 0; i < text.size();) {
         if (text[i] != '[') {
@@ -85,11 +86,20 @@ std::vector<TextRun> ParseMarkup(std::string_view text) {
         }
         flush(i);
         switch (tag) {
-            case Tag::Bold: ++bold; break;
-            case Tag::EndBold: --bold; break;
-            case Tag::Colour: colours.push_back(colour); break;
-            case Tag::Pop: colours.pop_back(); break;
-            case Tag::None: break;
+            case Tag::Bold:
+                ++bold;
+                break;
+            case Tag::EndBold:
+                --bold;
+                break;
+            case Tag::Colour:
+                colours.push_back(colour);
+                break;
+            case Tag::Pop:
+                colours.pop_back();
+                break;
+            case Tag::None:
+                break;
         }
         i += len;
         plainStart = i;

@@ -137,8 +137,8 @@ UiImage* AddImage(Parent parent, const std::string& name, const Anchor& anchor, 
     return img;
 }
 
-UiImage* AddIcon(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size, Icon icon,
-                 Color color) {
+UiImage* AddIcon(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
+                 Icon icon, Color color) {
     ImageStyle s;
     s.shape = UiImage::Shape::Icon;
     s.icon = icon;
@@ -181,13 +181,15 @@ UiButton* AddButton(Parent parent, const std::string& name, const Anchor& anchor
     const float faceH = size.y - lip;
     if (hasIcon) {
         float side = style.iconSize > 0 ? style.iconSize : faceH * (hasText ? 0.6f : 0.56f);
-        Vec2 at = hasText ? Vec2{faceH * 0.2f + side * 0.5f - size.x * 0.5f, lip * 0.5f} : Vec2{0, lip * 0.5f};
+        Vec2 at =
+            hasText ? Vec2{faceH * 0.2f + side * 0.5f - size.x * 0.5f, lip * 0.5f} : Vec2{0, lip * 0.5f};
         UiImage* icon = AddIcon(o, "Icon", Anchor::Center, at, {side, side}, style.icon, style.iconColor);
         icon->shadowColor = Color(0, 0, 0, 0.18f);
         icon->shadowOffset = {0, -5};
     }
     if (hasText || !hasIcon) {
-        float left = hasIcon && hasText ? faceH * 0.2f + (style.iconSize > 0 ? style.iconSize : faceH * 0.6f) : 0;
+        float left =
+            hasIcon && hasText ? faceH * 0.2f + (style.iconSize > 0 ? style.iconSize : faceH * 0.6f) : 0;
         UiRect* lr = AddStretch(o, "Label", {left + 18, 6, 18, lip + 4});
         UiLabel* l = lr->gameObject()->AddComponent<UiLabel>();
         l->text = text;
@@ -232,7 +234,8 @@ UiSlider* AddSlider(Parent parent, const std::string& name, const Anchor& anchor
     return s;
 }
 
-UiToggle* AddToggle(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size, bool on) {
+UiToggle* AddToggle(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
+                    bool on) {
     UiRect* r = Element(parent, name, anchor, offset, size);
     if (!r) return nullptr;
     UiToggle* t = r->gameObject()->AddComponent<UiToggle>();
@@ -240,8 +243,8 @@ UiToggle* AddToggle(Parent parent, const std::string& name, const Anchor& anchor
     return t;
 }
 
-UiGrid* AddGrid(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size, Vec2 cell,
-                Vec2 spacing, int columns) {
+UiGrid* AddGrid(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
+                Vec2 cell, Vec2 spacing, int columns) {
     UiRect* r = Element(parent, name, anchor, offset, size);
     if (!r) return nullptr;
     UiGrid* g = r->gameObject()->AddComponent<UiGrid>();
@@ -251,8 +254,8 @@ UiGrid* AddGrid(Parent parent, const std::string& name, const Anchor& anchor, Ve
     return g;
 }
 
-UiScrollSnap* AddScrollSnap(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
-                            float spacing) {
+UiScrollSnap* AddScrollSnap(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset,
+                            Vec2 size, float spacing) {
     UiRect* r = Element(parent, name, anchor, offset, size);
     if (!r) return nullptr;
     UiScrollSnap* s = r->gameObject()->AddComponent<UiScrollSnap>();

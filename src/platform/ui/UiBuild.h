@@ -65,8 +65,8 @@ struct ImageStyle {
     float gloss = 0;
     bool raycastTarget = true;
 
-    static ImageStyle Card();     // a dialog's body: rounded, dark, soft shadow
-    static ImageStyle Dim();      // full-screen veil behind dialogs; catches pointers
+    static ImageStyle Card();         // a dialog's body: rounded, dark, soft shadow
+    static ImageStyle Dim();          // full-screen veil behind dialogs; catches pointers
     static ImageStyle Chip(Color c);  // a small rounded plate for counters
 };
 
@@ -124,11 +124,15 @@ struct FillBarStyle {
     float fill = 1;
 
     static FillBarStyle Health() {
-        return {.fillColor = theme::Green, .lowColor = theme::Red, .trailColor = Color(1, 0.95f, 0.85f, 0.9f)};
+        return {
+            .fillColor = theme::Green, .lowColor = theme::Red, .trailColor = Color(1, 0.95f, 0.85f, 0.9f)};
     }
     static FillBarStyle Skill() { return {.fillColor = theme::Gold, .outlineWidth = 3}; }
     static FillBarStyle Ring(Color c) {
-        return {.direction = UiFillBar::Direction::Radial, .fillColor = c, .outlineWidth = 0, .padding = 0,
+        return {.direction = UiFillBar::Direction::Radial,
+                .fillColor = c,
+                .outlineWidth = 0,
+                .padding = 0,
                 .ringWidth = 18};
     }
 };
@@ -138,12 +142,13 @@ GameObject* CreateCanvas(Scene& scene, const std::string& name, Vec2 referenceRe
                          int sortingOrder = 0);
 
 // A plain element (a container, a panel to show and hide).
-UiRect* AddRect(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset = {}, Vec2 size = {});
+UiRect* AddRect(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset = {},
+                Vec2 size = {});
 UiRect* AddStretch(Parent parent, const std::string& name, const Margins& margins = {});
 UiImage* AddImage(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
                   const ImageStyle& style = {});
-UiImage* AddIcon(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size, Icon icon,
-                 Color color = theme::Text);
+UiImage* AddIcon(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
+                 Icon icon, Color color = theme::Text);
 UiLabel* AddLabel(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
                   const std::string& text, const LabelStyle& style = {});
 // A raised button: face (UiImage) + "Label" child, and an "Icon" child when the style has one.
@@ -155,19 +160,19 @@ UiSlider* AddSlider(Parent parent, const std::string& name, const Anchor& anchor
                     float value = 0, Color fill = theme::Gold);
 UiToggle* AddToggle(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
                     bool on = false);
-UiGrid* AddGrid(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size, Vec2 cell,
-                Vec2 spacing = {20, 20}, int columns = 0);
-UiScrollSnap* AddScrollSnap(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
-                            float spacing = 40);
+UiGrid* AddGrid(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 size,
+                Vec2 cell, Vec2 spacing = {20, 20}, int columns = 0);
+UiScrollSnap* AddScrollSnap(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset,
+                            Vec2 size, float spacing = 40);
 // A touch area with a stick base (diameter 2 × radius + knob) and knob centred in it.
 UiJoystick* AddJoystick(Parent parent, const std::string& name, const Anchor& anchor, Vec2 offset, Vec2 area,
                         float radius = 110, float knob = 130);
 
 // Tweens on an element, not playing until asked (PlayForward or PlayTweens).
-UiScaleTween* AddScaleTween(Parent target, Vec2 from, Vec2 to, float seconds, Ease::Kind ease = Ease::Kind::OutBack,
-                            const std::string& group = {});
-UiMoveTween* AddMoveTween(Parent target, Vec2 from, Vec2 to, float seconds, Ease::Kind ease = Ease::Kind::OutQuad,
-                          const std::string& group = {});
+UiScaleTween* AddScaleTween(Parent target, Vec2 from, Vec2 to, float seconds,
+                            Ease::Kind ease = Ease::Kind::OutBack, const std::string& group = {});
+UiMoveTween* AddMoveTween(Parent target, Vec2 from, Vec2 to, float seconds,
+                          Ease::Kind ease = Ease::Kind::OutQuad, const std::string& group = {});
 UiAlphaTween* AddAlphaTween(Parent target, float from, float to, float seconds,
                             Ease::Kind ease = Ease::Kind::Linear, const std::string& group = {});
 UiColorTween* AddColorTween(Parent target, Color from, Color to, float seconds,

@@ -44,7 +44,9 @@ void UiButton::OnPointerUp(const ui::PointerEvent& e) {
     if (wasPressed && e.over && interactable) onClick.Raise();
 }
 
-void UiButton::OnPointerCancel(int pointerId) { Release(pointerId); }
+void UiButton::OnPointerCancel(int pointerId) {
+    Release(pointerId);
+}
 
 void UiButton::Release(int pointerId) {
     if (!pressers_.erase(pointerId)) return;

@@ -15,7 +15,7 @@ class UiImage;
 // onClick fires when a pointer that went down on it comes up over it. Not interactable: greyed,
 // still catches pointers, never clicks.
 class UiButton : public Component, public UiPointerHandler {
-public:
+  public:
     bool interactable = true;
     Event<> onClick;
     Event<> onDown;  // a pointer went down on it (attack pads, held buttons)
@@ -46,7 +46,7 @@ public:
     void OnDisable() override;
     void Update() override;
 
-private:
+  private:
     void Release(int pointerId);
     std::set<int> pressers_;
     std::set<int> overNow_;
@@ -57,7 +57,7 @@ private:
 
 // An on/off switch: a pill track with a sliding knob. Tap to flip.
 class UiToggle : public UiGraphic, public UiPointerHandler {
-public:
+  public:
     bool isOn = false;
     bool interactable = true;
     Event<bool> onChange;
@@ -72,7 +72,7 @@ public:
     void Update() override;
     void Paint(const ui::Paint& p) override;
 
-private:
+  private:
     float knob_ = -1;  // 0 off .. 1 on, as drawn; < 0 until first drawn
 };
 

@@ -92,7 +92,8 @@ void UiCanvas::UpdateLayout() {
 
 void UiCanvas::LayoutChildren(GameObject* o, UiRect& r) {
     for (auto& c : o->components())
-        if (auto* g = dynamic_cast<UiLayoutGroup*>(c.get()); g && c->enabled() && !c->destroying()) g->Arrange(r);
+        if (auto* g = dynamic_cast<UiLayoutGroup*>(c.get()); g && c->enabled() && !c->destroying())
+            g->Arrange(r);
     for (GameObject* child : o->transform().children())
         if (child->activeSelf() && !child->destroyed()) LayoutNode(child, r.rect_, r.matrix_);
 }
@@ -325,7 +326,9 @@ void UiCanvas::Update() {
         it = Live(it->second) ? std::next(it) : hover_.erase(it);
 }
 
-void UiCanvas::OnDisable() { CancelAllPointers(); }
+void UiCanvas::OnDisable() {
+    CancelAllPointers();
+}
 
 void UiCanvas::CancelAllPointers() {
     std::vector<int> ids;

@@ -33,7 +33,7 @@ void CancelAllPointers();
 // the screen's edges from 4:3 to 21:9. Canvas units: x right, y up, (0, 0) at the screen's centre.
 // Drawn as an overlay after the world, in its tree order.
 class UiCanvas : public Overlay {
-public:
+  public:
     Vec2 referenceResolution{1920, 1080};
     // 1: match the height, 0: match the width, in between: blend (as a geometric mean).
     float matchWidthOrHeight = 1;
@@ -51,8 +51,8 @@ public:
     void SetScreenSize(int width, int height);
     int screenWidth() const { return screenW_; }
     int screenHeight() const { return screenH_; }
-    float scale() const;     // screen pixels per canvas unit
-    Vec2 size() const;       // the canvas area in canvas units
+    float scale() const;  // screen pixels per canvas unit
+    Vec2 size() const;    // the canvas area in canvas units
     void UpdateLayout();
     // Draws the laid-out tree into list (what Draw does after updating the layout).
     void DrawTree(DrawList& list);
@@ -67,7 +67,9 @@ public:
     ui::PointerResult PointerUp(int pointerId, Vec2 screen);
     void PointerCancel(int pointerId);
     void CancelAllPointers();
-    bool HasCapture(int pointerId) const { return captures_.count(pointerId) > 0 || blocked_.count(pointerId) > 0; }
+    bool HasCapture(int pointerId) const {
+        return captures_.count(pointerId) > 0 || blocked_.count(pointerId) > 0;
+    }
     // The handler a press at this point would reach, or nullptr; blocked tells whether something
     // catches the point at all.
     UiPointerHandler* HandlerAt(Vec2 screen, bool* blocked = nullptr);
@@ -76,7 +78,7 @@ public:
     static std::vector<UiCanvas*> All();
     static constexpr int kBaseLayer = 100000;
 
-private:
+  private:
     struct Capture {
         Ref<Component> owner;
         UiPointerHandler* handler = nullptr;

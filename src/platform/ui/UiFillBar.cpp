@@ -46,11 +46,21 @@ void Portion(const std::vector<Vec2>& shape, const ui::Rect& box, UiFillBar::Dir
              std::vector<Vec2>& out) {
     using D = UiFillBar::Direction;
     switch (d) {
-        case D::LeftToRight: ui::shapes::ClipConvex(shape, {1, 0}, box.min.x + box.width() * f, out); break;
-        case D::RightToLeft: ui::shapes::ClipConvex(shape, {-1, 0}, -(box.max.x - box.width() * f), out); break;
-        case D::BottomToTop: ui::shapes::ClipConvex(shape, {0, 1}, box.min.y + box.height() * f, out); break;
-        case D::TopToBottom: ui::shapes::ClipConvex(shape, {0, -1}, -(box.max.y - box.height() * f), out); break;
-        case D::Radial: out.clear(); break;
+        case D::LeftToRight:
+            ui::shapes::ClipConvex(shape, {1, 0}, box.min.x + box.width() * f, out);
+            break;
+        case D::RightToLeft:
+            ui::shapes::ClipConvex(shape, {-1, 0}, -(box.max.x - box.width() * f), out);
+            break;
+        case D::BottomToTop:
+            ui::shapes::ClipConvex(shape, {0, 1}, box.min.y + box.height() * f, out);
+            break;
+        case D::TopToBottom:
+            ui::shapes::ClipConvex(shape, {0, -1}, -(box.max.y - box.height() * f), out);
+            break;
+        case D::Radial:
+            out.clear();
+            break;
     }
 }
 

@@ -7,7 +7,7 @@ namespace rb {
 // A bar filled to a fraction 0..1: horizontal, vertical or radial (a pie, or a ring with
 // ringWidth). Health bars can show a trail: the lost part fades out behind the fill.
 class UiFillBar : public UiGraphic {
-public:
+  public:
     enum class Direction { LeftToRight, RightToLeft, BottomToTop, TopToBottom, Radial };
     Direction direction = Direction::LeftToRight;
     Color backColor = Color(0.08f, 0.10f, 0.20f, 0.75f);
@@ -33,7 +33,7 @@ public:
     void Update() override;
     void Paint(const ui::Paint& p) override;
 
-private:
+  private:
     float fill_ = 1;
     float trail_ = 1;
     float trailWait_ = 0;
@@ -41,7 +41,7 @@ private:
 
 // Drag the handle (or press anywhere on the track) to set a value 0..1.
 class UiSlider : public UiGraphic, public UiPointerHandler {
-public:
+  public:
     bool interactable = true;
     Event<float> onChange;
     Color trackColor = Color(0.10f, 0.12f, 0.24f, 0.85f);
@@ -62,7 +62,7 @@ public:
     void Update() override;
     void Paint(const ui::Paint& p) override;
 
-private:
+  private:
     void SetFromLocal(Vec2 local);
     float value_ = 0;
     bool dragging_ = false;

@@ -44,17 +44,17 @@ struct Paint {
 // What the canvas hands to pointer-driven widgets. Positions are in the handler's local space.
 struct PointerEvent {
     int pointerId = 0;
-    Vec2 screen;      // pixels
-    Vec2 local;       // in the handler's rectangle space (canvas units, pivot at 0, y up)
+    Vec2 screen;        // pixels
+    Vec2 local;         // in the handler's rectangle space (canvas units, pivot at 0, y up)
     bool over = false;  // the pointer is over this handler (nothing else on top catches it)
-    Vec2 pressScreen;  // where the pointer went down
+    Vec2 pressScreen;   // where the pointer went down
 };
 
 }  // namespace ui
 
 // Everything an element draws is a UiGraphic on its object, drawn in component order.
 class UiGraphic : public Component {
-public:
+  public:
     Color color = Color::White();
     // Catches pointers (and so hides what is under it from them). Images do; labels do not.
     bool raycastTarget = true;
@@ -68,7 +68,7 @@ public:
 // Pointer-driven widgets implement this next to Component (UiButton, UiSlider, ...). A pointer that
 // goes down on a handler is captured by it until it goes up, whatever it moves over.
 class UiPointerHandler {
-public:
+  public:
     virtual ~UiPointerHandler() = default;
     virtual Component* handlerComponent() = 0;
     // Whether presses act now (interactable, not inside a non-interactable group).
@@ -87,7 +87,7 @@ public:
 
 // Arranges its element's children before they are laid out (grids, scroll views).
 class UiLayoutGroup {
-public:
+  public:
     virtual ~UiLayoutGroup() = default;
     virtual void Arrange(UiRect& self) = 0;
 };

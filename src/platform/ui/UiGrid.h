@@ -7,7 +7,7 @@ namespace rb {
 // gap. Each row, and the block of rows, is placed in the rectangle by alignment (0 left/bottom,
 // 0.5 centre, 1 right/top).
 class UiGrid : public Component, public UiLayoutGroup {
-public:
+  public:
     Vec2 cellSize{200, 200};
     Vec2 spacing{20, 20};
     int columns = 0;  // 0: as many as fit the width

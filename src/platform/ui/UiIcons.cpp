@@ -153,7 +153,8 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
     if (icon == Icon::None || box.width() <= 0 || box.height() <= 0) return;
     Pen pen{p, box.center(), std::min(box.width(), box.height()) * 0.5f, flat, color, {}, {}};
     switch (icon) {
-        case Icon::None: break;
+        case Icon::None:
+            break;
         case Icon::Coin:
             pen.Circle(0, 0, 0.96f, pen.Tone(0.72f));
             pen.Circle(0, 0.04f, 0.86f, pen.Tone(1.0f));
@@ -186,8 +187,8 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
                 const float k = 0.70710678f;
                 return Vec2{(s - v) * k, (s + v) * k};
             };
-            Vec2 a = along(-0.25f, 0.2f), b = along(1.05f, 0.2f), tip = along(1.3f, 0), c = along(1.05f, -0.2f),
-                 d = along(-0.25f, -0.2f);
+            Vec2 a = along(-0.25f, 0.2f), b = along(1.05f, 0.2f), tip = along(1.3f, 0),
+                 c = along(1.05f, -0.2f), d = along(-0.25f, -0.2f);
             pen.Poly({a, b, tip, c, d}, pen.Light(0.55f), 0.04f);
             Vec2 e = along(-0.25f, 0.0f), f = along(1.12f, 0.0f);
             pen.Line({e, f}, 0.06f, pen.Light(0.8f));
@@ -205,7 +206,9 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
             for (int i = 0; i < teeth; ++i) {
                 float a = 2 * kPi * i / teeth;
                 float w = kPi / teeth;
-                for (auto [da, r] : {std::pair{-w * 0.95f, 0.72f}, {-w * 0.45f, 0.98f}, {w * 0.45f, 0.98f},
+                for (auto [da, r] : {std::pair{-w * 0.95f, 0.72f},
+                                     {-w * 0.45f, 0.98f},
+                                     {w * 0.45f, 0.98f},
                                      {w * 0.95f, 0.72f}})
                     pen.pts.push_back(pen.At(std::cos(a + da) * r, std::sin(a + da) * r));
             }
@@ -231,7 +234,12 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
             pen.Bar(0, -0.3f, 0, -0.58f, 0.12f, pen.Tone(0.6f));
             break;
         case Icon::Arrow:
-            pen.Poly({{-0.85f, 0.24f}, {0.05f, 0.24f}, {0.05f, 0.66f}, {0.9f, 0}, {0.05f, -0.66f}, {0.05f, -0.24f},
+            pen.Poly({{-0.85f, 0.24f},
+                      {0.05f, 0.24f},
+                      {0.05f, 0.66f},
+                      {0.9f, 0},
+                      {0.05f, -0.66f},
+                      {0.05f, -0.24f},
                       {-0.85f, -0.24f}},
                      pen.Tone(1), 0.1f);
             break;
@@ -246,7 +254,8 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
             break;
         case Icon::Video:
             pen.Box(-0.95f, -0.58f, 0.38f, 0.58f, 0.2f, pen.Tone(1));
-            pen.Poly({{0.3f, -0.16f}, {0.95f, -0.55f}, {0.95f, 0.55f}, {0.3f, 0.16f}}, pen.Tone(0.85f), 0.06f);
+            pen.Poly({{0.3f, -0.16f}, {0.95f, -0.55f}, {0.95f, 0.55f}, {0.3f, 0.16f}}, pen.Tone(0.85f),
+                     0.06f);
             pen.Poly({{-0.42f, 0.28f}, {0.0f, 0}, {-0.42f, -0.28f}}, pen.Tone(0.62f), 0.05f);
             break;
         case Icon::Gift: {
@@ -271,7 +280,11 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
             pen.Bar(0, -0.62f, 0, 0.62f, 0.34f, pen.Tone(1));
             break;
         case Icon::Lightning:
-            pen.Poly({{0.18f, 1.0f}, {-0.62f, -0.12f}, {-0.06f, -0.12f}, {-0.26f, -1.0f}, {0.62f, 0.16f},
+            pen.Poly({{0.18f, 1.0f},
+                      {-0.62f, -0.12f},
+                      {-0.06f, -0.12f},
+                      {-0.26f, -1.0f},
+                      {0.62f, 0.16f},
                       {0.06f, 0.16f}},
                      pen.Tone(1), 0.05f);
             break;
@@ -285,7 +298,12 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
             p.FillPolygon(pen.pts, pen.Tone(1));
             break;
         case Icon::Sound:
-            pen.Poly({{-0.9f, 0.3f}, {-0.5f, 0.3f}, {0.05f, 0.75f}, {0.05f, -0.75f}, {-0.5f, -0.3f}, {-0.9f, -0.3f}},
+            pen.Poly({{-0.9f, 0.3f},
+                      {-0.5f, 0.3f},
+                      {0.05f, 0.75f},
+                      {0.05f, -0.75f},
+                      {-0.5f, -0.3f},
+                      {-0.9f, -0.3f}},
                      pen.Tone(1), 0.06f);
             for (float r : {0.42f, 0.78f}) {
                 pen.pts.clear();

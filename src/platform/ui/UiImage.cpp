@@ -8,7 +8,9 @@ namespace rb {
 
 namespace ui {
 
-Color Shaded(Color c, float k) { return {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k), c.a}; }
+Color Shaded(Color c, float k) {
+    return {Clamp01(c.r * k), Clamp01(c.g * k), Clamp01(c.b * k), c.a};
+}
 Color Mixed(Color c, Color to, float t) {
     return {Lerp(c.r, to.r, t), Lerp(c.g, to.g, t), Lerp(c.b, to.b, t), c.a};
 }

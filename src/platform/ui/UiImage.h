@@ -33,7 +33,7 @@ enum class Icon {
 // Draws an icon in box. flat: one colour only (for shadows and silhouettes).
 void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat = false);
 
-Color Shaded(Color c, float k);          // rgb × k
+Color Shaded(Color c, float k);           // rgb × k
 Color Mixed(Color c, Color to, float t);  // rgb towards `to`, alpha kept
 
 }  // namespace ui
@@ -42,7 +42,7 @@ Color Mixed(Color c, Color to, float t);  // rgb towards `to`, alpha kept
 // optional soft shadow, a darker lip under it (a raised button), a gloss on its upper half and an
 // outline. An icon set on a rectangle or circle is drawn on top of it in iconColor.
 class UiImage : public UiGraphic {
-public:
+  public:
     enum class Shape { Rect, Circle, Icon, None };
     Shape shape = Shape::Rect;
     float cornerRadius = 0;  // canvas units; larger than half the shorter side makes a pill

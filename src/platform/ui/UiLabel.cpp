@@ -32,12 +32,17 @@ float Width(std::string_view s, int px, bool bold) {
     return ui::Fonts().Measure(s, static_cast<float>(px), bold).x;
 }
 
-bool IsSpace(char c) { return c == ' ' || c == '\t'; }
-bool IsContinuation(char c) { return (static_cast<unsigned char>(c) & 0xC0) == 0x80; }
+bool IsSpace(char c) {
+    return c == ' ' || c == '\t';
+}
+bool IsContinuation(char c) {
+    return (static_cast<unsigned char>(c) & 0xC0) == 0x80;
+}
 
 }  // namespace
 
-UiLabel::Layout UiLabel::LayOut(std::string_view text, int px, bool bold, float maxWidthPx, float lineSpacing) {
+UiLabel::Layout UiLabel::LayOut(std::string_view text, int px, bool bold, float maxWidthPx,
+                                float lineSpacing) {
     Layout out;
     out.px = px;
     if (px <= 0) return out;
@@ -97,7 +102,8 @@ UiLabel::Layout UiLabel::LayOut(std::string_view text, int px, bool bold, float 
                     while (end < token.size()) {
                         size_t next = end + 1;
                         while (next < token.size() && IsContinuation(token[next])) ++next;
-                        if (x + Width(token.substr(start, next - start), px, b) > maxWidthPx && good > start) break;
+                        if (x + Width(token.substr(start, next - start), px, b) > maxWidthPx && good > start)
+                            break;
                         good = next;
                         end = next;
                     }
@@ -138,8 +144,14 @@ UiLabel::Layout UiLabel::LayOut(std::string_view text, int px, bool bold, float 
 
 const UiLabel::Layout& UiLabel::Cached(int px, float wrapPx, float boxW, float boxH) {
     bool shrink = shrinkToFit && boxW >= 0;
-    Key k{text, px, wrapPx > 0 ? static_cast<int>(wrapPx) : -1, bold, lineSpacing,
-          shrink ? static_cast<int>(boxW) : -1, shrink ? static_cast<int>(boxH) : -1, shrink ? minShrink : 0};
+    Key k{text,
+          px,
+          wrapPx > 0 ? static_cast<int>(wrapPx) : -1,
+          bold,
+          lineSpacing,
+          shrink ? static_cast<int>(boxW) : -1,
+          shrink ? static_cast<int>(boxH) : -1,
+          shrink ? minShrink : 0};
     if (k == key_) return layout_;
     float wrapTo = wrapPx > 0 ? static_cast<float>(k.wrapPx) : 0;
     layout_ = LayOut(text, px, bold, wrapTo, lineSpacing);
@@ -205,15 +217,17 @@ void UiLabel::Paint(const ui::Paint& p) {
                                            : left + (boxW - line.width) * 0.5f;
     };
     auto colourOf = [&](const Piece& piece) {
-        return piece.hasColor ? Color(piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a) : color;
+        return piece.hasColor ? Color(piece.color.r, piece.color.g, piece.color.b, piece.color.a * color.a)
+                              : color;
     };
     auto draw = [&](Vec2 offset, const Color* override) {
         for (size_t i = 0; i < l->lines.size(); ++i) {
             const Line& line = l->lines[i];
             float lx = lineX(line), ly = y0 + l->lineSkip * static_cast<float>(i);
             for (const Piece& piece : line.pieces) {
-                Color c = override ? Color(override->r, override->g, override->b, override->a * colourOf(piece).a)
-                                   : colourOf(piece);
+                Color c = override
+                              ? Color(override->r, override->g, override->b, override->a * colourOf(piece).a)
+                              : colourOf(piece);
                 if (!p.Visible(c)) continue;
                 TextStyle style;
                 style.size = static_cast<float>(l->px);

@@ -11,7 +11,7 @@ namespace rb {
 // ui::ParseMarkup) in the system's font, which covers Latin, Cyrillic and Vietnamese. Sizes are in
 // canvas units. The text block sits in the element's rectangle by align/valign.
 class UiLabel : public UiGraphic {
-public:
+  public:
     enum class Effect { None, Shadow, Outline, OutlineShadow };
 
     std::string text;
@@ -61,7 +61,7 @@ public:
     // Lays the text out at a pixel size, wrapping to maxWidthPx when it is > 0.
     static Layout LayOut(std::string_view text, int px, bool bold, float maxWidthPx, float lineSpacing);
 
-private:
+  private:
     // boxW < 0: no shrinking (sizing passes).
     const Layout& Cached(int px, float wrapPx, float boxW, float boxH);
     struct Key {

@@ -98,7 +98,8 @@ Color Paint::Shade(Color c) const {
         float l = 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
         c = Color(Lerp(l, 0.55f, 0.35f), Lerp(l, 0.55f, 0.35f), Lerp(l, 0.58f, 0.35f), c.a * 0.9f);
     }
-    return {Clamp01(c.r * tint.r), Clamp01(c.g * tint.g), Clamp01(c.b * tint.b), Clamp01(c.a * tint.a * alpha)};
+    return {Clamp01(c.r * tint.r), Clamp01(c.g * tint.g), Clamp01(c.b * tint.b),
+            Clamp01(c.a * tint.a * alpha)};
 }
 
 void Paint::FillPolygon(std::span<const Vec2> local, Color c) const {
@@ -169,7 +170,9 @@ template <class DrawLayer>
 void Layers(float blur, float ppu, Color c, DrawLayer draw) {
     const int n = std::clamp(static_cast<int>(blur * ppu / 2.5f), 3, 12);
     const float inner = -0.3f * blur;
-    auto profile = [&](int j) { return j > n ? 0.0f : Clamp01(c.a) * Falloff(static_cast<float>(j) / (n + 1)); };
+    auto profile = [&](int j) {
+        return j > n ? 0.0f : Clamp01(c.a) * Falloff(static_cast<float>(j) / (n + 1));
+    };
     for (int j = n; j >= 0; --j) {
         float outer = profile(j + 1);
         float a = 1 - (1 - profile(j)) / std::max(1e-4f, 1 - outer);
@@ -184,7 +187,8 @@ void Paint::SoftShadow(const Rect& r, float radius, Vec2 offset, float blur, Col
     Rect base{r.min + offset, r.max + offset};
     Layers(std::max(blur, 0.0f), pixelsPerUnit(), c, [&](float grow, Color col) {
         Rect layer = base.Expanded(grow);
-        if (layer.width() > 0 && layer.height() > 0) FillRoundedRect(layer, std::max(0.0f, radius + grow), col);
+        if (layer.width() > 0 && layer.height() > 0)
+            FillRoundedRect(layer, std::max(0.0f, radius + grow), col);
     });
 }
 
@@ -201,7 +205,9 @@ FontSet& Fonts() {
     return *g_defaultFonts;
 }
 
-void SetFonts(FontSet* fonts) { g_fonts = fonts; }
+void SetFonts(FontSet* fonts) {
+    g_fonts = fonts;
+}
 
 bool InteractableInHierarchy(const UiRect* rect) {
     for (const GameObject* o = rect ? rect->gameObject() : nullptr; o; o = o->transform().parent()) {

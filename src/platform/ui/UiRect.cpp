@@ -65,8 +65,8 @@ void UiRect::SetMargins(const ui::Margins& m) {
 }
 
 ui::Rect UiRect::screenRect() const {
-    Vec2 c[4] = {matrix_.Apply(rect_.min), matrix_.Apply({rect_.max.x, rect_.min.y}), matrix_.Apply(rect_.max),
-                 matrix_.Apply({rect_.min.x, rect_.max.y})};
+    Vec2 c[4] = {matrix_.Apply(rect_.min), matrix_.Apply({rect_.max.x, rect_.min.y}),
+                 matrix_.Apply(rect_.max), matrix_.Apply({rect_.min.x, rect_.max.y})};
     ui::Rect r{c[0], c[0]};
     for (Vec2 p : c) {
         r.min = {std::min(r.min.x, p.x), std::min(r.min.y, p.y)};

@@ -14,8 +14,8 @@ struct Affine {
     Vec2 Apply(Vec2 p) const { return {a * p.x + b * p.y + tx, c * p.x + d * p.y + ty}; }
     Vec2 ApplyVector(Vec2 v) const { return {a * v.x + b * v.y, c * v.x + d * v.y}; }
     Affine operator*(const Affine& o) const {
-        return {a * o.a + b * o.c, a * o.b + b * o.d, c * o.a + d * o.c, c * o.b + d * o.d,
-                a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
+        return {a * o.a + b * o.c, a * o.b + b * o.d,        c * o.a + d * o.c,
+                c * o.b + d * o.d, a * o.tx + b * o.ty + tx, c * o.tx + d * o.ty + ty};
     }
     float Determinant() const { return a * d - b * c; }
     // Pixels per local unit, averaged over both axes.
@@ -85,9 +85,9 @@ struct Margins {
 // the object's transform.localPosition from them (so move elements through anchoredPosition, or a
 // UiMoveTween), while localScale and localRotation are read as they are and act about the pivot.
 class UiRect : public Component {
-public:
+  public:
     Vec2 anchorMin{0.5f, 0.5f}, anchorMax{0.5f, 0.5f}, pivot{0.5f, 0.5f};
-    Vec2 anchoredPosition{};  // pivot, relative to the pivot's place in the anchor box
+    Vec2 anchoredPosition{};   // pivot, relative to the pivot's place in the anchor box
     Vec2 sizeDelta{100, 100};  // size minus the anchor box's size
     // Multiplies the opacity of this element and everything under it; 0 hides and lets pointers through.
     float alpha = 1;
@@ -115,7 +115,7 @@ public:
     ui::Rect rect() const { return rect_; }  // local: the pivot is (0, 0)
     Vec2 size() const { return rect_.size(); }
     const ui::Affine& screenMatrix() const { return matrix_; }  // local -> screen pixels (y down)
-    ui::Rect screenRect() const;  // bounding box in screen pixels
+    ui::Rect screenRect() const;                                // bounding box in screen pixels
     Vec2 LocalToScreen(Vec2 local) const { return matrix_.Apply(local); }
     // False when the element is flattened to nothing (scale 0) and no point maps back.
     bool ScreenToLocal(Vec2 screen, Vec2& local) const;
@@ -123,7 +123,7 @@ public:
     bool laidOut() const { return laidOut_; }
     UiCanvas* canvas() const;
 
-private:
+  private:
     friend class UiCanvas;
     ui::Rect rect_{};
     ui::Affine matrix_{};

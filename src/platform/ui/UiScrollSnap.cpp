@@ -18,7 +18,9 @@ std::vector<GameObject*> UiScrollSnap::Items() const {
     return out;
 }
 
-int UiScrollSnap::itemCount() const { return static_cast<int>(Items().size()); }
+int UiScrollSnap::itemCount() const {
+    return static_cast<int>(Items().size());
+}
 
 GameObject* UiScrollSnap::ItemAt(int index) const {
     std::vector<GameObject*> items = Items();

@@ -12,14 +12,14 @@ namespace rb {
 // with the flick and settles with the nearest item centred. Items wholly outside the view are not
 // drawn. onCenterChanged fires whenever the item nearest the centre changes.
 class UiScrollSnap : public Component, public UiPointerHandler, public UiLayoutGroup {
-public:
+  public:
     bool vertical = false;
     float spacing = 40;
     bool interactable = true;
     Event<int> onCenterChanged;
-    float flickTime = 0.2f;       // a release at speed v aims v × flickTime further on
-    float snapFrequency = 10;     // of the settling spring, radians per second
-    float elasticity = 0.35f;     // how much of a drag past either end moves the content
+    float flickTime = 0.2f;    // a release at speed v aims v × flickTime further on
+    float snapFrequency = 10;  // of the settling spring, radians per second
+    float elasticity = 0.35f;  // how much of a drag past either end moves the content
 
     int itemCount() const;
     int centerIndex() const { return center_; }
@@ -43,7 +43,7 @@ public:
     void Update() override;
     void Arrange(UiRect& self) override;
 
-private:
+  private:
     std::vector<GameObject*> Items() const;
     std::vector<float> Centres() const;
     float Along(Vec2 local) const { return vertical ? local.y : -local.x; }
@@ -63,7 +63,7 @@ private:
 // centre of `background` (its own rectangle when unset). value() is the knob's offset over radius,
 // each axis in -1..1. The first pointer down on it steers; letting go puts the knob back.
 class UiJoystick : public Component, public UiPointerHandler {
-public:
+  public:
     Ref<UiRect> background;
     Ref<UiRect> knob;
     float radius = 100;
@@ -86,7 +86,7 @@ public:
     void OnEnable() override { ResetJoystick(); }
     void OnDisable() override { ResetJoystick(); }
 
-private:
+  private:
     void Place(Vec2 screen);
     Vec2 raw_{};
     bool held_ = false;

@@ -41,7 +41,8 @@ SdlPointer FeedSdlEvent(const SDL_Event& e, int outW, int outH, int winW, int wi
             p.position = {e.motion.x * sx, e.motion.y * sy};
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_LEAVE) return p;
+            if (e.window.event != SDL_WINDOWEVENT_FOCUS_LOST && e.window.event != SDL_WINDOWEVENT_LEAVE)
+                return p;
             // Focus gone: nothing may stay held. The mouse leaving: it may never come back to let go.
             p.kind = SdlPointer::Kind::Cancel;
             p.pointerId = kMousePointer;
@@ -50,14 +51,24 @@ SdlPointer FeedSdlEvent(const SDL_Event& e, int outW, int outH, int winW, int wi
                 return p;
             }
             break;
-        default: return p;
+        default:
+            return p;
     }
     switch (p.kind) {
-        case SdlPointer::Kind::Down: p.result = PointerDown(p.pointerId, p.position.x, p.position.y); break;
-        case SdlPointer::Kind::Move: p.result = PointerMove(p.pointerId, p.position.x, p.position.y); break;
-        case SdlPointer::Kind::Up: p.result = PointerUp(p.pointerId, p.position.x, p.position.y); break;
-        case SdlPointer::Kind::Cancel: PointerCancel(p.pointerId); break;
-        case SdlPointer::Kind::None: break;
+        case SdlPointer::Kind::Down:
+            p.result = PointerDown(p.pointerId, p.position.x, p.position.y);
+            break;
+        case SdlPointer::Kind::Move:
+            p.result = PointerMove(p.pointerId, p.position.x, p.position.y);
+            break;
+        case SdlPointer::Kind::Up:
+            p.result = PointerUp(p.pointerId, p.position.x, p.position.y);
+            break;
+        case SdlPointer::Kind::Cancel:
+            PointerCancel(p.pointerId);
+            break;
+        case SdlPointer::Kind::None:
+            break;
     }
     return p;
 }

@@ -13,35 +13,35 @@ namespace rb {
 // menus animate while the game is paused. `group` names the tweens that ui::PlayTweens replays
 // together ("show", "back", ...).
 class UiTween : public ValueTween {
-public:
+  public:
     std::string group;
     UiTween() { ignoreTimeScale = true; }
 };
 
 // anchoredPosition from -> to.
 class UiMoveTween : public UiTween {
-public:
+  public:
     Vec2 from{}, to{};
     UiMoveTween();
 };
 
 // transform.localScale from -> to (about the pivot).
 class UiScaleTween : public UiTween {
-public:
+  public:
     Vec2 from{1, 1}, to{1, 1};
     UiScaleTween();
 };
 
 // transform.localRotation from -> to, radians.
 class UiRotateTween : public UiTween {
-public:
+  public:
     float from = 0, to = 0;
     UiRotateTween();
 };
 
 // The colour of a graphic (the first one on the object unless target is set).
 class UiColorTween : public UiTween {
-public:
+  public:
     Color from = Color::White(), to = Color::White();
     Ref<UiGraphic> target;
     UiColorTween();
@@ -49,7 +49,7 @@ public:
 
 // UiRect::alpha from -> to: fades the element and everything under it.
 class UiAlphaTween : public UiTween {
-public:
+  public:
     float from = 0, to = 1;
     UiAlphaTween();
 };
