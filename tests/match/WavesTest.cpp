@@ -228,7 +228,9 @@ TEST_F(MatchTest, TheStartWeaponIsPaidOnlyWhenBought) {
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), c.coinsAfter);
         EXPECT_EQ(ShopPlayer::idweapons, c.selectionAfter);
-        if (c.armed) EXPECT_EQ(s->Holder->CurrentWeapon->id, gc->idweaponShop[0]);
+        if (c.armed) {
+            EXPECT_EQ(s->Holder->CurrentWeapon->id, gc->idweaponShop[0]);
+        }
         EXPECT_TRUE(ShopPlayer::ChekBuyWeaponStart);
     }
 }
