@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "ai/Autoplay.h"
 #include "ai/StickmanAI.h"
 #include "levels/ContentCheck.h"
 #include "levels/MapPrefab.h"
@@ -146,8 +147,11 @@ GameHooks Hooks() {
         cfg->SelectingMode = o.mode == "endless" ? 1 : o.mode == "tryfree" ? 2 : 0;
         cfg->SelectingWorld = o.world;
         cfg->SelectingLevel = o.level;
-        if (o.start) {
-            engine.onSceneLoaded = [](Scene& s) {
+        if (o.start || o.autoplay) {
+            const bool autoplay = o.autoplay;
+            const int difficulty = o.autoplayDifficulty;
+            engine.onSceneLoaded = [autoplay, difficulty](Scene& s) {
+                if (autoplay && s.name() == "gameplay") InstallAutoplay(s, difficulty);
                 // Presses the start button once the match has been built.
                 struct StartPress : Component {
                     void Start() override {
@@ -171,6 +175,7 @@ GameHooks Hooks() {
                 }
         trace::Emit("final", {{"players", list}});
     };
+    h.result = [](Engine& engine, const AppOptions& o) { return AutoplayResult(engine, o); };
     h.onFocusLost = [](Engine&) {
         if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
     };

@@ -250,10 +250,12 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         if (!ai) ai = obj->AddComponent<StickmanAI>();
         s->sAI = ai;
         ai->stickman = s;
-        ai->target = controlStickman;
+        ai->head = s->head;
+        ai->SetTargetStickman(controlStickman.get());
         ai->targets = {controlStickman};
         ai->readyAttack = isready;
         ai->moneyKill = money;
+        ai->diffculty = difficulty;
         ai->SetDifficulty(difficulty);
         ai->SetEnabled(enableAI);
     } else {

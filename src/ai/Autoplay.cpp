@@ -1,0 +1,138 @@
+#include "ai/Autoplay.h"
+
+#include <cmath>
+#include <map>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanMovement.h"
+#include "match/Controller.h"
+#include "match/GameplayController.h"
+#include "platform/app/App.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "progress/GameData.h"
+
+namespace rb {
+
+namespace {
+
+// Watches an autoplayed match: the coins at its start, and fighters that stand still for long or
+// whose bodies leave the numbers (both are faults worth a line in the log).
+class AutoplayWatch : public Component {
+public:
+    static inline AutoplayWatch* current = nullptr;
+    int coinsAtStart = 0;
+    float stuckSeconds = 10;
+    int stuckReports = 0;
+    int nanReports = 0;
+
+    void Awake() override { current = this; }
+    void OnDestroy() override {
+        if (current == this) current = nullptr;
+    }
+    void Start() override {
+        if (GameData* gd = GameData::instance()) coinsAtStart = gd->Coin();
+    }
+    void Update() override {
+        GameplayController* gc = GameplayController::instance();
+        if (!gc || gc->State() != GAMEPLAY_STATE::PLAYING) return;
+        const double now = Time::time();
+        for (auto& p : gc->players) {
+            Stickman* s = p.get();
+            if (!s || !s->hip || !s->isAlive()) continue;
+            Vec2 h = s->hip->transform().position();
+            if (!std::isfinite(h.x) || !std::isfinite(h.y)) {
+                if (nanReports++ == 0) LogError("autoplay: fighter '", s->gameObject()->name, "' left the numbers");
+                continue;
+            }
+            bool resting = !s->movement || s->movement->freeze || (s->sAI && !s->sAI->readyAttack);
+            Still& st = still_[s];
+            if (resting || Vec2::Distance(h, st.at) > 1) {
+                st.at = h;
+                st.since = now;
+                st.reported = false;
+            } else if (!st.reported && now - st.since > stuckSeconds) {
+                st.reported = true;
+                ++stuckReports;
+                LogWarning("autoplay: fighter '", s->gameObject()->name, "' stuck near (", h.x, ", ", h.y,
+                           ") for ", stuckSeconds, " s");
+                trace::Emit("stuck", {{"name", s->gameObject()->name}, {"x", h.x}, {"y", h.y}});
+            }
+        }
+    }
+
+private:
+    struct Still {
+        Vec2 at{1e9f, 1e9f};
+        double since = 0;
+        bool reported = false;
+    };
+    std::map<const Stickman*, Still> still_;
+};
+
+}  // namespace
+
+StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty) {
+    if (!player) return nullptr;
+    if (Controller* c = Controller::instance())
+        if (c->currentStickmanMovement.get() == player->movement.get()) c->currentStickmanMovement.reset();
+    StickmanAI* ai = player->sAI.get();
+    if (!ai) ai = player->gameObject()->AddComponent<StickmanAI>();
+    player->sAI = ai;
+    ai->stickman = player;
+    ai->head = player->head;
+    ai->chooseTarget = true;
+    ai->readyAttack = true;
+    ai->moneyKill = 0;
+    ai->diffculty = difficulty;
+    ai->SetDifficulty(difficulty);
+    trace::Emit("autoplay", {{"difficulty", difficulty}});
+    return ai;
+}
+
+void InstallAutoplay(Scene& scene, int difficulty) {
+    GameplayController* gc = scene.FindObjectOfType<GameplayController>(true);
+    if (!gc) {
+        LogWarning("autoplay: the scene '", scene.name(), "' has no match; nothing plays by itself");
+        return;
+    }
+    gc->onPlayerSpawned = [difficulty](Stickman* s) { GiveAutoplayBrain(s, difficulty); };
+    scene.CreateObject("AutoplayWatch")->AddComponent<AutoplayWatch>();
+}
+
+nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
+    if (!o.autoplay) return nullptr;
+    GameplayController* gc = GameplayController::instance();
+    const double t = engine.timeState().time;
+    std::string result;
+    if (gc && gc->State() == GAMEPLAY_STATE::POSTGAME)
+        result = gc->lastWin ? "win" : "lose";
+    else if (t + 1e-9 >= o.maxSeconds)
+        result = "timeout";
+    else
+        return nullptr;
+    int kills = 0;
+    if (gc) {
+        kills = gc->playerSnapshot.killCount;
+        if (result == "timeout" && gc->controlStickman) kills = gc->controlStickman->killCount;
+    }
+    int coins = 0;
+    if (GameData* gd = GameData::instance())
+        coins = gd->Coin() - (AutoplayWatch::current ? AutoplayWatch::current->coinsAtStart : gd->Coin());
+    nlohmann::json j;
+    j["result"] = result;
+    j["world"] = o.world;
+    j["level"] = o.level;
+    j["seed"] = o.seed;
+    j["seconds"] = gc ? gc->gameTimeRun : 0;
+    j["kills"] = kills;
+    j["stars"] = result == "win" && gc ? gc->stars : 0;
+    j["coins"] = coins;
+    j["steps"] = Time::fixedStepCount();
+    return j;
+}
+
+}  // namespace rb

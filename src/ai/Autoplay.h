@@ -1,0 +1,27 @@
+#pragma once
+// A match that plays itself: the player's fighter gets a bot brain on the player's team, and the
+// run ends with one result line.
+#include <nlohmann/json.hpp>
+
+namespace rb {
+
+class Engine;
+class Scene;
+class Stickman;
+class StickmanAI;
+struct AppOptions;
+
+// Gives the player's fighter a brain at the given difficulty that fights the nearest opponent;
+// the on-screen controls let go of the fighter.
+StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty);
+
+// For a freshly loaded match scene: every player fighter spawned in it gets the brain, and a
+// watcher records the coins at the start and warns about fighters that stop moving or leave the
+// numbers.
+void InstallAutoplay(Scene& scene, int difficulty);
+
+// The result once the match is decided, or "timeout" once the game time reaches maxSeconds;
+// null while the match goes on (or without autoplay). "seconds" is the match clock.
+nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o);
+
+}  // namespace rb

@@ -1,0 +1,550 @@
+// The bot brain: set-up, waking, the per-frame loop, decisions, searches and the fight score.
+#include "ai/StickmanAI.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "ai/WeaponTraits.h"
+#include "fighter/FighterRefs.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "match/GameplayController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/physics/Physics.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+namespace {
+constexpr float kWakeDistance = 15;
+constexpr float kHazardRadius = 10;
+constexpr float kWeaponSearchRadius = 50;
+constexpr double kDroppedPickDelay = 2;
+
+Vec2 PosOf(const GameObject* o) { return o ? o->transform().position() : Vec2{}; }
+
+bool NameHas(const GameObject* o, const char* word) {
+    if (!o) return false;
+    std::string n = o->name;
+    std::transform(n.begin(), n.end(), n.begin(), [](unsigned char c) { return std::tolower(c); });
+    return n.find(word) != std::string::npos;
+}
+
+// Spikes and spike balls (and whatever carries their pieces) are walked around, not into.
+bool IsSpikeHazard(const GameObject* o) {
+    for (const GameObject* p = o; p; p = p->transform().parent())
+        if (NameHas(p, "spike") || NameHas(p, "caugai")) return true;
+    return false;
+}
+
+Stickman* FighterOf(GameObject* o) {
+    GameObject* root = FighterRoot(o);
+    return root ? root->GetComponent<Stickman>() : nullptr;
+}
+}  // namespace
+
+const char* AiMovementStateName(AI_MOVEMENT_STATE s) {
+    switch (s) {
+        case AI_MOVEMENT_STATE::IDLE: return "IDLE";
+        case AI_MOVEMENT_STATE::TO_TARGET: return "TO_TARGET";
+        case AI_MOVEMENT_STATE::EVADE: return "EVADE";
+        case AI_MOVEMENT_STATE::PATROL: return "PATROL";
+    }
+    return "IDLE";
+}
+
+// ---- weapons as the brain sees them ----
+
+WeaponTraits TraitsOf(const Weapon* w, int unarmedDamage) {
+    WeaponTraits t;
+    if (!w) {
+        t.damage = unarmedDamage;
+        return t;
+    }
+    if (w->type == WEAPON_TYPE::RANGED) {
+        t.preferedRange = 15;
+        t.attackDelay = 0.4f;
+        t.damage = 0;  // a gun that cannot fire yet does no harm
+    } else {
+        t.preferedRange = 4;
+        t.attackDelay = 0.8f;
+        t.damage = unarmedDamage;
+    }
+    return t;
+}
+
+bool WeaponIsLoose(const Weapon* w) {
+    if (!w) return false;
+    GameObject* root = FighterRoot(w->gameObject());
+    if (root && root != w->gameObject() && root->GetComponent<Stickman>()) return false;
+    if (GameplayController* gc = GameplayController::instance())
+        for (auto& p : gc->players)
+            if (Stickman* s = p.get(); s && s->Holder && s->Holder->CurrentWeapon.get() == w) return false;
+    return true;
+}
+
+// ---- target ----
+
+void StickmanAI::SetTargetStickman(Stickman* s) {
+    if (Stickman* old = listenedTarget_.get(); old && targetListener_) old->OnStickmaAttack.Remove(targetListener_);
+    targetListener_ = 0;
+    listenedTarget_.reset();
+    targetStickman_ = s;
+    if (!s) return;
+    Ref<StickmanAI> self(this);
+    targetListener_ = s->OnStickmaAttack.Add([self](Stickman* attacker, Vec2 v) {
+        if (StickmanAI* ai = self.get()) ai->OnTargetAttack(attacker, v);
+    });
+    listenedTarget_ = s;
+}
+
+void StickmanAI::ChooseNearestTarget() {
+    Stickman* me = stickman.get();
+    GameplayController* gc = GameplayController::instance();
+    if (!me || !gc || !me->torso) return;
+    Stickman* cur = TargetStickman();
+    Stickman* best = nullptr;
+    float bestD = 1e9f;
+    for (auto& p : gc->players) {
+        Stickman* s = p.get();
+        if (!s || s == me || !s->isAlive() || s->allyFlag == me->allyFlag || !s->torso) continue;
+        float d = Vec2::Distance(PosOf(s->torso.get()), TorsoPos());
+        if (s == cur) d -= 2;  // keep fighting the same one unless another is clearly nearer
+        if (d < bestD) bestD = d, best = s;
+    }
+    if (best != cur) {
+        SetTargetStickman(best);
+        targets = {Ref<Stickman>(best)};
+        if (moveState == AI_MOVEMENT_STATE::TO_TARGET && best && GoalIsFighter()) targetMovement = best->torso;
+    }
+}
+
+// ---- difficulty and weapons ----
+
+void StickmanAI::UnarmedAttackParameters() {
+    weaponAttackRange = 4;
+    attackRate = Engine::current().random().Range(0.0f, 2.0f) + (8 - diffculty) * 0.1f;
+}
+
+void StickmanAI::SetDifficulty(int diff) {
+    diffculty = diff;
+    if (diff == 0)
+        decideMoveRate = 0.3f;
+    else if (diff == 1)
+        decideMoveRate = 0.2f;
+    else if (diff >= 2)
+        decideMoveRate = 0.1f;
+    if (!stickman) stickman = GetComponent<Stickman>();
+    Stickman* s = stickman.get();
+    if (s && s->HasWeapon())
+        OnPickupWeapon(s->Holder->CurrentWeapon.get());
+    else
+        UnarmedAttackParameters();
+}
+
+void StickmanAI::OnPickupWeapon(Weapon* w) {
+    heldWeapon_ = w;
+    if (!w) return;
+    WeaponTraits t = TraitsOf(w, stickman ? stickman->unarmedAttackDamage : 0);
+    weaponAttackRange = t.preferedRange;
+    attackRate = t.attackDelay;
+}
+
+void StickmanAI::OnDropWeapon() {
+    droppedWeapon_ = heldWeapon_;
+    droppedAt_ = Time::time();
+    heldWeapon_.reset();
+    UnarmedAttackParameters();
+}
+
+// ---- set-up ----
+
+void StickmanAI::Start() {
+    started_ = true;
+    // 1.
+    if (!stickman) stickman = GetComponent<Stickman>();
+    Stickman* s = stickman.get();
+    if (!s) return;
+    if (!movement) movement = s->movement;
+    if (!head) head = s->head;
+    if (!TargetStickman() && !targets.empty()) SetTargetStickman(targets.front().get());
+    if (StickmanHolder* h = s->Holder.get()) {
+        Ref<StickmanAI> self(this);
+        pickupListener_ = h->OnPickupWeapon.Add([self](Weapon* w) {
+            if (StickmanAI* ai = self.get()) ai->OnPickupWeapon(w);
+        });
+        dropListener_ = h->OnDropWeapon.Add([self] {
+            if (StickmanAI* ai = self.get()) ai->OnDropWeapon();
+        });
+        heldWeapon_ = h->CurrentWeapon;
+    }
+    if (StickmanMovement* m = movement.get()) m->Standing();
+    // 2. Team-mates pass through each other.
+    if (GameplayController* gc = GameplayController::instance())
+        for (auto& p : gc->players) {
+            Stickman* o = p.get();
+            if (!o || o == s || o->allyFlag != s->allyFlag) continue;
+            for (auto& a : s->listStickmanPart)
+                for (auto& b : o->listStickmanPart) {
+                    Collider* ca = a ? a->PartCollider() : nullptr;
+                    Collider* cb = b ? b->PartCollider() : nullptr;
+                    if (ca && cb) Physics::IgnoreCollision(ca, cb, true);
+                }
+        }
+    // 3.
+    if (!readyAttack) {
+        if (Stickman* t = TargetStickman()) targetMovement = t->torso;
+        if (Engine::current().random().Range(0, 2) == 0) {
+            moveState = AI_MOVEMENT_STATE::PATROL;
+        } else {
+            moveState = AI_MOVEMENT_STATE::IDLE;
+            ShowMarker(&Stickman::stickngu, true);
+        }
+    }
+    // 4.
+    InitAI();
+}
+
+void StickmanAI::InitAI() {
+    // A bot's body is scaled to its difficulty; the player's fighter keeps its own.
+    Stickman* s = stickman.get();
+    if (StickmanMovement* m = movement.get(); m && s && s->isBot) {
+        m->moveForce *= diffculty * 0.1f + 0.7f;
+        m->jumpForce *= diffculty * 0.05f + 0.8f;
+    }
+    keepRange += diffculty;
+    burstDelay += diffculty * 0.1f;
+}
+
+void StickmanAI::OnDestroy() {
+    SetTargetStickman(nullptr);
+    if (Stickman* s = stickman.get())
+        if (StickmanHolder* h = s->Holder.get()) {
+            if (pickupListener_) h->OnPickupWeapon.Remove(pickupListener_);
+            if (dropListener_) h->OnDropWeapon.Remove(dropListener_);
+        }
+    if (GameObject* m = PosMoveLaze.get()) Destroy(m);
+}
+
+void StickmanAI::ShowMarker(Ref<GameObject> Stickman::*marker, bool on) const {
+    if (Stickman* s = stickman.get())
+        if (GameObject* o = (s->*marker).get()) o->SetActive(on);
+}
+
+// ---- helpers ----
+
+Vec2 StickmanAI::TorsoPos() const {
+    Stickman* s = stickman.get();
+    return s && s->torso ? PosOf(s->torso.get()) : transform().position();
+}
+
+Vec2 StickmanAI::GoalPos() const { return PosOf(targetMovement.get()); }
+
+bool StickmanAI::GoalIsFighter() const {
+    GameObject* g = targetMovement.get();
+    return g && g->CompareTag("Stickman");
+}
+
+// ---- every frame ----
+
+void StickmanAI::WakeUp() {
+    readyAttack = true;
+    ShowMarker(&Stickman::stickthuoc, false);
+    moveState = AI_MOVEMENT_STATE::IDLE;
+    if (Stickman* s = stickman.get()) s->SetChamThan();
+}
+
+void StickmanAI::WakeUpCheck() {
+    Stickman* t = TargetStickman();
+    if (!t) return;
+    Vec2 me = TorsoPos();
+    if (t->torso && Vec2::Distance(PosOf(t->torso.get()), me) < kWakeDistance) {
+        WakeUp();
+        return;
+    }
+    GameplayController* gc = GameplayController::instance();
+    if (!gc) return;
+    for (auto& p : gc->players) {
+        Stickman* o = p.get();
+        if (!o || !o->torso || Vec2::Distance(PosOf(o->torso.get()), me) >= kWakeDistance) continue;
+        bool hurt = o->currentHealth < o->maxHealth;
+        bool alerted = o->stickchamthan && o->stickchamthan->activeSelf();
+        if (hurt || alerted) {
+            WakeUp();
+            return;
+        }
+    }
+}
+
+void StickmanAI::Update() {
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!s || !m) return;  // the driver goes when the fighter dies
+    // 1.
+    if (m->freeze) return;
+    const float dt = Time::deltaTime();
+    // 2.
+    if (delayStartMove > 0) {
+        delayStartMove -= dt;
+        m->Standing();
+        return;
+    }
+    // 3.
+    if (!s->isAlive()) return;
+    // 4.
+    if (!readyAttack && TargetStickman()) WakeUpCheck();
+    // 5.
+    if (decideTimeRun > 0) {
+        decideTimeRun -= dt;
+    } else {
+        decideTimeRun = decideMoveRate;
+        DecideNextMove();
+    }
+    // 6.
+    if (m->onOutControl) return;
+    // 7.
+    bool lost = false;
+    if (!s->demo && targetMovement) {
+        Vec2 g = GoalPos();
+        if (std::fabs(g.x) > 80 || g.y < -25) {
+            targetMovement.reset();
+            moveState = AI_MOVEMENT_STATE::IDLE;
+            lost = true;
+        }
+    }
+    // 8.
+    if (!lost) {
+        Stickman* t = TargetStickman();
+        if (t && t->isAlive())
+            ApplyMovement();
+        else
+            m->Standing();
+    }
+    // 9.
+    if (s->HasWeapon() && Engine::current().random().Range(0, 1000) < 5) m->Jump();
+}
+
+void StickmanAI::FixedUpdate() {
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!s || !m || m->freeze || !s->isAlive()) return;
+    AttackStep();
+}
+
+// ---- decisions ----
+
+void StickmanAI::EndAvoidanceWalk() {
+    if (GameObject* o = PosMoveLaze.get()) Destroy(o);
+    PosMoveLaze.reset();
+    contacMove = false;
+    chekroi = false;
+}
+
+void StickmanAI::DecideNextMove() {
+    if (!readyAttack) return;
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!s || !m) return;
+    ++decisionCount;
+    if (chooseTarget) ChooseNearestTarget();
+    dummy.reset();
+    Vec2 torso = TorsoPos();
+    // 1.
+    if (contacMove) {
+        if (GameObject* hz = GetDangerNearBy()) {
+            dummy = hz;
+            Vec2 hp = PosOf(hz);
+            if (Vec2::Distance(hp, torso) < 5) {
+                if (hp.y > torso.y)
+                    m->Down();
+                else
+                    m->Jump();
+            }
+        }
+        if (targetMovement && std::fabs(torso.x - GoalPos().x) > 1) return;  // still walking
+        EndAvoidanceWalk();
+    }
+    // 2.
+    Stickman* t = TargetStickman();
+    if (!t || !t->isAlive()) {
+        moveState = AI_MOVEMENT_STATE::IDLE;
+        return;
+    }
+    // 3.
+    if (GameObject* hz = GetDangerNearBy()) {
+        dummy = hz;
+        if (s->healthRatio() < t->healthRatio()) {
+            targetMovement = hz;
+            if (!s->HasWeapon()) moveState = AI_MOVEMENT_STATE::EVADE;
+        } else if (IsSpikeHazard(hz)) {
+            if (!chekroi) idchecklaze = m->look < 0 ? -1 : 1;
+            GameObject* marker = GetPosMoveLaze();
+            targetMovement = marker;
+            moveState = marker ? AI_MOVEMENT_STATE::TO_TARGET : AI_MOVEMENT_STATE::IDLE;
+        }
+    } else {
+        // 4.
+        GameObject* goal = t->torso.get();
+        if (!s->HasWeapon()) {
+            TrackWeaponChase();
+            if (Weapon* w = GetWeaponTarget()) {
+                goal = w->gameObject();
+                dummy = goal;
+            }
+        }
+        targetMovement = goal;
+        moveState = AI_MOVEMENT_STATE::TO_TARGET;
+    }
+    // 5.
+    if (!dummy) EndAvoidanceWalk();
+}
+
+// Weapons are taken by touching them; one that stays out of hand after the bot stood by it, or
+// after a long chase, is not worth another try.
+void StickmanAI::TrackWeaponChase() {
+    Weapon* w = chasedWeapon_.get();
+    GameObject* goal = targetMovement.get();
+    if (!w || !goal || goal != w->gameObject() || !WeaponIsLoose(w)) {
+        chasedWeapon_.reset();
+        chaseTime_ = nearTime_ = 0;
+        if (goal)
+            if (Weapon* nw = goal->GetComponent<Weapon>()) chasedWeapon_ = nw;
+        return;
+    }
+    chaseTime_ += decideMoveRate;
+    Vec2 d = PosOf(w->gameObject()) - TorsoPos();
+    if (std::fabs(d.x) < 2.5f && std::fabs(d.y) < 7) nearTime_ += decideMoveRate;
+    if (nearTime_ >= weaponReachSeconds || chaseTime_ >= weaponChaseSeconds) {
+        givenUp_.push_back(chasedWeapon_);
+        chasedWeapon_.reset();
+        chaseTime_ = nearTime_ = 0;
+    }
+}
+
+// ---- searches ----
+
+GameObject* StickmanAI::GetDangerNearBy() const {
+    for (Collider* c : Physics::World().OverlapCircle(TorsoPos(), kHazardRadius, Layers::All, true))
+        if (c && c->gameObject()->CompareTag("Damage")) return c->gameObject();
+    return nullptr;
+}
+
+Weapon* StickmanAI::GetWeaponTarget() const {
+    GameplayController* gc = GameplayController::instance();
+    if (!gc) return nullptr;
+    Vec2 from = head ? PosOf(head.get()) : TorsoPos();
+    Weapon* best = nullptr;
+    float bestD = kWeaponSearchRadius;
+    for (auto& r : gc->weapons) {
+        Weapon* w = r.get();
+        if (!w || !w->gameObject()->activeInHierarchy() || !WeaponIsLoose(w)) continue;
+        if (w == droppedWeapon_.get() && Time::time() - droppedAt_ < kDroppedPickDelay) continue;
+        if (std::any_of(givenUp_.begin(), givenUp_.end(), [w](const Ref<Weapon>& g) { return g.get() == w; }))
+            continue;
+        float d = Vec2::Distance(PosOf(w->gameObject()), from);
+        if (d < bestD) bestD = d, best = w;
+    }
+    return best;
+}
+
+GameObject* StickmanAI::GetPosMoveLaze() {
+    Stickman* s = stickman.get();
+    if (!s) return nullptr;
+    if (idchecklaze == 0) idchecklaze = 1;
+    Vec2 torso = TorsoPos();
+    Vec2 origin{torso.x + idchecklaze * 0.5f, torso.y + 2};
+    Vec2 dir = transform().right() * static_cast<float>(idchecklaze);
+    GameObject* self = FighterRoot(gameObject());
+    // The ray starts inside the fighter's own body, which it looks past.
+    const RaycastHit* hit = nullptr;
+    auto hits = Physics::World().RaycastAll(origin, dir, 100, Layers::All, true);
+    for (auto& h : hits)
+        if (h.collider && FighterRoot(h.collider->gameObject()) != self) {
+            hit = &h;
+            break;
+        }
+    if (!hit) return nullptr;
+    GameObject* obj = hit->collider ? hit->collider->gameObject() : nullptr;
+    if (!obj) {
+        idchecklaze = -idchecklaze;
+        return nullptr;
+    }
+    if (obj->CompareTag("Damage")) {
+        if (!chekroi) {
+            chekroi = true;
+            idchecklaze = -idchecklaze;
+        }
+        return nullptr;
+    }
+    Stickman* hitFighter = FighterOf(obj);
+    GameObject* hitRoot = FighterRoot(obj);
+    if (hitFighter && (hitFighter == TargetStickman() || (hitRoot && hitRoot->name == "Player"))) {
+        contacMove = true;
+        return TargetStickman() && TargetStickman()->torso ? TargetStickman()->torso.get() : hitFighter->torso.get();
+    }
+    if (obj->CompareTag("Ground")) {
+        if (!PosMoveLaze) {
+            PosMoveLaze = gameObject()->scene()->CreateObject("PosMoveLaze");
+        }
+        contacMove = true;
+        Vec2 p = obj->name == "Limit" ? Vec2{idchecklaze * 40.0f, torso.y} : Vec2{hit->point.x, torso.y};
+        PosMoveLaze->transform().localPosition = p;
+        return PosMoveLaze.get();
+    }
+    return nullptr;
+}
+
+// ---- fight score ----
+
+float StickmanAI::CalculateScore(Stickman* t) const {
+    Stickman* s = stickman.get();
+    if (!s || !t || !t->torso || !s->torso) return 0;
+    float score = 0;
+    Vec2 me = TorsoPos();
+    Vec2 them = PosOf(t->torso.get());
+    // 1. Where the target's weapon hand points.
+    if (StickmanHolder* h = t->Holder.get()) {
+        Vec2 p = -Rotate({0, 1}, h->transform().rotation());
+        Vec2 toMe = me - h->transform().position();
+        float cosA = toMe.Length() > 1e-5f ? Vec2::Dot(p, toMe) / toMe.Length() : 1;
+        if (cosA > std::cos(60.0f * 3.14159265f / 180.0f))
+            score -= pointAtScore;
+        else
+            score += pointAtScore;
+    }
+    // 2.
+    if (them.y - me.y > jumpOffset * 0.5f)
+        score -= yCordinateScore;
+    else if (me.y - them.y > jumpOffset * 0.5f)
+        score += yCordinateScore;
+    // 3.
+    int myDamage = TraitsOf(s->HasWeapon() ? s->Holder->CurrentWeapon.get() : nullptr, s->unarmedAttackDamage).damage;
+    int theirDamage =
+        TraitsOf(t->HasWeapon() ? t->Holder->CurrentWeapon.get() : nullptr, t->unarmedAttackDamage).damage;
+    if (myDamage > theirDamage)
+        score += weaponScore;
+    else if (myDamage < theirDamage)
+        score -= weaponScore;
+    // 4.
+    if (s->currentHealth < t->currentHealth)
+        score -= healthScore;
+    else if (s->currentHealth > t->currentHealth)
+        score += healthScore;
+    // 5.
+    if (t->movement && t->movement->nonWeaponAttack)
+        score += enemyCooldownAttackScore;
+    else
+        score -= enemyCooldownAttackScore;
+    // 6.
+    if (attackCooldownTime > 0)
+        score -= myCooldownAttackScore;
+    else
+        score += enemyCooldownAttackScore;
+    return score;
+}
+
+}  // namespace rb

@@ -1,0 +1,279 @@
+// The acting half of the bot brain: moving by state, keeping range, jumps and detours, attack
+// bursts and the dodge.
+#include <cmath>
+
+#include "ai/StickmanAI.h"
+#include "fighter/FighterRefs.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "platform/core/Engine.h"
+#include "platform/physics/Physics.h"
+
+namespace rb {
+
+namespace {
+Vec2 PosOf(const GameObject* o) { return o ? o->transform().position() : Vec2{}; }
+
+Stickman* FighterOf(GameObject* o) {
+    GameObject* root = FighterRoot(o);
+    return root ? root->GetComponent<Stickman>() : nullptr;
+}
+}  // namespace
+
+void StickmanAI::StartDetour(float seconds, float direction) {
+    unusualMove = seconds;
+    uMove = Sign(direction);
+}
+
+Collider* StickmanAI::CheckCollider(Vec2 from, Vec2 direction) const {
+    Stickman* s = stickman.get();
+    if (!s) return nullptr;
+    auto hits = Physics::World().RaycastAll(from, direction, 15, s->groundLayerMask);
+    return hits.empty() ? nullptr : hits.front().collider;
+}
+
+int StickmanAI::keepDistanceCheck(float range) const {
+    float d = Vec2::Distance(GoalPos(), TorsoPos());
+    if (d < range * 0.9f) return -1;
+    if (d > range * 1.1f) return 1;
+    return 0;
+}
+
+bool StickmanAI::HoleJumpOrNot(float side) const {
+    Stickman* s = stickman.get();
+    if (!s) return false;
+    float dy = GoalPos().y - TorsoPos().y;
+    if (dy > jumpOffset) return true;
+    if (-dy > jumpOffset) return false;
+    return s->CheckHoleAll(side, 6, 1) && s->CheckHoleAll(side, 20, 1);
+}
+
+float StickmanAI::JumpReach() const {
+    // A running jump of the template fighter (jump force 1700, move force 2000, bot speed) carries
+    // it about 12 units before it is back at take-off height; both forces scale the distance.
+    StickmanMovement* m = movement.get();
+    Stickman* s = stickman.get();
+    if (!m || !s) return 0;
+    const float speed = s->isBot ? 1.0f : 1.25f;
+    return 12.0f * (m->jumpForce / 1700.0f) * (m->moveForce / 2000.0f) * speed;
+}
+
+float StickmanAI::PitWidthAhead(float side, float probe) const {
+    Stickman* s = stickman.get();
+    if (!s || side == 0 || !s->CheckHoleAll(side, 20, probe)) return 0;
+    for (float d = probe + 0.5f; d <= probe + 30; d += 0.5f)
+        if (!s->CheckHoleAll(side, 20, d)) return d - probe;
+    return 1e9f;
+}
+
+bool StickmanAI::checkWallBetween() const {
+    Stickman* s = stickman.get();
+    if (!s || !targetMovement) return false;
+    Vec2 a = TorsoPos(), b = GoalPos();
+    float y = std::min(a.y, b.y);
+    RaycastHit hit;
+    return Physics::Linecast({a.x, y}, {b.x, y}, &hit, s->groundLayerMask);
+}
+
+// ---- movement by state ----
+
+void StickmanAI::ApplyMovement() {
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!s || !m || m->nonWeaponAttack) return;
+    if (!targetMovement) {
+        m->Standing();
+        return;
+    }
+    stickScore = CalculateScore(TargetStickman());
+    switch (moveState) {
+        case AI_MOVEMENT_STATE::IDLE: m->Standing(); break;
+        case AI_MOVEMENT_STATE::EVADE:
+            ShowMarker(&Stickman::stickngu, false);
+            if (GoalPos().y > TorsoPos().y)
+                m->Down();
+            else
+                m->Jump();
+            break;
+        case AI_MOVEMENT_STATE::PATROL:
+            ShowMarker(&Stickman::stickngu, false);
+            if (s->CheckWallAhead(patrolMove, 2) || s->CheckHoleAll(patrolMove, 6, 2)) {
+                int r = Engine::current().random().Range(0, 1000);
+                if (r <= 996) {
+                    ShowMarker(&Stickman::stickthuoc, true);
+                    m->Standing();
+                    return;
+                }
+                patrolMove = -patrolMove;
+                ShowMarker(&Stickman::stickthuoc, false);
+            }
+            m->Move(patrolMove);
+            break;
+        case AI_MOVEMENT_STATE::TO_TARGET:
+            ShowMarker(&Stickman::stickngu, false);
+            MoveToTarget();
+            break;
+    }
+}
+
+void StickmanAI::MoveToTarget() {
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    const bool headroom = s->CheckHoleAll(0, -1, 6);
+    const Vec2 torso = TorsoPos();
+    const Vec2 goal = GoalPos();
+    float side = 0;
+    bool blocked = false;  // a pit too wide to jump lies where the bot wanted to go
+    // Walking toward dir, unless a pit too wide for a jump starts just ahead.
+    auto advance = [&](float dir) {
+        if (PitWidthAhead(dir, 2) > JumpReach()) {
+            m->Standing();
+            blocked = true;
+        } else {
+            m->Move(dir);
+        }
+    };
+    if (unusualMove > 0) {
+        // 1. A detour runs.
+        unusualMove -= Time::deltaTime();
+        // A wall or a hole ends the walk before the step is taken, not after.
+        if (s->CheckWallAhead(uMove, 2) || s->CheckHoleAll(uMove, 6, 2))
+            m->Standing();
+        else
+            m->Move(uMove);
+        if (std::fabs(goal.x - torso.x) < 2 && std::fabs(goal.y - torso.y) < jumpOffset && headroom) m->Jump();
+    } else {
+        // 2. A goal on the platform right above (or below) is reached round its edge.
+        if (goal.y != torso.y) {
+            const bool up = goal.y > torso.y;
+            const float c = up ? 6.0f : -6.0f;
+            Collider* atGoal = CheckCollider(goal, up ? Vec2{0, -1} : Vec2{0, 1});
+            Collider* atMe = CheckCollider(torso, up ? Vec2{0, 1} : Vec2{0, -1});
+            if (atGoal && atGoal == atMe) {
+                bool plusFree = s->CheckHoleAll(1, c, 2.5f);
+                bool minusFree = s->CheckHoleAll(-1, c, 2.5f);
+                StartDetour(1.2f, minusFree ? -1.0f : plusFree ? 1.0f : static_cast<float>(m->look));
+                if (headroom && (HoleJumpOrNot(0) || checkWallBetween())) m->Jump();
+                return;
+            }
+        }
+        Stickman* goalFighter = GoalIsFighter() ? FighterOf(targetMovement.get()) : nullptr;
+        if (goalFighter && goalFighter->CheckHoleAll(0, 20, 0) && goalFighter->movement &&
+            goalFighter->movement->goingDown()) {
+            // 3. Nobody follows a target into a pit.
+            m->Standing();
+        } else if (GoalIsFighter()) {
+            // 4. Keep the range the fight score asks for.
+            const float range = stickScore >= 0 ? weaponAttackRange : keepRange;
+            const int d = keepDistanceCheck(range);
+            const float dist = Vec2::Distance(goal, torso);
+            side = Sign(goal.x - torso.x);
+            const bool gunVsBlade = goalFighter && goalFighter->weaponRank() == 1 && s->weaponRank() == 0;
+            if (d == 1 || gunVsBlade) {
+                if (gunVsBlade && dist < 2.5f) {
+                    m->Jump();
+                    StartDetour(1.5f, side);
+                }
+                advance(side);
+            } else if (d == 0) {
+                m->Standing();
+            } else if (s->CheckHoleAll(-side, 20, 2) || s->CheckWallAhead(-side, 2)) {
+                if (dist > 7.5f) {
+                    m->Standing();
+                } else {
+                    m->Jump();
+                    StartDetour(1.5f, side);
+                }
+            } else {
+                m->Move(-side);
+                if (goalFighter && goalFighter->FightingStance() &&
+                    Engine::current().random().Range(0.0f, static_cast<float>(8 - diffculty)) <= 1)
+                    m->Jump();
+            }
+        } else {
+            // 5. A weapon or a marker.
+            side = Sign(goal.x - torso.x);
+            advance(side);
+        }
+    }
+    if (blocked) return;
+    // 6. A low wall ahead is jumped too.
+    const bool lowWall = side != 0 && s->CheckWallAhead(side, 3);
+    if (headroom && (HoleJumpOrNot(side) || checkWallBetween() || lowWall)) m->Jump();
+}
+
+// ---- attacks ----
+
+void StickmanAI::AttackStep() {
+    Stickman* t = TargetStickman();
+    if (!t || !t->isAlive() || !readyAttack) return;
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    // 1.
+    if (s->weaponRank() != 1) {
+        CheckToAttack();
+        return;
+    }
+    // 2. Guns fire in bursts.
+    if (t->torso) {
+        Vec2 hand = s->Holder ? s->Holder->transform().position() : TorsoPos();
+        // The arm turns harder the longer the vector, as a stick pushed further does: a unit
+        // vector is full deflection.
+        Vec2 d = (PosOf(t->torso.get()) - hand).Normalized();
+        m->aim(d.x, d.y);
+    }
+    const float dt = Time::fixedDeltaTime();
+    if (burstCooldown > 0) {
+        burstCooldown -= dt;
+        return;
+    }
+    if (burstCount <= 0) burstCount = static_cast<float>(Engine::current().random().Range(2, 5));
+    if (CheckToAttack()) {
+        burstCount -= 1;
+        if (burstCount <= 0) burstCooldown = burstDelay;
+    }
+}
+
+bool StickmanAI::CheckToAttack() {
+    Stickman* t = TargetStickman();
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!t || !s || !m) return false;
+    if (attackCooldownTime > 0) {
+        attackCooldownTime -= Time::fixedDeltaTime();
+        return false;
+    }
+    const float dist = t->torso ? Vec2::Distance(PosOf(t->torso.get()), TorsoPos()) : 1e9f;
+    if (!(dist < weaponAttackRange * 1.4f) || !readyAttack) {
+        m->StopAttack();
+        return false;
+    }
+    Vec2 grip = s->Holder ? s->Holder->transform().position() : TorsoPos();
+    Vec2 aimAt = t->hip ? PosOf(t->hip.get()) : PosOf(t->torso.get());
+    Vec2 dir = (aimAt - grip) + Vec2{0, 1} * Engine::current().random().Range(-5.0f, 5.0f);
+    m->Attack(dir);
+    attackCooldownTime = attackRate;
+    return true;
+}
+
+// ---- the dodge ----
+
+void StickmanAI::OnTargetAttack(Stickman* target, Vec2 attackVector) {
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!s || !m || !target || !target->torso) return;
+    const Vec2 me = TorsoPos();
+    const Vec2 them = PosOf(target->torso.get());
+    const float a = me.x - them.x;
+    if (a * attackVector.x < 0) return;  // the shot goes the other way
+    if (Vec2::Distance(me, them) < 4) {
+        m->Jump();
+    } else if (!s->CheckWallAhead(Sign(a), 2.5f) && !s->CheckHoleAll(Sign(a), 10, 2.5f)) {
+        m->Move(Sign(a));
+    } else {
+        StartDetour(1, -a);
+    }
+}
+
+}  // namespace rb

@@ -1,0 +1,316 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+
+#include "AiFixture.h"
+#include "ai/WeaponTraits.h"
+#include "fighter/StickmanHolder.h"
+#include "platform/physics/Physics.h"
+#include "weapons/Weapon.h"
+
+using namespace rb;
+
+namespace {
+
+class BotTest : public test::AiTest {
+protected:
+    // Flat ground from x0 to x1, top at y = 0.
+    void Floor(float x0, float x1) { Ground({(x0 + x1) / 2, -1}, {x1 - x0, 2}); }
+    void Walls(float x0, float x1) {
+        Ground({x0 - 1, 15}, {2, 30}, "wall_left");
+        Ground({x1 + 1, 15}, {2, 30}, "wall_right");
+    }
+    // A player fighter that stands where it is put and takes any beating.
+    Stickman* Dummy(Vec2 feet, int look = -1) {
+        Stickman* p = Fighter(feet, false, look);
+        p->maxHealth = p->currentHealth = 100000;
+        return p;
+    }
+};
+
+// ---- waking ----
+
+struct WakeCase {
+    const char* name;
+    float distance;   // bot's torso to the player's torso along x
+    bool hurtNearby;  // a fighter within 15 of the bot is below full health
+    bool wakes;
+};
+
+class WakeTest : public BotTest, public ::testing::WithParamInterface<WakeCase> {};
+
+TEST_P(WakeTest, SleepingBotWakesOnlyWhenThePlayerOrSomebodyHurtIsNear) {
+    const WakeCase& c = GetParam();
+    Floor(-60, 60);
+    Stickman* player = Dummy({0, 0}, 1);
+    StickmanAI* ai = Bot({c.distance, 0}, player, 0, false);
+    if (c.hurtNearby) {
+        Stickman* other = Fighter({c.distance + 4, 0}, true);
+        other->currentHealth = other->maxHealth - 1;
+    }
+    // Hold both bodies still so that the measured distance stays what the case says.
+    Steps(1);
+    float dx = Torso(ai).x - Torso(player).x;
+    for (int i = 0; i < 60 && ai->readyAttack != c.wakes; ++i) {
+        engine->Frame(0.02f);
+        if (ai->movement) ai->movement->Standing();
+    }
+    SCOPED_TRACE(::testing::Message() << "torso gap at start " << dx);
+    EXPECT_EQ(ai->readyAttack, c.wakes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WakeTest,
+                         ::testing::Values(WakeCase{"near", 14.9f, false, true}, WakeCase{"far", 15.1f, false, false},
+                                           WakeCase{"farButHurtNear", 15.1f, true, true}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BotTest, SleepingBotWakesWhenHitAndThenComesForThePlayer) {
+    Floor(-60, 60);
+    Stickman* player = Dummy({-20, 0}, 1);
+    StickmanAI* ai = Bot({20, 0}, player, 0, false);
+    Seconds(2);
+    ASSERT_FALSE(ai->readyAttack);
+    EXPECT_TRUE(ai->moveState == AI_MOVEMENT_STATE::IDLE || ai->moveState == AI_MOVEMENT_STATE::PATROL);
+    ai->stickman->TakeDamage(player, 1, nullptr);
+    EXPECT_TRUE(ai->readyAttack);
+    const float before = std::fabs(Torso(ai).x - Torso(player).x);
+    Seconds(3);
+    EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::TO_TARGET);
+    EXPECT_LT(std::fabs(Torso(ai).x - Torso(player).x), before - 10);
+}
+
+// ---- going for the target ----
+
+TEST_F(BotTest, BotWalksToItsTargetAndBeatsIt) {
+    Floor(-60, 60);
+    Stickman* player = Dummy({0, 0}, 1);
+    StickmanAI* ai = Bot({25, 0}, player, 2);
+    bool reached = RunUntil(8, [&] { return std::fabs(Torso(ai).x - Torso(player).x) < 5; });
+    ASSERT_TRUE(reached) << "bot at " << Torso(ai).x;
+    EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::TO_TARGET);
+    Seconds(10);
+    EXPECT_LT(player->currentHealth, player->maxHealth) << "no strike landed";
+    EXPECT_LT(std::fabs(Torso(ai).x - Torso(player).x), 15);  // it stays in the fight
+}
+
+// ---- holes, gaps and walls ----
+
+struct PitCase {
+    const char* name;
+    float width;
+    bool crosses;
+};
+
+class PitTest : public BotTest, public ::testing::WithParamInterface<PitCase> {};
+
+TEST_P(PitTest, BotJumpsAGapItCanClearAndStopsBeforeOneItCannot) {
+    const PitCase& c = GetParam();
+    // The bot starts right of a bottomless pit, its target stands left of it.
+    Floor(-60, 0);
+    Floor(c.width, 60);
+    Stickman* player = Dummy({-12, 0}, 1);
+    StickmanAI* ai = Bot({c.width + 10, 0}, player, 2);
+    ai->keepRange = 0;  // it comes all the way, even after a strike of its own
+    float lowest = 1e9f;
+    RunUntil(8, [&] {
+        lowest = std::min(lowest, Torso(ai).y);
+        return Torso(ai).x < -2;
+    });
+    SCOPED_TRACE(::testing::Message() << "reach " << ai->JumpReach() << ", bot at " << Torso(ai).x);
+    if (c.crosses) {
+        EXPECT_LT(Torso(ai).x, 0.0f);
+        EXPECT_GT(Torso(ai).y, 2.0f);
+    } else {
+        EXPECT_GT(Torso(ai).x, c.width);  // waits on its own side
+        EXPECT_GT(lowest, 2.0f);          // and never went down into the pit
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PitTest,
+                         ::testing::Values(PitCase{"narrow", 3, true}, PitCase{"wide", 16, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(BotTest, BotJumpsOntoALowBlockBetweenItAndItsTarget) {
+    Floor(-60, 60);
+    Ground({0, 1.5f}, {6, 3}, "block");
+    Stickman* player = Dummy({-12, 0}, 1);
+    StickmanAI* ai = Bot({12, 0}, player, 2);
+    ai->keepRange = 0;
+    bool over = RunUntil(10, [&] { return Torso(ai).x < -4; });
+    EXPECT_TRUE(over) << "bot stayed at " << Torso(ai).x;
+}
+
+TEST_F(BotTest, PatrollingBotStopsBeforeAHole) {
+    Floor(-60, 10);
+    Stickman* player = Dummy({-50, 0}, 1);
+    StickmanAI* ai = Bot({0, 0}, player, 0, false, 1);
+    ai->moveState = AI_MOVEMENT_STATE::PATROL;
+    engine->Frame(0.02f);  // Start picks its sleeping state; this test wants the walk
+    ai->moveState = AI_MOVEMENT_STATE::PATROL;
+    ai->patrolMove = 1;
+    float lowest = 1e9f, farthest = -1e9f;
+    RunUntil(6, [&] {
+        lowest = std::min(lowest, Torso(ai).y);
+        farthest = std::max(farthest, Torso(ai).x);
+        return false;
+    });
+    EXPECT_GT(farthest, 6.0f) << "it walked";
+    EXPECT_LT(farthest, 10.0f) << "it stopped before the edge";
+    EXPECT_GT(lowest, 2.0f);
+    EXPECT_FALSE(ai->readyAttack);
+}
+
+// ---- hazards ----
+
+TEST_F(BotTest, BotStepsAwayFromASpikeInItsWay) {
+    Floor(-40, 40);
+    Walls(-40, 40);
+    GameObject* spike = scene().CreateObject("Spike");
+    spike->tag = "Damage";
+    spike->transform().localPosition = {4, 5};
+    spike->AddComponent<BoxCollider>()->size = {1, 10};
+    Stickman* player = Dummy({20, 0}, -1);
+    StickmanAI* ai = Bot({0, 0}, player, 2, true, 1);
+    const float start = Torso(ai).x;
+    float minX = start;
+    RunUntil(4, [&] {
+        minX = std::min(minX, Torso(ai).x);
+        return false;
+    });
+    EXPECT_LT(minX, start - 3) << "it walked away from the spike";
+    EXPECT_LT(Torso(ai).x, 3.0f) << "and never into it";
+}
+
+TEST_F(BotTest, WeakerUnarmedBotEvadesANearbyHazard) {
+    Floor(-40, 40);
+    GameObject* hazard = scene().CreateObject("Saw");
+    hazard->tag = "Damage";
+    hazard->transform().localPosition = {3, -0.5f};  // low: the bot jumps
+    hazard->AddComponent<CircleCollider>()->radius = 0.5f;
+    Stickman* player = Dummy({25, 0}, -1);
+    StickmanAI* ai = Bot({0, 0}, player, 2, true, 1);
+    ai->stickman->currentHealth = 30;
+    float top = Torso(ai).y;
+    RunUntil(3, [&] {
+        top = std::max(top, Torso(ai).y);
+        return false;
+    });
+    EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::EVADE);
+    EXPECT_EQ(ai->targetMovement.get(), hazard);
+    EXPECT_GT(top, 8.0f) << "it jumped";
+}
+
+// ---- decisions and difficulty ----
+
+struct PeriodCase {
+    int difficulty;
+    float period;
+};
+
+class PeriodTest : public BotTest, public ::testing::WithParamInterface<PeriodCase> {};
+
+TEST_P(PeriodTest, DecisionPeriodFollowsTheDifficulty) {
+    const PeriodCase& c = GetParam();
+    Floor(-60, 60);
+    Stickman* player = Dummy({-30, 0}, 1);
+    StickmanAI* ai = Bot({30, 0}, player, c.difficulty);
+    EXPECT_FLOAT_EQ(ai->decideMoveRate, c.period);
+    Seconds(0.6);  // the first 0.5 s are spent standing
+    const int before = ai->decisionCount;
+    Seconds(3);
+    const float expected = 3 / c.period;
+    EXPECT_NEAR(ai->decisionCount - before, expected, expected * 0.1f + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PeriodTest,
+                         ::testing::Values(PeriodCase{-1, 0.25f}, PeriodCase{0, 0.3f}, PeriodCase{1, 0.2f},
+                                           PeriodCase{2, 0.1f}, PeriodCase{5, 0.1f}));
+
+TEST_F(BotTest, DifficultyScalesTheBotsBodyAndItsRangeOnce) {
+    Floor(-60, 60);
+    Stickman* player = Dummy({-30, 0}, 1);
+    Stickman* plain = Fighter({30, 0}, true);
+    const float move = plain->movement->moveForce, jump = plain->movement->jumpForce;
+    StickmanAI* ai = Bot({0, 0}, player, 3);
+    engine->Frame(0.02f);
+    engine->Frame(0.02f);
+    EXPECT_FLOAT_EQ(ai->movement->moveForce, move * 1.0f);
+    EXPECT_FLOAT_EQ(ai->movement->jumpForce, jump * 0.95f);
+    EXPECT_FLOAT_EQ(ai->keepRange, 15);
+    EXPECT_NEAR(ai->burstDelay, 0.8f, 1e-5);
+    EXPECT_GE(ai->attackRate, 0.5f);
+    EXPECT_LE(ai->attackRate, 2.5f);
+}
+
+// ---- weapons ----
+
+Weapon* LooseWeapon(Scene& scene, Vec2 at, WEAPON_TYPE type) {
+    GameObject* o = scene.CreateObject("Weapon");
+    o->tag = "Weapon";
+    o->transform().localPosition = at;
+    o->AddComponent<Rigidbody>();
+    o->AddComponent<BoxCollider>()->size = {0.4f, 2};
+    auto* w = o->AddComponent<Weapon>();
+    w->type = type;
+    return w;
+}
+
+TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTake) {
+    Floor(-80, 80);
+    Stickman* player = Dummy({-40, 0}, 1);
+    StickmanAI* ai = Bot({0, 0}, player, 2);
+    Weapon* far = LooseWeapon(scene(), {51.5f, 1}, WEAPON_TYPE::MEELE);
+    gc->weapons.push_back(far);
+    Seconds(0.8);
+    EXPECT_EQ(ai->GetWeaponTarget(), nullptr) << "51 away is too far";
+    EXPECT_EQ(ai->targetMovement.get(), player->torso.get());
+    // A held weapon is not loose.
+    Stickman* other = Fighter({60, 0}, true);
+    other->Holder->PickUpWeapon(far, true);
+    EXPECT_FALSE(WeaponIsLoose(far));
+    Weapon* near = LooseWeapon(scene(), {30, 1}, WEAPON_TYPE::MEELE);
+    gc->weapons.push_back(near);
+    Seconds(0.4);
+    EXPECT_EQ(ai->targetMovement.get(), near->gameObject());
+    // Nothing takes it into the hand here, so after standing by it the bot turns to its target.
+    bool back = RunUntil(12, [&] {
+        return ai->targetMovement.get() == player->torso.get(); });
+    EXPECT_TRUE(back);
+    EXPECT_LT(std::fabs(Torso(ai).x - near->transform().position().x), 3) << "it had walked to the weapon";
+}
+
+TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
+    Floor(-60, 60);
+    Stickman* player = Dummy({-8, 0}, 1);
+    StickmanAI* ai = Bot({8, 0}, player, 0);
+    Weapon* gun = LooseWeapon(scene(), {40, 1}, WEAPON_TYPE::RANGED);  // away from both bodies
+    engine->Frame(0.02f);  // the brain listens to its hand from its first frame
+    ai->stickman->Holder->PickUpWeapon(gun, true);
+    ASSERT_EQ(ai->weaponAttackRange, 15);
+    std::vector<double> shots;
+    ai->stickman->OnStickmaAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
+    Seconds(12);
+    ASSERT_GE(shots.size(), 6u);
+    // Shots of a burst are attackRate apart; a pause of at least burstDelay separates bursts.
+    std::vector<int> bursts{1};
+    for (size_t i = 1; i < shots.size(); ++i) {
+        double gap = shots[i] - shots[i - 1];
+        if (gap > ai->attackRate + ai->burstDelay - 0.03)
+            bursts.push_back(1);
+        else
+            ++bursts.back();
+        EXPECT_GE(gap, ai->attackRate - 0.03);
+    }
+    // The first shot of a newly held gun comes late, and the last burst may be cut short by the
+    // end of the run.
+    bursts.erase(bursts.begin());
+    bursts.pop_back();
+    ASSERT_GE(bursts.size(), 2u);
+    for (int b : bursts) {
+        EXPECT_GE(b, 2);
+        EXPECT_LE(b, 4);
+    }
+}
+
+}  // namespace
