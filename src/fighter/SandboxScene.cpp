@@ -16,6 +16,8 @@
 #include "platform/core/Template.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Sprite.h"
+#include "platform/render/View.h"
 
 namespace rb {
 
@@ -37,6 +39,8 @@ Vec2 FighterGravity(const Template& fighter) {
 }
 
 Stickman* SpawnFighter(const Template& fighter, Vec2 feet, bool bot, int look) {
+    // Inside a scene builder the new parts wake only when the scene is complete; the facing is then
+    // set by whoever waits for that.
     GameObject* o = Instantiate(fighter, feet, 0);
     Stickman* s = o ? o->GetComponent<Stickman>() : nullptr;
     if (!s) {
@@ -57,6 +61,11 @@ GameObject* Block(Scene& scene, const char* name, Vec2 center, Vec2 size) {
     g->layer = Layers::Ground;
     g->transform().localPosition = center;
     g->AddComponent<BoxCollider>()->size = size;
+    auto* art = g->AddComponent<SpriteRenderer>();
+    art->shape = SpriteRenderer::Shape::Box;
+    art->size = size;
+    art->color = Color(0.36f, 0.33f, 0.3f, 1);
+    art->sortingOrder = -10;
     return g;
 }
 }  // namespace
@@ -73,14 +82,27 @@ void BuildSandboxScene(Scene& scene) {
     fx->AddComponent<GameTimeManager>();
     fx->AddComponent<GameParticlesManager>();
 
-    Stickman* player = SpawnFighter(fighter, {-6, 0}, false, 1);
-    Stickman* bot = SpawnFighter(fighter, {6, 0}, true, -1);
+    Stickman* player = SpawnFighter(fighter, {-4, 0}, false, 1);
+    Stickman* bot = SpawnFighter(fighter, {4, 0}, true, -1);
     if (!player || !bot) return;
-    // The defender lasts the whole run.
-    bot->maxHealth = bot->currentHealth = 100000;
     auto* d = scene.CreateObject("SandboxDirector")->AddComponent<SandboxDirector>();
     d->attacker = player;
     d->defender = bot;
+    GameObject* cam = scene.CreateObject("Camera");
+    cam->transform().localPosition = {0, 6};
+    cam->AddComponent<ViewCamera>()->orthographicSize = 11;
+    d->view = cam;
+}
+
+void SandboxDirector::Start() {
+    // The fighters were made while the scene was being built; they are awake only now.
+    Stickman* a = attacker.get();
+    Stickman* b = defender.get();
+    if (!a || !b) return;
+    a->SetColor(Color(0.2f, 0.45f, 0.85f, 1));
+    b->SetColor(Color(0.85f, 0.5f, 0.15f, 1));
+    if (StickmanMovement* m = b->movement.get()) m->SetLookSide(-1);
+    b->maxHealth = b->currentHealth = 100000;  // the defender lasts the whole run
 }
 
 void SandboxDirector::FixedUpdate() {
@@ -88,21 +110,37 @@ void SandboxDirector::FixedUpdate() {
     Stickman* b = defender.get();
     if (!a || !b || !a->hip || !b->hip) return;
     StickmanMovement* am = a->movement.get();
-    if (StickmanMovement* bm = b->movement.get()) bm->Standing();
+    Vec2 from = a->hip->transform().position(), to = b->hip->transform().position();
+    // The defender walks back to its mark after each shove and otherwise stands.
+    if (StickmanMovement* bm = b->movement.get()) {
+        if (to.x > home + 2)
+            bm->MoveLeft(0.5f);
+        else if (to.x < home - 2)
+            bm->MoveRight(0.5f);
+        else
+            bm->Standing();
+        if (!bm->nonWeaponAttack) bm->LookAtTarget(from.x - to.x);
+    }
     if (am) {
-        Vec2 from = a->hip->transform().position(), to = b->hip->transform().position();
         float dx = to.x - from.x;
-        if (std::fabs(dx) > reach) {
-            if (dx > 0)
-                am->MoveRight(1);
-            else
-                am->MoveLeft(1);
+        float gap = std::fabs(dx);
+        if (gap > reach) {
+            dx > 0 ? am->MoveRight(1) : am->MoveLeft(1);
+        } else if (gap < reach * 0.5f) {
+            // Too close to swing: step back (still facing the defender).
+            dx > 0 ? am->MoveLeft(0.5f) : am->MoveRight(0.5f);
+            am->LookAtTarget(dx);
         } else {
             am->Standing();
-            Vec2 aimAt = b->torso ? b->torso->transform().position() : to;
-            am->Attack(aimAt - (a->torso ? a->torso->transform().position() : from));
+            if (am->nonWeaponAttack) {
+                nextStrike_ = Time::time() + strikePause;
+            } else if (Time::time() >= nextStrike_) {
+                Vec2 aimAt = b->torso ? b->torso->transform().position() : to;
+                am->Attack(aimAt - (a->torso ? a->torso->transform().position() : from));
+            }
         }
     }
+    if (GameObject* v = view.get()) v->transform().localPosition = {(from.x + to.x) * 0.5f, 6};
     if (report && Time::time() + 1e-9 >= nextReport_) {
         nextReport_ = Time::time() + 1.0;
         auto pos = [](Stickman* s) {

@@ -16,6 +16,9 @@ void StickmanPart::Awake() {
     partCollider_ = GetComponent<Collider>();
     if (sprRend.empty())
         for (auto* s : gameObject()->GetComponentsInChildren<SpriteRenderer>()) sprRend.push_back(s);
+    // Until a colour is given, the part's own colour is the one it was authored with, so a hit
+    // flash on an uncoloured fighter fades back to that and not to white.
+    if (isColorStart && !sprRend.empty() && sprRend[0]) startColor = sprRend[0]->color;
 }
 
 void StickmanPart::Configure(const nlohmann::json& j) {

@@ -235,6 +235,37 @@ TEST_F(FightTest, BlockIsRefusedWhileArmedAndAReleaseOutOfControlIsKept) {
     EXPECT_FALSE(m->blocking);
 }
 
+TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
+    Pair(20);
+    GameObject* wo = scene().CreateObject("Gun");
+    wo->transform().localPosition = {-30, 1};
+    wo->AddComponent<Rigidbody>();
+    wo->AddComponent<BoxCollider>();
+    Weapon* gun = wo->AddComponent<Weapon>();
+    gun->type = WEAPON_TYPE::RANGED;
+    a->Holder->CurrentWeapon = gun;
+    std::vector<double> shots;
+    a->OnStickmaAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
+    StickmanMovement* m = Move(a);
+    int index = m->attackIndex;
+    m->Attack({1, 0});
+    EXPECT_TRUE(m->weaponAttack);
+    EXPECT_FALSE(m->nonWeaponAttack);  // no strike with a gun
+    index = 1 - index;
+    EXPECT_EQ(m->attackIndex, index);
+    // Refused while the first shot waits (0.5 s for a new gun, then the shot's delay).
+    StepWith(30, [&](int) { m->Attack({1, 0}); });
+    EXPECT_EQ(shots.size(), 1u);
+    EXPECT_EQ(m->attackIndex, index);
+    StepWith(20, [&](int) {});
+    EXPECT_FALSE(m->weaponAttack);
+    m->Attack({1, 0});
+    EXPECT_EQ(shots.size(), 2u);
+    // The same gun again does not wait the 0.5 s.
+    StepWith(14, [&](int) {});
+    EXPECT_FALSE(m->weaponAttack);
+}
+
 TEST_F(FightTest, DeathBreaksTheBodyIntoLooseFlungPartsThatNeverMoveByThemselves) {
     Pair(20);
     std::vector<Vec2> before;
