@@ -150,8 +150,8 @@ class Song {
     int bars() const { return bars_; }
     float Sec(float beats) const { return beats * spb_; }
 
-    void Play(Bus bus, const Tone& t, float beat, float gain, float pan = 0) {
-        Play(bus, Rendered(t), beat, gain, pan);
+    void Play(Bus bus, const Tone& t, float beat, float gain, float pan = 0, bool halfRate = false) {
+        Play(bus, Rendered(t, halfRate), beat, gain, pan);
     }
     void Play(Bus bus, const std::vector<float>& sample, float beat, float gain, float pan = 0) {
         const float level[] = {mix_.drums, mix_.bass, mix_.pads, mix_.keys, mix_.lead};
@@ -186,13 +186,13 @@ class Song {
         return t;
     }
     void BassNote(float midi, float beat, float beats, float gain, float bright = 0.4f) {
-        Play(Bus::Bass, Bass(midi, beats, bright), beat, gain);
+        Play(Bus::Bass, Bass(midi, beats, bright), beat, gain, 0, true);
         Tone sub;
         sub.wave = Wave::Sine;
         sub.hz = MidiToHz(midi - 12);
         sub.env = {0.004f, 0.3f, 0.7f, 0.04f};
         sub.gate = Sec(beats) * 0.85f;
-        Play(Bus::Bass, sub, beat, gain * 0.7f);
+        Play(Bus::Bass, sub, beat, gain * 0.7f, 0, true);
     }
     void Pad(const Chord& c, float low, float beat, float beats, float gain) {
         std::vector<float> v = Voicing(c, low);
@@ -207,7 +207,7 @@ class Song {
             t.resonance = 0.6f;
             t.seed = static_cast<uint32_t>(v[i] * 7);
             float pan = (static_cast<float>(i) - 1.0f) * 0.5f;
-            Play(Bus::Pads, t, beat, gain, pan);
+            Play(Bus::Pads, t, beat, gain, pan, true);
         }
     }
     void Pluck(Bus bus, float midi, float beat, float gain, float bright, Wave w = Wave::Square,
@@ -265,8 +265,19 @@ class Song {
 
   private:
     // Loops repeat their chords, so most notes come back with the same settings: render each once.
-    const std::vector<float>& Rendered(const Tone& t) {
-        std::string key;
+    // Dark parts (pads, bass) are made at half the rate and stretched back: twice as quick,
+    // and nothing they hold is high enough to miss the top octave.
+    static Tone HalfRate(Tone t) {
+        for (float* f : {&t.hz, &t.hzEnd, &t.vibratoHz, &t.lowpass, &t.lowpassEnd, &t.bandpass,
+                         &t.bandpassEnd, &t.highpass})
+            *f *= 2;
+        for (float* s : {&t.sweepTime, &t.env.attack, &t.env.decay, &t.env.release, &t.gate, &t.lowpassTime})
+            *s *= 0.5f;
+        return t;
+    }
+
+    const std::vector<float>& Rendered(const Tone& t, bool halfRate) {
+        std::string key(1, halfRate ? 'h' : 'f');
         auto put = [&key](auto v) { key.append(reinterpret_cast<const char*>(&v), sizeof v); };
         put(t.wave), put(t.hz), put(t.hzEnd), put(t.sweep), put(t.sweepTime), put(t.duty), put(t.vibratoHz);
         put(t.vibratoSemis), put(t.detuneCents), put(t.env.attack), put(t.env.decay), put(t.env.sustain);
@@ -274,8 +285,21 @@ class Song {
         put(t.resonance), put(t.bandpass), put(t.bandpassEnd), put(t.bandQ), put(t.highpass), put(t.drive);
         put(t.seed);
         auto [it, fresh] = notes_.try_emplace(std::move(key));
-        if (fresh) Render(t, it->second);
-        return it->second;
+        if (!fresh) return it->second;
+        if (!halfRate) {
+            Render(t, it->second);
+            return it->second;
+        }
+        std::vector<float> half;
+        Render(HalfRate(t), half);
+        std::vector<float>& full = it->second;
+        full.resize(half.size() * 2);
+        for (size_t k = 0; k < half.size(); ++k) {
+            float next = k + 1 < half.size() ? half[k + 1] : 0.0f;
+            full[2 * k] = half[k];
+            full[2 * k + 1] = 0.5f * (half[k] + next);
+        }
+        return full;
     }
 
     Buffer& out_;

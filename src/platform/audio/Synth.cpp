@@ -290,31 +290,38 @@ void LoopedEcho(const Buffer& send, Buffer& out, float seconds, float feedback, 
     const size_t n = out.frames();
     const size_t d = std::max<size_t>(1, ToFrames(seconds));
     if (n == 0 || d >= n || send.frames() != n || send.channels != out.channels) return;
+    feedback = std::clamp(feedback, 0.0f, 0.95f);
     const bool stereo = out.channels == 2;
     const float* x = send.data.data();
-    std::vector<float> yl(n, 0.0f), yr(stereo ? n : 0, 0.0f);
-    for (int pass = 0; pass < 2; ++pass) {
-        for (size_t i = 0; i < n; ++i) {
-            size_t j = i >= d ? i - d : i + n - d;
-            if (!stereo) {
-                yl[i] = x[j] + feedback * yl[j];
-            } else if (pingPong) {
-                yl[i] = 0.5f * (x[2 * j] + x[2 * j + 1]) + feedback * yr[j];
-                yr[i] = feedback * yl[j];
+    float* o = out.data.data();
+    // Delay lines of d frames. Before the pass that writes, run through the loop's last stretch
+    // (long enough for echoes to die away) so the start hears the echoes of the end.
+    std::vector<float> lineL(d, 0.0f), lineR(d, 0.0f);
+    const double repeats = feedback > 0 ? std::ceil(std::log(1e-4) / std::log(feedback)) : 1.0;
+    const size_t warm = std::min(n, static_cast<size_t>(repeats + 1) * d);
+    size_t pos = 0;
+    for (size_t k = 0; k < warm + n; ++k) {
+        const size_t i = (n - warm + k) % n;
+        const bool write = k >= warm;
+        const float outL = lineL[pos], outR = lineR[pos];
+        if (!stereo) {
+            lineL[pos] = x[i] + feedback * outL;
+            if (write) o[i] += outL;
+        } else {
+            const float xl = x[2 * i], xr = x[2 * i + 1];
+            if (pingPong) {
+                lineL[pos] = 0.5f * (xl + xr) + feedback * outR;
+                lineR[pos] = feedback * outL;
             } else {
-                yl[i] = x[2 * j] + feedback * yl[j];
-                yr[i] = x[2 * j + 1] + feedback * yr[j];
+                lineL[pos] = xl + feedback * outL;
+                lineR[pos] = xr + feedback * outR;
+            }
+            if (write) {
+                o[2 * i] += outL;
+                o[2 * i + 1] += outR;
             }
         }
-    }
-    float* o = out.data.data();
-    if (stereo) {
-        for (size_t i = 0; i < n; ++i) {
-            o[2 * i] += yl[i];
-            o[2 * i + 1] += yr[i];
-        }
-    } else {
-        for (size_t i = 0; i < n; ++i) o[i] += yl[i];
+        if (++pos == d) pos = 0;
     }
 }
 
@@ -357,6 +364,11 @@ void Render(const Tone& t, std::vector<float>& out) {
     const float vibDepth = t.vibratoSemis * 0.057762265f;  // ln(2)/12
     float vibPhase = 0;
     const float pre = 1.0f + t.drive * 4.0f;
+    // Locals, not fields of t: the output is floats too, so the compiler would reload them.
+    const bool useHp = t.highpass > 0, useDrive = t.drive > 0;
+    const float gain = t.gain;
+    const Sweep sweep = t.sweep;
+    float* dst = out.data();
 
     for (size_t i = 0; i < n; ++i) {
         if ((i & 15) == 0 && (i == 0 || moving)) {
@@ -375,13 +387,13 @@ void Render(const Tone& t, std::vector<float>& out) {
         if (detuned) v = 0.5f * (v + b.Next(f * detune));
         if (useLp) v = lp.Process(v).low;
         if (useBp) v = bp.Process(v).band;
-        if (t.highpass > 0) v = hp.Process(v);
-        if (t.drive > 0) v = SoftClip(v * pre);
-        out[i] = v * env.Next() * t.gain;
+        if (useHp) v = hp.Process(v);
+        if (useDrive) v = SoftClip(v * pre);
+        dst[i] = v * env.Next() * gain;
 
-        if (t.sweep == Sweep::Glide)
+        if (sweep == Sweep::Glide)
             hz = hzEnd + (hz - hzEnd) * sweepMul;
-        else if (t.sweep == Sweep::Linear && static_cast<long>(i) < sweepFrames)
+        else if (sweep == Sweep::Linear && static_cast<long>(i) < sweepFrames)
             hz *= sweepMul;
     }
 }
