@@ -127,6 +127,9 @@ public:
     // A marker of tList: any (empty true) or the first, after a shuffle, with no fighter near.
     std::optional<Vec2> GetSpawnPosition(std::vector<Vec2>& tList, bool empty);
     bool CheckForHasObject(Vec2 position) const;
+    // The marker a level entry asks for (its index, or a free one for -1), taken out of left.
+    std::optional<Vec2> TakeMarker(int position, const std::vector<Vec2>& all, std::vector<Vec2>& left, bool empty,
+                                   const char* what, int pieceId);
     void spawnMap(int id);
     int idmap();
     MapPrefab* currentPiece() const;

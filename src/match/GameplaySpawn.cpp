@@ -302,6 +302,27 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
     return s;
 }
 
+std::optional<Vec2> GameplayController::TakeMarker(int position, const std::vector<Vec2>& all,
+                                                   std::vector<Vec2>& left, bool empty, const char* what,
+                                                   int pieceId) {
+    std::optional<Vec2> marker;
+    if (position == -1) {
+        marker = GetSpawnPosition(left, empty);
+    } else if (position >= 0 && position < static_cast<int>(all.size())) {
+        marker = all[position];
+    } else {
+        // A content error: the level names a marker the piece does not have.
+        LogError("a ", what, " names marker ", position, ", which map piece ", pieceId,
+                 " does not have; using a random one");
+        marker = GetSpawnPosition(left, true);
+    }
+    if (marker) {
+        auto it = std::find(left.begin(), left.end(), *marker);
+        if (it != left.end()) left.erase(it);
+    }
+    return marker;
+}
+
 std::optional<Vec2> GameplayController::GetSpawnPosition(std::vector<Vec2>& tList, bool empty) {
     if (tList.empty()) return std::nullopt;
     Random& rnd = Engine::current().random();
@@ -336,21 +357,9 @@ void GameplayController::SpawnBots() {
         for (const MapBot& b : map->data->bots) {
             if (copy.empty()) return;  // no marker left: the rest of the wave is not spawned
             if (wave != -1 && b.order != wave) continue;
-            std::optional<Vec2> marker;
-            if (b.position != -1) {
-                if (b.position >= 0 && b.position < static_cast<int>(piece->botSpawnPosition.size())) {
-                    marker = piece->botSpawnPosition[b.position];
-                } else {
-                    LogError("a bot names marker ", b.position, ", which map piece ", piece->prefabID,
-                             " does not have; using a random one");
-                    marker = GetSpawnPosition(copy, true);
-                }
-            } else {
-                marker = GetSpawnPosition(copy, wave == 0);
-            }
+            std::optional<Vec2> marker =
+                TakeMarker(b.position, piece->botSpawnPosition, copy, wave == 0, "bot", piece->prefabID);
             if (!marker) continue;
-            auto it = std::find(copy.begin(), copy.end(), *marker);
-            if (it != copy.end()) copy.erase(it);
             spawnStickman(*marker, b.color, true, b.difficult, b.costume, b.moneykill, b.status, b.weapon, true,
                           b.health, -1, 1);
         }
@@ -368,21 +377,9 @@ void GameplayController::SpawnWeapon() {
         if (!mapController || !mapController->data) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         for (const MapWeapon& w : mapController->data->weapons) {
-            std::optional<Vec2> marker;
-            if (w.position != -1) {
-                if (w.position >= 0 && w.position < static_cast<int>(piece->weaponsSpawnPosition.size())) {
-                    marker = piece->weaponsSpawnPosition[w.position];
-                } else {
-                    LogError("a weapon names marker ", w.position, ", which map piece ", piece->prefabID,
-                             " does not have; using a random one");
-                    marker = GetSpawnPosition(copy, true);
-                }
-            } else {
-                marker = GetSpawnPosition(copy, true);
-            }
+            std::optional<Vec2> marker =
+                TakeMarker(w.position, piece->weaponsSpawnPosition, copy, true, "weapon", piece->prefabID);
             if (!marker) continue;
-            auto it = std::find(copy.begin(), copy.end(), *marker);
-            if (it != copy.end()) copy.erase(it);
             if (Weapon* wp = spawnSingleWeapon(w.weaponID, *marker))
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(true);  // until the countdown ends
         }
