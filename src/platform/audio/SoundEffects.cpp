@@ -362,13 +362,26 @@ void Beep(Buffer& b, float hz) {
 }
 
 void BeepGo(Buffer& b) {
-    Add(b, Ring(180, kGong, 1.3f, 0.002f), 0, 0.9f);
-    Add(b, Thump(130, 50, 0.03f, 0.3f, 0.4f), 0, 0.7f);
+    // The fight gong: a struck plate with a bright wash over it, a low boom and a rising stab.
+    Add(b, Ring(220, kGong, 1.3f, 0.002f), 0, 0.8f);
+    Add(b,
+        Ring(660, {{1, 0.6f, 0.8f}, {2.76f, 0.4f, 0.6f}, {5.4f, 0.3f, 0.45f}, {8.2f, 0.2f, 0.3f}}, 1.1f,
+             0.002f),
+        0, 0.35f);
+    Tone wash = Burst(161, 0.9f, 0.002f);
+    wash.highpass = 3500;
+    wash.bandpass = 7000;
+    wash.bandQ = 0.5f;
+    Add(b, wash, 0, 0.35f);
+    Add(b, Thump(130, 45, 0.03f, 0.35f, 0.5f), 0, 0.8f);
     for (float hz : {880.0f, 1318.5f, 1760.0f}) {
-        Tone s = Pitched(Wave::Square, hz, 0.3f, {0.004f, 0.35f, 0.35f, 0.15f});
-        s.lowpass = 4000;
+        Tone s = Pitched(Wave::Square, hz * 0.75f, 0.3f, {0.004f, 0.35f, 0.35f, 0.15f});
+        s.hzEnd = hz;
+        s.sweep = Sweep::Glide;
+        s.sweepTime = 0.03f;
+        s.lowpass = 4500;
         s.lowpassEnd = 1500;
-        Add(b, s, 0, 0.14f);
+        Add(b, s, 0, 0.12f);
     }
 }
 
