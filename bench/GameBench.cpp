@@ -3,6 +3,7 @@
 #include <benchmark/benchmark.h>
 #include <box2d/box2d.h>
 
+#include <chrono>
 #include <cmath>
 #include <memory>
 #include <string>
@@ -110,11 +111,20 @@ BENCHMARK(BM_GameStep)->Arg(2)->Arg(9)->Arg(33)->Unit(benchmark::kMicrosecond);
 void BM_RawBox2DStep(benchmark::State& state) {
     GameArena arena(static_cast<int>(state.range(0)));
     b2World& world = arena.world().impl().world;
+    double whole = 0, box2d = 0;
     for (auto _ : state) {
+        auto t0 = std::chrono::steady_clock::now();
         arena.Step();
-        state.SetIterationTime(world.GetProfile().step / 1000.0);
+        double step = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        double b2 = world.GetProfile().step / 1000.0;
+        state.SetIterationTime(b2);
+        whole += step;
+        box2d += b2;
     }
     state.counters["bodies"] = arena.bodies();
+    // The whole game step over its Box2D part, in the same iterations (steadier than comparing two
+    // separate runs on a busy machine).
+    state.counters["game_over_box2d"] = box2d > 0 ? whole / box2d : 0;
 }
 BENCHMARK(BM_RawBox2DStep)->Arg(2)->Arg(9)->Arg(33)->UseManualTime()->Unit(benchmark::kMicrosecond);
 

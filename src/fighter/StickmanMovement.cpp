@@ -320,8 +320,9 @@ void StickmanMovement::Attack(Vec2 direction) {
         StartCoroutine(DoAttackWeapon(stickman->Holder->CurrentWeapon.get()));
         if (stickman) stickman->OnAttack(d);
     } else {
+        if (nonWeaponAttack) return;  // before the ground probe: held attack asks every step
         const bool grounded = Grounded();
-        if (nonWeaponAttack || (notGroundedCount > 2 && !grounded)) return;
+        if (notGroundedCount > 2 && !grounded) return;
         lastAttackDir = d;
         const bool high = maintainHeight && maintainHeight->liftOffGround();
         AimTarget* limb = nullptr;
