@@ -4,6 +4,7 @@
 
 #include "fighter/AimTarget.h"
 #include "fighter/FighterRefs.h"
+#include "fighter/LimbTorque.h"
 #include "fighter/PartAnimation.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/Stickman.h"
@@ -172,6 +173,10 @@ void StickmanMovement::SetLookSide(int value) {
             if (!j) return;
         const Limits* table = value > 0 ? kFacingRight : kFacingLeft;
         for (int i = 0; i < 4; ++i) legs[i]->SetLimits(table[i].lo, table[i].hi);
+        // The costumes face the way the body does.
+        if (Stickman* s = stickman.get())
+            for (GameObject* pack : {s->costumepack.get(), s->costumehero.get()})
+                if (pack) pack->transform().localScale = {static_cast<float>(value), 1};
     }
     look = value;
 }
@@ -196,6 +201,8 @@ void StickmanMovement::Jump() {
     jumpCoroutine = StartCoroutine(coroJump(w));
     if (!bot)
         if (CameraShake* shake = CameraShake::instance()) shake->AddShake({0, -1}, 0.5f);
+    if (GameParticlesManager* pm = GameParticlesManager::instance())
+        if (Rigidbody* hip = Hip()) pm->ShowJumpParticle(hip->position() + Vec2{0, -1.5f});
 }
 
 Routine StickmanMovement::coroJump(int w) {
@@ -405,6 +412,7 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     const float a = armed ? 1.25f : 1.0f;
     float t = 0;
     int n = 0;
+    bool swingShown = false;
     while (t < duration) {
         if (n <= 9) {
             ++n;
@@ -427,6 +435,12 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
                 if (auto* e = rightElbowAim.get()) e->reset();
             }
             if (l) l->reset();
+        }
+        if (!swingShown && t > 0.2f) {
+            swingShown = true;
+            GameObject* from = l ? l->startPosition.get() : nullptr;
+            if (GameParticlesManager* pm = GameParticlesManager::instance(); pm && from)
+                pm->ShowJumpParticle(from->transform().position(), SignedAngleFromRight(v));
         }
         t += s;
         co_await NextFixedStep{};

@@ -102,8 +102,11 @@ TEST_F(MovementTest, TurningFlipsTheLegLimitsAndTheFacing) {
         EXPECT_EQ(Hinge(s, e.part)->lowerAngle, e.right[0]) << e.part;
         EXPECT_EQ(Hinge(s, e.part)->upperAngle, e.right[1]) << e.part;
     }
+    GameObject* pack = scene().CreateObject("costumepack", s->gameObject());
+    s->costumepack = pack;
     m->MoveLeft(1);
     EXPECT_EQ(m->look, -1);
+    EXPECT_EQ(pack->transform().localScale, Vec2(-1, 1));  // the costume is mirrored too
     for (auto& e : table) {
         EXPECT_EQ(Hinge(s, e.part)->lowerAngle, e.left[0]) << e.part;
         EXPECT_EQ(Hinge(s, e.part)->upperAngle, e.left[1]) << e.part;
