@@ -19,7 +19,7 @@ run_size() {
   for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
   local data="$out/data-$w"
   rm -rf "$data"; mkdir -p "$data"
-  DISPLAY=":$disp" SDL_AUDIODRIVER=dummy "$bin" --start --seed 5 --seconds 14 --width "$w" --height "$h" \
+  DISPLAY=":$disp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --start --seed 5 --seconds 14 --width "$w" --height "$h" \
     --data-dir "$data" --content-dir "$here/content" --trace \
     --screenshot "$out/game-${w}x${h}.png" --at 12 > "$out/trace-$w.jsonl" 2> "$out/log-$w.txt" &
   local gpid=$!

@@ -8,7 +8,6 @@
 
 #include "levels/ContentCheck.h"
 #include "levels/MapData.h"
-#include "platform/core/Template.h"
 
 namespace rb {
 
@@ -42,17 +41,38 @@ bool TopBelow(const std::vector<Vec2>& poly, float x, float y, float* top) {
 
 namespace {
 
-struct Node {
-    const Json* j;
-    Vec2 pos;
-};
+// Readers that never throw (the checker sees any document, however broken).
+namespace read {
+std::string String(const Json& j, const char* key) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_string() ? it->get<std::string>() : "";
+}
+float Float(const Json& j, const char* key) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
+}
+int Int(const Json& j, const char* key, int fallback) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_number_integer() ? it->get<int>() : fallback;
+}
+bool Bool(const Json& j, const char* key) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    return it != j.end() && it->is_boolean() && it->get<bool>();
+}
+Vec2 Vector(const Json& j, const char* key, Vec2 fallback = {}) {
+    auto it = j.is_object() ? j.find(key) : j.end();
+    if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
+        return fallback;
+    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+}
+}  // namespace read
 
 std::vector<Vec2> GroundShape(const Json& comp, Vec2 at, float rot) {
     std::vector<Vec2> out;
-    std::string type = json::String(comp, "type");
-    Vec2 offset = json::Vector(comp, "offset");
+    std::string type = read::String(comp, "type");
+    Vec2 offset = read::Vector(comp, "offset");
     if (type == "BoxCollider") {
-        Vec2 h = json::Vector(comp, "size", {1, 1}) * 0.5f;
+        Vec2 h = read::Vector(comp, "size", {1, 1}) * 0.5f;
         for (Vec2 c : {Vec2{-h.x, -h.y}, Vec2{h.x, -h.y}, Vec2{h.x, h.y}, Vec2{-h.x, h.y}})
             out.push_back(at + Rotate(c + offset, rot));
     } else if (type == "PolygonCollider" && comp.contains("points") && comp["points"].is_array()) {
@@ -68,7 +88,7 @@ void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues
     int id = -1;
     if (root.contains("components") && root["components"].is_array())
         for (auto& c : root["components"])
-            if (json::String(c, "type") == "MapPrefab") id = json::Int(c, "prefabID", -1);
+            if (read::String(c, "type") == "MapPrefab") id = read::Int(c, "prefabID", -1);
     std::string path = name;
     if (id < 0) {
         issues.Add(path, "no MapPrefab with a prefabID");
@@ -82,19 +102,19 @@ void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues
     bool hasLimit = false;
     Vec2 lo{}, hi{};
     std::function<void(const Json&, Vec2, float)> walk = [&](const Json& n, Vec2 parent, float parentRot) {
-        Vec2 pos = parent + Rotate(json::Vector(n, "position"), parentRot);
-        float rot = parentRot + json::Float(n, "rotation") * kDeg2Rad;
-        std::string nm = json::String(n, "name");
-        bool isGround = json::String(n, "layer") == "Ground" || json::String(n, "tag") == "Ground";
+        Vec2 pos = parent + Rotate(read::Vector(n, "position"), parentRot);
+        float rot = parentRot + read::Float(n, "rotation") * kDeg2Rad;
+        std::string nm = read::String(n, "name");
+        bool isGround = read::String(n, "layer") == "Ground" || read::String(n, "tag") == "Ground";
         if (n.contains("components") && n["components"].is_array())
             for (auto& c : n["components"]) {
-                std::string t = json::String(c, "type");
-                if (isGround && !json::Bool(c, "isTrigger")) {
+                std::string t = read::String(c, "type");
+                if (isGround && !read::Bool(c, "isTrigger")) {
                     auto shape = GroundShape(c, pos, rot);
                     if (shape.size() >= 3) ground.push_back(std::move(shape));
                 }
                 if (t == "MapLimit" && nm == "Limit") {
-                    Vec2 h = json::Vector(c, "size", {80, 40}) * 0.5f;
+                    Vec2 h = read::Vector(c, "size", {80, 40}) * 0.5f;
                     lo = pos - h;
                     hi = pos + h;
                     hasLimit = true;

@@ -11,8 +11,9 @@ GameMusicPlayer* GameMusicPlayer::instance() { return Singleton<GameMusicPlayer>
 void GameMusicPlayer::Awake() {
     if (!Singleton<GameMusicPlayer>::Register(this, true)) return;
     if (!source) {
+        // Plays each track once; Update starts the next (or the same) when it ends.
         source = gameObject()->AddComponent<AudioSource>();
-        source->loop = true;
+        source->loop = false;
     }
     if (!soundSource) soundSource = gameObject()->AddComponent<AudioSource>();
     if (GameConfig* cfg = GameConfig::instance())

@@ -13,7 +13,7 @@ fi
 mkdir -p "$out/corpus" "$out/seeds"
 sources=(
   "$root/tools/fuzz/ContentFuzz.cpp"
-  "$root/src/levels/MapData.cpp" "$root/src/levels/ContentCheck.cpp"
+  "$root/src/levels/MapData.cpp" "$root/src/levels/ContentCheck.cpp" "$root/src/levels/PieceCheck.cpp"
   "$root/src/progress/StoredValue.cpp" "$root/src/progress/HeroData.cpp" "$root/src/progress/ShopData.cpp"
   "$root/src/platform/core/Log.cpp" "$root/src/platform/store/KeyValueStore.cpp"
 )
