@@ -325,7 +325,7 @@ void StickmanAI::Update() {
             m->Standing();
     }
     // 9.
-    if (s->HasWeapon() && Engine::current().random().Range(0, 1000) < 5) m->Jump();
+    if (s->HasWeapon() && Engine::current().random().Range(0, 1000) < 5) TryJump();
 }
 
 void StickmanAI::FixedUpdate() {
@@ -362,7 +362,7 @@ void StickmanAI::DecideNextMove() {
                 if (hp.y > torso.y)
                     m->Down();
                 else
-                    m->Jump();
+                    TryJump();
             }
         }
         if (targetMovement && std::fabs(torso.x - GoalPos().x) > 1) return;  // still walking

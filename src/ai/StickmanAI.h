@@ -66,6 +66,8 @@ public:
     float weaponReachSeconds = 1.5f;
     float weaponChaseSeconds = 8;
     int decisionCount = 0;  // decisions taken so far
+    // Seconds a bot holds its distance (a negative score) before it presses in all the same.
+    float patience = 3;
 
     // The fighter to fight. Writing it moves the dodge listener to the new target.
     Stickman* TargetStickman() const { return targetStickman_.get(); }
@@ -109,6 +111,8 @@ private:
     void MoveToTarget();
     void AttackStep();
     void StartDetour(float seconds, float direction);
+    // Jumps from the ground, or once in the air off a wall; never again before landing.
+    void TryJump();
     void EndAvoidanceWalk();
     void ChooseNearestTarget();
     void TrackWeaponChase();
@@ -129,6 +133,8 @@ private:
     std::vector<Ref<Weapon>> givenUp_;
     Ref<Weapon> chasedWeapon_;
     float chaseTime_ = 0, nearTime_ = 0;
+    int airJumps_ = 0;
+    float holdTime_ = 0;  // held at keepRange without an attack
     bool started_ = false;
 };
 

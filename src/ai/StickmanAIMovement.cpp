@@ -21,6 +21,20 @@ Stickman* FighterOf(GameObject* o) {
 }
 }  // namespace
 
+void StickmanAI::TryJump() {
+    Stickman* s = stickman.get();
+    StickmanMovement* m = movement.get();
+    if (!s || !m) return;
+    if (s->CheckGrounded()) {
+        airJumps_ = 0;
+    } else {
+        // A bot may kick off a wall in the air; jumping on and on by a wall climbs it for ever.
+        if (airJumps_ >= 1 || s->NearWallOffset() == 0) return;
+        ++airJumps_;
+    }
+    m->Jump();
+}
+
 void StickmanAI::StartDetour(float seconds, float direction) {
     unusualMove = seconds;
     uMove = Sign(direction);
@@ -94,7 +108,7 @@ void StickmanAI::ApplyMovement() {
             if (GoalPos().y > TorsoPos().y)
                 m->Down();
             else
-                m->Jump();
+                TryJump();
             break;
         case AI_MOVEMENT_STATE::PATROL:
             ShowMarker(&Stickman::stickngu, false);
@@ -142,7 +156,7 @@ void StickmanAI::MoveToTarget() {
             m->Standing();
         else
             m->Move(uMove);
-        if (std::fabs(goal.x - torso.x) < 2 && std::fabs(goal.y - torso.y) < jumpOffset && headroom) m->Jump();
+        if (std::fabs(goal.x - torso.x) < 2 && std::fabs(goal.y - torso.y) < jumpOffset && headroom) TryJump();
     } else {
         // 2. A goal on the platform right above (or below) is reached round its edge.
         if (goal.y != torso.y) {
@@ -154,7 +168,7 @@ void StickmanAI::MoveToTarget() {
                 bool plusFree = s->CheckHoleAll(1, c, 2.5f);
                 bool minusFree = s->CheckHoleAll(-1, c, 2.5f);
                 StartDetour(1.2f, minusFree ? -1.0f : plusFree ? 1.0f : static_cast<float>(m->look));
-                if (headroom && (HoleJumpOrNot(0) || checkWallBetween())) m->Jump();
+                if (headroom && (HoleJumpOrNot(0) || checkWallBetween())) TryJump();
                 return;
             }
         }
@@ -165,14 +179,21 @@ void StickmanAI::MoveToTarget() {
             m->Standing();
         } else if (GoalIsFighter()) {
             // 4. Keep the range the fight score asks for.
-            const float range = stickScore >= 0 ? weaponAttackRange : keepRange;
+            // Two fighters that both wait for the other stand for ever: after a while the bot
+            // presses in anyway, until its next attack.
+            if (stickScore < 0 && attackCooldownTime <= 0)
+                holdTime_ += Time::deltaTime();
+            else if (stickScore >= 0)
+                holdTime_ = 0;
+            const bool pressIn = holdTime_ > patience;
+            const float range = stickScore >= 0 || pressIn ? weaponAttackRange : keepRange;
             const int d = keepDistanceCheck(range);
             const float dist = Vec2::Distance(goal, torso);
             side = Sign(goal.x - torso.x);
             const bool gunVsBlade = goalFighter && goalFighter->weaponRank() == 1 && s->weaponRank() == 0;
             if (d == 1 || gunVsBlade) {
                 if (gunVsBlade && dist < 2.5f) {
-                    m->Jump();
+                    TryJump();
                     StartDetour(1.5f, side);
                 }
                 advance(side);
@@ -182,14 +203,14 @@ void StickmanAI::MoveToTarget() {
                 if (dist > 7.5f) {
                     m->Standing();
                 } else {
-                    m->Jump();
+                    TryJump();
                     StartDetour(1.5f, side);
                 }
             } else {
                 m->Move(-side);
                 if (goalFighter && goalFighter->FightingStance() &&
                     Engine::current().random().Range(0.0f, static_cast<float>(8 - diffculty)) <= 1)
-                    m->Jump();
+                    TryJump();
             }
         } else {
             // 5. A weapon or a marker.
@@ -200,7 +221,7 @@ void StickmanAI::MoveToTarget() {
     if (blocked) return;
     // 6. A low wall ahead is jumped too.
     const bool lowWall = side != 0 && s->CheckWallAhead(side, 3);
-    if (headroom && (HoleJumpOrNot(side) || checkWallBetween() || lowWall)) m->Jump();
+    if (headroom && (HoleJumpOrNot(side) || checkWallBetween() || lowWall)) TryJump();
 }
 
 // ---- attacks ----
@@ -254,6 +275,7 @@ bool StickmanAI::CheckToAttack() {
     Vec2 dir = (aimAt - grip) + Vec2{0, 1} * Engine::current().random().Range(-5.0f, 5.0f);
     m->Attack(dir);
     attackCooldownTime = attackRate;
+    holdTime_ = 0;
     return true;
 }
 
@@ -268,7 +290,7 @@ void StickmanAI::OnTargetAttack(Stickman* target, Vec2 attackVector) {
     const float a = me.x - them.x;
     if (a * attackVector.x < 0) return;  // the shot goes the other way
     if (Vec2::Distance(me, them) < 4) {
-        m->Jump();
+        TryJump();
     } else if (!s->CheckWallAhead(Sign(a), 2.5f) && !s->CheckHoleAll(Sign(a), 10, 2.5f)) {
         m->Move(Sign(a));
     } else {
