@@ -3,6 +3,7 @@
 #include "fighter/Stickman.h"
 #include "match/GameplayController.h"
 #include "match/MatchTexts.h"
+#include "progress/GameData.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/render/DrawList.h"
@@ -88,6 +89,13 @@ void MatchOverlay::Draw(DrawList& list, const Camera2D&, int w, int h) {
     if (s == GAMEPLAY_STATE::PREGAME) {
         text("READY?", {w * 0.5f, h * 0.35f}, 110, TextAlign::Center, Color(1, 0.85f, 0.2f, 1));
         text("Arrows/WASD move   J attack   K block   Space jump", {w * 0.5f, h * 0.75f}, 36, TextAlign::Center);
+        // Broken documents are said on screen too, not only in the log.
+        if (GameData* gd = GameData::instance()) {
+            if (!gd->levelsProblem().empty())
+                text(gd->levelsProblem(), {w * 0.5f, h * 0.86f}, 34, TextAlign::Center, Color(1, 0.45f, 0.4f, 1));
+            if (!gd->shopProblem().empty())
+                text(gd->shopProblem(), {w * 0.5f, h * 0.92f}, 34, TextAlign::Center, Color(1, 0.45f, 0.4f, 1));
+        }
     }
     if (s != GAMEPLAY_STATE::PREGAME) {
         text(gc->lbGameTime.text, {w * 0.5f, 70 * k}, 64, TextAlign::Center);

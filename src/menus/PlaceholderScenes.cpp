@@ -5,6 +5,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/View.h"
 #include "progress/GameConfig.h"
+#include "progress/GameData.h"
 
 namespace rb {
 
@@ -25,6 +26,12 @@ public:
         st.size = 56 * k;
         st.color = Color::White();
         list.Text(title, {w * 0.5f, h * 0.42f}, st, DrawOrder{10, 0, Space::Screen});
+        if (GameData* gd = GameData::instance()) {
+            st.size = 34 * k;
+            st.color = Color(1, 0.45f, 0.4f, 1);
+            if (!gd->levelsProblem().empty()) list.Text(gd->levelsProblem(), {w * 0.5f, h * 0.85f}, st, DrawOrder{10, 0, Space::Screen});
+            if (!gd->shopProblem().empty()) list.Text(gd->shopProblem(), {w * 0.5f, h * 0.91f}, st, DrawOrder{10, 0, Space::Screen});
+        }
     }
 };
 
