@@ -8,6 +8,7 @@
 
 #include "game/Game.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
