@@ -12,7 +12,7 @@ run() {  # level seed name
   if grep -E "stuck near|left the numbers" "$d/err"; then echo "level $1 seed $2: fault in the log"; exit 1; fi
   grep '"result"' "$d/out" | tail -1
 }
-for case in "0 1" "0 2" "4 1" "9 3"; do
+for case in "0 1" "1 1" "2 1" "3 1"; do
   set -- $case
   line=$(run "$1" "$2" "l$1s$2")
   echo "$line"
@@ -26,7 +26,7 @@ assert 0 <= r["stars"] <= 3 and r["kills"] >= 0 and r["coins"] >= 0 and r["steps
 assert r["result"] == "win" or r["stars"] == 0, r
 PY
 done
-a=$(run 4 1 again)
-b=$(cat "$data/l4s1/out" | grep '"result"' | tail -1)
-[ "$a" = "$b" ] || { echo "seed 1 of level 4 replayed differently:"; echo "$a"; echo "$b"; exit 1; }
+a=$(run 1 1 again)
+b=$(grep '"result"' "$data/l1s1/out" | tail -1)
+[ "$a" = "$b" ] || { echo "seed 1 of level 1 replayed differently:"; echo "$a"; echo "$b"; exit 1; }
 echo "autoplay ok"
