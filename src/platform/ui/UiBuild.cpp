@@ -214,6 +214,7 @@ UiFillBar* AddFillBar(Parent parent, const std::string& name, const Anchor& anch
     bar->backColor = s.backColor;
     bar->fillColor = s.fillColor;
     bar->lowColor = s.lowColor;
+    bar->midColor = s.midColor;
     bar->trailColor = s.trailColor;
     bar->outlineColor = s.outlineColor;
     bar->outlineWidth = s.outlineWidth;

@@ -32,7 +32,7 @@ inline constexpr Color Orange{1.0f, 0.60f, 0.16f, 1};
 inline constexpr Color Red{0.93f, 0.29f, 0.30f, 1};
 inline constexpr Color Purple{0.58f, 0.40f, 0.95f, 1};
 inline constexpr Color Gold{1.0f, 0.80f, 0.18f, 1};
-inline constexpr Color Panel{0.14f, 0.17f, 0.32f, 0.96f};
+inline constexpr Color Panel{0.14f, 0.17f, 0.32f, 1};
 inline constexpr Color PanelLight{0.22f, 0.26f, 0.46f, 1};
 inline constexpr Color Ink{0.10f, 0.12f, 0.22f, 1};
 inline constexpr Color Text{1, 1, 1, 1};
@@ -115,6 +115,7 @@ struct FillBarStyle {
     Color backColor = Color(0.08f, 0.10f, 0.20f, 0.78f);
     Color fillColor = theme::Green;
     Color lowColor = Color::Clear();
+    Color midColor = Color::Clear();
     Color trailColor = Color::Clear();
     Color outlineColor = Color(1, 1, 1, 0.9f);
     float outlineWidth = 4;

@@ -23,7 +23,9 @@ void UiFillBar::SetFill(float f) {
 
 Color UiFillBar::CurrentFillColor() const {
     if (lowColor.a <= 0) return fillColor;
-    return Color::Lerp(lowColor, fillColor, fill_);
+    if (midColor.a <= 0) return Color::Lerp(lowColor, fillColor, fill_);
+    return fill_ < 0.5f ? Color::Lerp(lowColor, midColor, fill_ * 2)
+                        : Color::Lerp(midColor, fillColor, fill_ * 2 - 1);
 }
 
 void UiFillBar::Update() {

@@ -12,8 +12,10 @@ class UiFillBar : public UiGraphic {
     Direction direction = Direction::LeftToRight;
     Color backColor = Color(0.08f, 0.10f, 0.20f, 0.75f);
     Color fillColor = Color(0.36f, 0.86f, 0.38f, 1);
-    // When set, the fill colour goes from this at 0 to fillColor at 1 (green to red health).
+    // When set, the fill colour goes from lowColor at 0 (through midColor at 0.5, when that is set too)
+    // to fillColor at 1: health going from green through yellow to red.
     Color lowColor = Color::Clear();
+    Color midColor = Color::Clear();
     Color trailColor = Color::Clear();
     Color outlineColor = Color::Clear();
     float outlineWidth = 0;

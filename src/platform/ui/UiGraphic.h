@@ -37,7 +37,9 @@ struct Paint {
     void FillRoundedRect(const Rect& r, float radius, Color c) const;
     void StrokeRoundedRect(const Rect& r, float radius, float width, Color c) const;
     // A soft shadow of the rounded rectangle: solid inside, fading over `blur` at its edge.
-    void SoftShadow(const Rect& r, float radius, Vec2 offset, float blur, Color c) const;
+    // casterOpaque: an opaque shape is drawn over it right after, so its middle need not be filled.
+    void SoftShadow(const Rect& r, float radius, Vec2 offset, float blur, Color c,
+                    bool casterOpaque = false) const;
     void SoftCircleShadow(Vec2 center, float radius, Vec2 offset, float blur, Color c) const;
 };
 
@@ -98,6 +100,11 @@ namespace ui {
 // font; an app that changes the renderer's fonts should hand the same paths here.
 FontSet& Fonts();
 void SetFonts(FontSet* fonts);  // nullptr: back to the system's
+
+// Cheaper drawing for renderers that fill pixels on the CPU (a window that fell back to the software
+// renderer): soft shadows get three layers instead of up to twelve. Off by default.
+void SetLowDetail(bool on);
+bool lowDetail();
 
 // True when `rect` and all its ancestors up to the canvas let presses act.
 bool InteractableInHierarchy(const UiRect* rect);

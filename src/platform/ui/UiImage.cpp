@@ -44,10 +44,11 @@ void UiImage::Paint(const ui::Paint& p) {
 
     if (shadowColor.a > 0) {
         float radius = shape == Shape::Circle ? std::min(r.width(), r.height()) * 0.5f : cornerRadius;
+        const bool opaque = p.Shade(color).a >= 0.999f;
         if (shape == Shape::Circle && std::fabs(r.width() - r.height()) < 0.5f)
             p.SoftCircleShadow(r.center(), radius, shadowOffset, shadowBlur, shadowColor);
         else
-            p.SoftShadow(r, radius, shadowOffset, shadowBlur, shadowColor);
+            p.SoftShadow(r, radius, shadowOffset, shadowBlur, shadowColor, opaque);
     }
     ui::Rect faceBox = r;
     if (bevel > 0) {

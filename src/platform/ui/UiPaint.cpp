@@ -91,6 +91,7 @@ std::span<const Vec2> ToScreen(const Paint& p, std::span<const Vec2> local) {
 
 std::unique_ptr<FontSet> g_defaultFonts;
 FontSet* g_fonts = nullptr;
+bool g_lowDetail = false;
 }  // namespace
 
 Color Paint::Shade(Color c) const {
@@ -144,9 +145,97 @@ void Paint::Capsule(Vec2 a, Vec2 b, float width, Color c) const {
     list->Capsule(m.Apply(a), m.Apply(b), width * pixelsPerUnit(), Shade(c), at);
 }
 
+namespace {
+void FillQuad(const Paint& p, const Rect& q, Color c) {
+    if (q.width() <= 1e-4f || q.height() <= 1e-4f) return;
+    const Vec2 pts[4] = {q.min, {q.max.x, q.min.y}, q.max, {q.min.x, q.max.y}};
+    p.FillPolygon(pts, c);
+}
+
+// A rounded rectangle as abutting pieces with small bounding boxes: four corner wedges fanned from
+// their own centres, four edge strips and the middle (less `hole`, which the caller knows is covered).
+// Only for faint colours: where pieces meet, their soft edges blend a little short of the colour.
+void FillRoundedPieces(const Paint& p, const Rect& r, float radius, Color c, const Rect* hole,
+                       float stagger) {
+    thread_local std::vector<Vec2> corner;
+    const float x0 = r.min.x, x1 = r.max.x, y0 = r.min.y, y1 = r.max.y;
+    // Corner pieces reach `stagger` past the arcs, so pieces of successive shadow layers do not meet
+    // on the same lines (their faint seams would add up to a visible one).
+    stagger = std::clamp(stagger, 0.0f, std::max(0.0f, std::min(r.width(), r.height()) * 0.5f - radius));
+    const float k = radius + stagger;
+    const float ix0 = x0 + k, ix1 = x1 - k, iy0 = y0 + k, iy1 = y1 - k;
+    auto strip = [&](Rect q) {
+        if (!hole) return FillQuad(p, q, c);
+        // The part of q outside the hole: at most four rectangles.
+        Rect h{{std::max(q.min.x, hole->min.x), std::max(q.min.y, hole->min.y)},
+               {std::min(q.max.x, hole->max.x), std::min(q.max.y, hole->max.y)}};
+        if (h.width() <= 0 || h.height() <= 0) return FillQuad(p, q, c);
+        // Cut along the strip's length, so the cuts stay inside the caster.
+        if (q.width() >= q.height()) {
+            FillQuad(p, {{q.min.x, h.max.y}, q.max}, c);
+            FillQuad(p, {q.min, {q.max.x, h.min.y}}, c);
+            FillQuad(p, {{q.min.x, h.min.y}, {h.min.x, h.max.y}}, c);
+            FillQuad(p, {{h.max.x, h.min.y}, {q.max.x, h.max.y}}, c);
+        } else {
+            FillQuad(p, {q.min, {h.min.x, q.max.y}}, c);
+            FillQuad(p, {{h.max.x, q.min.y}, q.max}, c);
+            FillQuad(p, {{h.min.x, h.max.y}, {h.max.x, q.max.y}}, c);
+            FillQuad(p, {{h.min.x, q.min.y}, {h.max.x, h.min.y}}, c);
+        }
+    };
+    strip({{ix0, iy0}, {ix1, iy1}});
+    strip({{ix0, iy1}, {ix1, y1}});
+    strip({{ix0, y0}, {ix1, iy0}});
+    strip({{x0, iy0}, {ix0, iy1}});
+    strip({{ix1, iy0}, {x1, iy1}});
+    // Each corner: the box from the strips' ends to the corner, its outer corner rounded; fanned from
+    // its inner corner, so every triangle stays inside the box.
+    const Vec2 inner[4] = {{ix1, iy1}, {ix0, iy1}, {ix0, iy0}, {ix1, iy0}};
+    const Vec2 arcCentre[4] = {{x1 - radius, y1 - radius},
+                               {x0 + radius, y1 - radius},
+                               {x0 + radius, y0 + radius},
+                               {x1 - radius, y0 + radius}};
+    for (int q = 0; q < 4; ++q) {
+        const float a0 = q * kPi / 2;
+        const Vec2 along{std::cos(a0), std::sin(a0)}, across{-std::sin(a0), std::cos(a0)};
+        corner.clear();
+        corner.push_back(inner[q]);
+        corner.push_back(inner[q] + along * k);  // where the first side of the corner box ends
+        if (radius > 0)
+            shapes::Arc(arcCentre[q], {radius, radius}, a0, a0 + kPi / 2, p.pixelsPerUnit(), corner);
+        else
+            corner.push_back(inner[q] + (along + across) * k);
+        corner.push_back(inner[q] + across * k);
+        p.FillPolygon(corner, c);
+    }
+}
+}  // namespace
+
 void Paint::FillRoundedRect(const Rect& r, float radius, Color c) const {
     if (!Visible(c) || r.width() <= 0 || r.height() <= 0) return;
-    shapes::RoundedRect(r, radius, pixelsPerUnit(), g_local);
+    const float ppu = pixelsPerUnit();
+    radius = std::clamp(radius, 0.0f, std::min(r.width(), r.height()) * 0.5f);
+    const float alpha = Shade(c).a;
+    // The renderer fans a convex polygon from its first corner, and the software rasteriser scans
+    // each triangle's whole bounding box: a big rounded rectangle as one polygon costs many times its
+    // area. Large ones go out in pieces with small boxes instead. Opaque pieces may overlap (no
+    // seams); faint ones (shadow layers) abut, where the soft edges' seams are too faint to see.
+    const float areaPx = r.width() * r.height() * ppu * ppu;
+    const bool opaque = alpha >= 0.999f, faint = alpha <= 0.16f;
+    if (radius * ppu >= 0.5f && areaPx > 6000 && (opaque || faint)) {
+        if (opaque) {
+            const float x0 = r.min.x, x1 = r.max.x, y0 = r.min.y, y1 = r.max.y;
+            const float ix0 = x0 + radius, ix1 = x1 - radius, iy0 = y0 + radius, iy1 = y1 - radius;
+            FillQuad(*this, {{x0, iy0}, {x1, iy1}}, c);
+            FillQuad(*this, {{ix0, y0}, {ix1, y1}}, c);
+            for (Vec2 k : {Vec2{ix1, iy1}, Vec2{ix0, iy1}, Vec2{ix0, iy0}, Vec2{ix1, iy0}})
+                FillCircle(k, radius, c);
+        } else {
+            FillRoundedPieces(*this, r, radius, c, nullptr, 0);
+        }
+        return;
+    }
+    shapes::RoundedRect(r, radius, ppu, g_local);
     FillPolygon(g_local, c);
 }
 
@@ -168,7 +257,7 @@ float Falloff(float t) {
 // Filled layers leave no seams (strokes on tight curves do).
 template <class DrawLayer>
 void Layers(float blur, float ppu, Color c, DrawLayer draw) {
-    const int n = std::clamp(static_cast<int>(blur * ppu / 2.5f), 3, 12);
+    const int n = lowDetail() ? 2 : std::clamp(static_cast<int>(blur * ppu / 2.5f), 3, 12);
     const float inner = -0.3f * blur;
     auto profile = [&](int j) {
         return j > n ? 0.0f : Clamp01(c.a) * Falloff(static_cast<float>(j) / (n + 1));
@@ -182,13 +271,28 @@ void Layers(float blur, float ppu, Color c, DrawLayer draw) {
 }
 }  // namespace
 
-void Paint::SoftShadow(const Rect& r, float radius, Vec2 offset, float blur, Color c) const {
+void Paint::SoftShadow(const Rect& r, float radius, Vec2 offset, float blur, Color c,
+                       bool casterOpaque) const {
     if (!Visible(c)) return;
+    const float ppu = pixelsPerUnit();
     Rect base{r.min + offset, r.max + offset};
-    Layers(std::max(blur, 0.0f), pixelsPerUnit(), c, [&](float grow, Color col) {
+    // Under an opaque caster the middle of every layer is hidden: leave it out (a pixel inside the
+    // caster's straight edges), so a big card's shadow costs its rim, not a dozen times its area.
+    const float inset =
+        std::clamp(radius, 0.0f, std::min(r.width(), r.height()) * 0.5f) + 1.5f / std::max(ppu, 1e-3f);
+    Rect hole = r.Expanded(-inset);
+    const bool cut = casterOpaque && hole.width() > 0 && hole.height() > 0;
+    int index = 0;
+    Layers(std::max(blur, 0.0f), ppu, c, [&](float grow, Color col) {
         Rect layer = base.Expanded(grow);
-        if (layer.width() > 0 && layer.height() > 0)
+        if (layer.width() <= 0 || layer.height() <= 0) return;
+        if (!cut) {
             FillRoundedRect(layer, std::max(0.0f, radius + grow), col);
+            return;
+        }
+        float rr = std::clamp(radius + grow, 0.0f, std::min(layer.width(), layer.height()) * 0.5f);
+        float stagger = static_cast<float>(index++ % 5) * 2.0f / std::max(ppu, 1e-3f);
+        FillRoundedPieces(*this, layer, rr, col, &hole, stagger);
     });
 }
 
@@ -207,6 +311,13 @@ FontSet& Fonts() {
 
 void SetFonts(FontSet* fonts) {
     g_fonts = fonts;
+}
+
+void SetLowDetail(bool on) {
+    g_lowDetail = on;
+}
+bool lowDetail() {
+    return g_lowDetail;
 }
 
 bool InteractableInHierarchy(const UiRect* rect) {
