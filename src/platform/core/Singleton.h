@@ -12,8 +12,16 @@ public:
     static T* Get() {
         if (T* t = registered().get()) return t;
         if (!Engine::exists()) return nullptr;
+        // A scene without one is searched once per frame and physics step, not on every call.
+        const TimeState& ts = Engine::current().timeState();
+        Miss& miss = lastMiss();
+        if (miss.engine == &Engine::current() && miss.frame == ts.frameCount && miss.step == ts.fixedStepCount)
+            return nullptr;
         T* found = Engine::current().FindObjectOfType<T>();
-        if (found) registered() = found;
+        if (found)
+            registered() = found;
+        else
+            miss = {&Engine::current(), ts.frameCount, ts.fixedStepCount};
         return found;
     }
     // Call from Awake. Returns false (and destroys the object) when another copy is registered.
@@ -24,6 +32,7 @@ public:
             return false;
         }
         registered() = self;
+        lastMiss() = {};
         if (keepAcrossLoads) DontDestroyOnLoad(self->gameObject());
         return true;
     }
@@ -32,6 +41,14 @@ public:
     }
 
 private:
+    struct Miss {
+        const Engine* engine = nullptr;
+        long frame = -1, step = -1;
+    };
+    static Miss& lastMiss() {
+        static Miss m;
+        return m;
+    }
     static Ref<T>& registered() {
         static Ref<T> r;
         return r;
