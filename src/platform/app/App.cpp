@@ -79,6 +79,15 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
     if (int code = Parse(argc, argv, o); code >= 0) return code;
 
     Paths::contentDir = o.contentDir;
+    std::error_code exists;
+    if (o.contentDir == "content" && !std::filesystem::is_directory("content", exists)) {
+        // Started from elsewhere: the documents sit next to the build folder.
+        if (char* base = SDL_GetBasePath()) {
+            std::filesystem::path beside = std::filesystem::path(base) / ".." / "content";
+            SDL_free(base);
+            if (std::filesystem::is_directory(beside, exists)) Paths::contentDir = beside.lexically_normal().string();
+        }
+    }
     if (o.checkContent) return hooks.checkContent ? hooks.checkContent(o.contentDir) : 0;
 
     if (!o.headless && !HasDisplay()) {

@@ -12,6 +12,7 @@
 #include "platform/render/Renderer.h"
 #include "platform/render/View.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiCanvas.h"
 
 namespace rb {
 
@@ -74,6 +75,18 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         LogError("could not open a window; run with --headless");
         return 1;
     }
+    // The interface is asked first; what it leaves goes to the on-screen sticks.
+    int uiHandler = Input::AddPointerHandler(
+        [](Input::PointerPhase phase, const Input::Pointer& p) {
+            switch (phase) {
+                case Input::PointerPhase::Down:
+                    return ui::PointerDown(p.id, p.position.x, p.position.y) == ui::PointerResult::Consumed;
+                case Input::PointerPhase::Move: ui::PointerMove(p.id, p.position.x, p.position.y); return true;
+                case Input::PointerPhase::Up: ui::PointerUp(p.id, p.position.x, p.position.y); return true;
+            }
+            return false;
+        },
+        100);
     std::vector<SDL_GameController*> pads;
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
@@ -100,6 +113,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                 case SDL_APP_DIDENTERFOREGROUND: sound.ResumeAll(); break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        ui::CancelAllPointers();
                         if (hooks.onFocusLost) hooks.onFocusLost(engine);
                         KeyValueStore::instance().Flush();
                     }
@@ -187,6 +201,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         }
         if (limit > 0 && t >= limit) running = false;
     }
+    Input::RemovePointerHandler(uiHandler);
     for (auto* c : pads) SDL_GameControllerClose(c);
     sound.Close();
     return 0;

@@ -125,8 +125,9 @@ void DrawScene(Scene& scene, const Camera2D& camera, DrawList& list, bool physic
             AppendDebugDraw(prims, list, DebugDrawStyle::ForCamera(camera));
         }
     }
-    for (Overlay* o : scene.FindObjectsOfType<Overlay>())
-        if (o->enabled()) o->Draw(list, camera, camera.viewportWidth(), camera.viewportHeight());
+    for (Scene* s : {&scene, &Engine::current().persistentScene()})
+        for (Overlay* o : s->FindObjectsOfType<Overlay>())
+            if (o->enabled()) o->Draw(list, camera, camera.viewportWidth(), camera.viewportHeight());
 }
 
 }  // namespace rb::view
