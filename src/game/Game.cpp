@@ -19,7 +19,7 @@
 #include "match/Controller.h"
 #include "match/Effects.h"
 #include "match/GameMusicPlayer.h"
-#include "match/MatchOverlay.h"
+#include "match/MatchHud.h"
 #include "menus/PlaceholderScenes.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
@@ -116,7 +116,7 @@ void BuildGameplayScene(Scene& scene) {
     kill->AddComponent<InstantKill>();
     scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
     scene.CreateObject("Controller")->AddComponent<Controller>();
-    scene.CreateObject("MatchOverlay")->AddComponent<MatchOverlay>();
+    BuildMatchHud(scene);
     // The camera sits under the shake rig, which stays at the origin between shakes.
     GameObject* rig = scene.CreateObject("CameraRig");
     rig->AddComponent<CameraShake>();
@@ -164,6 +164,7 @@ GameHooks Hooks() {
         }
         return "gameplay";
     };
+    h.result = [](Engine& engine, const AppOptions& o) { return AutoplayResult(engine, o); };
     h.onExit = [](Engine&) {
         nlohmann::json list = nlohmann::json::array();
         if (auto* gc = GameplayController::instance())
@@ -175,7 +176,6 @@ GameHooks Hooks() {
                 }
         trace::Emit("final", {{"players", list}});
     };
-    h.result = [](Engine& engine, const AppOptions& o) { return AutoplayResult(engine, o); };
     h.onFocusLost = [](Engine&) {
         if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
     };
