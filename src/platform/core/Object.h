@@ -1,5 +1,7 @@
 #pragma once
+#include <cstdint>
 #include <functional>
+#include <type_traits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,9 +84,13 @@ public:
     T* AddComponent(Args&&... args) {
         auto c = std::make_unique<T>(std::forward<Args>(args)...);
         T* raw = c.get();
+        raw->hooks_ = HooksOf<T>();
         Attach(std::move(c));
         return raw;
     }
+    // Which per-frame hooks a component type has its own version of (the scene calls only those).
+    template <class T>
+    static uint8_t HooksOf();
     template <class T>
     T* GetComponent() const {
         for (auto& c : components_)
@@ -212,8 +218,21 @@ private:
     bool started_ = false;
     bool destroyRequested_ = false;
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
+    uint8_t hooks_ = 0xFF;        // kUpdateHook | kFixedHook | kLateHook, when overridden
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
 };
+
+constexpr uint8_t kUpdateHook = 1, kFixedHook = 2, kLateHook = 4;
+
+template <class T>
+uint8_t GameObject::HooksOf() {
+    using Hook = void (Component::*)();
+    uint8_t h = 0;
+    if (!std::is_same_v<decltype(&T::Update), Hook>) h |= kUpdateHook;
+    if (!std::is_same_v<decltype(&T::FixedUpdate), Hook>) h |= kFixedHook;
+    if (!std::is_same_v<decltype(&T::LateUpdate), Hook>) h |= kLateHook;
+    return h;
+}
 
 // Destroys an object (with its children) or a component at the end of the frame.
 void Destroy(GameObject* obj);

@@ -54,6 +54,10 @@ std::vector<GameObject*> Scene::FindWithTag(std::string_view tag) const {
 
 void Scene::OnComponentAdded(Component* c) {
     components_.push_back(c);
+    if (c->hooks_ & kUpdateHook) updates_.push_back(c);
+    if (c->hooks_ & kFixedHook) fixeds_.push_back(c);
+    if (c->hooks_ & kLateHook) lates_.push_back(c);
+    unstarted_.push_back(c);
     if (building_ > 0)
         pendingAwake_.push_back(c);
     else if (c->gameObject()->activeInHierarchy())
@@ -79,33 +83,36 @@ void Scene::EndBuild() {
 }
 
 void Scene::RunStarts() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    bool any = false;
+    for (size_t i = 0; i < unstarted_.size(); ++i) {
+        Component* c = unstarted_[i];
         if (c && c->awoken_ && !c->started_ && c->isActiveAndEnabled()) {
             c->started_ = true;
+            any = true;
             c->Start();
         }
     }
+    if (any) std::erase_if(unstarted_, [](Component* c) { return c && c->started_; });
 }
 
 void Scene::RunFixedUpdate(float dt) {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < fixeds_.size(); ++i) {
+        Component* c = fixeds_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(dt);
 }
 
 void Scene::RunUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < updates_.size(); ++i) {
+        Component* c = updates_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->Update();
     }
 }
 
 void Scene::RunLateUpdate() {
-    for (size_t i = 0; i < components_.size(); ++i) {
-        Component* c = components_[i];
+    for (size_t i = 0; i < lates_.size(); ++i) {
+        Component* c = lates_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->LateUpdate();
     }
 }
@@ -145,8 +152,13 @@ void Scene::DestroyComponentNow(Component* c) {
     c->token_->alive = false;
 }
 
+void Scene::Forget(Component* c) {
+    for (auto* list : {&components_, &updates_, &fixeds_, &lates_, &unstarted_})
+        std::replace(list->begin(), list->end(), c, static_cast<Component*>(nullptr));
+}
+
 void Scene::ProcessDestroyed() {
-    std::erase(components_, nullptr);
+    for (auto* list : {&components_, &updates_, &fixeds_, &lates_, &unstarted_}) std::erase(*list, nullptr);
     // Destruction hooks may destroy more; keep going until nothing is left.
     for (int round = 0; round < 64 && (!doomedObjects_.empty() || !doomedComponents_.empty()); ++round) {
         auto objs = std::move(doomedObjects_);
@@ -163,7 +175,8 @@ void Scene::ProcessDestroyed() {
             }
         }
         // Now nothing refers to them through handles; unlink and free.
-        std::erase_if(components_, [](Component* c) { return !c || c->destroyRequested_; });
+        for (auto* list : {&components_, &updates_, &fixeds_, &lates_, &unstarted_})
+            std::erase_if(*list, [](Component* c) { return !c || c->destroyRequested_; });
         std::erase_if(pendingAwake_, [](Component* c) { return c->destroyRequested_; });
         for (Component* c : comps) {
             auto& list = c->gameObject()->components_;
@@ -196,9 +209,13 @@ void Scene::TransferTo(GameObject* root, Scene& other) {
         objects_.erase(it);
         for (auto& c : o->components_) {
             // Left as a hole until the end of the frame, so a running update loop skips nothing.
-            std::replace(components_.begin(), components_.end(), c.get(), static_cast<Component*>(nullptr));
+            Forget(c.get());
             std::erase(pendingAwake_, c.get());
             other.components_.push_back(c.get());
+            if (c->hooks_ & kUpdateHook) other.updates_.push_back(c.get());
+            if (c->hooks_ & kFixedHook) other.fixeds_.push_back(c.get());
+            if (c->hooks_ & kLateHook) other.lates_.push_back(c.get());
+            if (!c->started_) other.unstarted_.push_back(c.get());
             if (!c->awoken_) other.pendingAwake_.push_back(c.get());
         }
     }

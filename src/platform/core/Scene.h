@@ -100,6 +100,10 @@ private:
     std::string name_;
     std::vector<std::unique_ptr<GameObject>> objects_;
     std::vector<Component*> components_;  // every component, in creation order
+    // Those with their own hook of each kind, and those not started yet (creation order; holes are
+    // removed at the end of the frame).
+    std::vector<Component*> updates_, fixeds_, lates_, unstarted_;
+    void Forget(Component* c);  // leaves holes in every list
     std::vector<Component*> pendingAwake_;
     std::vector<GameObject*> doomedObjects_;
     std::vector<Component*> doomedComponents_;
