@@ -5,13 +5,14 @@
 namespace rb {
 
 void TunnelGuard::Start() {
+    body_ = GetComponent<Rigidbody>();
     last_ = transform().position();
     hasLast_ = true;
 }
 
 void TunnelGuard::FixedUpdate() {
     // Runs before the world step: compares where the body is now with where it was one step ago.
-    Rigidbody* body = GetComponent<Rigidbody>();
+    Rigidbody* body = body_.get();
     Vec2 now = transform().position();
     if (!body || body->isKinematic() || !hasLast_ || mask == 0) {
         last_ = now;
