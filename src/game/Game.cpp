@@ -33,6 +33,7 @@
 #include "platform/render/Particles.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/View.h"
+#include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ServiceControl.h"
@@ -115,7 +116,8 @@ void BuildGameplayScene(Scene& scene) {
     zone->isTrigger = true;
     kill->AddComponent<InstantKill>();
     scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
-    scene.CreateObject("Controller")->AddComponent<Controller>();
+    auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();
+    controller->BuildControls(ui::CreateCanvas(scene, "ControlsCanvas", {1920, 1080}, -1));
     BuildMatchHud(scene);
     // The camera sits under the shake rig, which stays at the origin between shakes.
     GameObject* rig = scene.CreateObject("CameraRig");

@@ -18,37 +18,37 @@ namespace rb {
 
 Controller* Controller::instance() { return Singleton<Controller>::Get(); }
 
-void Controller::Awake() {
-    Singleton<Controller>::Register(this, false);
-    GameObject* o = gameObject();
-    auto make = [&](const char* name) { return o->scene()->CreateObject(name, o); };
-    if (!movementJoystick) movementJoystick = make("MoveStick")->AddComponent<CanvasCustomJoyStick>();
-    if (!attackJoystick) attackJoystick = make("AimStick")->AddComponent<CanvasCustomJoyStick>();
-    if (!touchAttackPad) {
-        auto* pad = make("AttackPad")->AddComponent<TouchButton>();
-        pad->icon = TouchButton::Icon::Fist;
-        pad->onDown = [this] { DowAtackbt(); };
-        pad->onUp = [this] { UpAtackbt(); };
-        touchAttackPad = pad;
+void PlaceAt(Component* control, const ControlPlacement& p) {
+    if (!control) return;
+    if (auto* r = control->GetComponent<UiRect>()) r->Set(p.anchor, p.offset, p.size);
+}
+
+void Controller::Awake() { Singleton<Controller>::Register(this, false); }
+
+void Controller::BuildControls(GameObject* canvas) {
+    using namespace ui;
+    UiRect* g = AddStretch(canvas, "Controls");
+    group = g;
+    movementJoystick = AddJoystick(g, "MoveStick", psmoveL.anchor, psmoveL.offset, psmoveL.size, 110, 130);
+    attackJoystick = AddJoystick(g, "AimStick", psAimR.anchor, psAimR.offset, psAimR.size, 80, 100);
+    UiButton* pad = AddButton(g, "AttackPad", psAtR.anchor, psAtR.offset, psAtR.size, "",
+                              ButtonStyle::Round(Icon::Sword, theme::Red));
+    pad->onDown.Add([this] { DowAtackbt(); });
+    pad->onUp.Add([this] { UpAtackbt(); });
+    touchAttackPad = pad;
+    UiButton* jump = AddButton(g, "Jump", psJumpR.anchor, psJumpR.offset, psJumpR.size, "",
+                               ButtonStyle::Round(Icon::Arrow, theme::Blue));
+    if (auto* icon = jump->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi / 2;
+    jump->onDown.Add([this] { Jump(); });
+    jumpButton = jump;
+    btNemVuKhiR = AddButton(g, "DropR", psDropR.anchor, psDropR.offset, psDropR.size, "",
+                            ButtonStyle::Round(Icon::Sword, theme::Orange));
+    btNemVuKhiL = AddButton(g, "DropL", psDropL.anchor, psDropL.offset, psDropL.size, "",
+                            ButtonStyle::Round(Icon::Sword, theme::Orange));
+    for (UiButton* b : {btNemVuKhiR.get(), btNemVuKhiL.get()}) {
+        b->onClick.Add([this] { DropWeapon(); });
+        b->gameObject()->SetActive(false);
     }
-    if (!jumpButton) {
-        auto* b = make("JumpButton")->AddComponent<TouchButton>();
-        b->icon = TouchButton::Icon::Jump;
-        b->color = Color(0.25f, 0.6f, 0.95f, 0.85f);
-        b->onDown = [this] { Jump(); };
-        jumpButton = b;
-    }
-    if (!btNemVuKhi) {
-        auto* b = make("DropWeapon")->AddComponent<TouchButton>();
-        b->icon = TouchButton::Icon::Drop;
-        b->color = Color(0.95f, 0.65f, 0.15f, 0.9f);
-        b->onDown = [this] {
-            if (Stickman* s = currentStickmanMovement ? currentStickmanMovement->stickman.get() : nullptr)
-                if (s->Holder) s->Holder->ThrowWeapon();
-        };
-        btNemVuKhi = b;
-    }
-    attackJoystick->radius = 90;
 }
 
 void Controller::Start() { ChangeControl(); }
@@ -57,34 +57,36 @@ void Controller::ChangeControl() {
     // 1.
     cStyle = GameConfig::Control();
     if (cStyle != 0 && cStyle != 1) cStyle = 1;  // a damaged setting plays the default layout
-    // 2.
+    // 2. The tutorial keeps its own layout.
     if (TutorialController::instance()) {
-        if (movementJoystick) movementJoystick->visible = true;
-        if (touchAttackPad) touchAttackPad->visible = true;
+        if (movementJoystick) movementJoystick->gameObject()->SetActive(true);
+        if (touchAttackPad) touchAttackPad->gameObject()->SetActive(true);
         return;
     }
     bool two = cStyle == static_cast<int>(CONTROL_STYLE::TWO_JOYSTICK);
-    // 3. and 4. (mirrors of each other)
-    if (touchAttackPad) {
-        touchAttackPad->rect = two ? psAtR : psAtL;
-        touchAttackPad->touchArea = two ? psttattackR : psttattackL;
-        touchAttackPad->visible = true;  // 6.
+    // 3. and 4. are mirrors of each other; 5. "at" copies the placement.
+    PlaceAt(touchAttackPad.get(), two ? psAtR : psAtL);
+    PlaceAt(movementJoystick.get(), two ? psmoveL : psmoveR);
+    PlaceAt(attackJoystick.get(), two ? psAimR : psAimL);
+    PlaceAt(jumpButton.get(), two ? psJumpR : psJumpL);
+    UiButton* now = two ? btNemVuKhiR.get() : btNemVuKhiL.get();
+    UiButton* other = two ? btNemVuKhiL.get() : btNemVuKhiR.get();
+    if (other && other->gameObject()->activeSelf()) {
+        other->gameObject()->SetActive(false);
+        if (now) now->gameObject()->SetActive(true);
     }
-    if (movementJoystick) {
-        movementJoystick->rect = two ? psmoveL : psmoveR;
-        movementJoystick->touchArea = two ? psttmoveL : psttmoveR;
-    }
-    if (attackJoystick) attackJoystick->rect = two ? psAimR : psAimL;
-    if (jumpButton) jumpButton->rect = two ? psJumpR : psJumpL;
-    if (btNemVuKhi) {
-        btNemVuKhi->rect = two ? psDropR : psDropL;
-        btNemVuKhi->visible = dropShown_;
-    }
+    // 6.
+    if (touchAttackPad) touchAttackPad->gameObject()->SetActive(true);
 }
 
 void Controller::ShowDropWeapon(bool show) {
     dropShown_ = show;
-    if (btNemVuKhi) btNemVuKhi->visible = show;
+    if (UiButton* b = dropButton()) b->gameObject()->SetActive(show);
+}
+
+void Controller::DropWeapon() {
+    if (Stickman* s = currentStickmanMovement ? currentStickmanMovement->stickman.get() : nullptr)
+        if (s->Holder) s->Holder->ThrowWeapon();
 }
 
 Vec2 Controller::KeyboardMove() const {
@@ -103,11 +105,7 @@ void Controller::Update() {
     GameplayController* gc = GameplayController::instance();
     // The on-screen group shows only while the player may act.
     bool show = gc && gc->joyButtonsVisible;
-    for (TouchControl* t : {static_cast<TouchControl*>(movementJoystick.get()),
-                            static_cast<TouchControl*>(attackJoystick.get()),
-                            static_cast<TouchControl*>(touchAttackPad.get()), static_cast<TouchControl*>(jumpButton.get())})
-        if (t) t->visible = show;
-    if (btNemVuKhi) btNemVuKhi->visible = show && dropShown_;
+    if (group && group->gameObject()->activeSelf() != show) group->gameObject()->SetActive(show);
     if (gc && Input::GetKeyDown(Input::Key::Pause)) {
         if (gc->State() == GAMEPLAY_STATE::PLAYING)
             gc->PauseGame();
@@ -118,7 +116,7 @@ void Controller::Update() {
     if (!m) return;
     bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
     // 1.
-    Vec2 v = movementJoystick ? movementJoystick->Value() : Vec2{};
+    Vec2 v = movementJoystick ? movementJoystick->value() : Vec2{};
     Vec2 keys = KeyboardMove();
     if (keys.Length() > 0) v = Vec2{std::clamp(keys.x, -1.0f, 1.0f), std::clamp(keys.y, -1.0f, 1.0f)};
     // 2.
@@ -135,14 +133,14 @@ void Controller::Update() {
         m->Standing();
     }
     // 3.
-    Vec2 aim = attackJoystick ? attackJoystick->Value() : Vec2{};
+    Vec2 aim = attackJoystick ? attackJoystick->value() : Vec2{};
     Vec2 rs = Input::RightStick();
     if (rs.Length() > 0.2f) aim = rs;
     if (Input::GetKey(Input::Key::Attack)) aim = Vec2{static_cast<float>(m->look), 0};
     Aim(aim);
     if (Input::GetKeyDown(Input::Key::Block)) Block();
     if (Input::GetKeyUp(Input::Key::Block)) EndBlock();
-    if (Input::GetKeyDown(Input::Key::Drop) && btNemVuKhi && btNemVuKhi->onDown) btNemVuKhi->onDown();
+    if (Input::GetKeyDown(Input::Key::Drop)) DropWeapon();
     // 4.
     if (chekUpdateAttack && playing) NearestAttack();
     if (m->nonWeaponAttack && !wasStriking_) trace::Emit("attack", {{"name", "Player"}});

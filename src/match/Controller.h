@@ -1,6 +1,6 @@
 #pragma once
-#include "match/Joysticks.h"
 #include "platform/core/Object.h"
+#include "platform/ui/UiBuild.h"
 
 namespace rb {
 
@@ -8,22 +8,34 @@ class StickmanMovement;
 
 enum class CONTROL_STYLE { ONE_JOYSTICK = 0, TWO_JOYSTICK = 1 };
 
+// A placement of an on-screen control on the 1920×1080 canvas.
+struct ControlPlacement {
+    ui::Anchor anchor;
+    Vec2 offset;
+    Vec2 size;
+};
+
 // Turns the on-screen controls (and the keyboard and game controllers) into commands on the
 // player fighter's movement driver.
 class Controller : public Component {
 public:
     Ref<StickmanMovement> currentStickmanMovement;
-    Ref<CanvasCustomJoyStick> movementJoystick, attackJoystick;
-    Ref<TouchButton> touchAttackPad, jumpButton, btNemVuKhi;
+    Ref<UiJoystick> movementJoystick, attackJoystick;
+    Ref<UiButton> touchAttackPad, jumpButton, btNemVuKhiR, btNemVuKhiL;
+    Ref<UiRect> group;  // everything on screen; shown while the player may act
     int cStyle = 1;
-    // Reference placements (1920×1080): attack pad right/left, movement stick right/left.
-    ScreenRect psAtR{{1, 1}, {-230, -230}, {230, 230}}, psAtL{{0, 1}, {230, -230}, {230, 230}};
-    ScreenRect psmoveR{{1, 1}, {-300, -280}, {360, 360}}, psmoveL{{0, 1}, {300, -280}, {360, 360}};
-    ScreenRect psttmoveR{{0.75f, 0.7f}, {0, 0}, {960, 650}}, psttmoveL{{0.25f, 0.7f}, {0, 0}, {960, 650}};
-    ScreenRect psttattackR{{0.85f, 0.75f}, {0, 0}, {560, 540}}, psttattackL{{0.15f, 0.75f}, {0, 0}, {560, 540}};
-    ScreenRect psAimR{{1, 1}, {-520, -200}, {300, 300}}, psAimL{{0, 1}, {520, -200}, {300, 300}};
-    ScreenRect psJumpR{{1, 1}, {-230, -470}, {150, 150}}, psJumpL{{0, 1}, {230, -470}, {150, 150}};
-    ScreenRect psDropR{{1, 1}, {-440, -470}, {130, 130}}, psDropL{{0, 1}, {440, -470}, {130, 130}};
+    // Reference placements: attack pad right/left, movement stick right/left (their touch areas
+    // are the stick's own rectangle), aim stick and the small buttons.
+    ControlPlacement psAtR{ui::Anchor::BottomRight, {-110, 110}, {250, 250}};
+    ControlPlacement psAtL{ui::Anchor::BottomLeft, {110, 110}, {250, 250}};
+    ControlPlacement psmoveL{ui::Anchor::BottomLeft, {0, 0}, {760, 620}};
+    ControlPlacement psmoveR{ui::Anchor::BottomRight, {0, 0}, {760, 620}};
+    ControlPlacement psAimR{ui::Anchor::BottomRight, {-400, 60}, {320, 320}};
+    ControlPlacement psAimL{ui::Anchor::BottomLeft, {400, 60}, {320, 320}};
+    ControlPlacement psJumpR{ui::Anchor::BottomRight, {-150, 400}, {160, 160}};
+    ControlPlacement psJumpL{ui::Anchor::BottomLeft, {150, 400}, {160, 160}};
+    ControlPlacement psDropR{ui::Anchor::BottomRight, {-360, 420}, {130, 130}};
+    ControlPlacement psDropL{ui::Anchor::BottomLeft, {360, 420}, {130, 130}};
     bool chekUpdateAttack = false;
     float meeleMagnitude = 0.6f;
     float rangedMagnitude = 0.9f;
@@ -34,6 +46,8 @@ public:
     void Start() override;
     void Update() override;
 
+    // Makes the on-screen controls on a canvas.
+    void BuildControls(GameObject* canvas);
     void ChangeControl();
     void DowAtackbt() { chekUpdateAttack = true; }
     void UpAtackbt() { chekUpdateAttack = false; }
@@ -47,11 +61,16 @@ public:
     void NearestAttack();
     // The drop-weapon button: shown only while the fighter holds a weapon.
     void ShowDropWeapon(bool show);
+    UiButton* dropButton() const { return (cStyle == 0 ? btNemVuKhiL : btNemVuKhiR).get(); }
 
 private:
     Vec2 KeyboardMove() const;
+    void DropWeapon();
     bool dropShown_ = false;
     bool wasStriking_ = false;
 };
+
+// Puts a control at a placement ("at": the anchors and the anchored position).
+void PlaceAt(Component* control, const ControlPlacement& p);
 
 }  // namespace rb

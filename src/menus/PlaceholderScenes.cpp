@@ -1,9 +1,9 @@
 #include "menus/PlaceholderScenes.h"
 
-#include "match/Joysticks.h"
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/View.h"
+#include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 
@@ -38,19 +38,17 @@ public:
 void Build(Scene& scene, const std::string& name) {
     GameObject* root = scene.CreateObject("Menu");
     root->AddComponent<SceneTitle>()->title = name;
-    auto* play = scene.CreateObject("PlayButton", root)->AddComponent<TouchButton>();
-    play->rect = {{0.5f, 0.5f}, {0, 160}, {460, 130}};
-    play->label = "PLAY";
-    play->icon = TouchButton::Icon::None;
-    play->color = Color(0.2f, 0.7f, 0.35f, 1);
-    play->onUp = [] {
+    GameObject* canvas = ui::CreateCanvas(scene, "MenuCanvas");
+    UiButton* play = ui::AddButton(canvas, "Play", ui::Anchor::Center, {0, -160}, {460, 130}, "PLAY",
+                                   ui::ButtonStyle::Primary());
+    play->onClick.Add([] {
         if (GameConfig* cfg = GameConfig::instance()) {
             cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
             cfg->SelectingWorld = GameConfig::CurrentHighestWorld();
             cfg->SelectingLevel = GameConfig::CurrentHighestLevel();
         }
         Engine::current().LoadSceneWithFade("gameplay");
-    };
+    });
 }
 }  // namespace
 

@@ -11,6 +11,8 @@
 #include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "platform/core/Input.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiRect.h"
 #include "platform/core/Screen.h"
 #include "platform/render/Particles.h"
 #include "platform/render/View.h"
@@ -58,13 +60,13 @@ TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
         SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
         engine->RunFor(1.0, 1 / 60.f);  // back on the ground, jump cooldown over
         float x0 = gc->controlStickman->hip->transform().position().x;
-        ctl->movementJoystick->SetValue(c.stick);
+        Input::SetLeftStick(c.stick);  // a game controller's stick: the same path as the screen's
         bool jumped = false;
         for (int i = 0; i < 30; ++i) {
             engine->Frame(1 / 60.f);
             jumped = jumped || me()->jumping;
         }
-        ctl->movementJoystick->ResetJoytick();
+        Input::SetLeftStick({});
         float moved = gc->controlStickman->hip->transform().position().x - x0;
         EXPECT_EQ(jumped, c.jumps);
         EXPECT_GT(moved * c.direction, 0.3f);
@@ -73,10 +75,10 @@ TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
 }
 
 TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
-    ctl->attackJoystick->SetValue({0.7f, 0});
+    Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);
     EXPECT_TRUE(me()->attacking());
-    ctl->attackJoystick->ResetJoytick();
+    Input::SetRightStick({});
     engine->RunFor(1.0, 1 / 60.f);
 
     // With a ranged weapon 0.7 only aims; past 0.9 it would fire.
@@ -86,7 +88,7 @@ TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
     auto* gun = g->AddComponent<Weapon>();
     gun->type = WEAPON_TYPE::RANGED;
     gc->controlStickman->Holder->CurrentWeapon = gun;
-    ctl->attackJoystick->SetValue({0.7f, 0});
+    Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);
     EXPECT_FALSE(me()->nonWeaponAttack);
 }
@@ -121,35 +123,44 @@ TEST_F(ControlsTest, TheKeyboardDrivesTheSameCommands) {
 }
 
 TEST_F(ControlsTest, SwitchingTheLayoutMirrorsTheControls) {
+    auto anchorX = [](Component* c) { return c->GetComponent<UiRect>()->anchorMin.x; };
     GameConfig::SetControl(1);
-    ctl->ShowDropWeapon(true);
     ctl->ChangeControl();
-    EXPECT_LT(ctl->movementJoystick->rect.anchor.x, 0.5f);
-    EXPECT_GT(ctl->touchAttackPad->rect.anchor.x, 0.5f);
-    EXPECT_GT(ctl->btNemVuKhi->rect.anchor.x, 0.5f);
+    ctl->ShowDropWeapon(true);
+    EXPECT_EQ(anchorX(ctl->movementJoystick.get()), 0);
+    EXPECT_EQ(anchorX(ctl->touchAttackPad.get()), 1);
+    EXPECT_TRUE(ctl->btNemVuKhiR->gameObject()->activeSelf());
     GameConfig::SetControl(0);
     ctl->ChangeControl();
-    EXPECT_GT(ctl->movementJoystick->rect.anchor.x, 0.5f);
-    EXPECT_LT(ctl->touchAttackPad->rect.anchor.x, 0.5f);
-    EXPECT_LT(ctl->btNemVuKhi->rect.anchor.x, 0.5f);
-    EXPECT_TRUE(ctl->btNemVuKhi->visible);
+    EXPECT_EQ(anchorX(ctl->movementJoystick.get()), 1);
+    EXPECT_EQ(anchorX(ctl->touchAttackPad.get()), 0);
+    // The drop button that was showing moves to the other side.
+    EXPECT_FALSE(ctl->btNemVuKhiR->gameObject()->activeSelf());
+    EXPECT_TRUE(ctl->btNemVuKhiL->gameObject()->activeSelf());
 }
 
-TEST_F(ControlsTest, APointerDraggedOnTheStickMovesItsKnobWithinItsRadius) {
-    Vec2 c, half;
-    TouchControl::screenW = 1920;
-    TouchControl::screenH = 1080;
-    ctl->movementJoystick->rect.Place(1920, 1080, &c, &half);
-    Input::SendPointer(Input::PointerPhase::Down, 7, c);
-    Input::SendPointer(Input::PointerPhase::Move, 7, c + Vec2{500, -20});
-    Vec2 v = ctl->movementJoystick->Value();
-    EXPECT_NEAR(v.Length(), 1.0f, 1e-4);
+TEST_F(ControlsTest, FingersOnTheStickAndThePadDriveTheFighter) {
+    UiCanvas* canvas = ctl->group->gameObject()->GetComponentInParent<UiCanvas>();
+    ASSERT_NE(canvas, nullptr);
+    canvas->SetScreenSize(1920, 1080);
+    canvas->UpdateLayout();
+    Vec2 stick = ctl->movementJoystick->GetComponent<UiRect>()->screenRect().center();
+    Vec2 pad = ctl->touchAttackPad->GetComponent<UiRect>()->screenRect().center();
+    EXPECT_EQ(ui::PointerDown(7, stick.x, stick.y), ui::PointerResult::Consumed);
+    ui::PointerMove(7, stick.x + 500, stick.y + 20);
+    Vec2 v = ctl->movementJoystick->value();
+    EXPECT_NEAR(v.Length(), 1.0f, 1e-3);  // held at the edge of its travel
     EXPECT_GT(v.x, 0.9f);
-    // A second finger elsewhere does not steal the stick.
-    Input::SendPointer(Input::PointerPhase::Down, 8, c + Vec2{-40, 0});
-    EXPECT_GT(ctl->movementJoystick->Value().x, 0.9f);
-    Input::SendPointer(Input::PointerPhase::Up, 7, c);
-    EXPECT_EQ(ctl->movementJoystick->Value(), Vec2{});
+    // A second finger on the pad attacks while the first keeps the stick.
+    ui::PointerDown(8, pad.x, pad.y);
+    EXPECT_TRUE(ctl->chekUpdateAttack);
+    engine->Frame(1 / 60.f);
+    EXPECT_TRUE(me()->nonWeaponAttack);
+    EXPECT_GT(ctl->movementJoystick->value().x, 0.9f);
+    ui::PointerUp(8, pad.x, pad.y);
+    EXPECT_FALSE(ctl->chekUpdateAttack);
+    ui::PointerUp(7, stick.x, stick.y);
+    EXPECT_EQ(ctl->movementJoystick->value(), Vec2{});
 }
 
 TEST(CameraTarget, FramesTheFightersHips) {
