@@ -2,6 +2,7 @@
 
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
+#include "match/Controller.h"
 #include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Singleton.h"
@@ -36,6 +37,11 @@ void IngameUIController::SetBoosters(int heal, int shield, int buff, int weapon)
     boosters[1] = shield;
     boosters[2] = buff;
     boosters[3] = weapon;
+}
+
+void IngameUIController::ShowDropWeapon(bool show) {
+    dropWeaponShown = show;
+    if (Controller* c = Controller::instance()) c->ShowDropWeapon(show);
 }
 
 void IngameUIController::ShowFlyingText(Vec2, const std::string& text) { lastFlyingText = text; }

@@ -24,7 +24,7 @@ public:
     void SetSpecialSkill(float ratio) { specialSkill = ratio; }
     void SetBoosters(int heal, int shield, int buff, int weapon);
     void ShowSleepingEnemy(Vec2 position, Stickman* bot);
-    void ShowDropWeapon(bool show) { dropWeaponShown = show; }
+    void ShowDropWeapon(bool show);
     void ShowSkillOrNot(bool show) { skillShown = show; }
     void ShowFlyingText(Vec2 position, const std::string& text);
     bool skillShown = false;
