@@ -99,11 +99,12 @@ std::vector<Template> LoadTemplates(const std::string& folder) {
 
 void BuildGameplayScene(Scene& scene) {
     EnsurePersistentObjects(scene);
-    scene.System<PhysicsWorld>().SetGravity({0, -30});
     GameObject* gcObj = scene.CreateObject("GameplayController");
     gcObj->AddComponent<AudioSource>();
     auto* gc = gcObj->AddComponent<GameplayController>();
     gc->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+    // The world's gravity is part of the fighter's tuning.
+    scene.System<PhysicsWorld>().SetGravity(FighterGravity(gc->stickmanPrefab));
     gc->mapPoolPrefab = LoadTemplates("maps");
     gc->weaponPoolPrefab = LoadTemplates("weapons");
     gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
