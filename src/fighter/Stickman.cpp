@@ -491,10 +491,22 @@ void Stickman::setHealthColor() {
 // ---- probes ----
 
 bool Stickman::CheckGrounded() const {
+    const TimeState& ts = Engine::current().timeState();
+    const bool cacheable = ts.inFixedStep && !ts.worldStepped;  // the step hooks, before the world moves
+    if (cacheable && groundedStep_ == ts.fixedStepCount && groundedEngine_ == &Engine::current()) return grounded_;
+    bool found = false;
     for (auto& g : groundedParts)
         if (GameObject* o = g.get())
-            if (Physics::CheckCircle(o->transform().position(), 2.5f, groundLayerMask)) return true;
-    return false;
+            if (Physics::CheckCircle(o->transform().position(), 2.5f, groundLayerMask)) {
+                found = true;
+                break;
+            }
+    if (cacheable) {
+        groundedStep_ = ts.fixedStepCount;
+        groundedEngine_ = &Engine::current();
+        grounded_ = found;
+    }
+    return found;
 }
 
 bool Stickman::CheckHoleAll(float side, float depth, float distance) const {

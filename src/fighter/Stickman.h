@@ -143,6 +143,10 @@ private:
     bool ShouldSound(AudioSource* s) const;
     const ClipList& DeathClips() const;
     bool disjointed_ = false;
+    // The ground probe answers once per physics step (the world does not move within one).
+    mutable long groundedStep_ = -1;
+    mutable const void* groundedEngine_ = nullptr;
+    mutable bool grounded_ = false;
     // Names from the template, resolved in Awake once the tree exists.
     std::string torsoName_ = "Torso", headName_ = "Head", hipName_ = "Hip";
     std::vector<std::string> groundedNames_;

@@ -23,6 +23,7 @@ struct TimeState {
     long frameCount = 0;
     long fixedStepCount = 0;
     bool inFixedStep = false;
+    bool worldStepped = false;  // inside a physics step: the world has moved (contact hooks run)
 };
 
 class Engine;

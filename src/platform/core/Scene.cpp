@@ -96,10 +96,13 @@ void Scene::RunStarts() {
 }
 
 void Scene::RunFixedUpdate(float dt) {
+    TimeState& ts = Engine::current().timeState();
+    ts.worldStepped = false;
     for (size_t i = 0; i < fixeds_.size(); ++i) {
         Component* c = fixeds_[i];
         if (c && c->started_ && c->isActiveAndEnabled()) c->FixedUpdate();
     }
+    ts.worldStepped = true;
     for (size_t i = 0; i < systemOrder_.size(); ++i) systemOrder_[i]->FixedStep(dt);
 }
 
