@@ -6,23 +6,23 @@
 
 #include "ai/Autoplay.h"
 #include "ai/StickmanAI.h"
+#include "fighter/PartAnimationController.h"
+#include "fighter/SandboxScene.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
 #include "levels/ContentCheck.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
-#include "fighter/Stickman.h"
-#include "fighter/StickmanHolder.h"
-#include "fighter/PartAnimationController.h"
-#include "fighter/SandboxScene.h"
-#include "fighter/StickmanMovement.h"
-#include "fighter/StickmanPart.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
 #include "match/Effects.h"
 #include "match/GameMusicPlayer.h"
-#include "match/MatchHud.h"
-#include "menus/PlaceholderScenes.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
+#include "match/MatchHud.h"
+#include "menus/PlaceholderScenes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -174,13 +174,16 @@ GameHooks Hooks() {
             for (auto& p : gc->players)
                 if (Stickman* s = p.get(); s && s->hip) {
                     Vec2 hp = s->hip->transform().position();
-                    list.push_back({{"name", s->gameObject()->name}, {"x", hp.x}, {"y", hp.y},
+                    list.push_back({{"name", s->gameObject()->name},
+                                    {"x", hp.x},
+                                    {"y", hp.y},
                                     {"health", s->currentHealth}});
                 }
         trace::Emit("final", {{"players", list}});
     };
     h.onFocusLost = [](Engine&) {
-        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
+        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING)
+            gc->PauseGame();
     };
     h.checkContent = [](const std::string& dir) { return RunContentCheck(dir, std::cout); };
     return h;

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "levels/Traps.h"
+#include "match/Effects.h"
 #include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -9,12 +11,12 @@
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
-#include "levels/Traps.h"
-#include "match/Effects.h"
 
 namespace rb {
 
-void MapLimit::Configure(const nlohmann::json& j) { size = json::Vector(j, "size", size); }
+void MapLimit::Configure(const nlohmann::json& j) {
+    size = json::Vector(j, "size", size);
+}
 
 // ---- TweenNew ----
 
@@ -29,7 +31,9 @@ void TweenNew::Start() {
     tween()->MoveTo(toPos, 1.8f, Ease::Kind::InBack);
 }
 
-void TweenNew::MovePosition() { tween()->MoveTo(fromPos, 0.7f, Ease::Kind::InBack); }
+void TweenNew::MovePosition() {
+    tween()->MoveTo(fromPos, 0.7f, Ease::Kind::InBack);
+}
 
 bool TweenNew::moving() const {
     auto* t = GetComponent<PositionTween>();
@@ -110,7 +114,8 @@ void MapPrefab::Awake() {
         if (ch->name.find("ground") != std::string::npos) {
             if (!ch->GetComponent<Ground>()) ch->AddComponent<Ground>();
             order = 120;
-        } else if (ch->name.find("dat") != std::string::npos || ch->name.find("quad51") != std::string::npos) {
+        } else if (ch->name.find("dat") != std::string::npos ||
+                   ch->name.find("quad51") != std::string::npos) {
             order = 121;
         }
         if (order)

@@ -12,28 +12,28 @@ class Rigidbody;
 
 // The bounds of an arena (the piece's "Limit" child): a box of this size around the object.
 class MapLimit : public Component {
-public:
+  public:
     Vec2 size{80, 40};
     void Configure(const nlohmann::json& j) override;
 };
 
 // The slide mover of a map piece: comes in from fromPos to toPos, goes back out on request.
 class TweenNew : public Component {
-public:
+  public:
     Vec2 fromPos{150, 0};
     Vec2 toPos{0, 0};
     void Start() override;
     void MovePosition();  // slides back out to fromPos
     bool moving() const;
 
-private:
+  private:
     PositionTween* tween();
 };
 
 // The root of a map piece: floors, walls, traps and the marker points of the player, the bots and
 // the weapons. Passive (no collisions, loose bodies frozen) until the match makes it solid.
 class MapPrefab : public Component {
-public:
+  public:
     int prefabID = 0;
     WORLD prefabWorld = WORLD::BANG;
     std::vector<Vec2> playerSpawnPosition, botSpawnPosition, weaponsSpawnPosition;
@@ -60,7 +60,7 @@ public:
     // each sorted by x.
     void GetSpawnPositions();
 
-private:
+  private:
     bool slide_ = true;
     std::vector<GameObject*> markers_;
 };

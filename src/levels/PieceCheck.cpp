@@ -2,9 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "levels/ContentCheck.h"
 #include "levels/MapData.h"
@@ -83,8 +82,8 @@ std::vector<Vec2> GroundShape(const Json& comp, Vec2 at, float rot) {
     return out;
 }
 
-void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues, std::map<int, PieceMarkers>* out,
-                std::set<int>& ids) {
+void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues,
+                std::map<int, PieceMarkers>* out, std::set<int>& ids) {
     int id = -1;
     if (root.contains("components") && root["components"].is_array())
         for (auto& c : root["components"])
@@ -161,7 +160,8 @@ void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues
 
 }  // namespace
 
-void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues, std::map<int, PieceMarkers>* out) {
+void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues,
+                    std::map<int, PieceMarkers>* out) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(dir / "maps", ec)) {
@@ -201,14 +201,15 @@ void CheckMarkerReferences(const MapDocument& levels, const std::map<int, PieceM
                 const PieceMarkers& m = it->second;
                 auto check = [&](int pos, size_t count, const std::string& field) {
                     if (pos >= 0 && static_cast<size_t>(pos) >= count)
-                        issues.Add(path + "." + field, "marker " + std::to_string(pos) + " is not on map piece " +
-                                                           std::to_string(id));
+                        issues.Add(path + "." + field, "marker " + std::to_string(pos) +
+                                                           " is not on map piece " + std::to_string(id));
                 };
                 check(level->player.position, m.players, "players[0].positionid");
                 for (size_t i = 0; i < level->bots.size(); ++i)
                     check(level->bots[i].position, m.bots, "boss[" + std::to_string(i) + "].positionid");
                 for (size_t i = 0; i < level->weapons.size(); ++i)
-                    check(level->weapons[i].position, m.weapons, "weapons[" + std::to_string(i) + "].positionid");
+                    check(level->weapons[i].position, m.weapons,
+                          "weapons[" + std::to_string(i) + "].positionid");
             }
         }
 }

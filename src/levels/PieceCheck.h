@@ -17,7 +17,8 @@ struct PieceMarkers {
 
 // Reads every map piece template in dir/maps: ids unique, markers inside the "Limit" bounds and
 // each on or above ground (not inside it, with ground somewhere below). Fills the marker counts.
-void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues, std::map<int, PieceMarkers>* out);
+void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues,
+                    std::map<int, PieceMarkers>* out);
 // Every "positionid" of a level must be a marker of each piece the level plays on.
 void CheckMarkerReferences(const MapDocument& levels, const std::map<int, PieceMarkers>& pieces,
                            ContentIssues& issues);

@@ -17,8 +17,12 @@ void InstantKill::Hit(GameObject* other) {
     if (!s->isAlive()) ++kills;
 }
 
-void InstantKill::OnCollisionEnter(const Collision& c) { Hit(c.gameObject); }
-void InstantKill::OnCollisionStay(const Collision& c) { Hit(c.gameObject); }
+void InstantKill::OnCollisionEnter(const Collision& c) {
+    Hit(c.gameObject);
+}
+void InstantKill::OnCollisionStay(const Collision& c) {
+    Hit(c.gameObject);
+}
 void InstantKill::OnTriggerEnter(Collider* other) {
     if (other) Hit(other->gameObject());
 }

@@ -35,7 +35,9 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 // ---- CameraFollow ----
 
-CameraFollow* CameraFollow::instance() { return Singleton<CameraFollow>::Get(); }
+CameraFollow* CameraFollow::instance() {
+    return Singleton<CameraFollow>::Get();
+}
 
 void CameraFollow::Awake() {
     Singleton<CameraFollow>::Register(this, false);
@@ -73,12 +75,18 @@ void CameraFollow::UpdateCamera() {
     Vec2 h = player->hip->transform().position();
     float x = std::fabs(h.x), y = std::fabs(h.y);
     float target;
-    if (x < 40 && y < 20) target = 28;
-    else if (x < 60 && y < 25) target = 38;
-    else if (x < 80 && y < 30) target = 48;
-    else if (x < 100 && y < 35) target = 58;
-    else if (x < 120 && y < 40) target = 68;
-    else return;
+    if (x < 40 && y < 20)
+        target = 28;
+    else if (x < 60 && y < 25)
+        target = 38;
+    else if (x < 80 && y < 30)
+        target = 48;
+    else if (x < 100 && y < 35)
+        target = 58;
+    else if (x < 120 && y < 40)
+        target = 68;
+    else
+        return;
     if (std::fabs(mainCam->orthographicSize - target) > 0.01f) ResizeCamera(target);
 }
 
@@ -107,20 +115,25 @@ void CameraFollow::LateUpdate() {
     float vx = 0, vy = 0;
     // Position smoothing shares one speed limit across both axes in the original 3D form; per axis
     // here, with the limit scaled so a diagonal move is no faster.
-    Vec2 next{SmoothDamp(pos.x, center.x, vx, smooth, 300, dt), SmoothDamp(pos.y, center.y, vy, smooth, 300, dt)};
+    Vec2 next{SmoothDamp(pos.x, center.x, vx, smooth, 300, dt),
+              SmoothDamp(pos.y, center.y, vy, smooth, 300, dt)};
     transform().SetPosition(next);
 }
 
 // ---- CameraShake ----
 
-CameraShake* CameraShake::instance() { return Singleton<CameraShake>::Get(); }
+CameraShake* CameraShake::instance() {
+    return Singleton<CameraShake>::Get();
+}
 
 void CameraShake::Awake() {
     if (!Singleton<CameraShake>::Register(this, false)) return;
     basePos = transform().localPosition;
 }
 
-void CameraShake::OnDestroy() { Singleton<CameraShake>::Unregister(this); }
+void CameraShake::OnDestroy() {
+    Singleton<CameraShake>::Unregister(this);
+}
 
 void CameraShake::AddShake(Vec2 dir, float shakeAmount) {
     if (!canShake) return;

@@ -13,7 +13,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 // Keeps every living fighter in view: after all other frame work it moves the camera toward the
 // centre of the fighters' box and sizes the view to fit it.
 class CameraFollow : public Component {
-public:
+  public:
     Ref<ViewCamera> mainCam;
     float CameraSmoothTime = 0.1f;
     bool allowFollow = false;
@@ -28,14 +28,14 @@ public:
     // The point and size the camera heads for with the fighters where they are now.
     static void Target(const std::vector<Vec2>& hips, Vec2* center, float* size);
 
-private:
+  private:
     float resizeFrom_ = 0, resizeTo_ = 0, resizeT_ = -1;
 };
 
 // Shakes its object (a parent of the camera) when the player's fighter is hurt; following
 // waits while it shakes.
 class CameraShake : public Component {
-public:
+  public:
     float tweenTime = 0;
     Vec2 basePos{};
     bool canShake = true;
@@ -49,13 +49,13 @@ public:
     void AddShake(Vec2 dir, float shakeAmount);
     int shakes = 0;
 
-private:
+  private:
     float t_ = -1;
 };
 
 // Adapts the camera to the screen's aspect once at start.
 class MainCameraScript : public Component {
-public:
+  public:
     float scaleheight = 1;
     void Start() override;
 };

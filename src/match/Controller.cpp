@@ -16,14 +16,18 @@
 
 namespace rb {
 
-Controller* Controller::instance() { return Singleton<Controller>::Get(); }
+Controller* Controller::instance() {
+    return Singleton<Controller>::Get();
+}
 
 void PlaceAt(Component* control, const ControlPlacement& p) {
     if (!control) return;
     if (auto* r = control->GetComponent<UiRect>()) r->Set(p.anchor, p.offset, p.size);
 }
 
-void Controller::Awake() { Singleton<Controller>::Register(this, false); }
+void Controller::Awake() {
+    Singleton<Controller>::Register(this, false);
+}
 
 void Controller::BuildControls(GameObject* canvas) {
     using namespace ui;
@@ -51,7 +55,9 @@ void Controller::BuildControls(GameObject* canvas) {
     }
 }
 
-void Controller::Start() { ChangeControl(); }
+void Controller::Start() {
+    ChangeControl();
+}
 
 void Controller::ChangeControl() {
     // 1.

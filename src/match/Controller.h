@@ -18,7 +18,7 @@ struct ControlPlacement {
 // Turns the on-screen controls (and the keyboard and game controllers) into commands on the
 // player fighter's movement driver.
 class Controller : public Component {
-public:
+  public:
     Ref<StickmanMovement> currentStickmanMovement;
     Ref<UiJoystick> movementJoystick, attackJoystick;
     Ref<UiButton> touchAttackPad, jumpButton, btNemVuKhiR, btNemVuKhiL;
@@ -63,7 +63,7 @@ public:
     void ShowDropWeapon(bool show);
     UiButton* dropButton() const { return (cStyle == 0 ? btNemVuKhiL : btNemVuKhiR).get(); }
 
-private:
+  private:
     Vec2 KeyboardMove() const;
     void DropWeapon();
     bool dropShown_ = false;

@@ -7,7 +7,7 @@ namespace rb {
 
 // The physics step length and slow motion.
 class GameTimeManager : public Component {
-public:
+  public:
     float fixedDeltaTime = 0.02f;
     float slowTimeFactor = 0.25f;
     float slowTimeDuration = 0.5f;
@@ -18,14 +18,14 @@ public:
     void NormalTime();
     void SlowTime();
 
-private:
+  private:
     Routine SlowRoutine();
     RoutineHandle slow_;
 };
 
 // Short-lived visual effects, shown only while the particle setting is on.
 class GameParticlesManager : public Component {
-public:
+  public:
     bool lockSoundemo = false;
     Template jumpPar, hitPar, exploPar, runPar, jumpPar2, healthpar, buffpar;
     static GameParticlesManager* instance();
@@ -39,19 +39,19 @@ public:
     void ShowBuffParticle(Vec2 position);
     int played = 0;  // effects made
 
-private:
+  private:
     GameObject* Show(const Template& t, Vec2 position, float rotateDeg, double lifetime);
 };
 
 // Marks a ground piece: fighters raise dust and make a step sound where they touch it.
 class Ground : public Component {
-public:
+  public:
     void OnCollisionEnter(const Collision& c) override;
 };
 
 // Plays its object's sound when the object is created.
 class PlayAudioSourceOnAwake : public Component {
-public:
+  public:
     void Start() override;
 };
 

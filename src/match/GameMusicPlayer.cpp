@@ -6,7 +6,9 @@
 
 namespace rb {
 
-GameMusicPlayer* GameMusicPlayer::instance() { return Singleton<GameMusicPlayer>::Get(); }
+GameMusicPlayer* GameMusicPlayer::instance() {
+    return Singleton<GameMusicPlayer>::Get();
+}
 
 void GameMusicPlayer::Awake() {
     if (!Singleton<GameMusicPlayer>::Register(this, true)) return;
@@ -27,7 +29,9 @@ void GameMusicPlayer::OnDestroy() {
     if (GameConfig* cfg = GameConfig::instance()) cfg->OnMusicVolume.Remove(volumeListener_);
 }
 
-float GameMusicPlayer::volume() const { return source ? source->volume : GameConfig::Music() * 0.5f; }
+float GameMusicPlayer::volume() const {
+    return source ? source->volume : GameConfig::Music() * 0.5f;
+}
 void GameMusicPlayer::ChangeVolume(float value) {
     if (source) source->volume = value;
 }

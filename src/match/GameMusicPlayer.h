@@ -8,7 +8,7 @@ namespace rb {
 
 // Background music and the interface's one-shot sounds; one for the whole run of the game.
 class GameMusicPlayer : public Component {
-public:
+  public:
     ClipList clips{{"match"}, {"match2"}};
     ClipList menuclip{{"menu"}};
     AudioClip selectPlayclip{"select"};
@@ -45,7 +45,7 @@ public:
     void PlayDragSound() { OneShot(dragWorldClip); }
     void PlaySpinReward() { OneShot(spinRewardClip); }
 
-private:
+  private:
     void OneShot(const AudioClip& c);
     void Switch(const AudioClip& c);
     int volumeListener_ = 0;

@@ -27,11 +27,16 @@ namespace rb {
 
 const char* GameplayStateName(GAMEPLAY_STATE s) {
     switch (s) {
-        case GAMEPLAY_STATE::NONE: return "NONE";
-        case GAMEPLAY_STATE::PREGAME: return "PREGAME";
-        case GAMEPLAY_STATE::PLAYING: return "PLAYING";
-        case GAMEPLAY_STATE::PAUSE: return "PAUSE";
-        case GAMEPLAY_STATE::POSTGAME: return "POSTGAME";
+        case GAMEPLAY_STATE::NONE:
+            return "NONE";
+        case GAMEPLAY_STATE::PREGAME:
+            return "PREGAME";
+        case GAMEPLAY_STATE::PLAYING:
+            return "PLAYING";
+        case GAMEPLAY_STATE::PAUSE:
+            return "PAUSE";
+        case GAMEPLAY_STATE::POSTGAME:
+            return "POSTGAME";
     }
     return "NONE";
 }
@@ -46,7 +51,9 @@ GAME_MODE MatchMode() {
     return static_cast<GAME_MODE>(m);
 }
 
-GameplayController* GameplayController::instance() { return Singleton<GameplayController>::Get(); }
+GameplayController* GameplayController::instance() {
+    return Singleton<GameplayController>::Get();
+}
 
 void GameplayController::SetState(GAMEPLAY_STATE s) {
     if (s == state_) return;
@@ -65,9 +72,13 @@ void GameplayController::Awake() {
     state_ = GAMEPLAY_STATE::NONE;
 }
 
-void GameplayController::Start() { StartUp(); }
+void GameplayController::Start() {
+    StartUp();
+}
 
-void GameplayController::OnDestroy() { Singleton<GameplayController>::Unregister(this); }
+void GameplayController::OnDestroy() {
+    Singleton<GameplayController>::Unregister(this);
+}
 
 void GameplayController::StartUp() {
     GameConfig* cfg = GameConfig::instance();
@@ -202,8 +213,8 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
         // The selected hero decides the scale even when a helping hero plays.
         scale = GameConfig::UsingHero() == 2 ? 1.2f : 1.0f;
     }
-    spawnStickman(spawn, entry.color, false, 0, entry.costume, 0, true, entry.weapon, true, entry.health, hero,
-                  scale);
+    spawnStickman(spawn, entry.color, false, 0, entry.costume, 0, true, entry.weapon, true, entry.health,
+                  hero, scale);
 }
 
 int GameplayController::fightUntilGetEnough() const {
@@ -217,7 +228,8 @@ void GameplayController::StartGame() {
     StartCount();
     GameData* gd = GameData::instance();
     if (auto* hud = IngameUIController::instance()) {
-        if (gd) hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
+        if (gd)
+            hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
         hud->SetPlayerHealth(1);
         hud->SetEnemyHealth(1);
     }
@@ -346,6 +358,5 @@ void GameplayController::ResumeGame() {
 void GameplayController::ChangeBG() {
     if (MapPrefab* piece = currentPiece()) backgroundIndex = static_cast<int>(piece->prefabWorld);
 }
-
 
 }  // namespace rb

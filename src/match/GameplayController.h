@@ -36,7 +36,7 @@ struct MatchLabel {
 // The match controller: builds one match from the selection in GameConfig, runs the countdown
 // and the match clock, keeps the living fighters and decides the end.
 class GameplayController : public Component {
-public:
+  public:
     static GameplayController* instance();
 
     // Templates and tuning (set by the scene builder).
@@ -128,8 +128,8 @@ public:
     std::optional<Vec2> GetSpawnPosition(std::vector<Vec2>& tList, bool empty);
     bool CheckForHasObject(Vec2 position) const;
     // The marker a level entry asks for (its index, or a free one for -1), taken out of left.
-    std::optional<Vec2> TakeMarker(int position, const std::vector<Vec2>& all, std::vector<Vec2>& left, bool empty,
-                                   const char* what, int pieceId);
+    std::optional<Vec2> TakeMarker(int position, const std::vector<Vec2>& all, std::vector<Vec2>& left,
+                                   bool empty, const char* what, int pieceId);
     void spawnMap(int id);
     int idmap();
     MapPrefab* currentPiece() const;
@@ -173,7 +173,7 @@ public:
 
     int fightUntilGetEnough() const;
 
-private:
+  private:
     void SnapshotPlayer();
     void SpawnPlayerForLevel(bool tryFree);
     GAMEPLAY_STATE state_ = GAMEPLAY_STATE::NONE;

@@ -4,6 +4,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
 #include "match/Camera.h"
@@ -13,10 +14,9 @@
 #include "match/MatchTexts.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
-#include "fighter/StickmanPart.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -60,13 +60,15 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
             AddDailyMission(DAILY_MISSION::KILL_CAMPAIGN_MODE, 1);
             int coins = s->sAI ? s->sAI->moneyKill : 0;
             if (auto* hud = IngameUIController::instance())
-                hud->ShowFlyingText(s->torso ? s->torso->transform().position() : Vec2{}, "+" + std::to_string(coins));
+                hud->ShowFlyingText(s->torso ? s->torso->transform().position() : Vec2{},
+                                    "+" + std::to_string(coins));
             if (GameData* gd = GameData::instance()) gd->SetCoin(gd->Coin() + coins);
             trace::Emit("kill", {{"coins", coins}, {"kills", kills}});
             if (players.size() > 1) {
                 bool anyReady = false;
                 for (auto& p : players)
-                    if (Stickman* b = p.get(); b && b->isBot && b->sAI && b->sAI->readyAttack) anyReady = true;
+                    if (Stickman* b = p.get(); b && b->isBot && b->sAI && b->sAI->readyAttack)
+                        anyReady = true;
                 if (!anyReady)
                     for (auto& p : players)
                         if (Stickman* b = p.get(); b && b->isBot && b->sAI) b->sAI->readyAttack = true;
@@ -128,7 +130,8 @@ int GameplayController::currentTotalEnemyHealth() const {
 }
 
 float GameplayController::percentEnemyHealth() const {
-    return static_cast<float>(currentTotalEnemyHealth()) / static_cast<float>(std::max(1, saveMaxTotalHealthEnemy));
+    return static_cast<float>(currentTotalEnemyHealth()) /
+           static_cast<float>(std::max(1, saveMaxTotalHealthEnemy));
 }
 
 void GameplayController::PostGame(bool win) {
@@ -159,12 +162,14 @@ void GameplayController::PostGame(bool win) {
         if (map && map->data && controlStickman) {
             size_t n = std::min<size_t>(3, map->data->missions.size());
             for (size_t i = 0; i < n; ++i)
-                if (map->data->missions[i].CheckAchie(*controlStickman, gameTimeRun, map->allEnemiesCount())) ++stars;
+                if (map->data->missions[i].CheckAchie(*controlStickman, gameTimeRun, map->allEnemiesCount()))
+                    ++stars;
         }
         gd->SaveStar(cfg->SelectingWorld, cfg->SelectingLevel, stars);
     }
-    trace::Emit("postgame", {{"win", win}, {"seconds", gameTimeRun}, {"stars", stars},
-                             {"kills", playerSnapshot.killCount}});
+    trace::Emit(
+        "postgame",
+        {{"win", win}, {"seconds", gameTimeRun}, {"stars", stars}, {"kills", playerSnapshot.killCount}});
     // 4.
     if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
     groupItemVisible = false;
@@ -255,7 +260,8 @@ Routine GameplayController::coroTweenMap(float delay) {
 void GameplayController::CarryFighter(Stickman* s, Vec2 target) {
     // The frozen fighter is moved as a whole so that its hip lands on the marker.
     if (!s->hip) return;
-    Vec2 delta = target - s->hip->transform().position() + Vec2{0, s->movement ? s->movement->desiredHeight : 0};
+    Vec2 delta =
+        target - s->hip->transform().position() + Vec2{0, s->movement ? s->movement->desiredHeight : 0};
     for (auto& p : s->listStickmanPart)
         if (auto* part = p.get())
             if (auto* b = part->RBody()) b->SetPositionAndRotation(b->position() + delta, b->rotation());

@@ -13,10 +13,10 @@
 #include "match/MatchHooks.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
-#include "platform/render/Sprite.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
+#include "platform/render/Sprite.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ListExtender.h"
@@ -25,7 +25,9 @@
 namespace rb {
 
 namespace {
-constexpr Color Rgb(int r, int g, int b) { return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1); }
+constexpr Color Rgb(int r, int g, int b) {
+    return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1);
+}
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
 
 // The plain fighter's costumes: body colour (player, bot), belt, costume shown (player, bot).
@@ -63,10 +65,14 @@ struct HeroRow {
 };
 const HeroRow* HeroFor(int hero) {
     static const HeroRow rows[] = {
-        {140, 11, &GameplayController::tuiqua, false},  {160, 14, nullptr, true},
-        {200, 18, &GameplayController::cotdien, false}, {180, 16, nullptr, true},
-        {160, 13, &GameplayController::thanhgo, false}, {170, 15, &GameplayController::khien, false},
-        {160, 15, nullptr, false},                      {150, 11, &GameplayController::cung, false},
+        {140, 11, &GameplayController::tuiqua, false},
+        {160, 14, nullptr, true},
+        {200, 18, &GameplayController::cotdien, false},
+        {180, 16, nullptr, true},
+        {160, 13, &GameplayController::thanhgo, false},
+        {170, 15, &GameplayController::khien, false},
+        {160, 15, nullptr, false},
+        {150, 11, &GameplayController::cung, false},
     };
     if (hero < 0 || hero >= static_cast<int>(std::size(rows))) return nullptr;
     return &rows[hero];
@@ -77,22 +83,22 @@ struct HeroColors {
 };
 const HeroColors& HeroColorsFor(int hero) {
     static const HeroColors rows[] = {
-        {Rgb(223, 57, 57), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57),
-         Color::White()},
-        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16), Rgb(191, 47, 0),
-         Color::White()},
-        {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26),
-         kGrey},
-        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34), Rgb(165, 36, 36),
-         Color::Red()},
-        {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(2, 142, 109),
-         Color::Red()},
-        {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(41, 74, 134),
-         Color::Red()},
+        {Rgb(223, 57, 57), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57), Color::White(),
+         Rgb(223, 57, 57), Color::White()},
+        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
+         Rgb(191, 47, 0), Color::White()},
+        {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26),
+         Rgb(91, 161, 26), kGrey},
+        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34),
+         Rgb(165, 36, 36), Color::Red()},
+        {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89), Rgb(2, 142, 109),
+         Rgb(2, 142, 109), Color::Red()},
+        {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
+         Rgb(41, 74, 134), Color::Red()},
         {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109), Rgb(13, 63, 109),
          Rgb(203, 125, 100), Color::Red()},
-        {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147),
-         Color::Red()},
+        {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95),
+         Rgb(150, 70, 147), Color::Red()},
     };
     return rows[std::clamp(hero, 0, 7)];
 }
@@ -134,8 +140,8 @@ const Template* GameplayController::PieceTemplate(int prefabID) const {
 // ---- fighters ----
 
 Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
-                                            int money, bool isready, int weapon, bool freeze, int hp, int skin,
-                                            float scale) {
+                                            int money, bool isready, int weapon, bool freeze, int hp,
+                                            int skin, float scale) {
     // 1.
     if (stickmanPrefab.empty()) {
         LogError("no fighter template: cannot spawn a fighter");
@@ -245,7 +251,8 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         // 7.
         obj->name = "Bot";
         s->allyFlag = aiFlag;
-        if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4) s->WeaponPickup();
+        if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4)
+            s->WeaponPickup();
         StickmanAI* ai = s->sAI.get();
         if (!ai) ai = obj->AddComponent<StickmanAI>();
         s->sAI = ai;
@@ -369,8 +376,8 @@ void GameplayController::SpawnBots() {
             std::optional<Vec2> marker =
                 TakeMarker(b.position, piece->botSpawnPosition, copy, wave == 0, "bot", piece->prefabID);
             if (!marker) continue;
-            spawnStickman(*marker, b.color, true, b.difficult, b.costume, b.moneykill, b.status, b.weapon, true,
-                          b.health, -1, 1);
+            spawnStickman(*marker, b.color, true, b.difficult, b.costume, b.moneykill, b.status, b.weapon,
+                          true, b.health, -1, 1);
         }
     }
     // 3.
@@ -390,7 +397,8 @@ void GameplayController::SpawnWeapon() {
                 TakeMarker(w.position, piece->weaponsSpawnPosition, copy, true, "weapon", piece->prefabID);
             if (!marker) continue;
             if (Weapon* wp = spawnSingleWeapon(w.weaponID, *marker))
-                if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(true);  // until the countdown ends
+                if (auto* b = wp->GetComponent<Rigidbody>())
+                    b->SetKinematic(true);  // until the countdown ends
         }
     } else if (mode == GAME_MODE::ENDLESS) {
         if (!piece->sttbox) return;

@@ -10,9 +10,9 @@
 
 namespace rb {
 
-
-
-IngameUIController* IngameUIController::instance() { return Singleton<IngameUIController>::Get(); }
+IngameUIController* IngameUIController::instance() {
+    return Singleton<IngameUIController>::Get();
+}
 
 void IngameUIController::Start() {
     GameplayController* gc = GameplayController::instance();
@@ -29,7 +29,8 @@ void IngameUIController::Start() {
 }
 
 void IngameUIController::OnDestroy() {
-    if (auto* gc = static_cast<GameplayController*>(listenedTo_.get())) gc->OnStateChange.Remove(stateListener_);
+    if (auto* gc = static_cast<GameplayController*>(listenedTo_.get()))
+        gc->OnStateChange.Remove(stateListener_);
 }
 
 void IngameUIController::SetBoosters(int heal, int shield, int buff, int weapon) {
@@ -44,7 +45,9 @@ void IngameUIController::ShowDropWeapon(bool show) {
     if (Controller* c = Controller::instance()) c->ShowDropWeapon(show);
 }
 
-void IngameUIController::ShowFlyingText(Vec2, const std::string& text) { lastFlyingText = text; }
+void IngameUIController::ShowFlyingText(Vec2, const std::string& text) {
+    lastFlyingText = text;
+}
 
 void IngameUIController::ShowSleepingEnemy(Vec2, Stickman*) {
     ++sleepingHints;

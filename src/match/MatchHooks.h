@@ -3,9 +3,9 @@
 // The calls and their order are already made by the fighter and the match controller.
 #include <string>
 
-#include "platform/core/Math.h"
 #include "match/Camera.h"
 #include "match/Effects.h"
+#include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
 namespace rb {
@@ -14,7 +14,7 @@ class Stickman;
 
 // The in-match interface: bars, labels and hints.
 class IngameUIController : public Component {
-public:
+  public:
     static IngameUIController* instance();
     // Listens to the match state: time stands still while paused, bots freeze after the match.
     void Start() override;
@@ -34,7 +34,7 @@ public:
     bool dropWeaponShown = false;
     int sleepingHints = 0;
 
-private:
+  private:
     int stateListener_ = 0;
     Ref<Component> listenedTo_;
 };

@@ -13,8 +13,8 @@ namespace rb {
 using namespace ui;
 
 namespace {
-UiButton* PanelButton(Parent parent, const char* name, Vec2 offset, const char* text, const ButtonStyle& style,
-                      std::function<void(GameplayController&)> action) {
+UiButton* PanelButton(Parent parent, const char* name, Vec2 offset, const char* text,
+                      const ButtonStyle& style, std::function<void(GameplayController&)> action) {
     UiButton* b = AddButton(parent, name, Anchor::Bottom, offset, {360, 120}, text, style);
     b->onClick.Add([action] {
         if (auto* gc = GameplayController::instance()) action(*gc);
@@ -30,7 +30,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // Along the top: the player's health and kills, the clock, the enemies' health, pause.
     UiRect* top = AddStretch(canvas, "Top");
     hud->top = top;
-    hud->playerHealth = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {40, -40}, {520, 44}, FillBarStyle::Health());
+    hud->playerHealth =
+        AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {40, -40}, {520, 44}, FillBarStyle::Health());
     hud->skillBar = AddFillBar(top, "Skill", Anchor::TopLeft, {40, -96}, {320, 22}, FillBarStyle::Skill());
     hud->kills = AddLabel(top, "Kills", Anchor::TopLeft, {40, -130}, {420, 60}, "", LabelStyle::Hud(44));
     hud->kills->align = TextAlign::Left;
@@ -41,12 +42,16 @@ MatchHud* BuildMatchHud(Scene& scene) {
     hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, {-40, -30}, {130, 130}, "",
                                  ButtonStyle::Round(Icon::Pause, theme::PanelLight));
     hud->pauseButton->onClick.Add([] {
-        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
+        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING)
+            gc->PauseGame();
     });
 
-    hud->countdown = AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
-    hud->countdownGrow = AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
-    hud->centre = AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
+    hud->countdown =
+        AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
+    hud->countdownGrow =
+        AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
+    hud->centre =
+        AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
 
     // Before the start: the level's missions and the start button.
     UiRect* pre = AddStretch(canvas, "Pregame");
@@ -58,10 +63,10 @@ MatchHud* BuildMatchHud(Scene& scene) {
     list.align = TextAlign::Left;
     list.valign = TextVAlign::Top;
     hud->missions = AddLabel(card, "Missions", Anchor::Top, {0, -170}, {820, 250}, "", list);
-    hud->startButton = PanelButton(card, "Start", {0, 50}, "START", ButtonStyle::Primary(),
-                                   [](GameplayController& gc) {
-                                       if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
-                                   });
+    hud->startButton =
+        PanelButton(card, "Start", {0, 50}, "START", ButtonStyle::Primary(), [](GameplayController& gc) {
+            if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
+        });
     LabelStyle warn = LabelStyle::Hud(34);
     warn.color = theme::Red;
     warn.wrap = true;
@@ -84,7 +89,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     hud->result = res;
     AddImage(res, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* rcard = AddImage(res, "Card", Anchor::Center, {0, 0}, {980, 620}, ImageStyle::Card());
-    hud->resultTitle = AddLabel(rcard, "Title", Anchor::Top, {0, -40}, {860, 120}, "", LabelStyle::Title(100));
+    hud->resultTitle =
+        AddLabel(rcard, "Title", Anchor::Top, {0, -40}, {860, 120}, "", LabelStyle::Title(100));
     for (int i = 0; i < 3; ++i)
         hud->stars[i] = AddIcon(rcard, "Star" + std::to_string(i), Anchor::Center, {(i - 1) * 170.0f, 50},
                                 {150, 150}, Icon::Star, theme::Gold);
@@ -101,7 +107,8 @@ void MatchHud::Update() {
     GAMEPLAY_STATE s = gc->State();
     IngameUIController* ui = IngameUIController::instance();
 
-    if (s == GAMEPLAY_STATE::PREGAME && (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
+    if (s == GAMEPLAY_STATE::PREGAME &&
+        (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
         gc->StartGame();
 
     if (top) top->gameObject()->SetActive(s != GAMEPLAY_STATE::PREGAME && s != GAMEPLAY_STATE::NONE);

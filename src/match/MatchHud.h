@@ -7,7 +7,7 @@ namespace rb {
 // The in-match interface on the interface layer: health bars, clock, kills, the countdown, the
 // pregame panel with the level's missions, pause and the result with stars.
 class MatchHud : public Component {
-public:
+  public:
     Ref<UiFillBar> playerHealth, enemyHealth, skillBar;
     Ref<UiLabel> clock, kills, countdown, centre, missions, resultTitle, problem;
     Ref<UiRect> top, pregame, pause, result;
@@ -16,7 +16,7 @@ public:
     Ref<UiScaleTween> countdownGrow;
     void Update() override;
 
-private:
+  private:
     int shownGrow_ = -1;
 };
 

@@ -11,12 +11,13 @@ namespace rb {
 
 namespace {
 class SceneTitle : public Overlay {
-public:
+  public:
     std::string title;
     void Draw(DrawList& list, const Camera2D&, int w, int h) override {
         float k = h / 1080.0f;
-        list.GradientRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, Color(0.16f, 0.2f, 0.32f, 1),
-                          Color(0.06f, 0.08f, 0.14f, 1), DrawOrder{-10, 0, Space::Screen});
+        list.GradientRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)},
+                          Color(0.16f, 0.2f, 0.32f, 1), Color(0.06f, 0.08f, 0.14f, 1),
+                          DrawOrder{-10, 0, Space::Screen});
         TextStyle st;
         st.size = 120 * k;
         st.bold = true;
@@ -29,8 +30,10 @@ public:
         if (GameData* gd = GameData::instance()) {
             st.size = 34 * k;
             st.color = Color(1, 0.45f, 0.4f, 1);
-            if (!gd->levelsProblem().empty()) list.Text(gd->levelsProblem(), {w * 0.5f, h * 0.85f}, st, DrawOrder{10, 0, Space::Screen});
-            if (!gd->shopProblem().empty()) list.Text(gd->shopProblem(), {w * 0.5f, h * 0.91f}, st, DrawOrder{10, 0, Space::Screen});
+            if (!gd->levelsProblem().empty())
+                list.Text(gd->levelsProblem(), {w * 0.5f, h * 0.85f}, st, DrawOrder{10, 0, Space::Screen});
+            if (!gd->shopProblem().empty())
+                list.Text(gd->shopProblem(), {w * 0.5f, h * 0.91f}, st, DrawOrder{10, 0, Space::Screen});
         }
     }
 };

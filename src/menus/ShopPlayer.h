@@ -4,7 +4,7 @@ namespace rb {
 
 // The route from the fighter select to the match, held in static fields that survive scene loads.
 struct ShopPlayer {
-    static inline int idmodel = 0;   // 0 campaign route, otherwise the endless entry
+    static inline int idmodel = 0;  // 0 campaign route, otherwise the endless entry
     static inline int idSence = 0;
     static inline int idweapons = -1;  // index into the start weapons; -1 none
     static inline int idskill = 0;

@@ -7,12 +7,18 @@ namespace rb {
 
 const char* DailyMissionName(DAILY_MISSION m) {
     switch (m) {
-        case DAILY_MISSION::KILL_CAMPAIGN_MODE: return "KILL_CAMPAIGN_MODE";
-        case DAILY_MISSION::HIT_HEAD: return "HIT_HEAD";
-        case DAILY_MISSION::GET_ENDLESS_HIGHSCORE: return "GET_ENDLESS_HIGHSCORE";
-        case DAILY_MISSION::USE_BOOSTER: return "USE_BOOSTER";
-        case DAILY_MISSION::PLAY_ENDLESS: return "PLAY_ENDLESS";
-        case DAILY_MISSION::PICKUP_WEAPON: return "PICKUP_WEAPON";
+        case DAILY_MISSION::KILL_CAMPAIGN_MODE:
+            return "KILL_CAMPAIGN_MODE";
+        case DAILY_MISSION::HIT_HEAD:
+            return "HIT_HEAD";
+        case DAILY_MISSION::GET_ENDLESS_HIGHSCORE:
+            return "GET_ENDLESS_HIGHSCORE";
+        case DAILY_MISSION::USE_BOOSTER:
+            return "USE_BOOSTER";
+        case DAILY_MISSION::PLAY_ENDLESS:
+            return "PLAY_ENDLESS";
+        case DAILY_MISSION::PICKUP_WEAPON:
+            return "PICKUP_WEAPON";
     }
     return "KILL_CAMPAIGN_MODE";
 }

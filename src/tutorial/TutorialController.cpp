@@ -3,6 +3,10 @@
 #include "platform/core/Singleton.h"
 
 namespace rb {
-TutorialController* TutorialController::instance() { return Singleton<TutorialController>::Get(); }
-void TutorialController::DeFreezePlayers() { ++released; }
+TutorialController* TutorialController::instance() {
+    return Singleton<TutorialController>::Get();
+}
+void TutorialController::DeFreezePlayers() {
+    ++released;
+}
 }  // namespace rb

@@ -5,7 +5,7 @@ namespace rb {
 
 // The tutorial's match controller; its stages come with the tutorial work.
 class TutorialController : public Component {
-public:
+  public:
     static TutorialController* instance();
     void DeFreezePlayers();
     int released = 0;

@@ -35,17 +35,22 @@ bool HasDisplay() {
 }
 
 int Parse(int argc, char** argv, AppOptions& o) {
-    CLI::App app{"Ragbrawl: a ragdoll stick-figure fighting game.\n"
-                 "With no options it opens a window (or, with no display, plays a headless match)."};
+    CLI::App app{
+        "Ragbrawl: a ragdoll stick-figure fighting game.\n"
+        "With no options it opens a window (or, with no display, plays a headless match)."};
     app.add_flag("--headless", o.headless, "Run with no window at a fixed frame time");
-    app.add_option("--scene", o.scene, "Scene to start in (gameplay, tutorial, Home, menu, SelectLv, SelectPlayer)");
-    app.add_option("--seconds", o.seconds, "Seconds of game time to run, then exit 0")->check(CLI::NonNegativeNumber);
+    app.add_option("--scene", o.scene,
+                   "Scene to start in (gameplay, tutorial, Home, menu, SelectLv, SelectPlayer)");
+    app.add_option("--seconds", o.seconds, "Seconds of game time to run, then exit 0")
+        ->check(CLI::NonNegativeNumber);
     app.add_option("--seed", o.seed, "Seed of the random generator (same seed, same match)");
     app.add_flag("--trace", o.trace, "Print one JSON object per line for each notable event");
     app.add_flag("--start", o.start, "Press the match's start button on the first frame");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at the time given by --at");
-    app.add_option("--at", o.screenshotAt, "Game time in seconds of the screenshot")->check(CLI::NonNegativeNumber);
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: the per-user data folder)");
+    app.add_option("--at", o.screenshotAt, "Game time in seconds of the screenshot")
+        ->check(CLI::NonNegativeNumber);
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of the saved progress (default: the per-user data folder)");
     app.add_option("--content-dir", o.contentDir, "Folder of the game's documents (default: content)");
     app.add_option("--mode", o.mode, "Match mode")->check(CLI::IsMember({"normal", "endless", "tryfree"}));
     app.add_option("--world", o.world, "Campaign world of the match")->check(CLI::NonNegativeNumber);
@@ -56,9 +61,11 @@ int Parse(int argc, char** argv, AppOptions& o) {
     app.add_option("--max-seconds", o.maxSeconds, "Cap on a headless match, in game seconds")
         ->check(CLI::PositiveNumber);
     app.add_flag("--check-content", o.checkContent, "Check every document in the content folder and exit");
-    app.add_option("--frame-dt", o.frameDt, "Frame time of a headless run in seconds")->check(CLI::Range(0.001, 0.1));
+    app.add_option("--frame-dt", o.frameDt, "Frame time of a headless run in seconds")
+        ->check(CLI::Range(0.001, 0.1));
     app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
-    app.add_option("--height", o.height, "Window or screenshot height in pixels")->check(CLI::Range(64, 8192));
+    app.add_option("--height", o.height, "Window or screenshot height in pixels")
+        ->check(CLI::Range(64, 8192));
     app.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote configuration document");
     try {
         app.parse(argc, argv);
@@ -85,7 +92,8 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
         if (char* base = SDL_GetBasePath()) {
             std::filesystem::path beside = std::filesystem::path(base) / ".." / "content";
             SDL_free(base);
-            if (std::filesystem::is_directory(beside, exists)) Paths::contentDir = beside.lexically_normal().string();
+            if (std::filesystem::is_directory(beside, exists))
+                Paths::contentDir = beside.lexically_normal().string();
         }
     }
     if (o.checkContent) return hooks.checkContent ? hooks.checkContent(o.contentDir) : 0;
@@ -132,27 +140,27 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
         if (!o.headless) {
             exitCode = RunWindow(engine, o, hooks);
         } else {
-        bool shotTaken = o.screenshot.empty();
-        double limit = o.seconds > 0 ? o.seconds : o.maxSeconds;
-        while (true) {
-            double t = engine.timeState().time;
-            if (!shotTaken && t + 1e-9 >= o.screenshotAt) {
-                shotTaken = true;
-                if (!WriteScreenshot(engine, o.screenshot, o.width, o.height))
-                    LogError("could not write the screenshot '", o.screenshot, "'");
-            }
-            if (hooks.result) {
-                nlohmann::json r = hooks.result(engine, o);
-                if (!r.is_null()) {
-                    std::cout << r.dump() << std::endl;
-                    break;
+            bool shotTaken = o.screenshot.empty();
+            double limit = o.seconds > 0 ? o.seconds : o.maxSeconds;
+            while (true) {
+                double t = engine.timeState().time;
+                if (!shotTaken && t + 1e-9 >= o.screenshotAt) {
+                    shotTaken = true;
+                    if (!WriteScreenshot(engine, o.screenshot, o.width, o.height))
+                        LogError("could not write the screenshot '", o.screenshot, "'");
                 }
+                if (hooks.result) {
+                    nlohmann::json r = hooks.result(engine, o);
+                    if (!r.is_null()) {
+                        std::cout << r.dump() << std::endl;
+                        break;
+                    }
+                }
+                if (t + 1e-9 >= limit) break;
+                engine.Frame(o.frameDt);
+                if (hooks.afterFrame) hooks.afterFrame(engine);
             }
-            if (t + 1e-9 >= limit) break;
-            engine.Frame(o.frameDt);
-            if (hooks.afterFrame) hooks.afterFrame(engine);
-        }
-        if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
+            if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
         }
         if (hooks.onExit) hooks.onExit(engine);
     }

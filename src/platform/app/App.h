@@ -1,9 +1,8 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 namespace rb {
 
@@ -12,7 +11,7 @@ class Engine;
 // What the command line asked for.
 struct AppOptions {
     bool headless = false;
-    std::string scene;  // empty: the game's first scene
+    std::string scene;   // empty: the game's first scene
     double seconds = 0;  // 0: until the game says it is done (or forever with a window)
     uint64_t seed = 1;
     bool trace = false;

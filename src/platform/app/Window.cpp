@@ -21,36 +21,91 @@ namespace {
 bool MapKey(SDL_Keycode k, Input::Key* out) {
     using K = Input::Key;
     switch (k) {
-        case SDLK_LEFT: case SDLK_a: *out = K::Left; return true;
-        case SDLK_RIGHT: case SDLK_d: *out = K::Right; return true;
-        case SDLK_UP: case SDLK_w: *out = K::Up; return true;
-        case SDLK_SPACE: *out = K::Jump; return true;
-        case SDLK_DOWN: case SDLK_s: *out = K::Down; return true;
-        case SDLK_j: case SDLK_f: case SDLK_RETURN: *out = K::Attack; return true;
-        case SDLK_k: case SDLK_LSHIFT: *out = K::Block; return true;
-        case SDLK_q: case SDLK_g: *out = K::Drop; return true;
-        case SDLK_ESCAPE: case SDLK_p: *out = K::Pause; return true;
-        case SDLK_1: *out = K::Heal; return true;
-        case SDLK_2: *out = K::Shield; return true;
-        case SDLK_3: *out = K::Buff; return true;
-        case SDLK_4: *out = K::Weapon; return true;
-        default: return false;
+        case SDLK_LEFT:
+        case SDLK_a:
+            *out = K::Left;
+            return true;
+        case SDLK_RIGHT:
+        case SDLK_d:
+            *out = K::Right;
+            return true;
+        case SDLK_UP:
+        case SDLK_w:
+            *out = K::Up;
+            return true;
+        case SDLK_SPACE:
+            *out = K::Jump;
+            return true;
+        case SDLK_DOWN:
+        case SDLK_s:
+            *out = K::Down;
+            return true;
+        case SDLK_j:
+        case SDLK_f:
+        case SDLK_RETURN:
+            *out = K::Attack;
+            return true;
+        case SDLK_k:
+        case SDLK_LSHIFT:
+            *out = K::Block;
+            return true;
+        case SDLK_q:
+        case SDLK_g:
+            *out = K::Drop;
+            return true;
+        case SDLK_ESCAPE:
+        case SDLK_p:
+            *out = K::Pause;
+            return true;
+        case SDLK_1:
+            *out = K::Heal;
+            return true;
+        case SDLK_2:
+            *out = K::Shield;
+            return true;
+        case SDLK_3:
+            *out = K::Buff;
+            return true;
+        case SDLK_4:
+            *out = K::Weapon;
+            return true;
+        default:
+            return false;
     }
 }
 
 bool MapButton(Uint8 b, Input::Key* out) {
     using K = Input::Key;
     switch (b) {
-        case SDL_CONTROLLER_BUTTON_A: *out = K::Jump; return true;
-        case SDL_CONTROLLER_BUTTON_X: *out = K::Attack; return true;
-        case SDL_CONTROLLER_BUTTON_B: *out = K::Block; return true;
-        case SDL_CONTROLLER_BUTTON_Y: *out = K::Drop; return true;
-        case SDL_CONTROLLER_BUTTON_START: *out = K::Pause; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: *out = K::Left; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: *out = K::Right; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: *out = K::Up; return true;
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: *out = K::Down; return true;
-        default: return false;
+        case SDL_CONTROLLER_BUTTON_A:
+            *out = K::Jump;
+            return true;
+        case SDL_CONTROLLER_BUTTON_X:
+            *out = K::Attack;
+            return true;
+        case SDL_CONTROLLER_BUTTON_B:
+            *out = K::Block;
+            return true;
+        case SDL_CONTROLLER_BUTTON_Y:
+            *out = K::Drop;
+            return true;
+        case SDL_CONTROLLER_BUTTON_START:
+            *out = K::Pause;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
+            *out = K::Left;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT:
+            *out = K::Right;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_UP:
+            *out = K::Up;
+            return true;
+        case SDL_CONTROLLER_BUTTON_DPAD_DOWN:
+            *out = K::Down;
+            return true;
+        default:
+            return false;
     }
 }
 
@@ -81,8 +136,12 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
             switch (phase) {
                 case Input::PointerPhase::Down:
                     return ui::PointerDown(p.id, p.position.x, p.position.y) == ui::PointerResult::Consumed;
-                case Input::PointerPhase::Move: ui::PointerMove(p.id, p.position.x, p.position.y); return true;
-                case Input::PointerPhase::Up: ui::PointerUp(p.id, p.position.x, p.position.y); return true;
+                case Input::PointerPhase::Move:
+                    ui::PointerMove(p.id, p.position.x, p.position.y);
+                    return true;
+                case Input::PointerPhase::Up:
+                    ui::PointerUp(p.id, p.position.x, p.position.y);
+                    return true;
             }
             return false;
         },
@@ -103,16 +162,21 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         SDL_Event e;
         while (SDL_PollEvent(&e)) {
             switch (e.type) {
-                case SDL_QUIT: running = false; break;
+                case SDL_QUIT:
+                    running = false;
+                    break;
                 case SDL_APP_WILLENTERBACKGROUND:
                 case SDL_APP_DIDENTERBACKGROUND:
                     if (hooks.onFocusLost) hooks.onFocusLost(engine);
                     KeyValueStore::instance().Flush();
                     sound.PauseAll();
                     break;
-                case SDL_APP_DIDENTERFOREGROUND: sound.ResumeAll(); break;
+                case SDL_APP_DIDENTERFOREGROUND:
+                    sound.ResumeAll();
+                    break;
                 case SDL_WINDOWEVENT:
-                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST || e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
+                        e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
                         ui::CancelAllPointers();
                         if (hooks.onFocusLost) hooks.onFocusLost(engine);
                         KeyValueStore::instance().Flush();
@@ -123,7 +187,8 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
                     Input::Key k;
-                    if (!e.key.repeat && MapKey(e.key.keysym.sym, &k)) Input::SetKey(k, e.type == SDL_KEYDOWN);
+                    if (!e.key.repeat && MapKey(e.key.keysym.sym, &k))
+                        Input::SetKey(k, e.type == SDL_KEYDOWN);
                     break;
                 }
                 case SDL_MOUSEBUTTONDOWN:
@@ -162,7 +227,8 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                     if (MapButton(e.cbutton.button, &k)) Input::SetKey(k, e.type == SDL_CONTROLLERBUTTONDOWN);
                     break;
                 }
-                default: break;
+                default:
+                    break;
             }
         }
         if (!pads.empty()) {

@@ -12,7 +12,8 @@ namespace {
 Engine* g_current = nullptr;
 }
 
-Engine::Engine() : scene_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
+Engine::Engine()
+    : scene_(std::make_unique<Scene>("")), persistent_(std::make_unique<Scene>("DontDestroyOnLoad")) {
     previous_ = g_current;
     g_current = this;
 }
@@ -34,24 +35,50 @@ Engine& Engine::current() {
     assert(g_current && "no Engine exists");
     return *g_current;
 }
-bool Engine::exists() { return g_current != nullptr; }
+bool Engine::exists() {
+    return g_current != nullptr;
+}
 
 namespace detail {
-double ScaledNow() { return Engine::current().timeState().time; }
-double RealNow() { return Engine::current().timeState().unscaledTime; }
+double ScaledNow() {
+    return Engine::current().timeState().time;
+}
+double RealNow() {
+    return Engine::current().timeState().unscaledTime;
+}
 }  // namespace detail
 
 namespace Time {
-double time() { return Engine::current().timeState().time; }
-double unscaledTime() { return Engine::current().timeState().unscaledTime; }
-double fixedTime() { return Engine::current().timeState().fixedTime; }
-float deltaTime() { return Engine::current().timeState().deltaTime; }
-float unscaledDeltaTime() { return Engine::current().timeState().unscaledDeltaTime; }
-float fixedDeltaTime() { return Engine::current().timeState().fixedDeltaTime; }
-float timeScale() { return Engine::current().timeState().timeScale; }
-void SetTimeScale(float s) { Engine::current().timeState().timeScale = std::max(0.0f, s); }
-long frameCount() { return Engine::current().timeState().frameCount; }
-long fixedStepCount() { return Engine::current().timeState().fixedStepCount; }
+double time() {
+    return Engine::current().timeState().time;
+}
+double unscaledTime() {
+    return Engine::current().timeState().unscaledTime;
+}
+double fixedTime() {
+    return Engine::current().timeState().fixedTime;
+}
+float deltaTime() {
+    return Engine::current().timeState().deltaTime;
+}
+float unscaledDeltaTime() {
+    return Engine::current().timeState().unscaledDeltaTime;
+}
+float fixedDeltaTime() {
+    return Engine::current().timeState().fixedDeltaTime;
+}
+float timeScale() {
+    return Engine::current().timeState().timeScale;
+}
+void SetTimeScale(float s) {
+    Engine::current().timeState().timeScale = std::max(0.0f, s);
+}
+long frameCount() {
+    return Engine::current().timeState().frameCount;
+}
+long fixedStepCount() {
+    return Engine::current().timeState().fixedStepCount;
+}
 }  // namespace Time
 
 void Engine::Frame(float realDt) {
@@ -87,7 +114,9 @@ void Engine::Frame(float realDt) {
 
     persistent_->ProcessDestroyed();
     scene_->ProcessDestroyed();
-    std::erase_if(timers_, [](const Timer& tm) { return tm.cancelled || tm.token.expired() || !tm.token.lock()->alive; });
+    std::erase_if(timers_, [](const Timer& tm) {
+        return tm.cancelled || tm.token.expired() || !tm.token.lock()->alive;
+    });
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();
@@ -122,8 +151,8 @@ void Engine::RunFor(double seconds, float dt) {
 void Engine::AddTimer(Component* owner, const std::string& name, double delay, double period,
                       std::function<void()> fn) {
     CancelTimer(owner, name);
-    timers_.push_back({owner, owner->lifeToken(), name, time_.time + std::max(0.0, delay), period, std::move(fn),
-                       ++nextTimerId_});
+    timers_.push_back({owner, owner->lifeToken(), name, time_.time + std::max(0.0, delay), period,
+                       std::move(fn), ++nextTimerId_});
 }
 
 void Engine::CancelTimer(const Component* owner, const std::string& name) {
@@ -215,12 +244,24 @@ void Engine::RunRoutines(bool fixedPhase) {
         auto& p = cur.promise();
         bool ready = false;
         switch (p.wait) {
-            case WaitKind::None: ready = !fixedPhase; break;
-            case WaitKind::NextFrame: ready = !fixedPhase; break;
-            case WaitKind::NextFixedStep: ready = fixedPhase; break;
-            case WaitKind::ScaledSeconds: ready = !fixedPhase && p.until <= now; break;
-            case WaitKind::RealSeconds: ready = !fixedPhase && p.until <= realNow; break;
-            case WaitKind::Until: ready = !fixedPhase && (!p.predicate || p.predicate()); break;
+            case WaitKind::None:
+                ready = !fixedPhase;
+                break;
+            case WaitKind::NextFrame:
+                ready = !fixedPhase;
+                break;
+            case WaitKind::NextFixedStep:
+                ready = fixedPhase;
+                break;
+            case WaitKind::ScaledSeconds:
+                ready = !fixedPhase && p.until <= now;
+                break;
+            case WaitKind::RealSeconds:
+                ready = !fixedPhase && p.until <= realNow;
+                break;
+            case WaitKind::Until:
+                ready = !fixedPhase && (!p.predicate || p.predicate());
+                break;
         }
         if (ready) ResumeRoutine(routines_[i]);
     }
@@ -239,8 +280,12 @@ void Engine::RunRoutines(bool fixedPhase) {
 
 // ---- scenes ----
 
-void Engine::RegisterScene(const std::string& name, SceneBuilder builder) { scenes_[name] = std::move(builder); }
-bool Engine::HasScene(const std::string& name) const { return scenes_.count(name) > 0; }
+void Engine::RegisterScene(const std::string& name, SceneBuilder builder) {
+    scenes_[name] = std::move(builder);
+}
+bool Engine::HasScene(const std::string& name) const {
+    return scenes_.count(name) > 0;
+}
 
 void Engine::LoadScene(const std::string& name) {
     if (!HasScene(name)) {

@@ -46,7 +46,7 @@ using SceneBuilder = std::function<void(Scene&)>;
 // The main loop's state: the current scene, objects that survive loads, time, timers, routines,
 // the scene registry with its fade, and the random generator.
 class Engine {
-public:
+  public:
     Engine();
     ~Engine();
     Engine(const Engine&) = delete;
@@ -101,7 +101,7 @@ public:
     void StopRoutines(const Component* owner);
     size_t routineCount() const { return routines_.size(); }
 
-private:
+  private:
     struct Timer {
         const Component* owner;
         std::weak_ptr<LifeToken> token;

@@ -8,7 +8,7 @@ namespace rb {
 // add or remove themselves (or others) while it runs.
 template <class... Args>
 class Event {
-public:
+  public:
     using Fn = std::function<void(Args...)>;
     int Add(Fn fn) {
         int id = ++nextId_;
@@ -30,7 +30,7 @@ public:
         }
     }
 
-private:
+  private:
     struct Entry {
         int id;
         Fn fn;

@@ -17,9 +17,15 @@ int g_nextId = 0;
 std::vector<int> g_captured;  // pointer id -> handler id (pairs)
 }  // namespace
 
-bool GetKey(Key k) { return g_held[static_cast<size_t>(k)]; }
-bool GetKeyDown(Key k) { return g_pressed[static_cast<size_t>(k)]; }
-bool GetKeyUp(Key k) { return g_released[static_cast<size_t>(k)]; }
+bool GetKey(Key k) {
+    return g_held[static_cast<size_t>(k)];
+}
+bool GetKeyDown(Key k) {
+    return g_pressed[static_cast<size_t>(k)];
+}
+bool GetKeyUp(Key k) {
+    return g_released[static_cast<size_t>(k)];
+}
 
 void SetKey(Key k, bool down) {
     size_t i = static_cast<size_t>(k);
@@ -29,10 +35,18 @@ void SetKey(Key k, bool down) {
     g_held[i] = down;
 }
 
-Vec2 LeftStick() { return g_left; }
-Vec2 RightStick() { return g_right; }
-void SetLeftStick(Vec2 v) { g_left = v; }
-void SetRightStick(Vec2 v) { g_right = v; }
+Vec2 LeftStick() {
+    return g_left;
+}
+Vec2 RightStick() {
+    return g_right;
+}
+void SetLeftStick(Vec2 v) {
+    g_left = v;
+}
+void SetRightStick(Vec2 v) {
+    g_right = v;
+}
 
 int AddPointerHandler(PointerHandler h, int priority) {
     int id = ++g_nextId;

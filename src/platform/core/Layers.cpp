@@ -6,10 +6,38 @@
 
 namespace rb::Layers {
 namespace {
-const std::array<const char*, 32> kNames = {
-    "Default", "TransparentFX", "Ignore Raycast", "", "Water", "UI", "", "",
-    "Ground", "Stickman", "Weapon", "Bullet", "SupplyBox", "Trap", "Boundary", "",
-    "", "", "", "", "", "", "", "", "", "", "", "", "", "", "", ""};
+const std::array<const char*, 32> kNames = {"Default",
+                                            "TransparentFX",
+                                            "Ignore Raycast",
+                                            "",
+                                            "Water",
+                                            "UI",
+                                            "",
+                                            "",
+                                            "Ground",
+                                            "Stickman",
+                                            "Weapon",
+                                            "Bullet",
+                                            "SupplyBox",
+                                            "Trap",
+                                            "Boundary",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            "",
+                                            ""};
 }
 
 int NameToLayer(std::string_view name) {
@@ -18,7 +46,9 @@ int NameToLayer(std::string_view name) {
     return -1;
 }
 
-std::string LayerToName(int layer) { return layer >= 0 && layer < 32 ? kNames[layer] : ""; }
+std::string LayerToName(int layer) {
+    return layer >= 0 && layer < 32 ? kNames[layer] : "";
+}
 
 uint32_t GetMask(std::initializer_list<std::string_view> names) {
     uint32_t m = 0;

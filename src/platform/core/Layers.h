@@ -23,7 +23,9 @@ int NameToLayer(std::string_view name);
 std::string LayerToName(int layer);
 // A mask of the named layers; unknown names are logged and skipped.
 uint32_t GetMask(std::initializer_list<std::string_view> names);
-constexpr uint32_t Bit(int layer) { return layer >= 0 && layer < 32 ? (1u << layer) : 0u; }
+constexpr uint32_t Bit(int layer) {
+    return layer >= 0 && layer < 32 ? (1u << layer) : 0u;
+}
 constexpr uint32_t All = 0xFFFFFFFFu;
 }  // namespace Layers
 

@@ -11,17 +11,26 @@ bool g_capture = false;
 std::string g_captured;
 const char* Name(LogLevel l) {
     switch (l) {
-        case LogLevel::Debug: return "debug";
-        case LogLevel::Info: return "info";
-        case LogLevel::Warning: return "warning";
-        case LogLevel::Error: return "error";
-        default: return "";
+        case LogLevel::Debug:
+            return "debug";
+        case LogLevel::Info:
+            return "info";
+        case LogLevel::Warning:
+            return "warning";
+        case LogLevel::Error:
+            return "error";
+        default:
+            return "";
     }
 }
 }  // namespace
 
-void SetLevel(LogLevel level) { g_level = level; }
-LogLevel Level() { return g_level; }
+void SetLevel(LogLevel level) {
+    g_level = level;
+}
+LogLevel Level() {
+    return g_level;
+}
 
 void Write(LogLevel level, const std::string& message) {
     std::lock_guard lock(g_mutex);

@@ -32,12 +32,20 @@ std::string Concat(const Args&... args) {
 }  // namespace detail
 
 template <class... Args>
-void LogDebug(const Args&... a) { if (log::Level() <= LogLevel::Debug) log::Write(LogLevel::Debug, detail::Concat(a...)); }
+void LogDebug(const Args&... a) {
+    if (log::Level() <= LogLevel::Debug) log::Write(LogLevel::Debug, detail::Concat(a...));
+}
 template <class... Args>
-void LogInfo(const Args&... a) { log::Write(LogLevel::Info, detail::Concat(a...)); }
+void LogInfo(const Args&... a) {
+    log::Write(LogLevel::Info, detail::Concat(a...));
+}
 template <class... Args>
-void LogWarning(const Args&... a) { log::Write(LogLevel::Warning, detail::Concat(a...)); }
+void LogWarning(const Args&... a) {
+    log::Write(LogLevel::Warning, detail::Concat(a...));
+}
 template <class... Args>
-void LogError(const Args&... a) { log::Write(LogLevel::Error, detail::Concat(a...)); }
+void LogError(const Args&... a) {
+    log::Write(LogLevel::Error, detail::Concat(a...));
+}
 
 }  // namespace rb

@@ -86,7 +86,9 @@ GameObject* Transform::Find(std::string_view path) const {
 
 GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
 
-GameObject::~GameObject() { token_->alive = false; }
+GameObject::~GameObject() {
+    token_->alive = false;
+}
 
 bool GameObject::activeInHierarchy() const {
     for (const GameObject* o = this; o; o = o->transform_.parent())
@@ -131,14 +133,22 @@ void GameObject::Attach(std::unique_ptr<Component> c) {
     scene_->OnComponentAdded(raw);
 }
 
-bool GameObject::IsDoomed(const Component* c) { return c->destroyRequested_; }
+bool GameObject::IsDoomed(const Component* c) {
+    return c->destroyRequested_;
+}
 
 // ---- Component ----
 
-Component::~Component() { token_->alive = false; }
+Component::~Component() {
+    token_->alive = false;
+}
 
-Transform& Component::transform() const { return owner_->transform(); }
-Scene* Component::scene() const { return owner_->scene(); }
+Transform& Component::transform() const {
+    return owner_->transform();
+}
+Scene* Component::scene() const {
+    return owner_->scene();
+}
 
 bool Component::isActiveAndEnabled() const {
     return enabled_ && !destroyRequested_ && owner_->activeInHierarchy();
@@ -160,18 +170,29 @@ void Component::SetEnabled(bool on) {
 void Component::Invoke(const std::string& name, double delay, std::function<void()> fn) {
     Engine::current().AddTimer(this, name, delay, -1, std::move(fn));
 }
-void Component::InvokeRepeating(const std::string& name, double delay, double period, std::function<void()> fn) {
+void Component::InvokeRepeating(const std::string& name, double delay, double period,
+                                std::function<void()> fn) {
     Engine::current().AddTimer(this, name, delay, period > 0 ? period : 0.0001, std::move(fn));
 }
-void Component::CancelInvoke(const std::string& name) { Engine::current().CancelTimer(this, name); }
-void Component::CancelInvoke() { Engine::current().CancelTimers(this); }
-bool Component::IsInvoking(const std::string& name) const { return Engine::current().HasTimer(this, name); }
+void Component::CancelInvoke(const std::string& name) {
+    Engine::current().CancelTimer(this, name);
+}
+void Component::CancelInvoke() {
+    Engine::current().CancelTimers(this);
+}
+bool Component::IsInvoking(const std::string& name) const {
+    return Engine::current().HasTimer(this, name);
+}
 
 RoutineHandle Component::StartCoroutine(Routine routine) {
     return Engine::current().StartRoutine(this, std::move(routine));
 }
-void Component::StopCoroutine(RoutineHandle& handle) { handle.Stop(); }
-void Component::StopAllCoroutines() { Engine::current().StopRoutines(this); }
+void Component::StopCoroutine(RoutineHandle& handle) {
+    handle.Stop();
+}
+void Component::StopAllCoroutines() {
+    Engine::current().StopRoutines(this);
+}
 
 // ---- free functions ----
 

@@ -1,13 +1,12 @@
 #pragma once
 #include <cstdint>
 #include <functional>
-#include <type_traits>
 #include <memory>
+#include <nlohmann/json_fwd.hpp>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <vector>
-
-#include <nlohmann/json_fwd.hpp>
 
 #include "platform/core/Math.h"
 #include "platform/core/Ref.h"
@@ -23,14 +22,14 @@ class Collider;
 
 // Position, rotation about z (radians) and scale, relative to the parent.
 class Transform {
-public:
+  public:
     explicit Transform(GameObject* owner) : owner_(owner) {}
 
     Vec2 localPosition{};
     float localRotation = 0;
     Vec2 localScale{1, 1};
 
-    Vec2 position() const;  // world
+    Vec2 position() const;   // world
     float rotation() const;  // world, radians
     Vec2 lossyScale() const;
     void SetPosition(Vec2 world);
@@ -51,7 +50,7 @@ public:
     GameObject* Find(std::string_view path) const;
     GameObject* gameObject() const { return owner_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_;
@@ -60,7 +59,7 @@ private:
 };
 
 class GameObject {
-public:
+  public:
     GameObject(Scene* scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
@@ -128,7 +127,7 @@ public:
 
     std::shared_ptr<LifeToken> lifeToken() const { return token_; }
 
-private:
+  private:
     friend class Scene;
     friend class Component;
     friend class Transform;
@@ -156,7 +155,7 @@ private:
 // FixedUpdate every physics step, LateUpdate after all frame updates, the contact and trigger
 // hooks after each physics step, OnDestroy when destroyed (at the end of the frame).
 class Component {
-public:
+  public:
     virtual ~Component();
     Component() = default;
     Component(const Component&) = delete;
@@ -188,7 +187,9 @@ public:
     Scene* scene() const;
 
     template <class T>
-    T* GetComponent() const { return owner_->GetComponent<T>(); }
+    T* GetComponent() const {
+        return owner_->GetComponent<T>();
+    }
     template <class T>
     T* GetComponentInChildren(bool includeInactive = false) const {
         return owner_->GetComponentInChildren<T>(includeInactive);
@@ -209,7 +210,7 @@ public:
 
     std::shared_ptr<LifeToken> lifeToken() const { return token_; }
 
-private:
+  private:
     friend class GameObject;
     friend class Scene;
     GameObject* owner_ = nullptr;

@@ -8,7 +8,7 @@ namespace rb {
 // standard library's, whose results differ between library implementations, so a seed replays the
 // same match everywhere.
 class Random {
-public:
+  public:
     explicit Random(uint64_t seed = 1) { Seed(seed); }
     void Seed(uint64_t seed) {
         seed_ = seed;
@@ -22,7 +22,8 @@ public:
         uint32_t span = static_cast<uint32_t>(maxExclusive - minInclusive);
         uint32_t limit = UINT32_MAX - UINT32_MAX % span;
         uint32_t v;
-        do v = gen_(); while (v >= limit);
+        do v = gen_();
+        while (v >= limit);
         return minInclusive + static_cast<int>(v % span);
     }
     // Float in [min, max].
@@ -30,7 +31,7 @@ public:
     // Float in [0, 1].
     float Value() { return static_cast<float>(gen_() >> 8) * (1.0f / 16777215.0f); }
 
-private:
+  private:
     uint64_t seed_ = 1;
     std::mt19937 gen_;
 };

@@ -11,7 +11,7 @@ struct LifeToken {
 // A handle that reads as none once its target is destroyed, so it never dangles.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p, std::shared_ptr<LifeToken> token) : ptr_(p), token_(std::move(token)) {}
@@ -30,10 +30,13 @@ public:
     explicit operator bool() const { return get() != nullptr; }
     bool operator==(const Ref& o) const { return get() == o.get(); }
     bool operator==(const T* p) const { return get() == p; }
-    void reset() { ptr_ = nullptr; token_.reset(); }
+    void reset() {
+        ptr_ = nullptr;
+        token_.reset();
+    }
     std::shared_ptr<LifeToken> token() const { return token_.lock(); }
 
-private:
+  private:
     T* ptr_ = nullptr;
     std::weak_ptr<LifeToken> token_;
 };

@@ -17,7 +17,7 @@ enum class WaitKind { None, ScaledSeconds, RealSeconds, NextFrame, NextFixedStep
 // Inside, co_await WaitForSeconds{s}, WaitForSecondsRealtime{s}, NextFrame{}, NextFixedStep{},
 // WaitUntil{pred}, or another Routine (which runs to its end first).
 class Routine {
-public:
+  public:
     struct promise_type {
         WaitKind wait = WaitKind::None;
         double until = 0;
@@ -75,7 +75,7 @@ public:
     }
     void await_resume() noexcept {}
 
-private:
+  private:
     Handle h_;
 };
 
@@ -124,7 +124,7 @@ struct WaitUntil {
 
 // Returned by StartCoroutine; stops the routine. Reads as not running once it ended or was stopped.
 class RoutineHandle {
-public:
+  public:
     RoutineHandle() = default;
     explicit RoutineHandle(std::shared_ptr<bool> running) : running_(std::move(running)) {}
     bool running() const { return running_ && *running_; }
@@ -134,7 +134,7 @@ public:
     }
     void reset() { running_.reset(); }
 
-private:
+  private:
     std::shared_ptr<bool> running_;
 };
 

@@ -12,7 +12,7 @@ namespace rb {
 
 // A per-scene service stepped by the scene (the physics world is one).
 class SceneSystem {
-public:
+  public:
     virtual ~SceneSystem() = default;
     // Runs in each physics step after the components' FixedUpdate hooks.
     virtual void FixedStep(float dt) { (void)dt; }
@@ -21,7 +21,7 @@ public:
 };
 
 class Scene {
-public:
+  public:
     explicit Scene(std::string name);
     ~Scene();
     Scene(const Scene&) = delete;
@@ -92,7 +92,7 @@ public:
     void RequestDestroy(Component* c);
     void Awaken(Component* c);
 
-private:
+  private:
     void DestroyNow(GameObject* obj);
     void DestroyComponentNow(Component* c);
     void CollectTree(GameObject* obj, std::vector<GameObject*>& out);

@@ -8,14 +8,15 @@ namespace rb {
 // objects) when none is registered. A copy created while another is registered destroys itself.
 template <class T>
 class Singleton {
-public:
+  public:
     static T* Get() {
         if (T* t = registered().get()) return t;
         if (!Engine::exists()) return nullptr;
         // A scene without one is searched once per frame and physics step, not on every call.
         const TimeState& ts = Engine::current().timeState();
         Miss& miss = lastMiss();
-        if (miss.engine == &Engine::current() && miss.frame == ts.frameCount && miss.step == ts.fixedStepCount)
+        if (miss.engine == &Engine::current() && miss.frame == ts.frameCount &&
+            miss.step == ts.fixedStepCount)
             return nullptr;
         T* found = Engine::current().FindObjectOfType<T>();
         if (found)
@@ -40,7 +41,7 @@ public:
         if (registered().get() == self) registered().reset();
     }
 
-private:
+  private:
     struct Miss {
         const Engine* engine = nullptr;
         long frame = -1, step = -1;

@@ -20,7 +20,8 @@ Component* ComponentRegistry::Create(const std::string& type, GameObject& obj) c
     return it->second(obj);
 }
 
-Template::Template(nlohmann::json description, std::string id) : desc_(std::move(description)), id_(std::move(id)) {}
+Template::Template(nlohmann::json description, std::string id)
+    : desc_(std::move(description)), id_(std::move(id)) {}
 Template::Template(std::function<GameObject*(Scene&)> builder, std::string id)
     : builder_(std::move(builder)), id_(std::move(id)) {}
 
@@ -44,7 +45,8 @@ GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent,
     if (d.contains("layer")) {
         if (d["layer"].is_string()) {
             int l = Layers::NameToLayer(d["layer"].get<std::string>());
-            if (l < 0) LogWarning("template ", where, ": unknown layer '", d["layer"].get<std::string>(), "'");
+            if (l < 0)
+                LogWarning("template ", where, ": unknown layer '", d["layer"].get<std::string>(), "'");
             obj->layer = l < 0 ? 0 : l;
         } else {
             obj->layer = json::Int(d, "layer", 0);
@@ -62,7 +64,8 @@ GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent,
                 continue;
             }
             c->Configure(cd);
-            if (cd.contains("enabled") && cd["enabled"].is_boolean()) c->SetEnabled(cd["enabled"].get<bool>());
+            if (cd.contains("enabled") && cd["enabled"].is_boolean())
+                c->SetEnabled(cd["enabled"].get<bool>());
         }
     }
     if (d.contains("children") && d["children"].is_array())

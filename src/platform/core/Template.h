@@ -2,9 +2,8 @@
 #include <functional>
 #include <map>
 #include <memory>
-#include <string>
-
 #include <nlohmann/json.hpp>
+#include <string>
 
 #include "platform/core/Object.h"
 
@@ -12,7 +11,7 @@ namespace rb {
 
 // Makes components by type name for templates written as JSON.
 class ComponentRegistry {
-public:
+  public:
     using Factory = std::function<Component*(GameObject&)>;
     static ComponentRegistry& instance();
     template <class T>
@@ -22,7 +21,7 @@ public:
     bool Has(const std::string& type) const { return factories_.count(type) > 0; }
     Component* Create(const std::string& type, GameObject& obj) const;
 
-private:
+  private:
     std::map<std::string, Factory> factories_;
 };
 
@@ -31,7 +30,7 @@ private:
 //    "components": [{"type": "...", ...values}], "children": [...]}
 // or a builder function written in C++.
 class Template {
-public:
+  public:
     Template() = default;
     explicit Template(nlohmann::json description, std::string id = "");
     explicit Template(std::function<GameObject*(Scene&)> builder, std::string id = "");
@@ -43,7 +42,7 @@ public:
 
     GameObject* Build(Scene& scene) const;
 
-private:
+  private:
     nlohmann::json desc_;
     std::function<GameObject*(Scene&)> builder_;
     std::string id_;
@@ -51,7 +50,8 @@ private:
 
 // A fresh object tree from a template, placed at position and rotation (radians) under parent.
 // Awake runs on the whole tree once it is complete.
-GameObject* Instantiate(const Template& t, Vec2 position = {}, float rotation = 0, GameObject* parent = nullptr);
+GameObject* Instantiate(const Template& t, Vec2 position = {}, float rotation = 0,
+                        GameObject* parent = nullptr);
 
 namespace json {
 // Small readers that never throw: a missing or mistyped value gives the fallback.

@@ -11,9 +11,15 @@ bool g_enabled = false;
 std::function<void(const nlohmann::json&)> g_sink;
 }  // namespace
 
-void Enable(bool on) { g_enabled = on; }
-bool Enabled() { return g_enabled || g_sink; }
-void SetSink(std::function<void(const nlohmann::json&)> sink) { g_sink = std::move(sink); }
+void Enable(bool on) {
+    g_enabled = on;
+}
+bool Enabled() {
+    return g_enabled || g_sink;
+}
+void SetSink(std::function<void(const nlohmann::json&)> sink) {
+    g_sink = std::move(sink);
+}
 
 void Emit(const std::string& event, nlohmann::json fields) {
     if (!Enabled()) return;

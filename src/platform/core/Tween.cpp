@@ -11,11 +11,16 @@ float Apply(Kind kind, float t) {
     t = std::clamp(t, 0.0f, 1.0f);
     const float s = 1.70158f;  // Penner's overshoot
     switch (kind) {
-        case Kind::Linear: return t;
-        case Kind::InQuad: return t * t;
-        case Kind::OutQuad: return t * (2 - t);
-        case Kind::InOutQuad: return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
-        case Kind::InBack: return t * t * ((s + 1) * t - s);
+        case Kind::Linear:
+            return t;
+        case Kind::InQuad:
+            return t * t;
+        case Kind::OutQuad:
+            return t * (2 - t);
+        case Kind::InOutQuad:
+            return t < 0.5f ? 2 * t * t : -1 + (4 - 2 * t) * t;
+        case Kind::InBack:
+            return t * t * ((s + 1) * t - s);
         case Kind::OutBack: {
             float u = t - 1;
             return u * u * ((s + 1) * u + s) + 1;
@@ -29,8 +34,14 @@ float Apply(Kind kind, float t) {
         }
         case Kind::OutBounce: {
             if (t < 1 / 2.75f) return 7.5625f * t * t;
-            if (t < 2 / 2.75f) { t -= 1.5f / 2.75f; return 7.5625f * t * t + 0.75f; }
-            if (t < 2.5f / 2.75f) { t -= 2.25f / 2.75f; return 7.5625f * t * t + 0.9375f; }
+            if (t < 2 / 2.75f) {
+                t -= 1.5f / 2.75f;
+                return 7.5625f * t * t + 0.75f;
+            }
+            if (t < 2.5f / 2.75f) {
+                t -= 2.25f / 2.75f;
+                return 7.5625f * t * t + 0.9375f;
+            }
             t -= 2.625f / 2.75f;
             return 7.5625f * t * t + 0.984375f;
         }

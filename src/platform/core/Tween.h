@@ -15,7 +15,7 @@ float Apply(Kind kind, float t);
 // Drives a value from 0 to 1 over a duration (scaled time unless told otherwise) and hands the
 // eased fraction to apply. Can be replayed from the start, forward or backward.
 class ValueTween : public Component {
-public:
+  public:
     float duration = 0.3f;
     float delay = 0;
     Ease::Kind ease = Ease::Kind::Linear;
@@ -36,7 +36,7 @@ public:
     bool playing() const { return playing_; }
     float fraction() const { return t_; }
 
-private:
+  private:
     void Set(float t);
     bool playing_ = false;
     bool reverse_ = false;
@@ -46,7 +46,7 @@ private:
 
 // Moves an object's position between two points along an eased path.
 class PositionTween : public ValueTween {
-public:
+  public:
     Vec2 from{}, to{};
     bool worldSpace = false;
     void Awake() override;

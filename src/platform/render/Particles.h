@@ -10,11 +10,11 @@ class DrawList;
 
 // A burst of round particles: emitted once when played, they fly, fall, shrink and fade.
 class ParticleSystem : public Component {
-public:
+  public:
     int count = 16;
-    float lifetime = 0.6f;        // seconds each particle lives (scaled time)
+    float lifetime = 0.6f;  // seconds each particle lives (scaled time)
     float speedMin = 4, speedMax = 12;
-    float spreadDegrees = 360;    // cone around the object's right direction
+    float spreadDegrees = 360;  // cone around the object's right direction
     float sizeStart = 0.5f, sizeEnd = 0.05f;
     float gravity = -20;
     Color startColor = Color(1, 0.9f, 0.5f, 1);
@@ -28,7 +28,7 @@ public:
     bool alive() const { return !particles_.empty(); }
     void Draw(DrawList& list) const;
 
-private:
+  private:
     struct Particle {
         Vec2 p, v;
         float age;

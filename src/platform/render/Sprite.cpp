@@ -6,8 +6,12 @@ namespace rb {
 
 void SpriteRenderer::Configure(const nlohmann::json& j) {
     std::string s = json::String(j, "shape", "box");
-    shape = s == "circle" ? Shape::Circle : s == "capsule" ? Shape::Capsule : s == "ring" ? Shape::Ring
-          : s == "marker" ? Shape::Marker : s == "polygon" ? Shape::Polygon : Shape::Box;
+    shape = s == "circle"    ? Shape::Circle
+            : s == "capsule" ? Shape::Capsule
+            : s == "ring"    ? Shape::Ring
+            : s == "marker"  ? Shape::Marker
+            : s == "polygon" ? Shape::Polygon
+                             : Shape::Box;
     if (j.contains("points") && j["points"].is_array()) {
         points.clear();
         for (auto& p : j["points"])

@@ -9,7 +9,7 @@ namespace rb {
 // A coloured vector shape drawn at its object's transform. The drawing layer decides how each
 // shape kind looks; game code sets colour, visibility and order.
 class SpriteRenderer : public Component {
-public:
+  public:
     enum class Shape { Box, Circle, Capsule, Ring, Marker, Polygon };
     Shape shape = Shape::Box;
     Vec2 size{1, 1};

@@ -13,9 +13,13 @@
 namespace rb::view {
 
 namespace {
-ViewCamera* FindCamera(Scene& scene) { return scene.FindObjectOfType<ViewCamera>(); }
+ViewCamera* FindCamera(Scene& scene) {
+    return scene.FindObjectOfType<ViewCamera>();
+}
 
-Color Darker(Color c, float k) { return Color(c.r * k, c.g * k, c.b * k, c.a); }
+Color Darker(Color c, float k) {
+    return Color(c.r * k, c.g * k, c.b * k, c.a);
+}
 
 void DrawSprite(const SpriteRenderer& s, DrawList& list) {
     const Transform& t = s.transform();
@@ -30,8 +34,8 @@ void DrawSprite(const SpriteRenderer& s, DrawList& list) {
         case SpriteRenderer::Shape::Box:
         case SpriteRenderer::Shape::Marker: {
             Vec2 h = size * 0.5f;
-            Vec2 pts[4] = {p + Rotate({-h.x, -h.y}, rot), p + Rotate({h.x, -h.y}, rot), p + Rotate({h.x, h.y}, rot),
-                           p + Rotate({-h.x, h.y}, rot)};
+            Vec2 pts[4] = {p + Rotate({-h.x, -h.y}, rot), p + Rotate({h.x, -h.y}, rot),
+                           p + Rotate({h.x, h.y}, rot), p + Rotate({-h.x, h.y}, rot)};
             list.FillPolygon(pts, s.color, at);
             if (outline) list.StrokePolygon(pts, edge, s.outline, at);
             break;
@@ -61,7 +65,8 @@ void DrawSprite(const SpriteRenderer& s, DrawList& list) {
             float w = size.x;
             float half = std::max(0.0f, size.y * 0.5f - w * 0.5f);
             Vec2 a = p + Rotate({0, -half}, rot), b = p + Rotate({0, half}, rot);
-            list.Capsule(a, b, w + (outline ? edge : w * 0.12f), outline ? s.outline : Darker(s.color, 0.55f), at);
+            list.Capsule(a, b, w + (outline ? edge : w * 0.12f), outline ? s.outline : Darker(s.color, 0.55f),
+                         at);
             list.Capsule(a, b, w, s.color, at);
             break;
         }
@@ -115,10 +120,18 @@ void DrawScene(Scene& scene, const Camera2D& camera, DrawList& list, bool physic
                 p.angle = d.angle;
                 p.color = PhysicsColor(d);
                 switch (d.kind) {
-                    case DebugShape::Kind::Polygon: p.kind = DebugPrimitive::Kind::Polygon; break;
-                    case DebugShape::Kind::Circle: p.kind = DebugPrimitive::Kind::Circle; break;
-                    case DebugShape::Kind::Segment: p.kind = DebugPrimitive::Kind::Segment; break;
-                    case DebugShape::Kind::Point: p.kind = DebugPrimitive::Kind::Point; break;
+                    case DebugShape::Kind::Polygon:
+                        p.kind = DebugPrimitive::Kind::Polygon;
+                        break;
+                    case DebugShape::Kind::Circle:
+                        p.kind = DebugPrimitive::Kind::Circle;
+                        break;
+                    case DebugShape::Kind::Segment:
+                        p.kind = DebugPrimitive::Kind::Segment;
+                        break;
+                    case DebugShape::Kind::Point:
+                        p.kind = DebugPrimitive::Kind::Point;
+                        break;
                 }
                 prims.push_back(std::move(p));
             }

@@ -11,7 +11,7 @@ class Scene;
 // The scene's camera: its object's position is the centre of the view; orthographicSize is half
 // the visible height in world units.
 class ViewCamera : public Component {
-public:
+  public:
     float orthographicSize = 22;
     Color background = Color(0.55f, 0.72f, 0.86f, 1);
     Color backgroundBottom = Color(0.86f, 0.91f, 0.95f, 1);
@@ -20,7 +20,7 @@ public:
 
 // Something that draws itself into the frame beyond sprites: interface, labels, effects.
 class Overlay : public Component {
-public:
+  public:
     virtual void Draw(DrawList& list, const Camera2D& camera, int screenW, int screenH) = 0;
 };
 

@@ -16,15 +16,21 @@ std::unique_ptr<KeyValueStore> g_store;
 
 const char* TypeName(KeyValueStore::Type t) {
     switch (t) {
-        case KeyValueStore::Type::Int: return "int";
-        case KeyValueStore::Type::Float: return "float";
-        case KeyValueStore::Type::String: return "string";
-        default: return "none";
+        case KeyValueStore::Type::Int:
+            return "int";
+        case KeyValueStore::Type::Float:
+            return "float";
+        case KeyValueStore::Type::String:
+            return "string";
+        default:
+            return "none";
     }
 }
 }  // namespace
 
-KeyValueStore::KeyValueStore() { OpenFile(":memory:"); }
+KeyValueStore::KeyValueStore() {
+    OpenFile(":memory:");
+}
 
 KeyValueStore::KeyValueStore(const std::string& path) {
     if (OpenFile(path)) return;
@@ -51,7 +57,8 @@ KeyValueStore::~KeyValueStore() {
 
 bool KeyValueStore::OpenFile(const std::string& path) {
     path_ = path;
-    if (sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+    if (sqlite3_open_v2(path.c_str(), &db_,
+                        SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                         nullptr) != SQLITE_OK) {
         if (db_) sqlite3_close(db_);
         db_ = nullptr;
@@ -61,7 +68,8 @@ bool KeyValueStore::OpenFile(const std::string& path) {
     const char* setup =
         "PRAGMA journal_mode=WAL;"
         "PRAGMA synchronous=NORMAL;"
-        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);";
+        "CREATE TABLE IF NOT EXISTS kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT "
+        "NULL);";
     char* err = nullptr;
     if (sqlite3_exec(db_, setup, nullptr, nullptr, &err) != SQLITE_OK) {
         LogError("store '", path, "': ", err ? err : "setup failed");
@@ -73,7 +81,8 @@ bool KeyValueStore::OpenFile(const std::string& path) {
     // A quick integrity check catches a file that is not a database or is damaged.
     sqlite3_stmt* st = nullptr;
     bool healthy = false;
-    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr) == SQLITE_OK && sqlite3_step(st) == SQLITE_ROW) {
+    if (sqlite3_prepare_v2(db_, "PRAGMA quick_check;", -1, &st, nullptr) == SQLITE_OK &&
+        sqlite3_step(st) == SQLITE_ROW) {
         const unsigned char* r = sqlite3_column_text(st, 0);
         healthy = r && std::string(reinterpret_cast<const char*>(r)) == "ok";
     }
@@ -89,8 +98,9 @@ bool KeyValueStore::OpenFile(const std::string& path) {
 
 void KeyValueStore::Prepare() {
     sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1;", -1, &get_, nullptr);
-    sqlite3_prepare_v2(db_, "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
-                            "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;",
+    sqlite3_prepare_v2(db_,
+                       "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
+                       "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;",
                        -1, &put_, nullptr);
     sqlite3_prepare_v2(db_, "DELETE FROM kv WHERE key = ?1;", -1, &del_, nullptr);
 }
@@ -124,7 +134,8 @@ void KeyValueStore::Write(const std::string& key, Type type, const std::string& 
     sqlite3_bind_text(put_, 1, key.c_str(), static_cast<int>(key.size()), SQLITE_TRANSIENT);
     sqlite3_bind_int(put_, 2, static_cast<int>(type));
     sqlite3_bind_text(put_, 3, text.c_str(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(put_) != SQLITE_DONE) LogError("store: writing '", key, "' failed: ", sqlite3_errmsg(db_));
+    if (sqlite3_step(put_) != SQLITE_DONE)
+        LogError("store: writing '", key, "' failed: ", sqlite3_errmsg(db_));
     sqlite3_reset(put_);
 }
 
@@ -170,14 +181,18 @@ std::string KeyValueStore::GetString(const std::string& key, const std::string& 
     return v->second;
 }
 
-bool KeyValueStore::HasKey(const std::string& key) const { return Read(key).has_value(); }
+bool KeyValueStore::HasKey(const std::string& key) const {
+    return Read(key).has_value();
+}
 
 KeyValueStore::Type KeyValueStore::TypeOf(const std::string& key) const {
     auto v = Read(key);
     return v ? v->first : Type::None;
 }
 
-void KeyValueStore::SetInt(const std::string& key, int value) { Write(key, Type::Int, std::to_string(value)); }
+void KeyValueStore::SetInt(const std::string& key, int value) {
+    Write(key, Type::Int, std::to_string(value));
+}
 
 void KeyValueStore::SetFloat(const std::string& key, float value) {
     if (!std::isfinite(value)) {
@@ -189,7 +204,9 @@ void KeyValueStore::SetFloat(const std::string& key, float value) {
     Write(key, Type::Float, buf);
 }
 
-void KeyValueStore::SetString(const std::string& key, const std::string& value) { Write(key, Type::String, value); }
+void KeyValueStore::SetString(const std::string& key, const std::string& value) {
+    Write(key, Type::String, value);
+}
 
 void KeyValueStore::DeleteKey(const std::string& key) {
     std::lock_guard lock(mutex_);
@@ -220,6 +237,8 @@ void KeyValueStore::Open(const std::string& path) {
     g_store = path.empty() ? std::make_unique<KeyValueStore>() : std::make_unique<KeyValueStore>(path);
 }
 
-void KeyValueStore::Close() { g_store.reset(); }
+void KeyValueStore::Close() {
+    g_store.reset();
+}
 
 }  // namespace rb

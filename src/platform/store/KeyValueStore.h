@@ -13,7 +13,7 @@ namespace rb {
 // write committed at once. Values are typed (int, float, string); a missing key reads as the
 // caller's default. A value stored with another type reads as the default too, with a log line.
 class KeyValueStore {
-public:
+  public:
     enum class Type { None = 0, Int = 1, Float = 2, String = 3 };
 
     // Opens (or creates) the database at path. An unreadable or corrupt file is moved aside
@@ -47,7 +47,7 @@ public:
     static void Open(const std::string& path);  // "" opens an in-memory store
     static void Close();
 
-private:
+  private:
     bool OpenFile(const std::string& path);
     void Prepare();
     void Finalize();
