@@ -115,7 +115,7 @@ void Engine::Frame(float realDt) {
     persistent_->ProcessDestroyed();
     scene_->ProcessDestroyed();
     std::erase_if(timers_, [](const Timer& tm) {
-        return tm.cancelled || tm.token.expired() || !tm.token.lock()->alive;
+        return tm.cancelled || !tm.token->alive;
     });
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);
@@ -185,8 +185,7 @@ void Engine::RunTimers() {
         }
         if (bestIdx < 0) return;
         Timer& t = timers_[bestIdx];
-        auto tok = t.token.lock();
-        if (!tok || !tok->alive) {
+        if (!t.token->alive) {
             t.cancelled = true;
             continue;
         }
@@ -237,8 +236,7 @@ void Engine::RunRoutines(bool fixedPhase) {
     size_t count = routines_.size();  // routines started now wait for the next pass
     for (size_t i = 0; i < count && i < routines_.size(); ++i) {
         RoutineEntry& e = routines_[i];
-        auto tok = e.token.lock();
-        if (!*e.running || !tok || !tok->alive || e.top.done()) continue;
+        if (!*e.running || !e.token->alive || e.top.done()) continue;
         Routine::Handle cur = e.top;
         while (cur.promise().child) cur = cur.promise().child;
         auto& p = cur.promise();
@@ -267,8 +265,7 @@ void Engine::RunRoutines(bool fixedPhase) {
     }
     // Free the routines that ended or were stopped.
     for (auto& e : routines_) {
-        auto tok = e.token.lock();
-        bool dead = !*e.running || !tok || !tok->alive || e.top.done();
+        bool dead = !*e.running || !e.token->alive || e.top.done();
         if (dead) {
             *e.running = false;
             e.top.destroy();
@@ -336,7 +333,7 @@ void Engine::DoLoad(const std::string& name) {
     LogInfo("Loading scene '", name, "'");
     scene_->DestroyAll();  // every object of the old scene, while the scene still exists
     scene_.reset();
-    std::erase_if(timers_, [](const Timer& tm) { return tm.token.expired() || !tm.token.lock()->alive; });
+    std::erase_if(timers_, [](const Timer& tm) { return !tm.token->alive; });
     scene_ = std::make_unique<Scene>(name);
     scene_->BeginBuild();
     it->second(*scene_);

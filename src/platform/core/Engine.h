@@ -104,7 +104,7 @@ class Engine {
   private:
     struct Timer {
         const Component* owner;
-        std::weak_ptr<LifeToken> token;
+        std::shared_ptr<LifeToken> token;  // kept, so reading it needs no lock
         std::string name;
         double due;
         double period;  // < 0: once
@@ -114,7 +114,7 @@ class Engine {
     };
     struct RoutineEntry {
         const Component* owner;
-        std::weak_ptr<LifeToken> token;
+        std::shared_ptr<LifeToken> token;  // kept, so reading it needs no lock
         Routine::Handle top;
         std::shared_ptr<bool> running;
         bool busy = false;

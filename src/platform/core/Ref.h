@@ -8,7 +8,8 @@ struct LifeToken {
     bool alive = true;
 };
 
-// A handle that reads as none once its target is destroyed, so it never dangles.
+// A handle that reads as none once its target is destroyed, so it never dangles. It shares the
+// small token (not the target), so reading it is a plain load: handles are read in every step.
 template <class T>
 class Ref {
   public:
@@ -21,10 +22,7 @@ class Ref {
     template <class U, class = decltype(static_cast<T*>(std::declval<U*>()))>
     Ref(const Ref<U>& o) : ptr_(o.get()), token_(o.get() ? o.token() : nullptr) {}
 
-    T* get() const {
-        auto t = token_.lock();
-        return (t && t->alive) ? ptr_ : nullptr;
-    }
+    T* get() const { return (token_ && token_->alive) ? ptr_ : nullptr; }
     T* operator->() const { return get(); }
     T& operator*() const { return *get(); }
     explicit operator bool() const { return get() != nullptr; }
@@ -34,11 +32,11 @@ class Ref {
         ptr_ = nullptr;
         token_.reset();
     }
-    std::shared_ptr<LifeToken> token() const { return token_.lock(); }
+    std::shared_ptr<LifeToken> token() const { return token_; }
 
   private:
     T* ptr_ = nullptr;
-    std::weak_ptr<LifeToken> token_;
+    std::shared_ptr<LifeToken> token_;
 };
 
 }  // namespace rb
