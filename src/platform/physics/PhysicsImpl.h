@@ -153,7 +153,7 @@ struct PhysicsWorld::Impl : b2ContactListener, b2ContactFilter, b2DestructionLis
         enum Kind : uint8_t { Enter, Exit, TriggerEnter, TriggerExit } kind;
         Collider* a;  // fixture A's collider (the normal points from a to b)
         Collider* b;
-        std::weak_ptr<LifeToken> ta, tb;
+        std::shared_ptr<LifeToken> ta, tb;  // kept, so the check after the step needs no lock
         b2Vec2 normal{0, 0};
         b2Vec2 points[b2_maxManifoldPoints];
         float separations[b2_maxManifoldPoints];

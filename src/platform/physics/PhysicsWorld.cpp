@@ -376,10 +376,7 @@ void Flip(Collision& col) {
     for (ContactPoint& p : col.contacts) p.normal = -p.normal;
 }
 
-bool Alive(const std::weak_ptr<LifeToken>& t) {
-    auto s = t.lock();
-    return s && s->alive;
-}
+bool Alive(const std::shared_ptr<LifeToken>& t) { return t && t->alive; }
 
 }  // namespace
 
