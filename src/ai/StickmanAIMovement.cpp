@@ -13,7 +13,9 @@
 namespace rb {
 
 namespace {
-Vec2 PosOf(const GameObject* o) { return o ? o->transform().position() : Vec2{}; }
+Vec2 PosOf(const GameObject* o) {
+    return o ? o->transform().position() : Vec2{};
+}
 
 Stickman* FighterOf(GameObject* o) {
     GameObject* root = FighterRoot(o);
@@ -102,7 +104,9 @@ void StickmanAI::ApplyMovement() {
     }
     stickScore = CalculateScore(TargetStickman());
     switch (moveState) {
-        case AI_MOVEMENT_STATE::IDLE: m->Standing(); break;
+        case AI_MOVEMENT_STATE::IDLE:
+            m->Standing();
+            break;
         case AI_MOVEMENT_STATE::EVADE:
             ShowMarker(&Stickman::stickngu, false);
             if (GoalPos().y > TorsoPos().y)
@@ -156,7 +160,8 @@ void StickmanAI::MoveToTarget() {
             m->Standing();
         else
             m->Move(uMove);
-        if (std::fabs(goal.x - torso.x) < 2 && std::fabs(goal.y - torso.y) < jumpOffset && headroom) TryJump();
+        if (std::fabs(goal.x - torso.x) < 2 && std::fabs(goal.y - torso.y) < jumpOffset && headroom)
+            TryJump();
     } else {
         // 2. A goal on the platform right above (or below) is reached round its edge.
         if (goal.y != torso.y) {
@@ -239,9 +244,9 @@ void StickmanAI::AttackStep() {
     // 2. Guns fire in bursts.
     if (t->torso) {
         Vec2 hand = s->Holder ? s->Holder->transform().position() : TorsoPos();
-        // The arm turns harder the longer the vector, as a stick pushed further does: a unit
-        // vector is full deflection.
-        Vec2 d = (PosOf(t->torso.get()) - hand).Normalized();
+        // The real offset: the driver takes only its direction, and an airborne bot's jitter is
+        // measured against it.
+        Vec2 d = PosOf(t->torso.get()) - hand;
         m->aim(d.x, d.y);
     }
     const float dt = Time::fixedDeltaTime();

@@ -45,7 +45,11 @@ void AimTarget::setTarget(Vec2 t) {
     force = 100;
     dampenAngularForce = 20;
     Stickman* owner = stickman.get();
-    if (owner && owner->isBot && !owner->isGrounded()) {
+    // Stopping the aim stays a stop in the air too: a jittered zero would hold the limb on a
+    // strong aim for good (a strike that ends mid-air resets it), and a limb torqued on and on
+    // with nothing to stand on whirls the whole body off the arena.
+    const bool stop = t.x == 0 && t.y == 0;
+    if (!stop && owner && owner->isBot && !owner->isGrounded()) {
         // An airborne bot aims imprecisely.
         int r = Engine::current().random().Range(0, 100);
         if (r < 20)
@@ -62,7 +66,10 @@ void AimTarget::FixedUpdate() {
     // A dead fighter's limbs hang loose, whatever they were aiming at.
     const bool alive = !stickman || stickman->isAlive();
     if (alive && (target.x != 0 || target.y != 0)) {
-        float t = TurnTorque(aimingVector(), target, force);
+        // The target is a direction: its length (a far touch, a strike's reach, an airborne
+        // bot's 5-unit jitter) must not multiply the torque. Held in the air, a pull five times
+        // too strong whirls the ragdoll and carries it up out of the arena.
+        float t = TurnTorque(aimingVector(), target.Normalized(), force);
         if (t != 0) b->AddTorque(t, ForceMode::Force);
         // The held weapon's sprite side is corrected by the weapon itself once weapons have sprites.
     }

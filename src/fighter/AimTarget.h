@@ -10,7 +10,8 @@ class Stickman;
 class StickmanHolder;
 
 // Points a limb (an arm, a striking knee, the weapon arm) along a target direction with a torque
-// that grows with the angle still to go; strikes push at its endPosition.
+// that grows with the angle still to go, whatever the target vector's length; strikes push at its
+// endPosition.
 class AimTarget : public Component {
   public:
     Ref<Rigidbody> rigid;

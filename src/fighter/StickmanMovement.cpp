@@ -41,6 +41,9 @@ void StickmanMovement::Configure(const nlohmann::json& j) {
     pushBackForce = json::Float(j, "pushBackForce", pushBackForce);
     recoverImpulse = json::Float(j, "recoverImpulse", recoverImpulse);
     crouchForce = json::Float(j, "crouchForce", crouchForce);
+    fallOutHalfWidth = json::Float(j, "fallOutHalfWidth", fallOutHalfWidth);
+    fallOutBottom = json::Float(j, "fallOutBottom", fallOutBottom);
+    fallOutTop = json::Float(j, "fallOutTop", fallOutTop);
     hipName_ = json::String(j, "stickmanHip", hipName_);
     headName_ = json::String(j, "stickmanHead", headName_);
     neckName_ = json::String(j, "stickmanNeck", neckName_);
@@ -106,7 +109,19 @@ void StickmanMovement::ZeroAllVelocities() {
 
 // ---- every physics step ----
 
+bool StickmanMovement::OutOfArena(Vec2 p) const {
+    if (!std::isfinite(p.x) || !std::isfinite(p.y)) return true;
+    return std::fabs(p.x) > fallOutHalfWidth || p.y < fallOutBottom || p.y > fallOutTop;
+}
+
 void StickmanMovement::FixedUpdate() {
+    // Whatever flung a fighter far off the arena, it is out of the match: otherwise a match whose
+    // last bot drifts away can never end. Pushed, stunned or not; a frozen one is held in place.
+    if (Stickman* s = stickman.get(); s && !freeze && !s->demo && s->isAlive())
+        if (Rigidbody* hip = Hip(); hip && OutOfArena(hip->position())) {
+            s->TakeFallDamage();
+            return;
+        }
     if (onOutControl) return;
     StickmanMaintainHeight* keeper = maintainHeight.get();
     if (Grounded()) {
@@ -254,8 +269,12 @@ void StickmanMovement::RestoreRagdollControl() {
     onOutControl = false;
     if (auto* k = maintainHeight.get()) k->allowMaintain = true;
     if (Rigidbody* neck = stickmanNeck.get()) neck->AddForce({0, recoverImpulse}, ForceMode::Impulse);
+    SetGravity(true);
+}
+
+void StickmanMovement::SetGravity(bool on) {
     for (auto& r : listRigs)
-        if (Rigidbody* b = r.get()) b->SetUseGravity(true);
+        if (Rigidbody* b = r.get()) b->SetUseGravity(on);
 }
 
 namespace {
@@ -477,6 +496,8 @@ void StickmanMovement::TouchAttack(Vec2 position) {
 
 void StickmanMovement::aim(float x, float y) {
     if (!Armed()) return;
+    // (x, y) says where to point, not how hard: the aimer turns toward its direction only, and
+    // an airborne bot's jitter is measured against the real offset.
     if (auto* a = aimer.get()) a->setTarget({x, y});
 }
 
@@ -506,7 +527,14 @@ Routine StickmanMovement::coroPushBack(Vec2 position, Vec2 direction, Ref<Rigidb
     if (Rigidbody* b = body.get())
         b->AddForceAtPosition(d * pushBackForce * 0.05f, position, ForceMode::Impulse);
     for (int step = 0; step < kPushBackSteps; ++step) {
-        if (step == kPushBackControlStep && Alive()) RestoreRagdollControl();
+        if (step == kPushBackControlStep && Alive()) {
+            // A stun or a freeze that began during the shove keeps the control it took; the
+            // gravity that the shove took is given back in every case.
+            if (freeze || cStun.running())
+                SetGravity(true);
+            else
+                RestoreRagdollControl();
+        }
         if (Rigidbody* b = body.get())
             b->AddForceAtPosition(d * pushBackForce * 0.45f, position, ForceMode::Force);
         if (Rigidbody* head = stickmanHead.get()) head->AddForce(d * pushBackForce * 0.55f, ForceMode::Force);

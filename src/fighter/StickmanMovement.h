@@ -54,6 +54,10 @@ class StickmanMovement : public Component {
     // Pushes that the Part-free defaults give as constants; a template can retune them.
     float recoverImpulse = 250;  // upward impulse on the neck when control comes back
     float crouchForce = 3000;    // downward acceleration of the hip while crouching
+    // A hip past these bounds (or no longer a number) is out of the match: the fall-out rule.
+    float fallOutHalfWidth = 200;
+    float fallOutBottom = -60;
+    float fallOutTop = 200;
 
     bool attacking() const { return nonWeaponAttack || weaponAttack; }
     bool goingDown() const;
@@ -111,6 +115,8 @@ class StickmanMovement : public Component {
     bool Grounded() const;
     Rigidbody* Hip() const { return stickmanHip.get(); }
     void ZeroAllVelocities();
+    bool OutOfArena(Vec2 hipPosition) const;
+    void SetGravity(bool on);
 
     Ref<Component> pausedAnim_;  // the pose driver paused by the running strike
     // Names from the template, resolved in Awake.

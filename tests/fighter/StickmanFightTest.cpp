@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "FighterFixture.h"
+#include "fighter/AimTarget.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/StickmanHolder.h"
 #include "platform/core/Trace.h"
@@ -179,6 +180,75 @@ TEST_F(FightTest, KicksReplacePunchesWhenTheHipIsHigh) {
     m->Attack({1, 0});
     EXPECT_TRUE(m->RightKneePart->onAttackState);
     EXPECT_FALSE(m->LeftHandPart->onAttackState);
+}
+
+// A bot whose strike ends while it is in the air lets the limb go: the stop was once jittered
+// like an airborne aim, into a pull 5 units up or down that stayed on for good.
+TEST_F(FightTest, ABotStrikeThatEndsInTheAirLetsTheLimbGo) {
+    Pair(30);
+    StickmanMovement* m = Move(b);
+    for (auto& r : m->listRigs) r->SetPositionAndRotation(r->position() + Vec2{0, 40}, r->rotation());
+    Steps(1);
+    ASSERT_FALSE(b->CheckGrounded());
+    int strikes = 0, endedInAir = 0;
+    bool striking = false;  // as of the step before
+    StepWith(60, [&](int) {
+        if (striking && !m->nonWeaponAttack && !b->CheckGrounded()) {
+            ++endedInAir;
+            for (AimTarget* aimer :
+                 {m->leftElbowAim.get(), m->rightElbowAim.get(), m->leftKneeAim.get(), m->rightKneeAim.get()})
+                EXPECT_EQ(aimer->target, Vec2{}) << aimer->gameObject()->name << " after strike " << strikes;
+        }
+        if (strikes < 3 && !m->nonWeaponAttack && !b->CheckGrounded()) {
+            m->Attack({-1, 0});
+            if (m->nonWeaponAttack) ++strikes;
+        }
+        striking = m->nonWeaponAttack;
+    });
+    EXPECT_EQ(strikes, 3);
+    EXPECT_EQ(endedInAir, 3);
+}
+
+struct HeldAimCase {
+    const char* name;
+    bool weaponArm;  // the weapon arm, else the left forearm
+    Vec2 target;
+};
+
+// A limb held on an aim while the fighter is in the air turns by the aim's direction alone: a
+// long aim vector once multiplied the torque, and a bot whose forearm was held on (0, -5)
+// whirled and climbed at some 50 units a second until it left the arena.
+TEST_F(FightTest, ALimbHeldOnALongAimInTheAirDoesNotCarryTheFighterUp) {
+    const HeldAimCase cases[] = {
+        {"forearm 5 down (a jittered stop)", false, {0, -5}},
+        {"weapon arm at a far target", true, {30, -40}},
+    };
+    for (int c = 0; c < 2; ++c) {
+        SCOPED_TRACE(cases[c].name);
+        Stickman* s = Spawn({c * 60.0f, 0}, true, -1);
+        StepWith(25, [&](int) { Move(s)->Standing(); });
+        StickmanMovement* m = Move(s);
+        for (auto& r : m->listRigs) r->SetPositionAndRotation(r->position() + Vec2{0, 10}, r->rotation());
+        Steps(1);
+        const float startY = HipOf(s).y;
+        AimTarget* limb = cases[c].weaponArm ? m->aimer.get() : m->leftElbowAim.get();
+        float highest = startY;
+        Ref<AimTarget> held = limb;
+        Ref<StickmanMovement> driver = m;  // gone if the fighter leaves the arena and dies
+        StepWith(400, [&](int) {
+            if (!driver) return;
+            held->target = cases[c].target;  // held, as a stuck aim or a gun's aim is
+            driver->Standing();
+            highest = std::max(highest, HipOf(s).y);
+        });
+        EXPECT_LT(highest, startY + 1);
+        if (!s->isAlive()) {
+            ADD_FAILURE() << "left the arena";
+            continue;
+        }
+        EXPECT_TRUE(s->CheckGrounded());
+        EXPECT_NEAR(HipOf(s).y, DesiredHeight(s), 1.0f);
+    }
 }
 
 TEST_F(FightTest, ThreeAttacksInTheAirThenRefusedUntilOneFromTheGround) {

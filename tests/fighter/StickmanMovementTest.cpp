@@ -258,3 +258,58 @@ TEST_F(MovementTest, StunHoldsTheFighterAndLetsItGoAfterItsTime) {
 }
 
 }  // namespace
+
+namespace {
+
+struct FallOutCase {
+    const char* name;
+    Vec2 shift;  // of every body
+    bool dies;
+};
+
+// However a fighter left the arena, it is out of the match (the fall-out rule), so a match whose
+// last bot was flung away still ends; inside the bounds nobody is touched.
+TEST_F(MovementTest, AFighterFarOffTheArenaIsKilledByTheFallOutRule) {
+    const FallOutCase cases[] = {
+        {"far below", {0, -70}, true},          {"far above", {0, 205}, true},
+        {"far right", {205, 20}, true},         {"far left", {-205, 20}, true},
+        {"high but inside", {150, 150}, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Stickman* s = Standing({0, 0}, true);
+        int deaths = 0;
+        s->OnStickmanDie.Add([&](Stickman*, Stickman* by) {
+            ++deaths;
+            EXPECT_EQ(by, nullptr);
+        });
+        StickmanMovement* m = Move(s);
+        for (auto& r : m->listRigs) {
+            r->SetPositionAndRotation(r->position() + c.shift, r->rotation());
+            r->SetUseGravity(false);
+        }
+        Steps(2);
+        EXPECT_EQ(deaths, c.dies ? 1 : 0);
+        EXPECT_EQ(s->isAlive(), !c.dies);
+        Destroy(s->gameObject());
+        Steps(1);
+    }
+}
+
+// A stun that lands during a push-back keeps the fighter for the stun's time; the gravity that the
+// push-back took comes back when the shove ends.
+TEST_F(MovementTest, AStunDuringAPushBackOutlastsIt) {
+    Stickman* s = Standing({0, 0}, true);
+    StickmanMovement* m = Move(s);
+    m->stickHitPushBack(s->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
+    Steps(2);
+    m->Stun(0.6f);
+    Steps(10);  // the push-back is over
+    EXPECT_TRUE(m->onOutControl);
+    EXPECT_TRUE(m->stickmanHip->useGravity());
+    EXPECT_TRUE(m->listRigs.back()->useGravity());
+    Steps(25);  // and so is the stun
+    EXPECT_FALSE(m->onOutControl);
+}
+
+}  // namespace
