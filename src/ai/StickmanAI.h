@@ -17,12 +17,12 @@ const char* AiMovementStateName(AI_MOVEMENT_STATE s);
 // target, a loose weapon, around a hazard), every physics step it attacks when in reach, and it
 // dodges its target's shots.
 class StickmanAI : public Component {
-public:
+  public:
     // Set by the spawner.
-    Ref<GameObject> head;      // origin of the weapon search
-    bool readyAttack = true;   // awake; a sleeping bot neither decides nor attacks
-    int moneyKill = 0;         // coins for killing this bot
-    int diffculty = 0;         // 0 easiest
+    Ref<GameObject> head;     // origin of the weapon search
+    bool readyAttack = true;  // awake; a sleeping bot neither decides nor attacks
+    int moneyKill = 0;        // coins for killing this bot
+    int diffculty = 0;        // 0 easiest
     std::vector<Ref<Stickman>> targets;
     // Picks the nearest living fighter of another team whenever it decides (the player's own
     // brain in autoplay, which has many opponents).
@@ -98,13 +98,15 @@ public:
     int keepDistanceCheck(float range) const;
     bool HoleJumpOrNot(float side) const;
     bool checkWallBetween() const;
+    // Solid ground within range along side between the hip and the shins (a block to jump).
+    bool ObstacleAhead(float side, float range) const;
     // Width of the bottomless pit that starts probe ahead (0: ground there); 1e9 when no far edge
     // is found within reach of any jump.
     float PitWidthAhead(float side, float probe) const;
     // How wide a pit a running jump of this fighter clears, from its jump and move forces.
     float JumpReach() const;
 
-private:
+  private:
     void InitAI();
     void UnarmedAttackParameters();
     void WakeUpCheck();

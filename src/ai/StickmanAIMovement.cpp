@@ -83,6 +83,21 @@ float StickmanAI::PitWidthAhead(float side, float probe) const {
     return 1e9f;
 }
 
+bool StickmanAI::ObstacleAhead(float side, float range) const {
+    // Rays from the hip's height down to the shins: a block as high as the hip stops the legs,
+    // though the torso-high probes pass over it.
+    Stickman* s = stickman.get();
+    if (!s || !s->hip || side == 0) return false;
+    const Vec2 hip = PosOf(s->hip.get());
+    RaycastHit hit;
+    for (float below : {1.0f, 2.0f, 3.0f}) {
+        const Vec2 from{hip.x, hip.y - below};
+        if (Physics::Linecast(from, from + Vec2{range * Sign(side), 0}, &hit, s->groundLayerMask))
+            return true;
+    }
+    return false;
+}
+
 bool StickmanAI::checkWallBetween() const {
     Stickman* s = stickman.get();
     if (!s || !targetMovement) return false;
@@ -155,8 +170,9 @@ void StickmanAI::MoveToTarget() {
     if (unusualMove > 0) {
         // 1. A detour runs.
         unusualMove -= Time::deltaTime();
-        // A wall or a hole ends the walk before the step is taken, not after.
-        if (s->CheckWallAhead(uMove, 2) || s->CheckHoleAll(uMove, 6, 2))
+        // A wall or a bottomless pit ends the walk before the step is taken, not after. A drop
+        // to ground below is taken: stepping off its platform is often what the detour is for.
+        if (s->CheckWallAhead(uMove, 2) || s->CheckHoleAll(uMove, 20, 2))
             m->Standing();
         else
             m->Move(uMove);
@@ -225,7 +241,7 @@ void StickmanAI::MoveToTarget() {
     }
     if (blocked) return;
     // 6. A low wall ahead is jumped too.
-    const bool lowWall = side != 0 && s->CheckWallAhead(side, 3);
+    const bool lowWall = side != 0 && (s->CheckWallAhead(side, 3) || ObstacleAhead(side, 2.5f));
     if (headroom && (HoleJumpOrNot(side) || checkWallBetween() || lowWall)) TryJump();
 }
 

@@ -14,7 +14,7 @@ using namespace rb;
 namespace {
 
 class BotTest : public test::AiTest {
-protected:
+  protected:
     // Flat ground from x0 to x1, top at y = 0.
     void Floor(float x0, float x1) { Ground({(x0 + x1) / 2, -1}, {x1 - x0, 2}); }
     void Walls(float x0, float x1) {
@@ -61,7 +61,8 @@ TEST_P(WakeTest, SleepingBotWakesOnlyWhenThePlayerOrSomebodyHurtIsNear) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WakeTest,
-                         ::testing::Values(WakeCase{"near", 14.9f, false, true}, WakeCase{"far", 15.1f, false, false},
+                         ::testing::Values(WakeCase{"near", 14.9f, false, true},
+                                           WakeCase{"far", 15.1f, false, false},
                                            WakeCase{"farButHurtNear", 15.1f, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
@@ -131,14 +132,76 @@ INSTANTIATE_TEST_SUITE_P(Cases, PitTest,
                          ::testing::Values(PitCase{"narrow", 3, true}, PitCase{"wide", 16, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
-TEST_F(BotTest, BotJumpsOntoALowBlockBetweenItAndItsTarget) {
+struct BlockCase {
+    const char* name;
+    Vec2 size;
+};
+
+class BlockTest : public BotTest, public ::testing::WithParamInterface<BlockCase> {};
+
+// A block up to hip height stands between the bot and its target: the bot gets over it. The
+// centre block of the second map piece is as high as the hip, and the probes at the torso's
+// height once passed above it, so the bot walked into it for good.
+TEST_P(BlockTest, BotGetsOverABlockBetweenItAndItsTarget) {
+    const BlockCase& c = GetParam();
     Floor(-60, 60);
-    Ground({0, 1.5f}, {6, 3}, "block");
-    Stickman* player = Dummy({-12, 0}, 1);
-    StickmanAI* ai = Bot({12, 0}, player, 2);
+    Ground({0, c.size.y / 2}, c.size, "block");
+    Stickman* player = Dummy({-c.size.x / 2 - 8, 0}, 1);
+    StickmanAI* ai = Bot({c.size.x / 2 + 8, 0}, player, 2);
     ai->keepRange = 0;
-    bool over = RunUntil(10, [&] { return Torso(ai).x < -4; });
+    bool over = RunUntil(10, [&] { return Torso(ai).x < -c.size.x / 2; });
     EXPECT_TRUE(over) << "bot stayed at " << Torso(ai).x;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BlockTest,
+                         ::testing::Values(BlockCase{"low", {6, 3}}, BlockCase{"hipHigh", {10, 4}}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct ObstacleCase {
+    const char* name;
+    Vec2 center, size;  // of the piece of ground beside the bot (none when size is zero)
+    float side;         // where the bot looks
+    bool seen;
+};
+
+class ObstacleTest : public BotTest, public ::testing::WithParamInterface<ObstacleCase> {};
+
+// What the bot jumps: ground between its hip and its shins ahead. A block as high as the hip
+// (the centre block of the second map piece) once passed under the torso-high probes.
+TEST_P(ObstacleTest, TheBotSeesGroundAheadBetweenItsHipAndItsShins) {
+    const ObstacleCase& c = GetParam();
+    Floor(-60, 60);
+    if (c.size.x > 0) Ground(c.center, c.size, "obstacle");
+    Stickman* player = Dummy({-40, 0}, 1);
+    StickmanAI* ai = Bot({0, 0}, player, 2);
+    ai->delayStartMove = 100;  // it stands where it was put
+    Seconds(0.6);
+    EXPECT_EQ(ai->ObstacleAhead(c.side, 2.5f), c.seen);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ObstacleTest,
+                         ::testing::Values(ObstacleCase{"hipHighBlockAhead", {-6.2f, 2}, {10, 4}, -1, true},
+                                           ObstacleCase{
+                                               "kneeHighStepAhead", {-3.2f, 0.75f}, {4, 1.5f}, -1, true},
+                                           ObstacleCase{"wallAhead", {-2.2f, 10}, {2, 20}, -1, true},
+                                           ObstacleCase{"blockBehind", {-6.2f, 2}, {10, 4}, 1, false},
+                                           ObstacleCase{"blockOutOfReach", {-9, 2}, {10, 4}, -1, false},
+                                           ObstacleCase{"openGround", {0, 0}, {0, 0}, -1, false}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A bot on a platform right above its target walks round the platform's edge and drops down; its
+// detour once stopped at the edge as if at a pit, and it stood there for good.
+TEST_F(BotTest, BotOnAPlatformAboveItsTargetDropsOffTheEdge) {
+    Floor(-60, 60);
+    Ground({0, 8}, {12, 1.5f}, "platform");  // top at 8.75, edges at x = -6 and 6
+    Stickman* player = Dummy({2, 0}, 1);
+    StickmanAI* ai = Bot({0, 8.75f}, player, 2);
+    ai->keepRange = 0;
+    bool down = RunUntil(8, [&] { return Torso(ai).y < 7; });
+    EXPECT_TRUE(down) << "bot stayed at " << Torso(ai).x << ", " << Torso(ai).y;
+    Seconds(3);
+    EXPECT_LT(Torso(ai).y, 7);
+    EXPECT_LT(std::fabs(Torso(ai).x - Torso(player).x), 6);
 }
 
 TEST_F(BotTest, PatrollingBotStopsBeforeAHole) {
@@ -274,8 +337,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     Seconds(0.4);
     EXPECT_EQ(ai->targetMovement.get(), near->gameObject());
     // Nothing takes it into the hand here, so after standing by it the bot turns to its target.
-    bool back = RunUntil(12, [&] {
-        return ai->targetMovement.get() == player->torso.get(); });
+    bool back = RunUntil(12, [&] { return ai->targetMovement.get() == player->torso.get(); });
     EXPECT_TRUE(back);
     EXPECT_LT(std::fabs(Torso(ai).x - near->transform().position().x), 3) << "it had walked to the weapon";
 }
