@@ -25,7 +25,9 @@ constexpr float kHazardRadius = 10;
 constexpr float kWeaponSearchRadius = 50;
 constexpr double kDroppedPickDelay = 2;
 
-Vec2 PosOf(const GameObject* o) { return o ? o->transform().position() : Vec2{}; }
+Vec2 PosOf(const GameObject* o) {
+    return o ? o->transform().position() : Vec2{};
+}
 
 bool NameHas(const GameObject* o, const char* word) {
     if (!o) return false;
@@ -49,10 +51,14 @@ Stickman* FighterOf(GameObject* o) {
 
 const char* AiMovementStateName(AI_MOVEMENT_STATE s) {
     switch (s) {
-        case AI_MOVEMENT_STATE::IDLE: return "IDLE";
-        case AI_MOVEMENT_STATE::TO_TARGET: return "TO_TARGET";
-        case AI_MOVEMENT_STATE::EVADE: return "EVADE";
-        case AI_MOVEMENT_STATE::PATROL: return "PATROL";
+        case AI_MOVEMENT_STATE::IDLE:
+            return "IDLE";
+        case AI_MOVEMENT_STATE::TO_TARGET:
+            return "TO_TARGET";
+        case AI_MOVEMENT_STATE::EVADE:
+            return "EVADE";
+        case AI_MOVEMENT_STATE::PATROL:
+            return "PATROL";
     }
     return "IDLE";
 }
@@ -90,7 +96,8 @@ bool WeaponIsLoose(const Weapon* w) {
 // ---- target ----
 
 void StickmanAI::SetTargetStickman(Stickman* s) {
-    if (Stickman* old = listenedTarget_.get(); old && targetListener_) old->OnStickmaAttack.Remove(targetListener_);
+    if (Stickman* old = listenedTarget_.get(); old && targetListener_)
+        old->OnStickmaAttack.Remove(targetListener_);
     targetListener_ = 0;
     listenedTarget_.reset();
     targetStickman_ = s;
@@ -119,7 +126,8 @@ void StickmanAI::ChooseNearestTarget() {
     if (best != cur) {
         SetTargetStickman(best);
         targets = {Ref<Stickman>(best)};
-        if (moveState == AI_MOVEMENT_STATE::TO_TARGET && best && GoalIsFighter()) targetMovement = best->torso;
+        if (moveState == AI_MOVEMENT_STATE::TO_TARGET && best && GoalIsFighter())
+            targetMovement = best->torso;
     }
 }
 
@@ -242,7 +250,9 @@ Vec2 StickmanAI::TorsoPos() const {
     return s && s->torso ? PosOf(s->torso.get()) : transform().position();
 }
 
-Vec2 StickmanAI::GoalPos() const { return PosOf(targetMovement.get()); }
+Vec2 StickmanAI::GoalPos() const {
+    return PosOf(targetMovement.get());
+}
 
 bool StickmanAI::GoalIsFighter() const {
     GameObject* g = targetMovement.get();
@@ -445,6 +455,10 @@ Weapon* StickmanAI::GetWeaponTarget() const {
         if (w == droppedWeapon_.get() && Time::time() - droppedAt_ < kDroppedPickDelay) continue;
         if (std::any_of(givenUp_.begin(), givenUp_.end(), [w](const Ref<Weapon>& g) { return g.get() == w; }))
             continue;
+        // Only a weapon that hits at least as hard as the fists is worth the walk: a gun that
+        // cannot fire yet would leave its holder harmless for the rest of the match.
+        if (stickman && TraitsOf(w, stickman->unarmedAttackDamage).damage < stickman->unarmedAttackDamage)
+            continue;
         float d = Vec2::Distance(PosOf(w->gameObject()), from);
         if (d < bestD) bestD = d, best = w;
     }
@@ -484,7 +498,8 @@ GameObject* StickmanAI::GetPosMoveLaze() {
     GameObject* hitRoot = FighterRoot(obj);
     if (hitFighter && (hitFighter == TargetStickman() || (hitRoot && hitRoot->name == "Player"))) {
         contacMove = true;
-        return TargetStickman() && TargetStickman()->torso ? TargetStickman()->torso.get() : hitFighter->torso.get();
+        return TargetStickman() && TargetStickman()->torso ? TargetStickman()->torso.get()
+                                                           : hitFighter->torso.get();
     }
     if (obj->CompareTag("Ground")) {
         if (!PosMoveLaze) {
@@ -522,7 +537,8 @@ float StickmanAI::CalculateScore(Stickman* t) const {
     else if (me.y - them.y > jumpOffset * 0.5f)
         score += yCordinateScore;
     // 3.
-    int myDamage = TraitsOf(s->HasWeapon() ? s->Holder->CurrentWeapon.get() : nullptr, s->unarmedAttackDamage).damage;
+    int myDamage =
+        TraitsOf(s->HasWeapon() ? s->Holder->CurrentWeapon.get() : nullptr, s->unarmedAttackDamage).damage;
     int theirDamage =
         TraitsOf(t->HasWeapon() ? t->Holder->CurrentWeapon.get() : nullptr, t->unarmedAttackDamage).damage;
     if (myDamage > theirDamage)

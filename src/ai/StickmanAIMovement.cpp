@@ -200,12 +200,12 @@ void StickmanAI::MoveToTarget() {
             m->Standing();
         } else if (GoalIsFighter()) {
             // 4. Keep the range the fight score asks for.
-            // Two fighters that both wait for the other stand for ever: after a while the bot
-            // presses in anyway, until its next attack.
-            if (stickScore < 0 && attackCooldownTime <= 0)
+            // Two fighters that both wait for the other stand for ever: after a while out of
+            // reach the bot presses in anyway, until its next attack. A score that flickers about
+            // zero does not restart the wait, or two such fighters face each other for good.
+            const float reach = weaponAttackRange * 1.4f;
+            if (attackCooldownTime <= 0 && Vec2::Distance(goal, torso) >= reach)
                 holdTime_ += Time::deltaTime();
-            else if (stickScore >= 0)
-                holdTime_ = 0;
             const bool pressIn = holdTime_ > patience;
             const float range = stickScore >= 0 || pressIn ? weaponAttackRange : keepRange;
             const int d = keepDistanceCheck(range);

@@ -342,6 +342,21 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     EXPECT_LT(std::fabs(Torso(ai).x - near->transform().position().x), 3) << "it had walked to the weapon";
 }
 
+// A weapon that would hit less hard than the fists (a gun, while guns cannot fire) is left lying.
+TEST_F(BotTest, UnarmedBotLeavesAWeaponWeakerThanItsFists) {
+    Floor(-80, 80);
+    Stickman* player = Dummy({-40, 0}, 1);
+    StickmanAI* ai = Bot({0, 0}, player, 2);
+    Weapon* gun = LooseWeapon(scene(), {10, 1}, WEAPON_TYPE::RANGED);
+    Weapon* blade = LooseWeapon(scene(), {25, 1}, WEAPON_TYPE::MEELE);
+    gc->weapons.push_back(gun);
+    gc->weapons.push_back(blade);
+    ASSERT_LT(TraitsOf(gun, ai->stickman->unarmedAttackDamage).damage, ai->stickman->unarmedAttackDamage);
+    Seconds(0.8);
+    EXPECT_EQ(ai->GetWeaponTarget(), blade);
+    EXPECT_EQ(ai->targetMovement.get(), blade->gameObject());
+}
+
 TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
     Floor(-60, 60);
     Stickman* player = Dummy({-8, 0}, 1);
