@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Balance report: plays every level of a world with --autoplay over N seeds and prints, per
-level, the win rate and the median fight length (match clock seconds), plus timeouts and the
-fighters the match log reported stuck.
+level, the win rate and the median fight length (match clock seconds) of all matches and of the
+won ones, plus timeouts and the fighters the match log reported stuck.
 
     tools/balance.py [--bin build/ragbrawl] [--world 0] [--seeds 20] [--jobs 8] [--difficulty 2]
                      [--check]
@@ -74,15 +74,18 @@ def main():
 
     problems = []
     print(f"world {a.world}, {a.seeds} seeds per level, autoplay difficulty {a.difficulty}")
-    print(f"{'level':>5} {'win%':>6} {'wins':>5} {'loses':>6} {'tmout':>6} {'median s':>9} {'stuck':>6}")
+    print(f"{'level':>5} {'win%':>6} {'wins':>5} {'loses':>6} {'tmout':>6} {'median s':>9} {'win s':>6} {'stuck':>6}")
     for l in levels:
         rs = [results[(l, s)] for s in range(1, a.seeds + 1)]
         wins = sum(r["result"] == "win" for r in rs)
         loses = sum(r["result"] == "lose" for r in rs)
         touts = sum(r["result"] not in ("win", "lose") for r in rs)
         med = statistics.median(r.get("seconds", 0) for r in rs)
+        # How long a won fight takes; lost ones end whenever the player falls.
+        won = [r.get("seconds", 0) for r in rs if r["result"] == "win"]
+        win_med = f"{statistics.median(won):>6.1f}" if won else f"{'-':>6}"
         stuck = sum(r["stuck"] for r in rs)
-        print(f"{l:>5} {100.0 * wins / len(rs):>5.0f}% {wins:>5} {loses:>6} {touts:>6} {med:>9.1f} {stuck:>6}")
+        print(f"{l:>5} {100.0 * wins / len(rs):>5.0f}% {wins:>5} {loses:>6} {touts:>6} {med:>9.1f} {win_med} {stuck:>6}")
         for s, r in zip(range(1, a.seeds + 1), rs):
             if r["result"] not in ("win", "lose") or r["exit"] != 0:
                 problems.append(f"level {l} seed {s}: {r['result']} (exit {r['exit']})")
