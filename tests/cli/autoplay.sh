@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Autoplayed campaign matches end in a win or a loss with one result line; the same seed gives the
-# same line; no fighter stands stuck or leaves the numbers. A few seeds here; tools/balance.py runs
-# the full sweep.
+# same line; no fighter stands stuck or leaves the numbers (the pit of level 4 and the long last
+# level included). A few seeds here; tools/balance.py runs the full sweep.
 set -euo pipefail
 bin="$1"; src="$2"
 data=$(mktemp -d); trap 'rm -rf "$data"' EXIT
@@ -12,7 +12,7 @@ run() {  # level seed name
   if grep -E "stuck near|left the numbers" "$d/err"; then echo "level $1 seed $2: fault in the log"; exit 1; fi
   grep '"result"' "$d/out" | tail -1
 }
-for case in "0 1" "1 1" "2 1" "3 1"; do
+for case in "0 1" "1 1" "2 1" "3 1" "4 1" "9 1"; do
   set -- $case
   line=$(run "$1" "$2" "l$1s$2")
   echo "$line"
