@@ -116,6 +116,8 @@ void BuildGameplayScene(Scene& scene) {
     zone->size = {400, 10};
     zone->isTrigger = true;
     kill->AddComponent<InstantKill>();
+    kill->SetActive(false);
+    gc->instantKillObject = kill;
     scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
     auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();
     controller->BuildControls(ui::CreateCanvas(scene, "ControlsCanvas", {1920, 1080}, -1));

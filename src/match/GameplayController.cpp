@@ -235,6 +235,7 @@ void GameplayController::StartGame() {
     }
     joyButtonsVisible = true;
     instantKillActive = true;
+    if (instantKillObject) instantKillObject->SetActive(true);
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
     if (Controller* ctl = Controller::instance()) ctl->ChangeControl();
     SetState(GAMEPLAY_STATE::PLAYING);

@@ -65,6 +65,7 @@ class GameplayController : public Component {
     bool joyButtonsVisible = false;
     bool groupItemVisible = false;
     bool instantKillActive = false;
+    Ref<GameObject> instantKillObject;  // the fall-out volume, active only while playing
     bool killGroupVisible = false;
     bool timeGroupVisible = true;
     std::vector<int> timesDrop;

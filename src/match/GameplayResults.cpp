@@ -174,6 +174,7 @@ void GameplayController::PostGame(bool win) {
     if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
     groupItemVisible = false;
     instantKillActive = false;
+    if (instantKillObject) instantKillObject->SetActive(false);
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = false;
     // 5.
     looseCount += 1;
