@@ -203,23 +203,29 @@ b2Body* ConnectedB2(Joint& j, PhysicsWorld::Impl& w) {
     return other ? other->impl().body : w.Anchor();
 }
 
-}  // namespace
-
-// ---- HingeJoint ----
-
-void HingeJoint::CreateJoint() {
-    Impl& J = *impl_;
-    b2Body* bodyB = body()->impl().body;
-    b2Body* bodyA = ConnectedB2(*this, *J.world);
-    Anchors an = ComputeAnchors(*this, bodyB, bodyA);
-    b2RevoluteJointDef d;
+// What every joint kind shares: the two bodies, their anchors, the angle at connection.
+template <class Def>
+void FillDef(Joint& j, PhysicsWorld::Impl& world, Def& d) {
+    b2Body* bodyB = j.body()->impl().body;
+    b2Body* bodyA = ConnectedB2(j, world);
+    Anchors an = ComputeAnchors(j, bodyB, bodyA);
     d.bodyA = bodyA;
     d.bodyB = bodyB;
     d.localAnchorA = an.localA;
     d.localAnchorB = an.localB;
     // Box2D's angle is B's minus A's: this body relative to the connected one.
     d.referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
-    d.collideConnected = enableCollision;
+    d.collideConnected = j.enableCollision;
+}
+
+}  // namespace
+
+// ---- HingeJoint ----
+
+void HingeJoint::CreateJoint() {
+    Impl& J = *impl_;
+    b2RevoluteJointDef d;
+    FillDef(*this, *J.world, d);
     float lo = lowerAngle, hi = upperAngle;
     if (lo > hi) {
         LogWarning("HingeJoint on '", gameObject()->name, "': lower limit ", lo, " above upper ", hi,
@@ -316,16 +322,8 @@ float HingeJoint::angularSpeed() const {
 
 void FixedJoint::CreateJoint() {
     Impl& J = *impl_;
-    b2Body* bodyB = body()->impl().body;
-    b2Body* bodyA = ConnectedB2(*this, *J.world);
-    Anchors an = ComputeAnchors(*this, bodyB, bodyA);
     b2WeldJointDef d;
-    d.bodyA = bodyA;
-    d.bodyB = bodyB;
-    d.localAnchorA = an.localA;
-    d.localAnchorB = an.localB;
-    d.referenceAngle = bodyB->GetAngle() - bodyA->GetAngle();
-    d.collideConnected = enableCollision;
+    FillDef(*this, *J.world, d);
     d.userData.pointer = reinterpret_cast<uintptr_t>(&J);
     J.joint = J.world->world.CreateJoint(&d);
 }

@@ -124,16 +124,22 @@ void PhysicsWorld::Impl::Step(float dt, int velocityIterations, int positionIter
     Deliver();
 }
 
+namespace {
+// Whether a body takes part in this step. Destroyed objects stop colliding at once; the body
+// itself goes at the end of the frame.
+bool Live(b2Body* b, GameObject* go) {
+    if (!b || !b->IsEnabled()) return false;
+    if (!go->destroyed()) return true;
+    b->SetEnabled(false);
+    return false;
+}
+}  // namespace
+
 void PhysicsWorld::Impl::PreStep(float dt) {
     for (Rigidbody::Impl* r : bodies) {
         b2Body* b = r->body;
-        if (!b || !b->IsEnabled()) continue;
         GameObject* go = r->owner->gameObject();
-        if (go->destroyed()) {
-            // Destroyed objects stop colliding at once; the body itself goes at the end of the frame.
-            b->SetEnabled(false);
-            continue;
-        }
+        if (!Live(b, go)) continue;
         int d = Depth(go);
         if (d != r->depth) {
             r->depth = d;
@@ -158,12 +164,8 @@ void PhysicsWorld::Impl::PreStep(float dt) {
     }
     for (Collider::Impl* c : staticColliders) {
         b2Body* b = c->body;
-        if (!b || !b->IsEnabled()) continue;
         GameObject* go = c->owner->gameObject();
-        if (go->destroyed()) {
-            b->SetEnabled(false);
-            continue;
-        }
+        if (!Live(b, go)) continue;
         Pose P = WorldPose(go);
         if (!(P.p == c->staticPose.p) || P.r != c->staticPose.r) {
             b->SetTransform(ToB2(P.p), P.r);
