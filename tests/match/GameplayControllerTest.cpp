@@ -2,8 +2,11 @@
 
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
+#include "fighter/TunnelGuard.h"
 #include "match/GameplayController.h"
+#include "levels/Traps.h"
 #include "match/MatchHooks.h"
+#include "platform/physics/Physics.h"
 #include "platform/core/Trace.h"
 #include "progress/GameConfig.h"
 #include "support/GameFixture.h"
@@ -184,3 +187,27 @@ TEST(GameConfigResolution, KeepsTheAspectAt1080High) {
 }
 
 }  // namespace
+
+// A fighter that falls below the arena dies in the fall-out volume, even with a shield.
+TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
+    LoadMatch();
+    gc->StartGame();
+    engine->RunFor(3.2, 1 / 60.f);
+    gc->DefreezeAndPlay();  // the level may open with a sleeping-bot hint
+    Stickman* player = gc->controlStickman.get();
+    ASSERT_NE(player, nullptr);
+    player->shieldUp = 2;
+    // Drop the whole body from just above the volume (through the floor: the tunnel guard would
+    // take that jump for tunnelling and put it back).
+    Vec2 hip = player->hip->transform().position();
+    for (auto* guard : player->gameObject()->GetComponentsInChildren<TunnelGuard>()) guard->mask = 0;
+    for (auto* part : player->gameObject()->GetComponentsInChildren<Rigidbody>()) {
+        Vec2 p = part->gameObject()->transform().position();
+        part->SetPositionAndRotation({p.x - hip.x, p.y - hip.y - 22}, part->rotation());
+        part->SetVelocity({0, 0});
+    }
+    engine->RunFor(1.0, 1 / 60.f);
+    EXPECT_FALSE(player->isAlive());
+    EXPECT_EQ(gc->instantKillObject->GetComponent<InstantKill>()->kills, 1);
+    EXPECT_FALSE(gc->lastWin);
+}
