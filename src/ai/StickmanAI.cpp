@@ -14,6 +14,7 @@
 #include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "weapons/Weapon.h"
 
@@ -411,6 +412,25 @@ void StickmanAI::DecideNextMove() {
     }
     // 5.
     if (!dummy) EndAvoidanceWalk();
+    TraceDecision();
+}
+
+// One trace line whenever the brain changes its mind (state or goal), for replaying a match.
+void StickmanAI::TraceDecision() {
+    GameObject* goal = targetMovement.get();
+    if (moveState == tracedState_ && goal == tracedGoal_.get() && (goal != nullptr) == tracedHadGoal_) return;
+    tracedState_ = moveState;
+    tracedGoal_ = goal;
+    tracedHadGoal_ = goal != nullptr;
+    if (!trace::Enabled()) return;
+    Vec2 me = TorsoPos();
+    nlohmann::json e = {{"name", FighterRoot(gameObject()) ? FighterRoot(gameObject())->name : gameObject()->name},
+                        {"state", AiMovementStateName(moveState)},
+                        {"goal", goal ? goal->name : ""},
+                        {"x", me.x},
+                        {"y", me.y}};
+    if (goal) e["gx"] = PosOf(goal).x, e["gy"] = PosOf(goal).y;
+    trace::Emit("ai", e);
 }
 
 // Weapons are taken by touching them; one that stays out of hand after the bot stood by it, or

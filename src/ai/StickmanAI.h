@@ -118,6 +118,7 @@ class StickmanAI : public Component {
     void EndAvoidanceWalk();
     void ChooseNearestTarget();
     void TrackWeaponChase();
+    void TraceDecision();
     Collider* CheckCollider(Vec2 from, Vec2 direction) const;
     Vec2 TorsoPos() const;
     Vec2 GoalPos() const;
@@ -138,6 +139,9 @@ class StickmanAI : public Component {
     int airJumps_ = 0;
     float holdTime_ = 0;  // held at keepRange without an attack
     bool started_ = false;
+    AI_MOVEMENT_STATE tracedState_ = AI_MOVEMENT_STATE::IDLE;
+    Ref<GameObject> tracedGoal_;
+    bool tracedHadGoal_ = false;
 };
 
 }  // namespace rb
