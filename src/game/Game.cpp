@@ -37,6 +37,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ServiceControl.h"
+#include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 
 namespace rb::game {
@@ -55,6 +56,8 @@ void RegisterComponentTypes() {
     r.Register<AudioSource>("AudioSource");
     r.Register<SpriteRenderer>("SpriteRenderer");
     r.Register<Weapon>("Weapon");
+    r.Register<Bullet>("Bullet");
+    r.Register<BulletIce>("BulletIce");
     r.Register<MapPrefab>("MapPrefab");
     r.Register<MapLimit>("MapLimit");
     r.Register<InstantKill>("InstantKill");
