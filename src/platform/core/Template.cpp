@@ -1,9 +1,12 @@
 #include "platform/core/Template.h"
 
+#include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 #include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
 
@@ -32,6 +35,23 @@ Template Template::FromFile(const std::string& path) {
         return {};
     }
     return Template(std::move(j), path);
+}
+
+Template Template::FromContent(const std::string& relative) {
+    if (relative.empty()) return {};
+    std::filesystem::path rel(relative);
+    bool escapes = rel.is_absolute() || rel.has_root_name();
+    for (const auto& piece : rel)
+        if (piece == "..") escapes = true;
+    if (escapes) {
+        LogError("template name '", relative, "' leaves the content folder; ignored");
+        return {};
+    }
+    static std::map<std::string, Template> cache;
+    const std::string path = Paths::Content(relative);
+    auto it = cache.find(path);
+    if (it == cache.end()) it = cache.emplace(path, FromFile(path)).first;
+    return it->second;
 }
 
 namespace {

@@ -35,6 +35,9 @@ class Template {
     explicit Template(nlohmann::json description, std::string id = "");
     explicit Template(std::function<GameObject*(Scene&)> builder, std::string id = "");
     static Template FromFile(const std::string& path);  // logs and gives an empty template on error
+    // A template named by a content document ("bullets/pistol.json"), read once and kept. Names
+    // that leave the content folder (absolute, or with "..") are refused with a log line.
+    static Template FromContent(const std::string& relative);
 
     bool empty() const { return !builder_ && desc_.is_null(); }
     const std::string& id() const { return id_; }
