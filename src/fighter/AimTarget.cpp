@@ -3,11 +3,12 @@
 #include "fighter/FighterRefs.h"
 #include "fighter/LimbTorque.h"
 #include "fighter/Stickman.h"
-#include "fighter/StickmanHolder.h"  // IWYU pragma: keep
+#include "fighter/StickmanHolder.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
+#include "weapons/Weapon.h"
 
 namespace rb {
 
@@ -71,7 +72,8 @@ void AimTarget::FixedUpdate() {
         // too strong whirls the ragdoll and carries it up out of the arena.
         float t = TurnTorque(aimingVector(), target.Normalized(), force);
         if (t != 0) b->AddTorque(t, ForceMode::Force);
-        // The held weapon's sprite side is corrected by the weapon itself once weapons have sprites.
+        if (StickmanHolder* h = holder.get())
+            if (Weapon* w = h->CurrentWeapon.get()) w->CheckScaleSide();
     }
     if (dampenAngularForce > 0) b->SetAngularVelocity(b->angularVelocity() * DampFactor(dampenAngularForce));
 }

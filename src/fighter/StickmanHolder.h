@@ -5,27 +5,59 @@
 
 namespace rb {
 
-class Weapon;
+class HingeJoint;
 class Stickman;
+class StickmanPart;
+class Weapon;
 
-// The weapon hand. Picking up, swinging and throwing come with the weapons work.
+// The weapon hand: takes a weapon onto the hand, throws it away, or destroys it when its rounds
+// are spent. A hero's own weapon comes back whenever it loses another one.
 class StickmanHolder : public Component {
-public:
+  public:
+    Ref<GameObject> holdTransform;  // the grip point
+    Ref<StickmanPart> part;         // the hand part that carries this
     Ref<Weapon> CurrentWeapon;
-    Template CurrentWeaponSkill;  // a hero's own weapon, which comes back to its hand
+    Template CurrentWeaponSkill;  // a hero's own weapon, or empty
+    bool chekInsWeaponSkill = false;
     Ref<Stickman> stickman;
     Event<Weapon*> OnPickupWeapon;
     Event<> OnDropWeapon;
-    // Puts a weapon in the hand (at once when force is set).
-    void PickUpWeapon(Weapon* w, bool force);
-    // Lets go of the held weapon and pushes it away from the fighter.
+
+    void Configure(const nlohmann::json& j) override;  // "grip": name of the grip marker
+    void Awake() override;
+
+    // forceFromBooster changes nothing; the callers say why they hand a weapon over.
+    void PickUpWeapon(Weapon* w, bool forceFromBooster = false);
     void ThrowWeapon();
+    void DestroyWeapon();
+
+  private:
+    Stickman* Owner() const;
+    bool IsPlayer() const;
+    int SkillId() const;
+    void ResetAimer();
+    void IssueSkillWeapon(Vec2 at);
+    std::string gripName_;
 };
 
-// The grabbing hand.
+// The grabbing hand: hangs the fighter from a platform on a sprung hinge; walking or jumping lets
+// go. Nothing in the game starts a grab yet.
 class StickmanGrabber : public Component {
-public:
-    Ref<Component> connectingJoint;
+  public:
+    Ref<GameObject> holdTransform;
+    Ref<StickmanPart> part;
+    Ref<HingeJoint> connectingJoint;
+    Ref<GameObject> holdingFlatform;
+    bool allowJoint = true;
+    bool allowDisJoint = true;
+
+    void Configure(const nlohmann::json& j) override;  // "grip", "hand": marker and part names
+    void Awake() override;
+    void Joint(GameObject* g);
+    void DisJoint();
+
+  private:
+    std::string gripName_, handName_;
 };
 
 }  // namespace rb

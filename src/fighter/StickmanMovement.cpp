@@ -169,7 +169,7 @@ void StickmanMovement::MoveRight(float valueJoy) {
 void StickmanMovement::StickMove(float valueJoy) {
     velocity = stickman && stickman->isBot ? 12.0f : 15.0f;
     if (onOutControl) return;
-    // Letting go with the grabbing hand comes with the grabbing hand itself.
+    if (stickman && stickman->Grabbing()) stickman->Grabber->DisJoint();
     if (Rigidbody* hip = Hip())
         hip->AddForce({moveForce * static_cast<float>(look) * velocity * valueJoy * Time::deltaTime(), 0},
                       ForceMode::Acceleration);
@@ -210,6 +210,7 @@ void StickmanMovement::Jump() {
     if (stickman) stickman->PlayJumpSound();
     jumpTime = 0.1f;
     jumping = true;
+    if (stickman && stickman->Grabbing()) stickman->Grabber->DisJoint();
     if (auto* k = maintainHeight.get()) k->allowMaintain = false;
     ZeroAllVelocities();
     jumpCoroutine.Stop();
@@ -326,7 +327,7 @@ void StickmanMovement::DeFreeze() {
 // ---- attacks ----
 
 float StickmanMovement::StrikeDuration() const {
-    // A melee weapon sets its own swing time once weapons carry one; unarmed strikes last 0.25 s.
+    if (Armed() && !ArmedRanged()) return stickman->Holder->CurrentWeapon->attackDelay;
     return 0.25f;
 }
 
@@ -378,7 +379,17 @@ void StickmanMovement::Attack(Vec2 direction) {
         (void)r;
         if (stickman && stickman->heroID == 4) Invoke("AttackSame", 0.35, [this] { AttackSame(); });
     }
-    // The screen shake of an armed player's attack needs the weapon's damage, which weapons carry.
+    // 8.
+    if (stickman && !stickman->isBot && !stickman->demo && Armed())
+        if (CameraShake* shake = CameraShake::instance()) {
+            float m = static_cast<float>(stickman->Holder->CurrentWeapon->damage) / 10.0f;
+            if (m <= 1)
+                m = 1.1f;
+            else if (m >= 2)
+                m = 1.9f;
+            shake->AddShake(Vec2{0, 1} + Vec2{1, 0} * static_cast<float>(look), m);
+        }
+    // 9.
     attackIndex = attackIndex == 0 ? 1 : 0;
 }
 
@@ -425,7 +436,10 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
     if (player && !armed && kicking && owner && (owner->heroID == 1 || owner->heroID == 3))
         if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);
-    if (owner && !armed) owner->PlayAttackSound();
+    if (armed && owner && owner->HasWeapon())
+        owner->Holder->CurrentWeapon->PlayAttackSound();
+    else if (owner && !armed)
+        owner->PlayAttackSound();
 
     const float s = Time::fixedDeltaTime();
     const float a = armed ? 1.25f : 1.0f;
@@ -480,9 +494,21 @@ Routine StickmanMovement::DoAttackWeapon(Weapon* wp) {
         wl = w;
         co_await WaitForSeconds{0.5};  // a newly held gun fires its first shot late
     }
-    if (!gameObject()->activeInHierarchy()) co_return;
-    // Firing, recoil and spent rounds belong to the weapon; the shot's delay is its own.
-    co_await WaitForSeconds{StrikeDuration()};
+    Weapon* gun = w.get();
+    if (!gameObject()->activeInHierarchy() || !gun) {
+        weaponAttack = false;
+        co_return;
+    }
+    // 3.
+    gun->Attack();
+    const Vec2 up = gun->transform().up();
+    if (Rigidbody* b = gun->rigidBody.get(); b && gun->recoilForce > 0) b->AddForce(up * 15.0f, ForceMode::Impulse);
+    if (Rigidbody* hip = Hip()) hip->AddForce(up * gun->recoilForce, ForceMode::Impulse);
+    const float delay = gun->attackDelay;
+    // 4.
+    if (gun->currentNumRounds <= 0 && stickman && stickman->Holder) stickman->Holder->DestroyWeapon();
+    // 5.
+    co_await WaitForSeconds{delay};
     weaponAttack = false;
 }
 
@@ -502,7 +528,7 @@ void StickmanMovement::aim(float x, float y) {
 }
 
 void StickmanMovement::StopAttack() {
-    // Only a held weapon has something to stop; it stops itself once weapons fire.
+    if (Armed()) stickman->Holder->CurrentWeapon->StopAttack();
 }
 
 void StickmanMovement::Block() {

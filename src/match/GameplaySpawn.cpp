@@ -155,6 +155,8 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         return nullptr;
     }
     obj->transform().localScale = {scale, scale};
+    // Known before the spawn weapon is handed over: a bot's pick-up is not the player's.
+    s->isBot = AI;
     // 2.
     if (StickmanMovement* m = s->movement.get()) {
         m->desiredHeight *= scale;
@@ -271,15 +273,6 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         s->allyFlag = playerFlag;
         controlStickman = s;
         if (Controller* ctl = Controller::instance()) ctl->currentStickmanMovement = s->movement;
-        if (StickmanHolder* h = s->Holder.get()) {
-            // The drop-weapon button shows while the player's fighter holds something.
-            h->OnPickupWeapon.Add([](Weapon*) {
-                if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(true);
-            });
-            h->OnDropWeapon.Add([] {
-                if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
-            });
-        }
         if (onPlayerSpawned) onPlayerSpawned(s);
         s->ShowPlayer();
         if (ShopPlayer::idweapons != -1) {

@@ -25,6 +25,9 @@ class IngameUIController : public Component {
     void SetBoosters(int heal, int shield, int buff, int weapon);
     void ShowSleepingEnemy(Vec2 position, Stickman* bot);
     void ShowDropWeapon(bool show);
+    // The player's fighter took or lost its weapon.
+    void OnPickUpWeapon() { ShowDropWeapon(true); }
+    void OnDropWeapon() { ShowDropWeapon(false); }
     void ShowSkillOrNot(bool show) { skillShown = show; }
     void ShowFlyingText(Vec2 position, const std::string& text);
     bool skillShown = false;

@@ -1,12 +1,317 @@
 #include "weapons/Weapon.h"
 
-#include "platform/core/Template.h"
+#include <cmath>
+
+#include "fighter/FighterRefs.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "match/Effects.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Particles.h"
+#include "progress/GameConfig.h"
+#include "weapons/Bullet.h"
 
 namespace rb {
 
+namespace {
+constexpr float kDeg = 3.14159265358979f / 180.0f;
+
+template <class E>
+E EnumValue(const nlohmann::json& j, const char* key, E fallback, std::initializer_list<const char*> names) {
+    if (!j.contains(key)) return fallback;
+    const auto& v = j[key];
+    if (v.is_number_integer()) {
+        int i = v.get<int>();
+        if (i >= 0 && i < static_cast<int>(names.size())) return static_cast<E>(i);
+    } else if (v.is_string()) {
+        int i = 0;
+        for (const char* n : names) {
+            if (v.get<std::string>() == n) return static_cast<E>(i);
+            ++i;
+        }
+    }
+    LogWarning("weapon: bad \"", key, "\" ", v.dump(), "; keeping ", static_cast<int>(fallback));
+    return fallback;
+}
+
+GameObject* FindChild(GameObject* root, const std::string& name) {
+    if (!root || name.empty()) return nullptr;
+    for (auto* t : root->transform().children()) {
+        GameObject* c = t;
+        if (c->name == name) return c;
+        if (GameObject* deeper = FindChild(c, name)) return deeper;
+    }
+    return nullptr;
+}
+
+bool SoundOn() { return GameConfig::Sound() > 0; }
+}  // namespace
+
 void Weapon::Configure(const nlohmann::json& j) {
     id = json::Int(j, "id", id);
-    type = json::String(j, "weaponType", "melee") == "ranged" ? WEAPON_TYPE::RANGED : WEAPON_TYPE::MEELE;
+    type = EnumValue(j, "weaponType", type, {"melee", "ranged"});
+    gType = EnumValue(j, "gunType", gType, {"normal", "shotgun", "flame", "laser"});
+    maxRounds = std::max(1, json::Int(j, "maxRounds", maxRounds));
+    randomDelay = json::Bool(j, "randomDelay", randomDelay);
+    attackDelay = std::max(0.02f, json::Float(j, "attackDelay", attackDelay));
+    recoilForce = json::Float(j, "recoilForce", recoilForce);
+    damage = std::max(0, json::Int(j, "damage", damage));
+    preferedRange = std::max(1.0f, json::Float(j, "preferedRange", preferedRange));
+    zScale = json::Float(j, "zScale", zScale);
+    if (j.contains("bullet")) bulletPrefab = Template::FromContent(json::String(j, "bullet"));
+    muzzleName_ = json::String(j, "muzzle", muzzleName_);
+    beamName_ = json::String(j, "beam", beamName_);
+    sightName_ = json::String(j, "sight", sightName_);
+    AttackClip.name = json::String(j, "clip", AttackClip.name);
+    AttackClip2.name = json::String(j, "clip2", AttackClip2.name);
+    if (j.contains("impact") && j["impact"].is_array()) {
+        Impact.clear();
+        for (auto& c : j["impact"])
+            if (c.is_string()) Impact.push_back({c.get<std::string>()});
+    }
+}
+
+void Weapon::Awake() {
+    // 1.
+    if (!rigidBody) rigidBody = GetComponent<Rigidbody>();
+    cols.clear();
+    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) cols.push_back(c);
+    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
+    if (!AttackSource) AttackSource = gameObject()->AddComponent<AudioSource>();
+    const auto& kids = transform().children();
+    if (!scler && !kids.empty()) scler = kids[0];
+    if (!sang && kids.size() >= 2) sang = kids[1];
+    if (Rigidbody* b = rigidBody.get()) b->maxAngularVelocity = 40;
+    currentNumRounds = maxRounds;
+    if (!muzzleTransform) muzzleTransform = FindChild(gameObject(), muzzleName_);
+    if (!muzzleTransform) muzzleTransform = gameObject();
+    if (!bulletAttach && !beamName_.empty())
+        if (GameObject* b = FindChild(gameObject(), beamName_)) bulletAttach = b->GetComponent<Bullet>();
+    if (!laser && !sightName_.empty()) laser = FindChild(gameObject(), sightName_);
+    if (GameObject* l = laser.get()) l->SetActive(false);
+    if (Bullet* beam = bulletAttach.get()) beam->gameObject()->SetActive(false);
+    if (type == WEAPON_TYPE::RANGED && gType != GUN_TYPE::LASER && bulletPrefab.empty())
+        LogWarning("weapon '", gameObject()->name, "' is a gun without a bullet; it will fire nothing");
+    HideSang();
+    Invoke("ShowSang", 8, [this] { ShowSang(); });
+}
+
+void Weapon::ShowSang() {
+    if (GameObject* g = sang.get()) g->SetActive(true);
+}
+
+void Weapon::HideSang() {
+    if (GameObject* g = sang.get()) g->SetActive(false);
+}
+
+// ---- holding ----
+
+void Weapon::Jointt(StickmanHolder* h) {
+    // 2.
+    if (connectingJoint || !h) return;
+    holder = h;
+    Stickman* owner = h->stickman.get();
+    for (auto& c : cols)
+        if (Collider* col = c.get()) col->SetEnabled(false);
+    if (owner) {
+        std::vector<Collider*> raw;
+        for (auto& c : cols)
+            if (c) raw.push_back(c.get());
+        owner->SetIngnoreColliders(raw, true);
+    }
+    // Placed at the grip before the hinge is made: the hinge holds the weapon where it is.
+    transform().SetParent(h->gameObject(), false);
+    GameObject* grip = h->holdTransform.get();
+    transform().localPosition = grip ? grip->transform().localPosition : Vec2{};
+    transform().localScale = {1, 1};
+    transform().localRotation = 0;
+    if (Rigidbody* b = rigidBody.get()) {
+        b->SetVelocity(h->part && h->part->RBody() ? h->part->RBody()->velocity() : Vec2{});
+        b->SetAngularVelocity(0);
+        b->SetUseGravity(false);
+    }
+    auto* joint = gameObject()->AddComponent<HingeJoint>();
+    joint->connectedBody = h->part ? h->part->RBody() : h->GetComponent<Rigidbody>();
+    joint->anchor = {0, 0};
+    joint->useSpring = true;
+    joint->spring = 2500;
+    joint->damper = 0;
+    joint->targetAngle = 0;
+    joint->Connect();
+    connectingJoint = joint;
+    for (auto& c : cols)
+        if (Collider* col = c.get()) col->SetEnabled(true);
+    if (Bullet* beam = bulletAttach.get()) beam->shooter = owner;
+    if (GameObject* l = laser.get()) l->SetActive(true);
+    CancelInvoke("ShowSang");
+    HideSang();
+}
+
+void Weapon::DisJoint() {
+    // 3.
+    if (!connectingJoint) return;
+    Stickman* old = holder ? holder->stickman.get() : nullptr;
+    StartCoroutine(delayRepick(old));
+    transform().SetParent(nullptr, true);
+    holder.reset();
+    if (Rigidbody* b = rigidBody.get()) b->SetUseGravity(true);
+    if (HingeJoint* j = connectingJoint.get()) Destroy(j);
+    connectingJoint.reset();
+    StopAttack();
+    if (GameObject* l = laser.get()) l->SetActive(false);
+    Invoke("ShowSang", 5, [this] { ShowSang(); });
+}
+
+Routine Weapon::delayRepick(Ref<Stickman> oldOwner) {
+    delayedPickStick = oldOwner;
+    co_await WaitForSeconds{2};
+    if (Stickman* s = oldOwner.get()) {
+        std::vector<Collider*> raw;
+        for (auto& c : cols)
+            if (c) raw.push_back(c.get());
+        // A weapon that the old owner took back meanwhile stays out of its own way.
+        if (!(holder && holder->stickman.get() == s)) s->SetIngnoreColliders(raw, false);
+    }
+    if (delayedPickStick.get() == oldOwner.get()) delayedPickStick.reset();
+}
+
+// ---- contacts ----
+
+void Weapon::OnCollisionEnter(const Collision& c) {
+    GameObject* other = c.gameObject;
+    if (!other) return;
+    // 4.1
+    if (other->CompareTag("Stickman")) {
+        StickmanPart* part = other->GetComponentInParent<StickmanPart>();
+        Stickman* touched = part ? part->stickman.get() : nullptr;
+        if (!holder) {
+            if (touched && touched->isAlive() && touched->Holder && touched != delayedPickStick.get())
+                touched->Holder->PickUpWeapon(this, false);
+            return;
+        }
+        Stickman* owner = holder->stickman.get();
+        StickmanMovement* m = owner ? owner->movement.get() : nullptr;
+        if (type != WEAPON_TYPE::MEELE || !m || !m->attacking() || !part) return;
+        if (!Impact.empty() && SoundOn() && AttackSource) {
+            AttackSource->volume = GameConfig::Sound() * 0.15f;
+            AttackSource->PlayOneShot(Impact[Engine::current().random().Range(0, static_cast<int>(Impact.size()))]);
+        }
+        if (!touched || !touched->isAlive() || touched->allyFlag == owner->allyFlag ||
+            touched == hitRegisterStickman.get())
+            return;
+        StartCoroutine(coroAttackMelee(touched));
+        Vec2 hand = holder->transform().position();
+        Vec2 dir = (other->transform().position() - hand).Normalized();
+        dir.y = -0.5f;
+        part->DirectHit(hand, dir, static_cast<int>(owner->hitMultiplier * static_cast<float>(damage)), owner);
+        if (owner->gameObject()->activeInHierarchy())
+            if (GameParticlesManager* pm = GameParticlesManager::instance()) {
+                float deg = std::acos(std::clamp(dir.Normalized().x, -1.0f, 1.0f)) / kDeg;
+                if (dir.y < 0) deg = -deg;
+                pm->ShowHitParticle(hand, deg, touched->handColor);
+            }
+        return;
+    }
+    // 4.2: supply boxes take weapon hits once they exist.
+}
+
+Routine Weapon::coroAttackMelee(Ref<Stickman> victim) {
+    hitRegisterStickman = victim;
+    co_await WaitForSeconds{0.18};
+    if (hitRegisterStickman.get() == victim.get()) hitRegisterStickman.reset();
+}
+
+// ---- firing ----
+
+float Weapon::BulletRotation(float extraDegrees) const {
+    return transform().rotation() + (extraDegrees - 90.0f) * kDeg;
+}
+
+void Weapon::Fire(Vec2 at, float rotation, Stickman* owner) {
+    if (bulletPrefab.empty()) return;
+    GameObject* o = Instantiate(bulletPrefab, at, rotation);
+    Bullet* b = o ? o->GetComponent<Bullet>() : nullptr;
+    if (!b) return;
+    if (owner) {
+        b->shooter = owner;
+        b->SetVelocity();
+        b->damage = damage;
+    }
+}
+
+void Weapon::Attack() {
+    // 5.
+    Stickman* owner = holder ? holder->stickman.get() : nullptr;
+    Vec2 muzzle = muzzleTransform ? muzzleTransform->transform().position() : transform().position();
+    // Across the barrel.
+    Vec2 across = Rotate({1, 0}, transform().rotation());
+    switch (gType) {
+        case GUN_TYPE::NORMAL:
+            if (ParticleSystem* p = particle.get()) p->Play();
+            Fire(muzzle, BulletRotation(), owner);
+            break;
+        case GUN_TYPE::SHOTGUN:
+            if (ParticleSystem* p = particle.get()) p->Play();
+            for (int i = -2; i <= 1; ++i)
+                Fire(muzzle + across * (static_cast<float>(i) * 0.5f), BulletRotation(static_cast<float>(i) * 10), owner);
+            break;
+        case GUN_TYPE::FLAME: {
+            int a = Engine::current().random().Range(0, 4);
+            Fire(muzzle + across * (static_cast<float>(a - 2) * 0.5f), BulletRotation(static_cast<float>(a - 2) * 15), owner);
+            break;
+        }
+        case GUN_TYPE::LASER:
+            if (Bullet* beam = bulletAttach.get()) {
+                beam->gameObject()->SetActive(true);
+                beam->damage = damage;
+                if (owner) beam->shooter = owner;
+            }
+            laserAttacking = true;
+            timeDelayZ = attackDelay;
+            break;
+    }
+    PlayAttackSound();
+    if (owner && !owner->demo) currentNumRounds -= 1;
+}
+
+void Weapon::StopAttack() {
+    // 6.
+    if (gType != GUN_TYPE::LASER) return;
+    if (Bullet* beam = bulletAttach.get()) beam->gameObject()->SetActive(false);
+    laserAttacking = false;
+}
+
+void Weapon::PlayAttackSound() {
+    // 7.
+    if (!SoundOn() || !AttackSource) return;
+    float f = id == 0 ? 0.85f : id == 3 ? 0.95f : id == 9 ? 0.25f : 1.0f;
+    AttackSource->volume = GameConfig::Sound() * f;
+    const bool second = !AttackClip2.empty() && Engine::current().random().Range(0, 2) == 1;
+    const AudioClip& c = second ? AttackClip2 : AttackClip;
+    if (!c.empty()) AttackSource->PlayOneShot(c);
+}
+
+void Weapon::CheckScaleSide() {
+    // 8.
+    if (type != WEAPON_TYPE::RANGED) return;
+    GameObject* s = scler.get();
+    if (!s) return;
+    float z = std::remainder(transform().rotation() / kDeg, 360.0f);
+    if (z <= -180) z += 360;
+    Vec2& scale = s->transform().localScale;
+    if (zScale < z && z < 180 - zScale)
+        scale.x = std::fabs(scale.x);
+    else if (-(180 - zScale) < z && z < -zScale)
+        scale.x = -std::fabs(scale.x);
+}
+
+float Weapon::GetDelay() const {
+    if (!randomDelay) return attackDelay;
+    return attackDelay * Engine::current().random().Range(0.9f, 1.25f);
 }
 
 }  // namespace rb
