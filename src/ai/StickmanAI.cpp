@@ -5,7 +5,6 @@
 #include <cctype>
 #include <cmath>
 
-#include "ai/WeaponTraits.h"
 #include "fighter/FighterRefs.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
@@ -24,7 +23,6 @@ namespace {
 constexpr float kWakeDistance = 15;
 constexpr float kHazardRadius = 10;
 constexpr float kWeaponSearchRadius = 50;
-constexpr double kDroppedPickDelay = 2;
 
 Vec2 PosOf(const GameObject* o) {
     return o ? o->transform().position() : Vec2{};
@@ -66,33 +64,17 @@ const char* AiMovementStateName(AI_MOVEMENT_STATE s) {
 
 // ---- weapons as the brain sees them ----
 
-WeaponTraits TraitsOf(const Weapon* w, int unarmedDamage) {
-    WeaponTraits t;
-    if (!w) {
-        t.damage = unarmedDamage;
-        return t;
-    }
-    if (w->type == WEAPON_TYPE::RANGED) {
-        t.preferedRange = 15;
-        t.attackDelay = 0.4f;
-        t.damage = 0;  // a gun that cannot fire yet does no harm
-    } else {
-        t.preferedRange = 4;
-        t.attackDelay = 0.8f;
-        t.damage = unarmedDamage;
-    }
-    return t;
+namespace {
+// A fighter's damage per hit: its weapon's, or its fists'.
+int DamageOf(const Stickman* s) {
+    if (!s) return 0;
+    return s->HasWeapon() ? s->Holder->CurrentWeapon->damage : s->unarmedAttackDamage;
 }
 
 bool WeaponIsLoose(const Weapon* w) {
-    if (!w) return false;
-    GameObject* root = FighterRoot(w->gameObject());
-    if (root && root != w->gameObject() && root->GetComponent<Stickman>()) return false;
-    if (GameplayController* gc = GameplayController::instance())
-        for (auto& p : gc->players)
-            if (Stickman* s = p.get(); s && s->Holder && s->Holder->CurrentWeapon.get() == w) return false;
-    return true;
+    return w && !w->HasOwner();
 }
+}  // namespace
 
 // ---- target ----
 
@@ -158,14 +140,11 @@ void StickmanAI::SetDifficulty(int diff) {
 void StickmanAI::OnPickupWeapon(Weapon* w) {
     heldWeapon_ = w;
     if (!w) return;
-    WeaponTraits t = TraitsOf(w, stickman ? stickman->unarmedAttackDamage : 0);
-    weaponAttackRange = t.preferedRange;
-    attackRate = t.attackDelay;
+    weaponAttackRange = w->preferedRange;
+    attackRate = w->type == WEAPON_TYPE::RANGED ? w->attackDelay : w->GetDelay();
 }
 
 void StickmanAI::OnDropWeapon() {
-    droppedWeapon_ = heldWeapon_;
-    droppedAt_ = Time::time();
     heldWeapon_.reset();
     UnarmedAttackParameters();
 }
@@ -472,12 +451,8 @@ Weapon* StickmanAI::GetWeaponTarget() const {
     for (auto& r : gc->weapons) {
         Weapon* w = r.get();
         if (!w || !w->gameObject()->activeInHierarchy() || !WeaponIsLoose(w)) continue;
-        if (w == droppedWeapon_.get() && Time::time() - droppedAt_ < kDroppedPickDelay) continue;
+        if (stickman && w->delayedPickStick.get() == stickman.get()) continue;  // dropped it just now
         if (std::any_of(givenUp_.begin(), givenUp_.end(), [w](const Ref<Weapon>& g) { return g.get() == w; }))
-            continue;
-        // Only a weapon that hits at least as hard as the fists is worth the walk: a gun that
-        // cannot fire yet would leave its holder harmless for the rest of the match.
-        if (stickman && TraitsOf(w, stickman->unarmedAttackDamage).damage < stickman->unarmedAttackDamage)
             continue;
         float d = Vec2::Distance(PosOf(w->gameObject()), from);
         if (d < bestD) bestD = d, best = w;
@@ -544,7 +519,8 @@ float StickmanAI::CalculateScore(Stickman* t) const {
     // 1. Where the target's weapon hand points.
     if (StickmanHolder* h = t->Holder.get()) {
         Vec2 p = -Rotate({0, 1}, h->transform().rotation());
-        Vec2 toMe = me - h->transform().position();
+        Vec2 grip = h->holdTransform ? h->holdTransform->transform().position() : h->transform().position();
+        Vec2 toMe = me - grip;
         float cosA = toMe.Length() > 1e-5f ? Vec2::Dot(p, toMe) / toMe.Length() : 1;
         if (cosA > std::cos(60.0f * 3.14159265f / 180.0f))
             score -= pointAtScore;
@@ -557,10 +533,8 @@ float StickmanAI::CalculateScore(Stickman* t) const {
     else if (me.y - them.y > jumpOffset * 0.5f)
         score += yCordinateScore;
     // 3.
-    int myDamage =
-        TraitsOf(s->HasWeapon() ? s->Holder->CurrentWeapon.get() : nullptr, s->unarmedAttackDamage).damage;
-    int theirDamage =
-        TraitsOf(t->HasWeapon() ? t->Holder->CurrentWeapon.get() : nullptr, t->unarmedAttackDamage).damage;
+    int myDamage = DamageOf(s);
+    int theirDamage = DamageOf(t);
     if (myDamage > theirDamage)
         score += weaponScore;
     else if (myDamage < theirDamage)

@@ -121,6 +121,7 @@ class StickmanAI : public Component {
     void TraceDecision();
     Collider* CheckCollider(Vec2 from, Vec2 direction) const;
     Vec2 TorsoPos() const;
+    Vec2 GripPos() const;
     Vec2 GoalPos() const;
     bool GoalIsFighter() const;
     bool Asleep() const { return !readyAttack; }
@@ -131,8 +132,6 @@ class StickmanAI : public Component {
     Ref<Stickman> listenedTarget_;
     int pickupListener_ = 0, dropListener_ = 0;
     Ref<Weapon> heldWeapon_;     // the weapon in the hand, to know which one was dropped
-    Ref<Weapon> droppedWeapon_;  // and when
-    double droppedAt_ = -1e9;
     std::vector<Ref<Weapon>> givenUp_;
     Ref<Weapon> chasedWeapon_;
     float chaseTime_ = 0, nearTime_ = 0;

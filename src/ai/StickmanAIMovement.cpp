@@ -247,6 +247,13 @@ void StickmanAI::MoveToTarget() {
 
 // ---- attacks ----
 
+Vec2 StickmanAI::GripPos() const {
+    Stickman* s = stickman.get();
+    StickmanHolder* h = s ? s->Holder.get() : nullptr;
+    if (!h) return TorsoPos();
+    return h->holdTransform ? h->holdTransform->transform().position() : h->transform().position();
+}
+
 void StickmanAI::AttackStep() {
     Stickman* t = TargetStickman();
     if (!t || !t->isAlive() || !readyAttack) return;
@@ -259,7 +266,7 @@ void StickmanAI::AttackStep() {
     }
     // 2. Guns fire in bursts.
     if (t->torso) {
-        Vec2 hand = s->Holder ? s->Holder->transform().position() : TorsoPos();
+        Vec2 hand = GripPos();
         // The real offset: the driver takes only its direction, and an airborne bot's jitter is
         // measured against it.
         Vec2 d = PosOf(t->torso.get()) - hand;
@@ -291,7 +298,10 @@ bool StickmanAI::CheckToAttack() {
         m->StopAttack();
         return false;
     }
-    Vec2 grip = s->Holder ? s->Holder->transform().position() : TorsoPos();
+    // A gun still between two shots would refuse the request: try again next step rather than
+    // spend the burst's shot and the cooldown on nothing.
+    if (s->weaponRank() == 1 && m->weaponAttack) return false;
+    Vec2 grip = GripPos();
     Vec2 aimAt = t->hip ? PosOf(t->hip.get()) : PosOf(t->torso.get());
     Vec2 dir = (aimAt - grip) + Vec2{0, 1} * Engine::current().random().Range(-5.0f, 5.0f);
     m->Attack(dir);

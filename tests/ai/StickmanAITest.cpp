@@ -4,7 +4,6 @@
 #include <cstdio>
 
 #include "AiFixture.h"
-#include "ai/WeaponTraits.h"
 #include "fighter/StickmanHolder.h"
 #include "platform/physics/Physics.h"
 #include "weapons/Weapon.h"
@@ -308,14 +307,21 @@ TEST_F(BotTest, DifficultyScalesTheBotsBodyAndItsRangeOnce) {
 
 // ---- weapons ----
 
-Weapon* LooseWeapon(Scene& scene, Vec2 at, WEAPON_TYPE type) {
+// A bare weapon body; an untakeable one hangs still as a trigger that no touch picks up.
+Weapon* LooseWeapon(Scene& scene, Vec2 at, WEAPON_TYPE type, bool takeable = true) {
     GameObject* o = scene.CreateObject("Weapon");
     o->tag = "Weapon";
     o->transform().localPosition = at;
-    o->AddComponent<Rigidbody>();
-    o->AddComponent<BoxCollider>()->size = {0.4f, 2};
+    auto* body = o->AddComponent<Rigidbody>();
+    auto* box = o->AddComponent<BoxCollider>();
+    box->size = {0.4f, 2};
+    if (!takeable) {
+        box->isTrigger = true;
+        body->SetKinematic(true);
+    }
     auto* w = o->AddComponent<Weapon>();
     w->type = type;
+    if (type == WEAPON_TYPE::RANGED) w->preferedRange = 15, w->attackDelay = 0.4f;
     return w;
 }
 
@@ -323,7 +329,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     Floor(-80, 80);
     Stickman* player = Dummy({-40, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
-    Weapon* far = LooseWeapon(scene(), {51.5f, 1}, WEAPON_TYPE::MEELE);
+    Weapon* far = LooseWeapon(scene(), {51.5f, 1}, WEAPON_TYPE::MEELE, false);
     gc->weapons.push_back(far);
     Seconds(0.8);
     EXPECT_EQ(ai->GetWeaponTarget(), nullptr) << "51 away is too far";
@@ -331,37 +337,58 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     // A held weapon is not loose.
     Stickman* other = Fighter({60, 0}, true);
     other->Holder->PickUpWeapon(far, true);
-    EXPECT_FALSE(WeaponIsLoose(far));
-    Weapon* near = LooseWeapon(scene(), {30, 1}, WEAPON_TYPE::MEELE);
+    EXPECT_TRUE(far->HasOwner());
+    Weapon* near = LooseWeapon(scene(), {30, 1}, WEAPON_TYPE::MEELE, false);
     gc->weapons.push_back(near);
     Seconds(0.4);
     EXPECT_EQ(ai->targetMovement.get(), near->gameObject());
-    // Nothing takes it into the hand here, so after standing by it the bot turns to its target.
+    // This one cannot be taken, so after standing by it the bot turns to its target.
     bool back = RunUntil(12, [&] { return ai->targetMovement.get() == player->torso.get(); });
     EXPECT_TRUE(back);
     EXPECT_LT(std::fabs(Torso(ai).x - near->transform().position().x), 3) << "it had walked to the weapon";
 }
 
-// A weapon that would hit less hard than the fists (a gun, while guns cannot fire) is left lying.
-TEST_F(BotTest, UnarmedBotLeavesAWeaponWeakerThanItsFists) {
+TEST_F(BotTest, UnarmedBotTakesALooseWeaponByWalkingIntoItThenFightsAtItsRange) {
+    Floor(-80, 80);
+    Stickman* player = Dummy({-30, 0}, 1);
+    StickmanAI* ai = Bot({0, 0}, player, 2);
+    Weapon* blade = LooseWeapon(scene(), {12, 1}, WEAPON_TYPE::MEELE);
+    blade->preferedRange = 5;
+    gc->weapons.push_back(blade);
+    bool taken = RunUntil(8, [&] { return ai->stickman->HasWeapon(); });
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(ai->stickman->Holder->CurrentWeapon.get(), blade);
+    EXPECT_FLOAT_EQ(ai->weaponAttackRange, 5);
+    Seconds(0.4);
+    EXPECT_EQ(ai->targetMovement.get(), player->torso.get());
+}
+
+// The weapon a bot dropped is not worth a look for two seconds; then it is again.
+TEST_F(BotTest, BotIgnoresTheWeaponItDroppedForTwoSeconds) {
     Floor(-80, 80);
     Stickman* player = Dummy({-40, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
-    Weapon* gun = LooseWeapon(scene(), {10, 1}, WEAPON_TYPE::RANGED);
-    Weapon* blade = LooseWeapon(scene(), {25, 1}, WEAPON_TYPE::MEELE);
-    gc->weapons.push_back(gun);
+    Weapon* blade = LooseWeapon(scene(), {30, 1}, WEAPON_TYPE::MEELE);
     gc->weapons.push_back(blade);
-    ASSERT_LT(TraitsOf(gun, ai->stickman->unarmedAttackDamage).damage, ai->stickman->unarmedAttackDamage);
-    Seconds(0.8);
+    engine->Frame(0.02f);
+    ai->stickman->Holder->PickUpWeapon(blade, true);
+    Seconds(0.5);
+    ai->stickman->Holder->ThrowWeapon();
+    EXPECT_FALSE(blade->HasOwner());
+    EXPECT_EQ(blade->delayedPickStick.get(), ai->stickman.get());
+    Seconds(1.5);
+    EXPECT_EQ(ai->GetWeaponTarget(), nullptr);
+    Seconds(0.6);
+    EXPECT_EQ(blade->delayedPickStick.get(), nullptr);
     EXPECT_EQ(ai->GetWeaponTarget(), blade);
-    EXPECT_EQ(ai->targetMovement.get(), blade->gameObject());
 }
 
 TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
     Floor(-60, 60);
     Stickman* player = Dummy({-8, 0}, 1);
     StickmanAI* ai = Bot({8, 0}, player, 0);
-    Weapon* gun = LooseWeapon(scene(), {40, 1}, WEAPON_TYPE::RANGED);  // away from both bodies
+    Weapon* gun = LooseWeapon(scene(), {40, 1}, WEAPON_TYPE::RANGED, false);  // away from both bodies
+    gun->currentNumRounds = 1000;
     engine->Frame(0.02f);  // the brain listens to its hand from its first frame
     ai->stickman->Holder->PickUpWeapon(gun, true);
     ASSERT_EQ(ai->weaponAttackRange, 15);

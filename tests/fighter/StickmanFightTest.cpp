@@ -313,6 +313,7 @@ TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
     wo->AddComponent<BoxCollider>();
     Weapon* gun = wo->AddComponent<Weapon>();
     gun->type = WEAPON_TYPE::RANGED;
+    gun->attackDelay = 0.25f;
     a->Holder->CurrentWeapon = gun;
     std::vector<double> shots;
     a->OnStickmaAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
