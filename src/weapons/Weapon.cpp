@@ -18,7 +18,6 @@
 namespace rb {
 
 namespace {
-constexpr float kDeg = 3.14159265358979f / 180.0f;
 
 template <class E>
 E EnumValue(const nlohmann::json& j, const char* key, E fallback, std::initializer_list<const char*> names) {
@@ -210,7 +209,7 @@ void Weapon::OnCollisionEnter(const Collision& c) {
         part->DirectHit(hand, dir, static_cast<int>(owner->hitMultiplier * static_cast<float>(damage)), owner);
         if (owner->gameObject()->activeInHierarchy())
             if (GameParticlesManager* pm = GameParticlesManager::instance()) {
-                float deg = std::acos(std::clamp(dir.Normalized().x, -1.0f, 1.0f)) / kDeg;
+                float deg = std::acos(std::clamp(dir.Normalized().x, -1.0f, 1.0f)) / kDeg2Rad;
                 if (dir.y < 0) deg = -deg;
                 pm->ShowHitParticle(hand, deg, touched->handColor);
             }
@@ -228,7 +227,7 @@ Routine Weapon::coroAttackMelee(Ref<Stickman> victim) {
 // ---- firing ----
 
 float Weapon::BulletRotation(float extraDegrees) const {
-    return transform().rotation() + (extraDegrees - 90.0f) * kDeg;
+    return transform().rotation() + (extraDegrees - 90.0f) * kDeg2Rad;
 }
 
 void Weapon::Fire(Vec2 at, float rotation, Stickman* owner) {
@@ -300,7 +299,7 @@ void Weapon::CheckScaleSide() {
     if (type != WEAPON_TYPE::RANGED) return;
     GameObject* s = scler.get();
     if (!s) return;
-    float z = std::remainder(transform().rotation() / kDeg, 360.0f);
+    float z = std::remainder(transform().rotation() / kDeg2Rad, 360.0f);
     if (z <= -180) z += 360;
     Vec2& scale = s->transform().localScale;
     if (zScale < z && z < 180 - zScale)
