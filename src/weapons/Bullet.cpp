@@ -46,9 +46,13 @@ Template ReadTemplate(const nlohmann::json& j, const char* key) {
     return name.empty() ? Template{} : Template::FromContent(name);
 }
 
-bool SoundOn() { return GameConfig::Sound() > 0; }
+bool SoundOn() {
+    return GameConfig::Sound() > 0;
+}
 
-StickmanPart* PartOf(GameObject* o) { return o ? o->GetComponentInParent<StickmanPart>() : nullptr; }
+StickmanPart* PartOf(GameObject* o) {
+    return o ? o->GetComponentInParent<StickmanPart>() : nullptr;
+}
 }  // namespace
 
 // ---- Bullet ----

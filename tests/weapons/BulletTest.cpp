@@ -15,7 +15,9 @@ namespace {
 // Fighters on flat ground (top at y = 0) and bullets made from the shipped templates.
 class BulletTest : public test::FighterTest {
   protected:
-    static Template Shot(const std::string& name) { return Template::FromContent("bullets/" + name + ".json"); }
+    static Template Shot(const std::string& name) {
+        return Template::FromContent("bullets/" + name + ".json");
+    }
     // Made and launched the way a gun does it: shooter, launch, damage.
     Bullet* Fire(const std::string& name, Vec2 at, float degrees, Stickman* shooter, int damage) {
         GameObject* o = Instantiate(Shot(name), at, degrees * kDeg2Rad);
