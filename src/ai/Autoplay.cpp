@@ -48,7 +48,10 @@ public:
                 if (nanReports++ == 0) LogError("autoplay: fighter '", s->gameObject()->name, "' left the numbers");
                 continue;
             }
-            bool resting = !s->movement || s->movement->freeze || (s->sAI && !s->sAI->readyAttack);
+            // Stuck means wanting to go somewhere and not getting there: a bot that chose to wait
+            // (at a pit too wide to jump, at its range) is not stuck.
+            bool resting = !s->movement || s->movement->freeze || s->movement->standing ||
+                           (s->sAI && !s->sAI->readyAttack);
             Still& st = still_[s];
             if (resting || Vec2::Distance(h, st.at) > 1) {
                 st.at = h;
