@@ -680,6 +680,113 @@ void Transition(Buffer& b) {
     Whoosh(b, 261, 300, 2500, 1.0f, 0.25f, 0.25f, 0.9f);
 }
 
+// Battle cries: short shouts at a strike, one voice per hero.
+void CrySanta(Buffer& b) {
+    // "Ho ho!" rising, jolly.
+    for (int i = 0; i < 2; ++i) {
+        Groan ho{.hzStart = 190.0f + 25 * i,
+                 .hzEnd = 230.0f + 25 * i,
+                 .seconds = 0.17f,
+                 .formant1 = 480,
+                 .formant2 = 820,
+                 .wobbleSemis = 0.1f,
+                 .jitter = 0.04f,
+                 .breath = 0.12f,
+                 .attack = 0.01f,
+                 .seed = static_cast<uint32_t>(401 + i)};
+        Add(b, Render(ho), 0.21f * static_cast<float>(i), 1.0f);
+    }
+}
+
+void CryHulk(Buffer& b) {
+    Groan roar{.hzStart = 95,
+               .hzEnd = 140,
+               .seconds = 0.6f,
+               .formant1 = 560,
+               .formant2 = 1000,
+               .formant1End = 420,
+               .formant2End = 820,
+               .wobbleHz = 9,
+               .wobbleSemis = 0.5f,
+               .jitter = 0.25f,
+               .breath = 0.5f,
+               .attack = 0.03f,
+               .seed = 411};
+    std::vector<float> r = Render(roar);
+    for (float& v : r) v = SoftClip(v * 5.0f) * 0.5f;
+    Add(b, r, 0, 1.0f);
+}
+
+void CryIronman(Buffer& b) {
+    // A charging whine and a metallic grunt through the helmet.
+    Tone charge = Pitched(Wave::Square, 300, 0.35f, {0.01f, 0.3f, 0.6f, 0.05f});
+    charge.hzEnd = 1400;
+    charge.sweep = Sweep::Linear;
+    charge.sweepTime = 0.35f;
+    charge.duty = 0.35f;
+    charge.lowpass = 3500;
+    Add(b, charge, 0, 0.35f);
+    Groan hup{.hzStart = 170,
+              .hzEnd = 150,
+              .seconds = 0.2f,
+              .formant1 = 700,
+              .formant2 = 1300,
+              .jitter = 0.05f,
+              .breath = 0.1f,
+              .attack = 0.01f,
+              .seed = 421};
+    std::vector<float> g = Render(hup);
+    for (float& v : g) v = SoftClip(v * 2.0f) * 0.6f;
+    Add(b, g, 0.05f, 0.8f);
+}
+
+void CryZombie(Buffer& b) {
+    Groan moan{.hzStart = 130,
+               .hzEnd = 105,
+               .seconds = 0.55f,
+               .formant1 = 600,
+               .formant2 = 1100,
+               .formant1End = 500,
+               .formant2End = 900,
+               .wobbleHz = 5,
+               .wobbleSemis = 0.6f,
+               .jitter = 0.3f,
+               .breath = 0.4f,
+               .attack = 0.05f,
+               .seed = 431};
+    Add(b, Render(moan), 0, 1.0f);
+}
+
+// A sticky web leaving the wrist: a short high flick of noise.
+void WebShot(Buffer& b) {
+    Whoosh(b, 441, 5000, 1800, 2.0f, 0.005f, 0.12f, 0.9f);
+    Tone flick = Pitched(Wave::Sine, 1800, 0.06f, {0.001f, 0.05f, 0, 0.02f});
+    flick.hzEnd = 900;
+    flick.sweep = Sweep::Linear;
+    flick.sweepTime = 0.06f;
+    Add(b, flick, 0, 0.4f);
+}
+
+void Repulsor(Buffer& b) {
+    Tone blast = Pitched(Wave::Saw, 180, 0.3f, {0.002f, 0.25f, 0, 0.05f});
+    blast.hzEnd = 900;
+    blast.sweep = Sweep::Linear;
+    blast.sweepTime = 0.08f;
+    blast.lowpass = 4000;
+    blast.lowpassEnd = 900;
+    Add(b, blast, 0, 0.5f);
+    Add(b, Burst(451, 0.2f), 0, 0.35f);
+}
+
+void Claws(Buffer& b) {
+    // Blades drawn and swung: two metallic scrapes.
+    Whoosh(b, 461, 3000, 7000, 3.0f, 0.01f, 0.15f, 0.7f);
+    for (int i = 0; i < 2; ++i) {
+        Tone ring = Pitched(Wave::Sine, 2600.0f + 400 * i, 0.2f, {0.001f, 0.15f, 0, 0.05f});
+        Add(b, ring, 0.03f + 0.05f * static_cast<float>(i), 0.15f);
+    }
+}
+
 }  // namespace
 
 const std::vector<EffectRecipe>& EffectRecipes() {
@@ -700,6 +807,13 @@ const std::vector<EffectRecipe>& EffectRecipes() {
         {"death_ironman", 0.95f, 2, 0.8f, false, DeathIronman},
         {"death_zombie", 1.0f, 2, 0.8f, false, DeathZombie},
         {"zombie_scream", 0.95f, 2, 0.7f, false, ZombieScream},
+        {"cry_santa", 0.45f, 1, 0.7f, false, CrySanta},
+        {"cry_hulk", 0.7f, 1, 0.7f, false, CryHulk},
+        {"cry_ironman", 0.45f, 1, 0.65f, false, CryIronman},
+        {"cry_zombie", 0.65f, 1, 0.7f, false, CryZombie},
+        {"web_shot", 0.2f, 3, 0.55f, false, WebShot},
+        {"repulsor", 0.35f, 3, 0.6f, false, Repulsor},
+        {"claws", 0.3f, 3, 0.55f, false, Claws},
         {"beep_low", 0.2f, 1, 0.45f, false, [](Buffer& b) { Beep(b, 659.3f); }},
         {"beep_high", 0.2f, 1, 0.45f, false, [](Buffer& b) { Beep(b, 880.0f); }},
         {"beep_go", 1.3f, 1, 0.8f, false, BeepGo},
