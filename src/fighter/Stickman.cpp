@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/StickmanAI.h"
+#include "fighter/SpiderWebShooter.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/StickmanMaintainHeight.h"
@@ -114,6 +115,14 @@ void Stickman::Awake() {
     named(shower, "shower");
     named(claw1, "claw1");
     named(claw2, "claw2");
+    auto shooter = [&](Ref<SpiderWebShooter>& field, const char* name) {
+        if (field) return;
+        if (GameObject* o = root->transform().Find(name)) field = o->GetComponent<SpiderWebShooter>();
+    };
+    shooter(spiderR, "spiderR");
+    shooter(spiderL, "spiderL");
+    shooter(ironmanR, "ironmanR");
+    shooter(ironmanL, "ironmanL");
     if (!hip) LogError("fighter '", root->name, "' has no hip part");
     if (!torso) torso = hip;
     if (!head) head = torso;
@@ -579,6 +588,33 @@ void Stickman::PlayAttackSound() {
     // Sets only the attack voice's volume; the hit plays at the hit voice's own volume.
     if (!ShouldSound(AttackSource.get()) || !HitSource) return;
     if (const AudioClip* c = Pick(hitClip)) HitSource->PlayOneShot(*c);
+}
+
+void Stickman::PlayWolverineAttackSound() {
+    if (ShouldSound(AttackSource.get())) AttackSource->PlayOneShot(WolverineClip);
+}
+
+namespace {
+void Cry(const Stickman& s, AudioSource* src, const ClipList& clips, float factor) {
+    if (!src || !Stickman::SoundOn()) return;
+    GameConfig* cfg = GameConfig::instance();
+    src->volume = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f) * factor;
+    (void)s;
+    if (const AudioClip* c = Pick(clips)) src->PlayOneShot(*c);
+}
+}  // namespace
+
+void Stickman::SantaKeu() {
+    Cry(*this, AttackSource.get(), santaGao, 0.65f);
+}
+void Stickman::HulikKeu() {
+    Cry(*this, AttackSource.get(), hulkGao, 0.7f);
+}
+void Stickman::IromanKeu() {
+    Cry(*this, AttackSource.get(), IromanGao, 0.6f);
+}
+void Stickman::ZombieKeu() {
+    Cry(*this, AttackSource.get(), zombieGao, 1.0f);
 }
 
 void Stickman::PlaySoundVungTayDam() {

@@ -18,6 +18,7 @@ class StickmanGrabber;
 class StickmanAI;
 class SpriteRenderer;
 class Weapon;
+class SpiderWebShooter;
 
 // The root of one fighter: health and team, damage and death, boosters, hit feedback, sounds,
 // and the ground, wall and hole probes.
@@ -47,6 +48,10 @@ public:
     ClipList deathClipSanta{{"death_santa"}}, deathClipHulk{{"death_hulk"}}, deathClipIroman{{"death_ironman"}},
         deathClipZombie{{"death_zombie"}};
     ClipList VungKiem{{"swing_blade1"}, {"swing_blade2"}};
+    // Heroes' battle cries, the hand shooters' voice and the claws' swing.
+    ClipList santaGao{{"cry_santa"}}, hulkGao{{"cry_hulk"}}, IromanGao{{"cry_ironman"}}, zombieGao{{"cry_zombie"}};
+    AudioClip SpiderClip{"web_shot"}, WolverineClip{"claws"};
+    Ref<SpiderWebShooter> spiderR, spiderL, ironmanR, ironmanL;
 
     Ref<GameObject> x2Effect, x2Effect1;
     Ref<GameObject> stickngu, stickthuoc, stickchamthan;
@@ -128,6 +133,11 @@ public:
     void PlayAttackSound();
     void PlaySoundVungTayDam();
     void PlayStepSound();
+    void PlayWolverineAttackSound();
+    void SantaKeu();
+    void HulikKeu();
+    void IromanKeu();
+    void ZombieKeu();
     static bool SoundOn();
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.

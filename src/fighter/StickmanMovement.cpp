@@ -7,6 +7,7 @@
 #include "fighter/LimbTorque.h"
 #include "fighter/PartAnimation.h"
 #include "fighter/PartAnimationController.h"
+#include "fighter/SpiderWebShooter.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
@@ -374,10 +375,28 @@ void StickmanMovement::Attack(Vec2 direction) {
         UpdateAirCounter(grounded);
         if (!gameObject()->activeInHierarchy()) return;
         StartStrike(limb, v, armed);
-        // The battle cries: the draw is made for every strike so the random sequence stays the same.
-        float r = Engine::current().random().Value();
-        (void)r;
-        if (stickman && stickman->heroID == 4) Invoke("AttackSame", 0.35, [this] { AttackSame(); });
+        // 7. The draw is made for every strike so the random sequence stays the same.
+        const float r = Engine::current().random().Value();
+        if (Stickman* s = stickman.get()) {
+            const bool cry = r < 0.35f;
+            switch (s->heroID) {
+                case 4:
+                    if (cry) s->ZombieKeu();
+                    Invoke("AttackSame", 0.35, [this] { AttackSame(); });
+                    break;
+                case 2:
+                    if (cry) s->HulikKeu();
+                    break;
+                case 3:
+                    if (cry) s->IromanKeu();
+                    break;
+                case 0:
+                    if (cry) s->SantaKeu();
+                    break;
+                default:
+                    break;
+            }
+        }
     }
     // 8.
     if (stickman && !stickman->isBot && !stickman->demo && Armed())
@@ -436,10 +455,15 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
     if (player && !armed && kicking && owner && (owner->heroID == 1 || owner->heroID == 3))
         if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);
-    if (armed && owner && owner->HasWeapon())
+    if (armed && owner && owner->HasWeapon()) {
         owner->Holder->CurrentWeapon->PlayAttackSound();
-    else if (owner && !armed)
-        owner->PlayAttackSound();
+    } else if (owner && !armed) {
+        const bool claws = player && owner->heroID == 6 && owner->claw1 && owner->claw1->activeSelf();
+        if (claws)
+            owner->PlayWolverineAttackSound();
+        else
+            owner->PlayAttackSound();
+    }
 
     const float s = Time::fixedDeltaTime();
     const float a = armed ? 1.25f : 1.0f;
@@ -463,6 +487,11 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
                 lb->AddForceAtPosition(v * attackForce * a, end->transform().position(), ForceMode::Force);
             if (l) l->setTarget(v);
         } else {
+            if (player && !armed && owner && (owner->heroID == 1 || owner->heroID == 3)) {
+                Ref<SpiderWebShooter> hand = owner->heroID == 1 ? (index == 1 ? owner->spiderR : owner->spiderL)
+                                                                : (index == 1 ? owner->ironmanR : owner->ironmanL);
+                if (SpiderWebShooter* sh = hand.get()) sh->Shoot();
+            }
             if (player && !armed) {
                 if (auto* e = leftElbowAim.get()) e->reset();
                 if (auto* e = rightElbowAim.get()) e->reset();

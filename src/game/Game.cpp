@@ -8,6 +8,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/SandboxScene.h"
+#include "fighter/SpiderWebShooter.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
@@ -50,6 +51,7 @@ void RegisterComponentTypes() {
     r.Register<StickmanMovement>("StickmanMovement");
     r.Register<PartAnimationController>("PartAnimationController");
     r.Register<StickmanHolder>("StickmanHolder");
+    r.Register<SpiderWebShooter>("SpiderWebShooter");
     r.Register<StickmanGrabber>("StickmanGrabber");
     r.Register<StickmanAI>("StickmanAI");
     r.Register<ShowHitDame>("ShowHitDame");
@@ -110,6 +112,12 @@ void BuildGameplayScene(Scene& scene) {
     scene.System<PhysicsWorld>().SetGravity(FighterGravity(gc->stickmanPrefab));
     gc->mapPoolPrefab = LoadTemplates("maps");
     gc->weaponPoolPrefab = LoadTemplates("weapons");
+    // The heroes' own weapons, kept out of the random pool.
+    gc->tuiqua = Template::FromContent("weapons/hero/sack.json");
+    gc->cotdien = Template::FromContent("weapons/hero/lamppost.json");
+    gc->thanhgo = Template::FromContent("weapons/hero/plank.json");
+    gc->khien = Template::FromContent("weapons/hero/shield.json");
+    gc->cung = Template::FromContent("weapons/hero/bow.json");
     gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
     // The fall-out kill volume under every arena.
     GameObject* kill = scene.CreateObject("InstantKill");
