@@ -163,6 +163,7 @@ GameHooks Hooks() {
         cfg->SelectingMode = o.mode == "endless" ? 1 : o.mode == "tryfree" ? 2 : 0;
         cfg->SelectingWorld = o.world;
         cfg->SelectingLevel = o.level;
+        if (o.hero >= -1) GameConfig::SetUsingHero(o.hero);
         if (o.start || o.autoplay) {
             const bool autoplay = o.autoplay;
             const int difficulty = o.autoplayDifficulty;

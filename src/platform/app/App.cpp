@@ -55,6 +55,10 @@ int Parse(int argc, char** argv, AppOptions& o) {
     app.add_option("--mode", o.mode, "Match mode")->check(CLI::IsMember({"normal", "endless", "tryfree"}));
     app.add_option("--world", o.world, "Campaign world of the match")->check(CLI::NonNegativeNumber);
     app.add_option("--level", o.level, "Campaign level of the match")->check(CLI::NonNegativeNumber);
+    app.add_option("--hero", o.hero,
+                   "Fighter of the player, chosen as the fighter select screen does (kept): -1 the plain "
+                   "fighter, 0 to 7 a hero")
+        ->check(CLI::Range(-1, 7));
     app.add_flag("--autoplay", o.autoplay, "Give the player's fighter a bot brain; print the result as JSON");
     app.add_option("--autoplay-difficulty", o.autoplayDifficulty, "Difficulty of the autoplay brain")
         ->check(CLI::Range(0, 3));

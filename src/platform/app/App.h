@@ -23,6 +23,7 @@ struct AppOptions {
     std::string mode = "normal";
     int world = 0;
     int level = 0;
+    int hero = -2;  // -2: keep the stored choice
     bool autoplay = false;
     int autoplayDifficulty = 2;
     double maxSeconds = 300;
