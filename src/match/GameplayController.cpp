@@ -13,6 +13,7 @@
 #include "match/GameMusicPlayer.h"
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
+#include "match/PanelContinueEndless.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -67,6 +68,10 @@ void GameplayController::SetState(GAMEPLAY_STATE s) {
 void GameplayController::Awake() {
     Singleton<GameplayController>::Register(this, false);
     if (!AttackSource) AttackSource = GetComponent<AudioSource>();
+    // The continue offer comes with every match controller, so an endless death always has it.
+    if (!pcontinue) pcontinue = GetComponent<PanelContinueEndless>();
+    if (!pcontinue) pcontinue = gameObject()->AddComponent<PanelContinueEndless>();
+    hasContinuePanel = true;
     players.clear();
     weapons.clear();
     state_ = GAMEPLAY_STATE::NONE;
@@ -97,6 +102,9 @@ void GameplayController::PrepareNewGame() {
     // 2.
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
+    postGameScheduled_ = false;
+    endlessNewBest = false;
+    stagePending_ = false;
     // 3.
     CreateEvironment();
     // 4.
@@ -108,9 +116,13 @@ void GameplayController::PrepareNewGame() {
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::NORMAL)
         killGroupVisible = fightUntilGetEnough() > 0;
-    else if (mode == GAME_MODE::ENDLESS)
+    else if (mode == GAME_MODE::ENDLESS) {
         killGroupVisible = true;
-    else
+        int every = Engine::current().random().Range(10, 15);
+        InvokeRepeating("SpawnOneWeapon", 1, every, [this] { SpawnOneWeapon(); });
+        demStartEndLess.Stop();
+        demStartEndLess = StartCoroutine(chayStartEndLess());
+    } else
         killGroupVisible = false;
     // 6.
     timesDrop.clear();
@@ -130,6 +142,10 @@ void GameplayController::clearOlds() {
         if (GameObject* piece = m->usingPrefab.get()) Destroy(piece);
         m->usingPrefab.reset();
     }
+    if (endlessModeData) {
+        if (GameObject* piece = endlessModeData->usingPrefab.get()) Destroy(piece);
+        endlessModeData->usingPrefab.reset();
+    }
 }
 
 void GameplayController::CreateEvironment() {
@@ -140,11 +156,18 @@ void GameplayController::CreateEvironment() {
     GameConfig* cfg = GameConfig::instance();
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::ENDLESS) {
-        // 3. The endless run comes with its own mode; until then it plays a random piece.
-        LogWarning("endless runs are not built yet; playing a random piece");
-        spawnMap(idmap());
-        SpawnPlayerForLevel(true);
+        // 3.
+        GameData* gd = GameData::instance();
+        endlessModeData.emplace(0, 1, gd ? gd->PrefabUnlocks() : std::vector<int>{0}, false, false);
+        if (gd && gd->unlockAll) {
+            endlessModeData->PrefabsIDs = AllPieceIds();
+        }
+        map.data.reset();
+        spawnMap(0);
+        SpawnPlayerEndless(GameConfig::UsingHero());
+        trace::Emit("stage", {{"mapStage", 0}, {"botStage", 1}});
     } else {
+        endlessModeData.reset();
         // 2. and 4.
         GameData* gd = GameData::instance();
         int world = cfg ? cfg->SelectingWorld : 0;
@@ -192,7 +215,7 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     } else {
         LogError("the map piece has no player marker; the fighter starts at the origin");
     }
-    if (MatchMode() == GAME_MODE::ENDLESS || !mapController || !mapController->data) {
+    if (!mapController || !mapController->data) {
         int hero = GameConfig::UsingHero();
         spawnStickman(spawn, Color(0.5f, 0.5f, 0.5f), false, 0, -1, 0, true, -1, true, 100, hero,
                       hero == 2 ? 1.2f : 1.0f);

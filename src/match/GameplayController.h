@@ -1,9 +1,11 @@
 #pragma once
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "match/EndlessData.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -18,6 +20,7 @@ class CameraFollow;
 class IngameUIController;
 class Map;
 class MapPrefab;
+class PanelContinueEndless;
 
 // The mode of the match being played (GameConfig.SelectingMode; an unknown value plays the campaign).
 enum class GAME_MODE : int;
@@ -75,6 +78,7 @@ class GameplayController : public Component {
     std::vector<int> idweaponShop{0, 1, 2, 3, 4};
     bool alreadyShowContinue = false;
     bool hasContinuePanel = false;  // the endless continue offer exists in this scene
+    Ref<PanelContinueEndless> pcontinue;
     bool chekShopNew = false;
     bool chekPanelContin = false;
     // These live for the whole run of the application: they survive Restart and NextLevel.
@@ -84,7 +88,19 @@ class GameplayController : public Component {
     static inline int samelevelloosecount = 3;
     static inline bool ineedhelp = false;
     static inline int helpHeroID = 0;
-    RoutineHandle demStartEndLess, cTweenMap;
+    RoutineHandle demStartEndLess, cTweenMap, cChaychay;
+
+    // The endless run (only in an endless match).
+    std::optional<EndlessData> endlessModeData;
+    bool endlessNewBest = false;  // the run has reached the stored best
+    // The interface shows the new best (the count is stored already).
+    std::function<void(int kills)> onEndlessNewBest;
+    // The traps start again: false while the continue offer opens, true when play goes on.
+    std::function<void(bool startNew)> onTrapsRestart;
+    // The run's score: kills of the player's fighter, carried over a continue.
+    int EndlessScore() const;
+    Routine chayStartEndLess();
+    Routine chaychay();
 
     Event<GAMEPLAY_STATE> OnStateChange;
     // The player's controls take the new fighter (Controller.currentStickmanMovement).
@@ -135,6 +151,7 @@ class GameplayController : public Component {
     int idmap();
     MapPrefab* currentPiece() const;
     const Template* PieceTemplate(int prefabID) const;
+    std::vector<int> AllPieceIds() const;  // the prefabID of every map-piece template
 
     // Results.
     void OnPlayerDie(Stickman* victim, Stickman* attacker);
@@ -145,6 +162,7 @@ class GameplayController : public Component {
     void PostGame(bool win);
     void toPostGameState();
     void CheckLooseToShowTryHero();
+    // The transition to the next wave or endless stage.
     Routine coroTweenMap(float delay);
     void OnDoneTweenMap();
     void NextLevel();
@@ -175,10 +193,20 @@ class GameplayController : public Component {
     int fightUntilGetEnough() const;
 
   private:
+    Routine coroTweenMapCampaign(float delay);
+    Routine coroTweenMapEndless(float delay);
+    void SpawnBotsEndless();
+    Stickman* SpawnPlayerEndless(int hero);
+    void OnEndlessKill(Stickman* bot);
+    void OnEndlessPostGame();
+    void StartStageTransition();
+    void DestroySnakes();
     void SnapshotPlayer();
     void SpawnPlayerForLevel(bool tryFree);
     GAMEPLAY_STATE state_ = GAMEPLAY_STATE::NONE;
-    bool postGameScheduled_ = false;
+    bool postGameScheduled_ = false;  // the match has been decided
+    bool stagePending_ = false;       // the stage was cleared while the continue offer was open
+    std::set<int> missingWeaponIds_;  // logged once each
 };
 
 }  // namespace rb

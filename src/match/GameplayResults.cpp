@@ -12,6 +12,7 @@
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
+#include "match/PanelContinueEndless.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -88,8 +89,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
                 PostGame(true);
             }
         } else {
-            LogWarning("endless stages are not built yet; the run ends");
-            PostGame(false);
+            OnEndlessKill(s);
         }
         return;
     }
@@ -135,6 +135,13 @@ float GameplayController::percentEnemyHealth() const {
 }
 
 void GameplayController::PostGame(bool win) {
+    GAME_MODE mode = MatchMode();
+    // Nothing ends while the endless continue offer is about to open.
+    if (mode == GAME_MODE::ENDLESS && chekPanelContin) return;
+    // A match is decided once: a death in the two seconds before the result must not turn a
+    // win into a loss or count the run twice.
+    if (postGameScheduled_) return;
+    postGameScheduled_ = true;
     // 1.
     lastWin = win;
     joyButtonsVisible = false;
@@ -143,14 +150,13 @@ void GameplayController::PostGame(bool win) {
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
     SnapshotPlayer();
-    GAME_MODE mode = MatchMode();
     GameConfig* cfg = GameConfig::instance();
     GameData* gd = GameData::instance();
     // 2.
     if (mode == GAME_MODE::ENDLESS) {
-        if (chekPanelContin) return;
         lbWinOrLoose.text = MatchText("gameover");
         AddDailyMission(DAILY_MISSION::PLAY_ENDLESS, 1);
+        OnEndlessPostGame();
     } else {
         lbWinOrLoose.text = MatchText(win ? "win" : "loose");
     }
@@ -206,6 +212,11 @@ void GameplayController::CheckLooseToShowTryHero() {
 }
 
 Routine GameplayController::coroTweenMap(float delay) {
+    if (MatchMode() == GAME_MODE::ENDLESS) return coroTweenMapEndless(delay);
+    return coroTweenMapCampaign(delay);
+}
+
+Routine GameplayController::coroTweenMapCampaign(float delay) {
     Map* map = mapController.get();
     // 1.
     CancelInvoke("CountGameTime");
@@ -313,12 +324,11 @@ void GameplayController::ToDirectMenu() {
     Engine::current().LoadSceneWithFade("menu");
 }
 
-bool GameplayController::ShowContinuEndlessPanel(Stickman*) {
+bool GameplayController::ShowContinuEndlessPanel(Stickman* s) {
     // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
-    if (alreadyShowContinue || !hasContinuePanel) return false;
+    if (alreadyShowContinue || !pcontinue || postGameScheduled_) return false;
     alreadyShowContinue = true;
-    chekPanelContin = true;
-    CancelInvoke("CountGameTime");
+    pcontinue->ShowPanel(s);
     return true;
 }
 

@@ -126,9 +126,18 @@ int WeaponIdOf(const Template& t) {
 }  // namespace
 
 MapPrefab* GameplayController::currentPiece() const {
-    if (!mapController) return nullptr;
-    GameObject* o = mapController->usingPrefab.get();
+    GameObject* o = nullptr;
+    if (endlessModeData)
+        o = endlessModeData->usingPrefab.get();
+    else if (mapController)
+        o = mapController->usingPrefab.get();
     return o ? o->GetComponent<MapPrefab>() : nullptr;
+}
+
+std::vector<int> GameplayController::AllPieceIds() const {
+    std::vector<int> ids;
+    for (auto& t : mapPoolPrefab) ids.push_back(PieceIdOf(t));
+    return ids;
 }
 
 const Template* GameplayController::PieceTemplate(int prefabID) const {
@@ -355,7 +364,8 @@ bool GameplayController::CheckForHasObject(Vec2 position) const {
 void GameplayController::SpawnBots() {
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::ENDLESS) {
-        LogWarning("endless waves are not built yet");
+        // 2.
+        SpawnBotsEndless();
     } else {
         // 1.
         MapPrefab* piece = currentPiece();
@@ -394,10 +404,10 @@ void GameplayController::SpawnWeapon() {
                     b->SetKinematic(true);  // until the countdown ends
         }
     } else if (mode == GAME_MODE::ENDLESS) {
-        if (!piece->sttbox) return;
+        if (!piece->sttbox || !endlessModeData) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         Random& rnd = Engine::current().random();
-        int pool = static_cast<int>(weaponPoolPrefab.size());
+        int pool = endlessModeData->weaponPool;
         for (size_t i = 0; i < piece->weaponsSpawnPosition.size() && pool > 0; ++i) {
             int id = rnd.Range(0, pool);
             if (id == 4 || id == 9 || id == 10) id = rnd.Range(0, pool);
@@ -408,9 +418,9 @@ void GameplayController::SpawnWeapon() {
 
 void GameplayController::SpawnOneWeapon() {
     MapPrefab* piece = currentPiece();
-    if (!piece || !piece->sttbox || weaponPoolPrefab.empty()) return;
+    if (!piece || !piece->sttbox || !endlessModeData || endlessModeData->weaponPool <= 0) return;
     std::vector<Vec2> copy = piece->weaponsSpawnPosition;
-    int id = Engine::current().random().Range(0, static_cast<int>(weaponPoolPrefab.size()));
+    int id = Engine::current().random().Range(0, endlessModeData->weaponPool);
     if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
 }
 
@@ -423,7 +433,8 @@ Weapon* GameplayController::spawnSingleWeapon(int id, Vec2 pos) {
         if (w) weapons.push_back(w);
         return w;
     }
-    LogWarning("no weapon template with id ", id);
+    // The endless pool asks for ids again and again: one line per missing id is enough.
+    if (missingWeaponIds_.insert(id).second) LogWarning("no weapon template with id ", id);
     return nullptr;
 }
 
@@ -444,13 +455,23 @@ void GameplayController::CreateSelectWeapon(Stickman* caller, int iddata) {
 void GameplayController::spawnMap(int id) {
     GAME_MODE mode = MatchMode();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
+    if (mode == GAME_MODE::ENDLESS) {
+        // 2. The piece comes from the shuffle bag; the id is not used.
+        if (!endlessModeData) endlessModeData.emplace();
+        if (GameObject* old = endlessModeData->usingPrefab.get()) Destroy(old);
+        endlessModeData->usingPrefab.reset();
+        if (mapPoolPrefab.empty()) {
+            LogError("no map pieces at all: the arena is empty");
+            return;
+        }
+        endlessModeData->usingPrefab = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
+        ChangeBG();
+        return;
+    }
     if (GameObject* old = mapController->usingPrefab.get()) Destroy(old);
     mapController->usingPrefab.reset();
     const Template* t = nullptr;
-    if (mode == GAME_MODE::ENDLESS) {
-        int idx = std::clamp(id, 0, std::max(0, static_cast<int>(mapPoolPrefab.size()) - 1));
-        t = idx < static_cast<int>(mapPoolPrefab.size()) ? &mapPoolPrefab[idx] : nullptr;
-    } else {
+    {
         t = PieceTemplate(id);
         if (!t && !mapPoolPrefab.empty()) {
             LogError("no map piece with id ", id, "; using the first piece");

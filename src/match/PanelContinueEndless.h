@@ -1,0 +1,62 @@
+#pragma once
+#include <functional>
+#include <string>
+
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Object.h"
+#include "platform/core/Ref.h"
+#include "platform/core/Routine.h"
+
+namespace rb {
+
+class Stickman;
+
+// Plays a rewarded video. Returns false when none can be shown now; otherwise calls done once, on
+// the main thread, with true when the video rewarded and false when it closed without a reward.
+using RewardedVideoFn = std::function<bool(std::function<void(bool rewarded)> done)>;
+
+// The endless run's one continue: when the player's fighter would die, the offer counts down and
+// lets the player come back for coins or for a rewarded video; declining ends the run.
+// The interface draws it from the fields below and binds its buttons to the three operations.
+class PanelContinueEndless : public Component {
+  public:
+    // Set by the ad layer; empty means no rewarded video is available.
+    static inline RewardedVideoFn rewardedVideo;
+
+    bool panel = false;  // the offer is on screen
+    float vongShow = 1;  // countdown ring fill, 1 down to 0
+    std::string lbTime, kill_, best;
+    float totalTime = 5;
+    double openTime = 0;
+    int timesoundSound = 4;  // next whole second to beep at
+    Ref<Stickman> s;         // the fallen fighter
+    bool makesureshowing = false;
+    int RespawnPrice = 200;
+    bool watchingVideo = false;  // a rewarded video runs: the countdown holds
+    bool btCoin = false, btVideo = false, btnoThank = false;
+    AudioClip timesound{"beep_low"};
+    Ref<AudioSource> AttackSource;
+    int respawns = 0;  // continues taken in this match
+
+    void Awake() override;
+    void FixedUpdate() override;
+
+    void ShowPanel(Stickman* fallen);
+    void RespawnWithCoin();
+    void RespawnWithVideo();
+    void NoThanks();
+    void Respawn();
+    void HidePanel(bool count);
+    void ForceHide();
+    bool open() const { return open_; }
+
+  private:
+    Routine ShowAfterFall();
+    void Beep();
+    void RestartTraps();
+    RoutineHandle showing_;
+    bool open_ = false;  // from ShowPanel until the offer is answered
+    double videoStartedAt_ = 0;
+};
+
+}  // namespace rb
