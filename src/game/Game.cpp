@@ -23,6 +23,7 @@
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "match/MatchHud.h"
+#include "match/SupplyBox.h"
 #include "menus/PlaceholderScenes.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -59,6 +60,7 @@ void RegisterComponentTypes() {
     r.Register<SpriteRenderer>("SpriteRenderer");
     r.Register<Weapon>("Weapon");
     r.Register<Bullet>("Bullet");
+    r.Register<SupplyBox>("SupplyBox");
     r.Register<BulletIce>("BulletIce");
     r.Register<MapPrefab>("MapPrefab");
     r.Register<MapLimit>("MapLimit");

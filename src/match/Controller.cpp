@@ -6,11 +6,15 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "match/GameplayController.h"
+#include "match/MatchHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
+#include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
+#include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
+#include "progress/GameData.h"
 #include "tutorial/TutorialController.h"
 #include "weapons/Weapon.h"
 
@@ -56,6 +60,8 @@ void Controller::BuildControls(GameObject* canvas) {
 }
 
 void Controller::Start() {
+    if (!AudioSource_) AudioSource_ = GetComponent<AudioSource>();
+    if (!AudioSource_) AudioSource_ = gameObject()->AddComponent<AudioSource>();
     ChangeControl();
 }
 
@@ -147,6 +153,10 @@ void Controller::Update() {
     if (Input::GetKeyDown(Input::Key::Block)) Block();
     if (Input::GetKeyUp(Input::Key::Block)) EndBlock();
     if (Input::GetKeyDown(Input::Key::Drop)) DropWeapon();
+    if (Input::GetKeyDown(Input::Key::Heal)) Heal();
+    if (Input::GetKeyDown(Input::Key::Shield)) Shield();
+    if (Input::GetKeyDown(Input::Key::Buff)) Kill();
+    if (Input::GetKeyDown(Input::Key::Weapon)) WeaponPickup();
     // 4.
     if (chekUpdateAttack && playing) NearestAttack();
     if (m->nonWeaponAttack && !wasStriking_) trace::Emit("attack", {{"name", "Player"}});
@@ -205,6 +215,126 @@ void Controller::Block() {
 }
 void Controller::EndBlock() {
     if (auto* m = currentStickmanMovement.get()) m->EndBlock();
+}
+
+// ---- boosters ----
+
+bool Controller::Heal() {
+    return UseBooster(0);
+}
+bool Controller::Shield() {
+    return UseBooster(1);
+}
+bool Controller::Kill() {
+    return UseBooster(2);
+}
+bool Controller::WeaponPickup() {
+    return UseBooster(3);
+}
+
+bool Controller::UseBooster(int index) {
+    if (index < 0 || index >= ShopCatalogue::kBoosterKinds) {
+        LogWarning("there is no booster ", index);
+        return false;
+    }
+    GameData* gd = GameData::instance();
+    if (!gd) {
+        LogWarning("booster ", index, ": no progress object, nothing used");
+        return false;
+    }
+    // 1.
+    GameplayController* gc = GameplayController::instance();
+    bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
+    if (!playing && gd->Tutorial() != 2) return false;
+    // The effects ignore a missing or dead fighter, so paying first would pay for nothing.
+    StickmanMovement* m = currentStickmanMovement.get();
+    Stickman* s = m ? m->stickman.get() : nullptr;
+    if (!s || !s->isAlive()) return false;
+    if (index == 3 && (!gc || gc->idRdWeapons.empty())) {
+        LogWarning("weapon booster: the match has no random weapons, nothing used");
+        return false;
+    }
+    // 2.
+    const int price = gd->GetBoosterPriceAt(index);
+    // 3. and 4.
+    const bool tutorial = TutorialController::instance() != nullptr;
+    int stock = 0;
+    bool fromStock = false, paid = false;
+    if (!tutorial) {
+        stock = gd->Booster(index);
+        if (stock > 0) {
+            gd->SetBooster(index, stock - 1);
+            fromStock = true;
+        } else if (!CheckEnoughCoin(price)) {
+            return false;
+        } else {
+            gd->SetCoin(gd->Coin() - price);
+            paid = true;
+        }
+    }
+    // 5.
+    const AudioClip* clip = nullptr;
+    switch (index) {
+        case 0:
+            s->Heal();
+            if (!tutorial) clip = &ClickHeal;
+            break;
+        case 1:
+            s->Shield();
+            clip = &ClickShied;
+            break;
+        case 2:
+            s->BuffHit();
+            if (!fromStock) clip = &ClickDame;
+            break;
+        default:
+            s->WeaponPickup();
+            clip = &ClickRdWeapon;
+            break;
+    }
+    if (index == 3 && !s->HasWeapon()) {
+        // A weapon id the match cannot build: the player keeps what was spent.
+        LogWarning("weapon booster: no weapon reached the fighter, the booster is given back");
+        if (fromStock) gd->SetBooster(index, stock);
+        if (paid) gd->SetCoin(gd->Coin() + price);
+        return false;
+    }
+    if (clip) PlayClip(*clip);
+    trace::Emit("booster", {{"index", index},
+                            {"from", fromStock ? "stock" : paid ? "coins" : "free"},
+                            {"price", paid ? price : 0}});
+    // 6.
+    UpdateBooster();
+    return true;
+}
+
+void Controller::UpdateBooster() {
+    GameData* gd = GameData::instance();
+    if (!gd) return;
+    if (gd->Tutorial() != 2) {
+        IngameUIController* ui = ingameUI ? ingameUI.get() : IngameUIController::instance();
+        if (ui) ui->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
+        // Tutorial matches count nothing toward the daily missions.
+        if (!TutorialController::instance()) AddDailyMission(DAILY_MISSION::USE_BOOSTER, 1);
+    }
+}
+
+bool Controller::CheckEnoughCoin(int price) {
+    GameData* gd = GameData::instance();
+    int coins = gd ? gd->Coin() : 0;
+    if (coins > price) return true;
+    PlayClip(NoMoneyClip);
+    trace::Emit("notEnoughCoin", {{"coins", coins}, {"price", price}});
+    OnNotEnoughCoin.Raise(price);
+    return false;
+}
+
+void Controller::PlayClip(const AudioClip& clip) {
+    float volume = GameConfig::Sound();
+    AudioSource* a = AudioSource_.get();
+    if (!a || volume <= 0 || clip.empty()) return;
+    a->volume = volume;
+    a->PlayOneShot(clip);
 }
 
 }  // namespace rb

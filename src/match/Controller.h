@@ -1,10 +1,13 @@
 #pragma once
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/ui/UiBuild.h"
 
 namespace rb {
 
 class StickmanMovement;
+class IngameUIController;
 
 enum class CONTROL_STYLE { ONE_JOYSTICK = 0, TWO_JOYSTICK = 1 };
 
@@ -40,6 +43,13 @@ class Controller : public Component {
     float meeleMagnitude = 0.6f;
     float rangedMagnitude = 0.9f;
     bool callingTut = false;
+    // Booster sounds, played on the controller's own voice.
+    Ref<AudioSource> AudioSource_;
+    AudioClip ClickHeal{"booster_heal"}, ClickShied{"booster_shield"}, ClickDame{"booster_buff"},
+        ClickRdWeapon{"pickup"}, NoMoneyClip{"no_money"};
+    Ref<IngameUIController> ingameUI;  // the instance in the scene when unset
+    // A booster bought with too few coins: the price asked, for the coin display to shake.
+    Event<int> OnNotEnoughCoin;
 
     static Controller* instance();
     void Awake() override;
@@ -63,9 +73,23 @@ class Controller : public Component {
     void ShowDropWeapon(bool show);
     UiButton* dropButton() const { return (cStyle == 0 ? btNemVuKhiL : btNemVuKhiR).get(); }
 
+    // The four booster buttons: each takes one from the saved stock, or buys one use for its
+    // catalogue price when the stock is empty. True when the booster acted.
+    bool Heal();
+    bool Shield();
+    bool Kill();  // the damage buff
+    bool WeaponPickup();
+    // By index: 0 heal, 1 shield, 2 buff, 3 weapon.
+    bool UseBooster(int index);
+    // Shows the stocks and counts one booster use.
+    void UpdateBooster();
+    // Coins strictly above the price; otherwise the not-enough-money sound and OnNotEnoughCoin.
+    bool CheckEnoughCoin(int price);
+
   private:
     Vec2 KeyboardMove() const;
     void DropWeapon();
+    void PlayClip(const AudioClip& clip);
     bool dropShown_ = false;
     bool wasStriking_ = false;
 };

@@ -8,6 +8,7 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "match/SupplyBox.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -189,7 +190,7 @@ void Bullet::OnCollisionEnter(const Collision& c) {
     if (other && other->CompareTag("Stickman")) {
         if (StickmanPart* part = PartOf(other)) HitFighter(part, point);
     } else if (other && !other->CompareTag("Ground")) {
-        // Supply boxes take their hit from the shooter here once they exist.
+        if (SupplyBox* box = other->GetComponent<SupplyBox>()) box->TakeDamage(shooter.get());
     }
     if (other && other->CompareTag("Ground")) ShowEffect(point, effectRotation, 5.0);
 

@@ -8,6 +8,7 @@
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "match/Effects.h"
+#include "match/SupplyBox.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
@@ -215,7 +216,9 @@ void Weapon::OnCollisionEnter(const Collision& c) {
             }
         return;
     }
-    // 4.2: supply boxes take weapon hits once they exist.
+    // Only a weapon in hand hits a crate; a loose one lying against it does nothing.
+    if (SupplyBox* box = other->GetComponent<SupplyBox>(); box && holder)
+        if (Stickman* owner = holder->stickman.get()) box->TakeDamage(owner);
 }
 
 Routine Weapon::coroAttackMelee(Ref<Stickman> victim) {
