@@ -211,3 +211,20 @@ TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
     EXPECT_EQ(gc->instantKillObject->GetComponent<InstantKill>()->kills, 1);
     EXPECT_FALSE(gc->lastWin);
 }
+
+// A match is decided once: the player's death in the two seconds after the win changes nothing.
+TEST_F(GameplayTest, ADeathAfterTheWinKeepsTheWin) {
+    LoadMatch();
+    gc->StartGame();
+    engine->RunFor(3.2, 1 / 60.f);
+    for (auto& p : gc->players)
+        if (p && p->isBot) p->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
+    ASSERT_TRUE(gc->lastWin);
+    engine->RunFor(1.0, 1 / 60.f);
+    gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+    EXPECT_TRUE(gc->lastWin);
+    engine->RunFor(1.2, 1 / 60.f);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(Events("postgame").size(), 1u);
+    EXPECT_EQ(gc->lbWinOrLoose.text, "VICTORY");
+}
