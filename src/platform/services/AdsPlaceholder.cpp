@@ -1,0 +1,126 @@
+#include "platform/services/AdsPlaceholder.h"
+
+#include <cmath>
+#include <string>
+
+#include "platform/core/Engine.h"
+#include "platform/core/Scene.h"
+#include "platform/ui/UiBuild.h"
+
+namespace rb {
+
+AdPlaceholder* AdPlaceholder::Create(Scene& scene, std::weak_ptr<SimulatedAdService> service) {
+    GameObject* canvas = ui::CreateCanvas(scene, "AdPlaceholder", {1920, 1080}, kSortingOrder);
+    auto* p = canvas->AddComponent<AdPlaceholder>();
+    p->service_ = std::move(service);
+    p->Build();
+    DontDestroyOnLoad(canvas);
+    return p;
+}
+
+void AdPlaceholder::Build() {
+    using namespace ui;
+    // A standard 320 x 50 banner, three times over on the 1080-high canvas.
+    ImageStyle bannerStyle;
+    bannerStyle.color = Color(0.97f, 0.97f, 0.99f, 1);
+    bannerStyle.cornerRadius = 10;
+    bannerStyle.outlineColor = Color(0.2f, 0.2f, 0.3f, 0.5f);
+    bannerStyle.outlineWidth = 3;
+    UiImage* banner = AddImage(gameObject(), "Banner", Anchor::Top, {0, 0}, {960, 150}, bannerStyle);
+    AddLabel(banner, "Tag", Anchor::Left, {24, 0}, {90, 56}, "AD",
+             {.size = 30, .color = theme::Ink, .bold = true});
+    AddLabel(banner, "Text", Anchor::Center, {30, 0}, {760, 120}, "Simulated banner ad",
+             {.size = 44, .color = theme::Ink});
+    banner_ = banner->gameObject();
+    banner->gameObject()->SetActive(false);
+
+    UiRect* panel = AddStretch(gameObject(), "Panel");
+    panel_ = panel->gameObject();
+    AddImage(panel, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, 0}, {1280, 760}, ImageStyle::Card());
+    AddLabel(card, "Sponsor", Anchor::TopLeft, {48, -40}, {300, 60}, "AD",
+             {.size = 34, .color = theme::Gold, .bold = true, .align = TextAlign::Left});
+    title_ = AddLabel(card, "Title", Anchor::Top, {0, -90}, {1000, 110}, "", LabelStyle::Title(76));
+    AddLabel(card, "Subtitle", Anchor::Top, {0, -200}, {1000, 60}, "Simulated ad",
+             {.size = 38, .color = theme::Muted});
+    UiImage* ring = AddImage(card, "Ring", Anchor::Center, {0, -10}, {250, 250},
+                             {.color = theme::PanelLight, .shape = UiImage::Shape::Circle});
+    progress_ = AddFillBar(ring, "Progress", Anchor::Center, {}, {250, 250}, FillBarStyle::Ring(theme::Gold));
+    countdown_ = AddLabel(ring, "Countdown", Anchor::Center, {}, {200, 160}, "", LabelStyle::Title(110));
+    hint_ = AddLabel(card, "Hint", Anchor::Bottom, {0, 70}, {1100, 70}, "", {.size = 40});
+    close_ = AddButton(card, "Close", Anchor::TopRight, {-30, -30}, {110, 110}, "",
+                       ButtonStyle::Round(Icon::Cross, theme::Red));
+    Ref<AdPlaceholder> self = this;
+    close_->onClick.Add([self] {
+        if (self) self->CloseEarly();
+    });
+    panel->gameObject()->SetActive(false);
+}
+
+bool AdPlaceholder::bannerShown() const {
+    return banner_ && banner_->activeSelf();
+}
+
+void AdPlaceholder::Update() {
+    std::shared_ptr<SimulatedAdService> service = service_.lock();
+    if (!service) {
+        if (banner_) banner_->SetActive(false);
+        if (panel_) panel_->SetActive(false);
+        showing_ = false;
+        return;
+    }
+    if (banner_) banner_->SetActive(service->bannerVisible());
+
+    std::optional<SimulatedAdService::Presentation> current = service->Current();
+    if (current && current->id != shownId_) Begin(*current);
+    if (!showing_) return;
+    if (!current || current->id != shownId_) {  // the service ended it by itself
+        showing_ = false;
+        if (panel_) panel_->SetActive(false);
+        return;
+    }
+    switch (SimulatedAdService::AutoAnswerFromSettings()) {
+        case SimulatedAdService::AutoAnswer::WatchToEnd:
+            Finish(true);
+            return;
+        case SimulatedAdService::AutoAnswer::CloseEarly:
+            Finish(false);
+            return;
+        case SimulatedAdService::AutoAnswer::None:
+            break;
+    }
+    // Real time: an ad runs on while the game is paused.
+    left_ = std::max(0.0f, left_ - Time::unscaledDeltaTime());
+    if (countdown_) countdown_->SetText(std::to_string(static_cast<int>(std::ceil(left_))));
+    if (progress_) progress_->SetFill(total_ > 0 ? 1 - left_ / total_ : 1);
+    if (left_ <= 0) Finish(true);
+}
+
+void AdPlaceholder::Begin(const SimulatedAdService::Presentation& p) {
+    shownId_ = p.id;
+    format_ = p.format;
+    showing_ = true;
+    total_ = SimulatedAdService::SecondsFromSettings();
+    left_ = total_;
+    const bool rewarded = p.format == AdFormat::RewardedVideo;
+    if (title_) title_->SetText(rewarded ? "Rewarded video" : "Advertisement");
+    if (hint_)
+        hint_->SetText(rewarded ? "Watch to the end for your reward. Closing early gives none."
+                                : "The ad closes by itself when the time is up.");
+    if (countdown_) countdown_->SetText(std::to_string(static_cast<int>(std::ceil(left_))));
+    if (progress_) progress_->SetFill(0);
+    if (panel_) panel_->SetActive(true);
+}
+
+void AdPlaceholder::CloseEarly() {
+    if (showing_) Finish(false);
+}
+
+void AdPlaceholder::Finish(bool watchedToEnd) {
+    showing_ = false;
+    if (panel_) panel_->SetActive(false);
+    if (std::shared_ptr<SimulatedAdService> service = service_.lock())
+        service->FinishPresentation(shownId_, watchedToEnd);
+}
+
+}  // namespace rb

@@ -1,0 +1,72 @@
+#pragma once
+#include <functional>
+#include <memory>
+
+#include "platform/core/Object.h"
+#include "platform/services/AdsQueue.h"
+#include "platform/services/AdsService.h"
+
+namespace rb {
+
+class Scene;
+
+// Wraps the advertising service: the banner, interstitials between matches (no closer together
+// than GlobalVariable::timerad seconds after the last ad of any kind) and rewarded videos. The
+// service reports from its own thread; every effect goes through ExecuteOnMainThread, drained each
+// frame. One instance, kept across scene loads; a later copy destroys itself.
+class ShowAds : public Component {
+  public:
+    static constexpr float kMaxReloadWait = 3;
+
+    // The registered instance, or the one found in the scene when none is registered.
+    static ShowAds* Instance();
+
+    // Game clock (scaled seconds) of the last ad requested or rewarded.
+    double timecallshowinter = 0;
+    // The wait before reloading a failed interstitial: 1, 2, 3, 3, ... s.
+    float timeReloadIntersitial = 0;
+    // The reward of the rewarded video being shown.
+    std::function<void()> onSuccessEvent;
+    std::shared_ptr<ActionQueue> ExecuteOnMainThread = std::make_shared<ActionQueue>();
+
+    void Awake() override;
+    void Start() override;
+    void Update() override;
+    void OnDestroy() override;
+
+    // Shows a rewarded video. Exactly one of the two runs later on the main thread: onSuccess when
+    // the video was watched to the end, onNoReward when it was closed early, could not show, or
+    // another video was still on screen.
+    void ShowAd(std::function<void()> onSuccess, std::function<void()> onNoReward = {});
+    // Asks for an interstitial; decided on the next frame, subject to the interval.
+    void ShowInterstitial();
+    void showBanner();
+    void hideBanner();
+    void settimeshowad(double time) { timecallshowinter = time; }
+
+    bool rewardedVideoPending() const { return rewardedPending_; }
+    bool IsRewardedVideoAvailable() const;
+    int interstitialsShown() const { return interstitialsShown_; }
+    int interstitialsMissed() const { return interstitialsMissed_; }
+
+  private:
+    void HandleEvent(const AdEvent& e);
+    void TryInterstitial();
+    void OnRewarded();
+    void OnRewardedVideoOver(const char* why);
+    void ScheduleInterstitialReload();
+    Routine ReloadInterstitial();
+    static double Now();
+
+    std::shared_ptr<AdService> service_;
+    int listenerId_ = 0;
+    bool registered_ = false;
+    bool serviceReady_ = false;
+    std::function<void()> onNoRewardEvent_;
+    bool rewardedPending_ = false;
+    bool reloadPending_ = false;
+    int interstitialsShown_ = 0;
+    int interstitialsMissed_ = 0;
+};
+
+}  // namespace rb
