@@ -39,6 +39,8 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ServiceControl.h"
+#include "shop/Bridge.h"
+#include "shop/ShowAds.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 
@@ -68,6 +70,8 @@ void RegisterComponentTypes() {
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Ground>("Ground");
     r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
+    r.Register<ShowAds>("ShowAds");
+    r.Register<Bridge>("Bridge");
 }
 
 namespace {
@@ -151,6 +155,7 @@ void BuildGameplayScene(Scene& scene) {
 void RegisterScenes(Engine& engine) {
     RegisterFighterSandbox(engine);
     engine.RegisterScene("gameplay", BuildGameplayScene);
+    engine.RegisterScene("AdsPreview", BuildAdsPreviewScene);
 }
 
 GameHooks Hooks() {
