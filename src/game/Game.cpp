@@ -15,6 +15,10 @@
 #include "fighter/StickmanPart.h"
 #include "levels/ContentCheck.h"
 #include "levels/MapPrefab.h"
+#include "levels/TrapBomb.h"
+#include "levels/TrapJaw.h"
+#include "levels/TrapLaser.h"
+#include "levels/TrapSpikeRow.h"
 #include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
@@ -67,6 +71,17 @@ void RegisterComponentTypes() {
     r.Register<MapPrefab>("MapPrefab");
     r.Register<MapLimit>("MapLimit");
     r.Register<InstantKill>("InstantKill");
+    r.Register<Spike>("Spike");
+    r.Register<SpikeBall>("SpikeBall");
+    r.Register<ConstantForce>("ConstantForce");
+    r.Register<SpikeRoller>("SpikeRoller");
+    r.Register<CauGai>("CauGai");
+    r.Register<StopVisual>("StopVisual");
+    r.Register<FireTotem>("FireTotem");
+    r.Register<Bomb>("Bomb");
+    r.Register<Laser>("Laser");
+    r.Register<Bayngoam>("Bayngoam");
+    r.Register<gai8>("gai8");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Ground>("Ground");
     r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
