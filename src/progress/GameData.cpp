@@ -10,19 +10,17 @@
 #include "platform/core/Singleton.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
+#include "progress/Localization.h"
 
 namespace rb {
 
 namespace {
 
 std::string g_systemLanguage;
-nlohmann::json g_language = nlohmann::json::object();
-bool g_languageTried = false;
 
-constexpr int kLanguageCount = 3;
+constexpr int kLanguageCount = lang::kCount;
 constexpr int kMaxStar = 3;
 const char* const kBoosterKeys[] = {"HealBooster", "ShieldBooster", "BuffBooster", "WeaponBooster"};
-const char* const kLanguagePacks[] = {"langEnglish", "langRussian", "langVietnamese"};
 
 KeyValueStore& Store() {
     return KeyValueStore::instance();
@@ -548,35 +546,27 @@ void GameData::AddPrefabUnlock(int prefabID) {
 // --- Language ----------------------------------------------------------------------------------
 
 const nlohmann::json& GameData::usingLanguage() {
-    if (!g_languageTried) LoadNewLangPack(ChooseLanguage());
-    return g_language;
+    if (!lang::Tried()) LoadNewLangPack(ChooseLanguage());
+    return lang::Document();
 }
 
 std::string GameData::Text(const std::string& key) {
-    const auto& lang = usingLanguage();
-    auto it = lang.find(key);
-    return it != lang.end() && it->is_string() ? it->get<std::string>() : std::string();
+    return rb::Text(key);
 }
 
 bool GameData::LoadNewLangPack(int langid) {
-    g_languageTried = true;
-    if (langid < 0 || langid >= kLanguageCount) {
-        LogWarning("there is no language ", langid, "; loading English");
-        langid = 0;
+    return lang::Load(langid);
+}
+
+int GameData::CycleLanguage(int step) {
+    int count = std::min(static_cast<int>(LanguageList.size()), kLanguageCount);
+    if (count < 1) {
+        LogWarning("there are no languages to choose from");
+        return Language();
     }
-    std::string name = kLanguagePacks[langid];
-    std::string text = ReadContent(name + ".json");
-    if (text.empty()) {
-        LogWarning("language pack '", name, "' is missing or empty; keeping the current texts");
-        return false;
-    }
-    auto doc = nlohmann::json::parse(text, nullptr, false);
-    if (doc.is_discarded() || !doc.is_object()) {
-        LogWarning("language pack '", name, "' is not a JSON object; keeping the current texts");
-        return false;
-    }
-    g_language = std::move(doc);
-    return true;
+    int next = lang::Cycle(ChooseLanguage(), step, count);
+    SetLanguage(next);
+    return next;
 }
 
 }  // namespace rb

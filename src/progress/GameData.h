@@ -27,7 +27,7 @@ class GameData : public Component {
 
     Event<int> OnChangeCoin;      // the new balance, after every write of Coin
     Event<> OnTutorialEnd;        // before a tutorial stage below 0 is stored
-    Event<int> OnLanguageChange;  // the new language, once its pack is loaded
+    Event<int> OnLanguageChange;  // the language the player set, once its pack is loaded
 
     static GameData* instance();
     void Awake() override;
@@ -142,12 +142,16 @@ class GameData : public Component {
     bool CheckNextLevelUnlocked(int world, int level) const;
     void AddPrefabUnlock(int prefabID);
 
-    // Language packs.
+    // Language packs (see progress/Localization.h).
+    // The loaded pack, chosen from the stored or system language on first use.
     static const nlohmann::json& usingLanguage();
-    // The text of a key in the current language; empty when the pack has none.
+    // rb::Text: the current pack's text, else the English one, else the key.
     static std::string Text(const std::string& key);
     // Loads pack 0 to 2 from the content folder; a missing or broken pack keeps the current one.
     static bool LoadNewLangPack(int langid);
+    // The settings' language buttons: steps the language by step (+1 next, -1 previous) through
+    // LanguageList, wrapping at both ends, stores it and loads its pack. Returns the new index.
+    int CycleLanguage(int step);
 
   private:
     MapDocument mapData_;
