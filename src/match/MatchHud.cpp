@@ -1,11 +1,12 @@
 #include "match/MatchHud.h"
 
-#include "fighter/Stickman.h"
-#include "levels/Map.h"
+#include "match/Controller.h"
 #include "match/GameplayController.h"
-#include "match/MatchHooks.h"
+#include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
 #include "platform/core/Input.h"
+#include "platform/core/Scene.h"
+#include "progress/GameConfig.h"
 #include "progress/GameData.h"
 
 namespace rb {
@@ -13,150 +14,445 @@ namespace rb {
 using namespace ui;
 
 namespace {
-UiButton* PanelButton(Parent parent, const char* name, Vec2 offset, const char* text,
-                      const ButtonStyle& style, std::function<void(GameplayController&)> action) {
-    UiButton* b = AddButton(parent, name, Anchor::Bottom, offset, {360, 120}, text, style);
+constexpr Color kGoldText{1.0f, 0.83f, 0.30f, 1};
+constexpr Color kRibbonWin{0.20f, 0.24f, 0.50f, 1};
+constexpr Color kRibbonLose{0.22f, 0.22f, 0.28f, 1};
+
+void OnGame(UiButton* b, std::function<void(GameplayController&)> action) {
     b->onClick.Add([action] {
         if (auto* gc = GameplayController::instance()) action(*gc);
     });
+}
+
+void OnUi(UiButton* b, IngameUIController* ui, void (IngameUIController::*fn)()) {
+    Ref<IngameUIController> ref = ui;
+    b->onClick.Add([ref, fn] {
+        if (IngameUIController* u = ref.get()) (u->*fn)();
+    });
+}
+
+UiButton* TextButton(Parent parent, const char* name, Anchor a, Vec2 at, Vec2 size, const std::string& key,
+                     ButtonStyle style, Icon icon = Icon::None) {
+    style.textSize = 50;
+    UiButton* b = AddButton(parent, name, a, at, size, "[b]" + Txtshow(IngameText(key)), style);
+    if (icon != Icon::None) {
+        AddIcon(b, "Glyph", Anchor::Left, {26, 4}, {72, 72}, icon, theme::Text);
+        if (b->label)
+            if (auto* r = b->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {40, 0}, {-90, 0});
+    }
     return b;
+}
+
+// A dialog body with a coloured ribbon across its top that holds the title.
+UiImage* Dialog(Parent parent, const char* name, Vec2 at, Vec2 size) {
+    return AddImage(parent, name, Anchor::Center, at, size, ImageStyle::Card());
+}
+
+UiImage* Ribbon(Parent card, Color c, float width) {
+    ImageStyle s = ImageStyle::Chip(c);
+    s.cornerRadius = 34;
+    s.bevel = 8;
+    s.gloss = 0.6f;
+    s.shadowColor = theme::Shadow;
+    return AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {width, 130}, s);
+}
+
+LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
+    LabelStyle s = LabelStyle::Hud(size);
+    s.color = c;
+    s.align = align;
+    return s;
+}
+
+// A booster button: the face, a count badge (in stock) or a price chip (to buy).
+void BoosterButton(Parent grid, IngameUIController* ui, int index, Icon icon, Color color, Ref<UiRect>& con,
+                   Ref<UiRect>& het, Ref<UiLabel>& count, Ref<UiLabel>& price) {
+    static const char* names[] = {"Heal", "Shield", "Buff", "Weapon"};
+    ButtonStyle st = ButtonStyle::Round(icon, color);
+    st.iconSize = 70;
+    UiButton* b = AddButton(grid, names[index], Anchor::Center, {}, {120, 120}, "", st);
+    Ref<IngameUIController> ref = ui;
+    b->onClick.Add([ref, index] {
+        if (IngameUIController* u = ref.get()) u->ClickBooster(index);
+    });
+    UiRect* c = AddRect(b, "Con", Anchor::BottomRight, {6, -6}, {54, 54});
+    AddImage(c, "Badge", Anchor::Stretch, {}, {}, {.color = theme::Red, .shape = UiImage::Shape::Circle,
+                                                   .outlineColor = Color::White(), .outlineWidth = 4});
+    count = AddLabel(c, "Count", Anchor::Stretch, {}, {}, "[b]0", Caption(32));
+    con = c;
+    UiRect* h = AddRect(b, "Het", Anchor::Bottom, {0, -26}, {130, 46});
+    AddImage(h, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.92f)));
+    AddIcon(h, "Coin", Anchor::Left, {6, 0}, {36, 36}, Icon::Coin, theme::Gold);
+    LabelStyle ps = Caption(30, kGoldText, TextAlign::Left);
+    price = AddLabel(h, "Price", Anchor::Left, {46, 0}, {80, 40}, "", ps);
+    het = h;
+    h->gameObject()->SetActive(false);
+}
+
+// A slider row of the pause panel.
+UiSlider* SliderRow(Parent card, const char* name, float y, Icon icon, const std::string& key) {
+    UiRect* row = AddRect(card, name, Anchor::Top, {0, y}, {760, 90});
+    AddIcon(row, "Icon", Anchor::Left, {0, 0}, {70, 70}, icon, kGoldText);
+    AddLabel(row, "Caption", Anchor::Left, {90, 0}, {220, 70}, Txtshow(IngameText(key)),
+             Caption(42, theme::Text, TextAlign::Left));
+    return AddSlider(row, "Slider", Anchor::Right, {0, 0}, {420, 60}, 0, theme::Gold);
+}
+
+// A mission line with its bullet or check icon.
+UiLabel* MissionRow(Parent parent, const std::string& name, float y, float width, Ref<UiImage>* icon) {
+    UiRect* row = AddRect(parent, name, Anchor::Top, {0, y}, {width, 70});
+    if (icon)
+        *icon = AddIcon(row, "Check", Anchor::Left, {0, 0}, {60, 60}, Icon::Check, theme::Green);
+    else
+        AddIcon(row, "Bullet", Anchor::Left, {6, 0}, {50, 50}, Icon::Star, theme::Gold);
+    LabelStyle s = Caption(40, theme::Text, TextAlign::Left);
+    return AddLabel(row, "Text", Anchor::Left, {80, 0}, {width - 80, 64}, "", s);
 }
 }  // namespace
 
 MatchHud* BuildMatchHud(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "MatchHud");
     auto* hud = canvas->AddComponent<MatchHud>();
+    IngameUIController* ui = scene.FindObjectOfType<IngameUIController>();
+    if (!ui) ui = scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
+    if (!ui->stickController) ui->stickController = scene.FindObjectOfType<Controller>();
 
-    // Along the top: the player's health and kills, the clock, the enemies' health, pause.
-    UiRect* top = AddStretch(canvas, "Top");
-    hud->top = top;
-    hud->playerHealth =
-        AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {40, -40}, {520, 44}, FillBarStyle::Health());
-    hud->skillBar = AddFillBar(top, "Skill", Anchor::TopLeft, {40, -96}, {320, 22}, FillBarStyle::Skill());
-    hud->kills = AddLabel(top, "Kills", Anchor::TopLeft, {40, -130}, {420, 60}, "", LabelStyle::Hud(44));
-    hud->kills->align = TextAlign::Left;
-    hud->clock = AddLabel(top, "Clock", Anchor::Top, {0, -30}, {300, 90}, "0", LabelStyle::Hud(72));
+    // ---- playing overlay ----
+    UiRect* play = AddStretch(canvas, "Playing");
+    ui->playing = play;
+    UiRect* top = AddStretch(play, "Top");
+    ui->topBar = top;
+    AddIcon(top, "Heart", Anchor::TopLeft, {28, -26}, {64, 64}, Icon::Heart, theme::Red);
+    ui->sprHealth = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {96, -36}, {500, 44}, FillBarStyle::Health());
+    UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, {96, -92}, {330, 30});
+    AddIcon(skill, "Bolt", Anchor::Left, {-4, 0}, {36, 36}, Icon::Lightning, theme::Gold);
+    ui->sprSkill = AddFillBar(skill, "Fill", Anchor::Right, {0, 0}, {290, 24}, FillBarStyle::Skill());
+    ui->skillBar = skill;
+    skill->gameObject()->SetActive(false);
+    ui->nameWithSkill = {96, -130};
+    ui->nameWithoutSkill = {96, -92};
+    ui->namePlayer = AddLabel(top, "Name", Anchor::TopLeft, ui->nameWithoutSkill, {420, 44},
+                              "[b]" + IngameText("player"), Caption(34, theme::Text, TextAlign::Left));
     FillBarStyle enemy = FillBarStyle::Health();
     enemy.fillColor = theme::Red;
-    hud->enemyHealth = AddFillBar(top, "EnemyHealth", Anchor::TopRight, {-220, -40}, {520, 44}, enemy);
-    hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, {-40, -30}, {130, 130}, "",
+    enemy.lowColor = Color::Clear();
+    enemy.direction = UiFillBar::Direction::RightToLeft;
+    ui->sprHealthEnemy = AddFillBar(top, "EnemyHealth", Anchor::TopRight, {-196, -36}, {500, 44}, enemy);
+    AddLabel(top, "EnemyName", Anchor::TopRight, {-196, -92}, {420, 44}, "[b]" + IngameText("enemy"),
+             Caption(34, theme::Text, TextAlign::Right));
+    hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, {-36, -24}, {130, 130}, "",
                                  ButtonStyle::Round(Icon::Pause, theme::PanelLight));
-    hud->pauseButton->onClick.Add([] {
-        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING)
-            gc->PauseGame();
+    OnGame(hud->pauseButton.get(), [](GameplayController& gc) {
+        if (gc.State() == GAMEPLAY_STATE::PLAYING) gc.PauseGame();
     });
+    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, -20}, {260, 96});
+    hud->timeGroup = timeGroup;
+    AddImage(timeGroup, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.55f)));
+    hud->clock = AddLabel(timeGroup, "Clock", Anchor::Stretch, {}, {}, "0", LabelStyle::Hud(64));
+    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, -126}, {380, 60});
+    hud->killGroup = killGroup;
+    hud->kills = AddLabel(killGroup, "Kills", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
 
-    hud->countdown =
-        AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
-    hud->countdownGrow =
-        AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
-    hud->centre =
-        AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
+    // Boosters: a 2 × 2 block on the left that slides away with its tab.
+    UiRect* boosters = AddRect(play, "Boosters", Anchor::Left, {24, 150}, {340, 280});
+    ui->boosterGroup = boosters;
+    UiRect* gridHolder = AddRect(boosters, "Slide", Anchor::Left, {0, 0}, {264, 280});
+    UiGrid* grid = AddGrid(gridHolder, "Grid", Anchor::Stretch, {}, {}, {120, 120}, {24, 30}, 2);
+    ui->gridBooster = grid;
+    BoosterButton(grid, ui, 0, Icon::Heart, theme::Green, ui->healCon, ui->healHet, ui->healBooster, ui->lbhealprice);
+    BoosterButton(grid, ui, 1, Icon::Shield, theme::Blue, ui->shieldCon, ui->shieldHet, ui->shieldBooster,
+                  ui->lbshieldprice);
+    BoosterButton(grid, ui, 2, Icon::Lightning, theme::Orange, ui->damageCon, ui->damageHet, ui->killBooster,
+                  ui->lbdamageprice);
+    BoosterButton(grid, ui, 3, Icon::Sword, theme::Purple, ui->weaponCon, ui->weaponHet, ui->weaponBooster,
+                  ui->lbweaponprice);
+    ui->boosterTween = AddMoveTween(gridHolder, {0, 0}, {-320, 0}, 0.3f, Ease::Kind::OutQuad);
+    ButtonStyle tabStyle = ButtonStyle::Round(Icon::Arrow, theme::PanelLight);
+    tabStyle.iconSize = 34;
+    UiButton* tab = AddButton(boosters, "Tab", Anchor::Right, {0, 0}, {56, 56}, "", tabStyle);
+    if (auto* icon = tab->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    OnUi(tab, ui, &IngameUIController::ShowHideBooster);
 
-    // Before the start: the level's missions and the start button.
+    // First-world hints near the controls; they fade once the player has seen them.
+    UiRect* tut = AddRect(play, "TutUnderlay", Anchor::Bottom, {0, 30}, {720, 70});
+    ui->TutUnderlay = tut;
+    UiRect* tutMove = AddRect(tut, "TutMove", Anchor::Stretch);
+    ui->TutMove = tutMove;
+    AddImage(tutMove, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
+    AddLabel(tutMove, "Text", Anchor::Stretch, {}, {-30, 0},
+             "[FFD34D]◀[-] " + IngameText("joymoveleft") + "     " + IngameText("joyattackright") + " [FFD34D]▶[-]",
+             Caption(34));
+    UiRect* tutWeapon = AddRect(tut, "TutWeapon", Anchor::Stretch);
+    ui->TutWeapon = tutWeapon;
+    AddImage(tutWeapon, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
+    AddLabel(tutWeapon, "Text", Anchor::Stretch, {}, {-30, 0}, IngameText("dropit") + " [FFD34D]▶[-]", Caption(34));
+    UiAlphaTween* tutFade = AddAlphaTween(tut, 1, 0, 0.8f);
+    tutFade->delay = 6;
+    tutFade->ignoreTimeScale = false;
+    tutFade->playOnStart = true;
+
+    // ---- pregame panel ----
     UiRect* pre = AddStretch(canvas, "Pregame");
-    hud->pregame = pre;
-    UiImage* card = AddImage(pre, "Card", Anchor::Center, {0, -20}, {980, 620}, ImageStyle::Card());
-    AddLabel(card, "Title", Anchor::Top, {0, -40}, {800, 110}, "READY?", LabelStyle::Title(96));
-    LabelStyle list = LabelStyle::Hud(40);
-    list.wrap = true;
-    list.align = TextAlign::Left;
-    list.valign = TextVAlign::Top;
-    hud->missions = AddLabel(card, "Missions", Anchor::Top, {0, -170}, {820, 250}, "", list);
-    hud->startButton =
-        PanelButton(card, "Start", {0, 50}, "START", ButtonStyle::Primary(), [](GameplayController& gc) {
-            if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
-        });
-    LabelStyle warn = LabelStyle::Hud(34);
-    warn.color = theme::Red;
+    ui->pregame = pre;
+    AddImage(pre, "Dim", Anchor::Stretch, {}, {}, {.color = Color(0.02f, 0.03f, 0.10f, 0.35f)});
+    UiImage* card = Dialog(pre, "Card", {0, -10}, {1120, 720});
+    Ribbon(card, theme::Blue, 700);
+    ui->worldPregame = AddLabel(card, "World", Anchor::Top, {0, 60}, {640, 80}, "", LabelStyle::Title(70));
+    ui->ShowLvPregame = AddLabel(card, "Level", Anchor::Top, {0, -6}, {500, 50}, "", Caption(40, kGoldText));
+    UiRect* normalPre = AddStretch(card, "Normal", {70, 110, 70, 250});
+    ui->normalPreGame = normalPre;
+    for (int i = 0; i < 3; ++i)
+        ui->premission[i] = MissionRow(normalPre, "Mission" + std::to_string(i), -20.0f - 92 * i, 900, nullptr);
+    UiRect* endlessPre = AddStretch(card, "Endless", {70, 110, 70, 250});
+    ui->endlessPregame = endlessPre;
+    UiLabel* endTitle = AddLabel(endlessPre, "Title", Anchor::Top, {0, -20}, {800, 130},
+                                 "[b][FFD34D]" + Txtshow(IngameText("endless")) + "[-]", LabelStyle::Title(110));
+    ui->effectShowStartEndless = AddScaleTween(endTitle, {0.2f, 0.2f}, {1, 1}, 0.6f, Ease::Kind::OutBack);
+    AddIcon(endlessPre, "Skull", Anchor::Top, {-420, -40}, {90, 90}, Icon::Sword, theme::Red);
+    AddIcon(endlessPre, "Skull2", Anchor::Top, {420, -40}, {90, 90}, Icon::Sword, theme::Red);
+    UiRect* tryPre = AddStretch(card, "TryFree", {70, 110, 70, 250});
+    ui->tryfreepregame = tryPre;
+    AddIcon(tryPre, "Gift", Anchor::Top, {0, -10}, {120, 120}, Icon::Gift, theme::Gold);
+    AddLabel(tryPre, "Title", Anchor::Top, {0, -140}, {900, 100}, "[b]" + Txtshow(IngameText("tryfree")),
+             LabelStyle::Title(80));
+    LabelStyle tip = Caption(34, theme::Muted);
+    tip.wrap = true;
+    tip.effect = UiLabel::Effect::None;
+    UiImage* tipPlate = AddImage(card, "TipPlate", Anchor::Bottom, {0, 175}, {960, 90},
+                                 ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.7f)));
+    ui->lbTip = AddLabel(tipPlate, "Tip", Anchor::Stretch, {}, {-40, 0}, "", tip);
+    UiButton* toLevels = TextButton(card, "ToLevels", Anchor::Bottom, {-230, 40}, {400, 120}, "tolevel",
+                                    ButtonStyle::Secondary(), Icon::House);
+    OnGame(toLevels, [](GameplayController& gc) { gc.ToMenu(); });
+    hud->startButton = TextButton(card, "Start", Anchor::Bottom, {230, 40}, {400, 120}, "start",
+                                  ButtonStyle::Primary(), Icon::Play);
+    OnGame(hud->startButton.get(), [](GameplayController& gc) {
+        if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
+    });
+    UiScaleTween* startPulse = AddScaleTween(hud->startButton.get(), {1, 1}, {1.06f, 1.06f}, 0.6f,
+                                             Ease::Kind::InOutQuad);
+    startPulse->loop = true;
+    startPulse->pingPong = true;
+    startPulse->playOnStart = true;
+    AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack)->playOnStart = true;
+    LabelStyle warn = Caption(32, theme::Red);
     warn.wrap = true;
-    hud->problem = AddLabel(pre, "Problem", Anchor::Bottom, {0, 40}, {1600, 100}, "", warn);
+    hud->problem = AddLabel(pre, "Problem", Anchor::Bottom, {0, 10}, {1600, 70}, "", warn);
 
-    // Paused.
+    // ---- pause panel ----
     UiRect* pause = AddStretch(canvas, "Pause");
-    hud->pause = pause;
+    ui->pause_ = pause;
     AddImage(pause, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* pcard = AddImage(pause, "Card", Anchor::Center, {0, 0}, {760, 520}, ImageStyle::Card());
-    AddLabel(pcard, "Title", Anchor::Top, {0, -50}, {600, 110}, "PAUSED", LabelStyle::Title(90));
-    PanelButton(pcard, "Resume", {0, 200}, "RESUME", ButtonStyle::Primary(), [](GameplayController& gc) {
+    UiImage* pcard = Dialog(pause, "Card", {0, -10}, {960, 760});
+    Ribbon(pcard, theme::Purple, 620);
+    AddLabel(pcard, "Title", Anchor::Top, {0, 60}, {580, 90}, "[b]" + Txtshow(IngameText("gamepaused")),
+             LabelStyle::Title(66));
+    UiSlider* sound = SliderRow(pcard, "Sound", -110, Icon::Sound, "sound");
+    UiSlider* music = SliderRow(pcard, "Music", -220, Icon::Music, "music");
+    ui->slideSound = sound;
+    ui->slideMusic = music;
+    {
+        Ref<IngameUIController> ref = ui;
+        sound->onChange.Add([ref](float) {
+            if (IngameUIController* u = ref.get()) u->UpdateSound();
+        });
+        music->onChange.Add([ref](float) {
+            if (IngameUIController* u = ref.get()) u->UpdateMusic();
+        });
+    }
+    UiRect* ctl = AddRect(pcard, "Control", Anchor::Top, {0, -330}, {760, 90});
+    AddLabel(ctl, "Caption", Anchor::Left, {0, 0}, {240, 70}, Txtshow(IngameText("joystick")),
+             Caption(42, theme::Text, TextAlign::Left));
+    ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::PanelLight);
+    arrow.iconSize = 40;
+    UiButton* prev = AddButton(ctl, "Prev", Anchor::Left, {250, 0}, {80, 80}, "", arrow);
+    if (auto* icon = prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    OnUi(prev, ui, &IngameUIController::PrevControl);
+    ui->lbControl = AddLabel(ctl, "Style", Anchor::Left, {340, 0}, {330, 70}, "", Caption(38, kGoldText));
+    UiButton* next = AddButton(ctl, "Next", Anchor::Right, {0, 0}, {80, 80}, "", arrow);
+    OnUi(next, ui, &IngameUIController::NextControl);
+    UiButton* pMenu = TextButton(pcard, "Menu", Anchor::Bottom, {-300, 50}, {260, 120}, "tomenu",
+                                 ButtonStyle::Secondary());
+    OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
+    UiButton* pRestart = TextButton(pcard, "Restart", Anchor::Bottom, {0, 50}, {260, 120}, "restart",
+                                    ButtonStyle::Warning());
+    OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
+    UiButton* pResume = TextButton(pcard, "Resume", Anchor::Bottom, {300, 50}, {260, 120}, "resume",
+                                   ButtonStyle::Primary());
+    OnGame(pResume, [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
     });
-    PanelButton(pcard, "Restart", {0, 50}, "RESTART", ButtonStyle::Warning(),
-                [](GameplayController& gc) { gc.Restart(); });
+    AddScaleTween(pcard, {0.7f, 0.7f}, {1, 1}, 0.25f, Ease::Kind::OutBack)->playOnStart = true;
 
-    // The result.
-    UiRect* res = AddStretch(canvas, "Result");
-    hud->result = res;
-    AddImage(res, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* rcard = AddImage(res, "Card", Anchor::Center, {0, 0}, {980, 620}, ImageStyle::Card());
-    hud->resultTitle =
-        AddLabel(rcard, "Title", Anchor::Top, {0, -40}, {860, 120}, "", LabelStyle::Title(100));
+    // ---- result panel ----
+    UiRect* post = AddStretch(canvas, "Postgame");
+    ui->postgame = post;
+    AddImage(post, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    // Slow rays behind a won result.
+    UiRect* rays = AddRect(post, "Rays", Anchor::Center, {0, 260}, {900, 900});
+    ui->effectStarWin = rays;
+    for (int i = 0; i < 6; ++i) {
+        UiImage* ray = AddImage(rays, "Ray" + std::to_string(i), Anchor::Center, {}, {1100, 90},
+                                {.color = Color(1, 0.85f, 0.35f, 0.12f), .cornerRadius = 45, .raycastTarget = false});
+        ray->transform().localRotation = i * kPi / 6;
+    }
+    UiRotateTween* spin = AddRotateTween(rays, 0, 2 * kPi, 24);
+    spin->loop = true;
+    spin->playOnStart = true;
+    UiImage* rcard = Dialog(post, "Card", {0, -30}, {1140, 780});
+    ui->dialognormal = AddScaleTween(rcard, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
+    UiImage* winRibbon = Ribbon(rcard, kRibbonWin, 760);
+    ui->sprwin = winRibbon->GetComponent<UiRect>();
+    UiImage* loseRibbon = Ribbon(rcard, kRibbonLose, 760);
+    ui->sprover = loseRibbon->GetComponent<UiRect>();
+    loseRibbon->gameObject()->SetActive(false);
+    ui->worldPostgame = AddLabel(rcard, "Title", Anchor::Top, {0, 60}, {700, 100}, "", LabelStyle::Title(80));
+
+    UiRect* normalPost = AddStretch(rcard, "Normal", {60, 110, 60, 200});
+    ui->normalPostGame = normalPost;
+    for (int i = 0; i < 3; ++i) {
+        const float x = (i - 1) * 200.0f;
+        const float y = i == 1 ? -10.0f : -40.0f;
+        const float size = i == 1 ? 190.0f : 160.0f;
+        UiImage* slot = AddIcon(normalPost, "Star" + std::to_string(i), Anchor::Top, {x, y}, {size, size},
+                                Icon::Star, Color(0.05f, 0.07f, 0.18f, 0.85f));
+        ui->StartDialogEnd[i] = slot;
+        UiImage* lit = AddIcon(slot, "Lit", Anchor::Stretch, {}, {}, Icon::Star, theme::Gold);
+        lit->gameObject()->SetActive(false);
+        ui->saosangin[i] = AddScaleTween(lit, {2.2f, 2.2f}, {1, 1}, 0.3f, Ease::Kind::OutBack);
+        UiScaleTween* idle = AddScaleTween(slot, {1, 1}, {1.07f, 1.07f}, 0.8f, Ease::Kind::InOutQuad);
+        idle->loop = true;
+        idle->pingPong = true;
+        ui->saosangIdle[i] = idle;
+    }
+    Ref<UiImage>* checks[3] = {&ui->m1O, &ui->m2O, &ui->m3O};
     for (int i = 0; i < 3; ++i)
-        hud->stars[i] = AddIcon(rcard, "Star" + std::to_string(i), Anchor::Center, {(i - 1) * 170.0f, 50},
-                                {150, 150}, Icon::Star, theme::Gold);
-    PanelButton(rcard, "Restart", {-200, 50}, "RESTART", ButtonStyle::Warning(),
-                [](GameplayController& gc) { gc.Restart(); });
-    hud->nextButton = PanelButton(rcard, "Next", {200, 50}, "NEXT", ButtonStyle::Primary(),
-                                  [](GameplayController& gc) { gc.NextLevel(); });
+        ui->postmission[i] = MissionRow(normalPost, "Mission" + std::to_string(i), -230.0f - 82 * i, 900, checks[i]);
+
+    UiRect* endlessPost = AddStretch(rcard, "Endless", {60, 110, 60, 200});
+    ui->endlessPostGame = endlessPost;
+    AddLabel(endlessPost, "KillCaption", Anchor::Top, {0, -20}, {600, 70}, "[b]" + IngameText("killz"),
+             Caption(48, theme::Muted));
+    ui->killEndless = AddLabel(endlessPost, "Kills", Anchor::Top, {0, -90}, {600, 170}, "", LabelStyle::Title(160));
+    ui->highScoreEndless = AddLabel(endlessPost, "Best", Anchor::Top, {0, -270}, {800, 70}, "", Caption(50, kGoldText));
+    UiButton* video = AddButton(endlessPost, "Video", Anchor::Bottom, {0, 10}, {420, 110}, "",
+                                ButtonStyle::Warning());
+    AddIcon(video, "Glyph", Anchor::Left, {30, 0}, {80, 80}, Icon::Video, theme::Text);
+    AddIcon(video, "Coin", Anchor::Left, {150, 0}, {64, 64}, Icon::Coin, theme::Gold);
+    AddLabel(video, "Amount", Anchor::Left, {224, 0}, {170, 80}, "[b]+50", Caption(54, theme::Text, TextAlign::Left));
+    OnUi(video, ui, &IngameUIController::XemVideoGameOverEnsless);
+    ui->BtVideo = video;
+
+    UiRect* tryPost = AddStretch(rcard, "TryFree", {60, 110, 60, 60});
+    ui->tryfreePostGame = tryPost;
+    AddIcon(tryPost, "Gift", Anchor::Top, {0, -20}, {150, 150}, Icon::Gift, theme::Gold);
+    LabelStyle desc = Caption(46);
+    desc.wrap = true;
+    AddLabel(tryPost, "Desc", Anchor::Top, {0, -200}, {900, 120}, IngameText("tryfreedesc"), desc);
+    UiButton* later = TextButton(tryPost, "Later", Anchor::Bottom, {-230, 0}, {400, 120}, "later",
+                                 ButtonStyle::Secondary());
+    OnUi(later, ui, &IngameUIController::LaterTry);
+    UiButton* unlock = AddButton(tryPost, "Unlock", Anchor::Bottom, {230, 0}, {400, 120}, "", ButtonStyle::Primary());
+    AddIcon(unlock, "Coin", Anchor::Left, {30, 0}, {70, 70}, Icon::Coin, theme::Gold);
+    ui->lbPriceMap = AddLabel(unlock, "Price", Anchor::Left, {110, 0}, {270, 90}, "", Caption(50, theme::Text, TextAlign::Left));
+    OnUi(unlock, ui, &IngameUIController::UnlockCoinTry);
+
+    UiRect* buttons = AddRect(rcard, "Buttons", Anchor::Bottom, {0, 50}, {1100, 120});
+    ui->resultButtons = buttons;
+    UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {340, 120}, "tomenu", ButtonStyle::Secondary(),
+                                 Icon::House);
+    OnGame(rMenu, [](GameplayController& gc) { gc.ToMenu(); });
+    UiButton* rRestart = TextButton(buttons, "Restart", Anchor::Center, {}, {340, 120}, "restart",
+                                    ButtonStyle::Warning(), Icon::Back);
+    OnGame(rRestart, [](GameplayController& gc) { gc.Restart(); });
+    UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {340, 120}, "nextlevel", ButtonStyle::Primary(),
+                                 Icon::Play);
+    OnGame(rNext, [](GameplayController& gc) { gc.NextLevel(); });
+    ui->btNutdialog[0] = rMenu;
+    ui->btNutdialog[1] = rRestart;
+    ui->btNutdialog[2] = rNext;
+    ui->buttonNextLevel = rNext;
+
+    // ---- rating request ----
+    UiRect* rate = AddStretch(canvas, "RateDialog");
+    ui->dialog = rate;
+    AddImage(rate, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    UiImage* qcard = Dialog(rate, "Card", {0, 0}, {960, 620});
+    Ribbon(qcard, theme::Green, 680);
+    AddLabel(qcard, "Title", Anchor::Top, {0, 60}, {640, 90}, "[b]" + IngameText("liketitle"), LabelStyle::Title(58));
+    for (int i = 0; i < 5; ++i)
+        AddIcon(qcard, "Star" + std::to_string(i), Anchor::Top, {(i - 2) * 120.0f, -60}, {100, 100}, Icon::Star,
+                theme::Gold);
+    LabelStyle likeDesc = Caption(40, theme::Muted);
+    likeDesc.wrap = true;
+    AddLabel(qcard, "Desc", Anchor::Top, {0, -190}, {820, 120}, IngameText("likedesc"), likeDesc);
+    UiButton* never = TextButton(qcard, "Never", Anchor::Bottom, {-300, 50}, {260, 110}, "neverrate",
+                                 ButtonStyle::Danger());
+    OnUi(never, ui, &IngameUIController::Never);
+    UiButton* rlater = TextButton(qcard, "Later", Anchor::Bottom, {0, 50}, {260, 110}, "ratelater",
+                                  ButtonStyle::Secondary());
+    OnUi(rlater, ui, &IngameUIController::Later);
+    UiButton* rnow = TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {260, 110}, "ratenow", ButtonStyle::Primary());
+    OnUi(rnow, ui, &IngameUIController::Rate);
+
+    // ---- on top of everything: the endless best, the countdown and the centre message ----
+    UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -190}, {520, 60});
+    hud->endlessBest = best;
+    ui->highScoreEndlessShow = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
+    ui->mauhighScoreEndless = kGoldText;
+    UiColorTween* blink = AddColorTween(ui->highScoreEndlessShow.get(), kGoldText, theme::Red, 0.2f);
+    blink->loop = true;
+    blink->pingPong = true;
+    ui->highScoreBlink = blink;
+    best->gameObject()->SetActive(false);
+    hud->countdown = AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
+    hud->countdownGrow = AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
+    hud->centre = AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
+
+    for (UiRect* r : {pre, pause, post, rate}) r->gameObject()->SetActive(false);
     return hud;
 }
 
 void MatchHud::Update() {
     GameplayController* gc = GameplayController::instance();
     if (!gc) return;
-    GAMEPLAY_STATE s = gc->State();
+    const GAMEPLAY_STATE s = gc->State();
     IngameUIController* ui = IngameUIController::instance();
 
     if (s == GAMEPLAY_STATE::PREGAME &&
         (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
         gc->StartGame();
 
-    if (top) top->gameObject()->SetActive(s != GAMEPLAY_STATE::PREGAME && s != GAMEPLAY_STATE::NONE);
-    if (pregame) pregame->gameObject()->SetActive(s == GAMEPLAY_STATE::PREGAME);
-    if (pause) pause->gameObject()->SetActive(s == GAMEPLAY_STATE::PAUSE);
-    if (result) result->gameObject()->SetActive(s == GAMEPLAY_STATE::POSTGAME);
-
-    if (ui) {
-        if (playerHealth) playerHealth->SetFill(ui->playerHealth);
-        if (enemyHealth) enemyHealth->SetFill(ui->enemyHealth);
-        if (skillBar) {
-            skillBar->gameObject()->SetActive(ui->skillShown);
-            skillBar->SetFill(ui->specialSkill);
-        }
-    }
     if (clock) clock->SetText(gc->lbGameTime.text);
     if (kills) kills->SetText(gc->lbGameKill.text);
-    if (centre) centre->SetText(s == GAMEPLAY_STATE::POSTGAME ? "" : gc->lbWinOrLoose.text);
+    if (killGroup && killGroup->gameObject()->activeSelf() != gc->killGroupVisible)
+        killGroup->gameObject()->SetActive(gc->killGroupVisible);
+    if (timeGroup && timeGroup->gameObject()->activeSelf() != gc->timeGroupVisible)
+        timeGroup->gameObject()->SetActive(gc->timeGroupVisible);
+    if (ui && ui->boosterGroup && ui->boosterGroup->gameObject()->activeSelf() != gc->groupItemVisible)
+        ui->boosterGroup->gameObject()->SetActive(gc->groupItemVisible);
+    if (endlessBest) {
+        bool on = MatchMode() == GAME_MODE::ENDLESS &&
+                  (s == GAMEPLAY_STATE::PREGAME || s == GAMEPLAY_STATE::PLAYING);
+        if (endlessBest->gameObject()->activeSelf() != on) endlessBest->gameObject()->SetActive(on);
+    }
+    // The result panel says it itself.
+    const bool result = s == GAMEPLAY_STATE::POSTGAME || (ui && ui->postgame && ui->postgame->gameObject()->activeSelf());
+    if (centre) centre->SetText(result ? "" : gc->lbWinOrLoose.text);
     if (countdown) {
         bool on = gc->lbTimeCount.visible && s == GAMEPLAY_STATE::PLAYING;
-        countdown->gameObject()->SetActive(on);
+        if (countdown->gameObject()->activeSelf() != on) countdown->gameObject()->SetActive(on);
         countdown->SetText("[FFD34D]" + gc->lbTimeCount.text + "[-]");
         if (on && gc->lbTimeCount.growReplays != shownGrow_ && countdownGrow) countdownGrow->PlayForward();
         shownGrow_ = gc->lbTimeCount.growReplays;
     }
-    if (s == GAMEPLAY_STATE::PREGAME && missions) {
-        std::string text;
-        if (gc->mapController && gc->mapController->data)
-            for (size_t i = 0; i < gc->mapController->data->missions.size() && i < 3; ++i) {
-                const MapMission& mm = gc->mapController->data->missions[i];
-                std::string m = mm.mapString.empty() ? MissionText(mm.missionID, mm.num) : mm.mapString;
-                text += "[FFD34D]★[-] " + m + "\n";
-            }
-        missions->SetText(text);
+    if (s == GAMEPLAY_STATE::PREGAME && problem) {
         std::string why;
         if (GameData* gd = GameData::instance()) {
             why = gd->levelsProblem();
             if (!gd->shopProblem().empty()) why += (why.empty() ? "" : "\n") + gd->shopProblem();
         }
-        if (problem) problem->SetText(why);
-    }
-    if (s == GAMEPLAY_STATE::POSTGAME) {
-        if (resultTitle)
-            resultTitle->SetText(gc->lastWin ? "[FFD34D]" + gc->lbWinOrLoose.text + "[-]"
-                                             : "[F05050]" + gc->lbWinOrLoose.text + "[-]");
-        for (int i = 0; i < 3; ++i)
-            if (stars[i]) stars[i]->gameObject()->SetActive(gc->lastWin && i < gc->stars);
-        if (nextButton) nextButton->gameObject()->SetActive(gc->lastWin);
+        problem->SetText(why);
     }
 }
 

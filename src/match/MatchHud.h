@@ -4,15 +4,15 @@
 
 namespace rb {
 
-// The in-match interface on the interface layer: health bars, clock, kills, the countdown, the
-// pregame panel with the level's missions, pause and the result with stars.
+class IngameUIController;
+
+// Mirrors the match controller's own labels (clock, kills, countdown, centre message) and groups
+// onto the match screen every frame; the panels themselves belong to IngameUIController.
 class MatchHud : public Component {
   public:
-    Ref<UiFillBar> playerHealth, enemyHealth, skillBar;
-    Ref<UiLabel> clock, kills, countdown, centre, missions, resultTitle, problem;
-    Ref<UiRect> top, pregame, pause, result;
-    Ref<UiButton> pauseButton, startButton, nextButton;
-    Ref<UiImage> stars[3];
+    Ref<UiLabel> clock, kills, countdown, centre, problem;
+    Ref<UiRect> killGroup, timeGroup, endlessBest;
+    Ref<UiButton> pauseButton, startButton;
     Ref<UiScaleTween> countdownGrow;
     void Update() override;
 
@@ -20,7 +20,8 @@ class MatchHud : public Component {
     int shownGrow_ = -1;
 };
 
-// Makes the interface of a match scene.
+// Makes the match screen of a match scene and hands its parts to the scene's
+// IngameUIController (made here when the scene has none).
 MatchHud* BuildMatchHud(Scene& scene);
 
 }  // namespace rb
