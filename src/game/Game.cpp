@@ -42,6 +42,7 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Localization.h"
 #include "progress/ServiceControl.h"
 #include "shop/Bridge.h"
 #include "shop/ShowAds.h"
@@ -85,6 +86,11 @@ void RegisterComponentTypes() {
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Ground>("Ground");
     r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
+    r.Register<MenuNewMultiLanguage>("MenuNewMultiLanguage");
+    r.Register<MenuMultiLanguage>("MenuMultiLanguage");
+    r.Register<SelectLvMultiLanguage>("SelectLvMultiLanguage");
+    r.Register<SelectPlayerMultiLanguage>("SelectPlayerMultiLanguage");
+    r.Register<IngameMultiLanguage>("IngameMultiLanguage");
     r.Register<ShowAds>("ShowAds");
     r.Register<Bridge>("Bridge");
 }
@@ -139,11 +145,16 @@ void BuildGameplayScene(Scene& scene) {
     gc->thanhgo = Template::FromContent("weapons/hero/plank.json");
     gc->khien = Template::FromContent("weapons/hero/shield.json");
     gc->cung = Template::FromContent("weapons/hero/bow.json");
+    // Found by id too (endless bots draw up to id 12), but never drawn at random.
+    for (const Template* t : {&gc->tuiqua, &gc->cotdien, &gc->thanhgo, &gc->khien, &gc->cung})
+        if (!t->empty()) gc->weaponPoolPrefab.push_back(*t);
     gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
     // The fall-out kill volume under every arena.
     GameObject* kill = scene.CreateObject("InstantKill");
     kill->tag = "Damage";
-    kill->transform().localPosition = {0, -30};
+    // Its top lies at -47: a fighter that falls into it has its hip below -40, so a fall ends an
+    // endless run without the continue offer.
+    kill->transform().localPosition = {0, -52};
     auto* zone = kill->AddComponent<BoxCollider>();
     zone->size = {400, 10};
     zone->isTrigger = true;

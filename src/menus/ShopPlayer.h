@@ -10,6 +10,12 @@ struct ShopPlayer {
     static inline int idskill = 0;
     static inline int IDChoiThu = 0;  // 1 while a hero is only being tried
     static inline bool ChekBuyWeaponStart = false;
+    // Back to a fresh start's route (a new engine in the tests).
+    static void Reset() {
+        idmodel = idSence = idskill = IDChoiThu = 0;
+        idweapons = -1;
+        ChekBuyWeaponStart = false;
+    }
 };
 
 }  // namespace rb

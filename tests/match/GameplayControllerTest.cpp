@@ -200,10 +200,14 @@ TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
     // Drop the whole body from just above the volume (through the floor: the tunnel guard would
     // take that jump for tunnelling and put it back).
     Vec2 hip = player->hip->transform().position();
+    const float top = gc->instantKillObject->transform().position().y +
+                      gc->instantKillObject->GetComponent<BoxCollider>()->size.y / 2;
+    // Deep enough that a fall into it ends an endless run without the continue offer.
+    EXPECT_LT(top, -40 - 4) << "the hip, 4 above the feet, is below -40 when the feet arrive";
     for (auto* guard : player->gameObject()->GetComponentsInChildren<TunnelGuard>()) guard->mask = 0;
     for (auto* part : player->gameObject()->GetComponentsInChildren<Rigidbody>()) {
         Vec2 p = part->gameObject()->transform().position();
-        part->SetPositionAndRotation({p.x - hip.x, p.y - hip.y - 22}, part->rotation());
+        part->SetPositionAndRotation({p.x - hip.x, p.y - hip.y + top + 6}, part->rotation());
         part->SetVelocity({0, 0});
     }
     engine->RunFor(1.0, 1 / 60.f);

@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/Game.h"
+#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Paths.h"
@@ -27,6 +28,7 @@ public:
         KeyValueStore::Open("");
         Paths::contentDir = std::string(RAGBRAWL_SOURCE_DIR) + "/content";
         trace::SetSink([this](const nlohmann::json& j) { events.push_back(j); });
+        ShopPlayer::Reset();  // the route between scenes is static: one test's choice must not leak
         engine = std::make_unique<Engine>();
         engine->random().Seed(1);
         game::RegisterComponentTypes();
