@@ -301,7 +301,9 @@ bool Controller::UseBooster(int index) {
     }
     if (clip) PlayClip(*clip);
     trace::Emit("booster", {{"index", index},
-                            {"from", fromStock ? "stock" : paid ? "coins" : "free"},
+                            {"from", fromStock ? "stock"
+                                     : paid    ? "coins"
+                                               : "free"},
                             {"price", paid ? price : 0}});
     // 6.
     UpdateBooster();
@@ -313,7 +315,8 @@ void Controller::UpdateBooster() {
     if (!gd) return;
     if (gd->Tutorial() != 2) {
         IngameUIController* ui = ingameUI ? ingameUI.get() : IngameUIController::instance();
-        if (ui) ui->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
+        if (ui)
+            ui->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
         // Tutorial matches count nothing toward the daily missions.
         if (!TutorialController::instance()) AddDailyMission(DAILY_MISSION::USE_BOOSTER, 1);
     }

@@ -145,8 +145,9 @@ SupplyBox* SupplyBox::DropOn(Vec2 position, SUPPLY_TYPE t) {
         return nullptr;
     }
     box->SetBox(static_cast<int>(t));
-    trace::Emit("supplyDrop",
-                {{"kind", t == SUPPLY_TYPE::BOOSTER ? "booster" : "weapon"}, {"x", position.x}, {"y", position.y}});
+    trace::Emit(
+        "supplyDrop",
+        {{"kind", t == SUPPLY_TYPE::BOOSTER ? "booster" : "weapon"}, {"x", position.x}, {"y", position.y}});
     return box;
 }
 
@@ -158,8 +159,8 @@ SupplyBox* SupplyBox::SpawnSupplyBox(GameplayController& gc) {
     }
     const auto& markers = piece->weaponsSpawnPosition;
     Vec2 at = markers[Engine::current().random().Range(0, static_cast<int>(markers.size()))];
-    SUPPLY_TYPE t = gc.lastDropType == static_cast<int>(SUPPLY_TYPE::WEAPON) ? SUPPLY_TYPE::BOOSTER
-                                                                              : SUPPLY_TYPE::WEAPON;
+    SUPPLY_TYPE t =
+        gc.lastDropType == static_cast<int>(SUPPLY_TYPE::WEAPON) ? SUPPLY_TYPE::BOOSTER : SUPPLY_TYPE::WEAPON;
     SupplyBox* box = DropOn(at, t);
     if (box) gc.lastDropType = static_cast<int>(t);
     return box;

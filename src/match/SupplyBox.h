@@ -19,9 +19,9 @@ enum class SUPPLY_TYPE { WEAPON = 0, BOOSTER = 1 };
 class SupplyBox : public Component {
   public:
     int type = static_cast<int>(SUPPLY_TYPE::WEAPON);
-    Ref<SpriteRenderer> sprRend;          // the crate itself
-    std::vector<Ref<GameObject>> sprs;    // one picture per SUPPLY_TYPE
-    Ref<SpriteRenderer> healthSprite;     // the health bar, shown for a while after each hit
+    Ref<SpriteRenderer> sprRend;        // the crate itself
+    std::vector<Ref<GameObject>> sprs;  // one picture per SUPPLY_TYPE
+    Ref<SpriteRenderer> healthSprite;   // the health bar, shown for a while after each hit
     int health = 4;
 
     // "health", "pictures" (child names by type), "bar" (child name of the health bar)

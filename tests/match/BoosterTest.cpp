@@ -82,8 +82,8 @@ class BoosterTest : public test::GameTest {
 
 struct Button {
     int index;
-    const char* clip;          // what the press sounds like
-    bool clipWhenFromStock;    // the buff taken from the stock is silent
+    const char* clip;        // what the press sounds like
+    bool clipWhenFromStock;  // the buff taken from the stock is silent
 };
 const Button kButtons[] = {
     {0, "booster_heal", true}, {1, "booster_shield", true}, {2, "booster_buff", false}, {3, "pickup", true}};

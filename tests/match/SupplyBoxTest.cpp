@@ -266,11 +266,8 @@ TEST_F(SupplyBoxTest, TheDropScheduleDropsOnItsSecondOnlyWhileStocksAreLow) {
         std::vector<int> after;
     };
     const Case cases[] = {
-        {{12, 70}, 12, -1, true, {40}},
-        {{12}, 12, -1, true, {}},
-        {{12, 70}, 11, -1, false, {12, 70}},
-        {{12, 70}, 12, 3, false, {12, 70}},
-        {{}, 12, -1, false, {}},
+        {{12, 70}, 12, -1, true, {40}},     {{12}, 12, -1, true, {}}, {{12, 70}, 11, -1, false, {12, 70}},
+        {{12, 70}, 12, 3, false, {12, 70}}, {{}, 12, -1, false, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "at " << c.now << ", stock above two: " << c.stockAbove);
