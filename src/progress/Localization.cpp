@@ -335,8 +335,8 @@ const char* const kKeys[] = {
     "continue", "exit", "collect", "options", "particles", "control", "on", "off", "select", "selectworld",
     "back", "dailymission", "freespinin", "spinfreenow", "help", "playtutorial", "lbspindesc", "lbspinow",
     "lbspinpopuptitle", "spinfreeready", "level", "best", "selectitem", "unlock", "tryfree", "day", "today",
-    // chapter titles
-    "world1", "world2", "world3", "world4", "world5", "world6", "world7", "world8", "world9",
+    // chapter titles ("world" alone heads a level's world number)
+    "world", "world1", "world2", "world3", "world4", "world5", "world6", "world7", "world8", "world9",
     // fighter select
     "selectcharacter", "letgo", "trytime", "randomweapon", "noneplayer",
     // match
@@ -344,8 +344,8 @@ const char* const kKeys[] = {
     "time", "killz", "newhighscorez", "liketitle", "likedesc", "ratenow", "ratelater", "neverrate",
     "sleepingzzz", "player", "enemy", "continuedieendless", "joymoveleft", "joyattackright", "dropit",
     "nothank", "tutoattack", "fight", "win", "loose", "winstory", "overstory", "onejoystick", "twojoystick",
-    "call1", "call2", "call3", "call4", "call5", "call6", "tip0", "tip1", "tip2", "tip3", "tip4", "tip5",
-    "tip6", "tip7", "tip8", "tip9", "tip10", "tip11",
+    "call1", "call2", "call3", "call4", "call5", "call6", "tip", "tip0", "tip1", "tip2", "tip3", "tip4",
+    "tip5", "tip6", "tip7", "tip8", "tip9", "tip10", "tip11",
     // level missions ("{0}" is the mission's number)
     "mapkillall", "mapnobooster", "maphealthleft", "mapdonein", "mapsurvive", "mapkillnum",
     // daily missions ("{0}" is the stage's threshold)
@@ -356,10 +356,10 @@ const char* const kKeys[] = {
     "weapboostertu", "tutcompleted",
     // shops, heroes and the hero help offer
     "shopcoin", "shopbooster", "shopheroes", "healdesc", "shielddesc", "buffdesc", "equipdesc", "itemshop",
-    "getfreeshop", "coinsshop", "hp", "shiled", "power", "weapons", "upgrade", "maxthis", "orthis",
-    "healthlabel", "damagelabel", "usehero", "usinghero", "buyherotitle", "later", "needsomehelp",
-    "gethelpfromhero", "defaultchar", "santa", "spiderman", "hulk", "ironman", "zombie", "captainamerica",
-    "wolverine", "hawkeye"};
+    "tryfreedesc", "freecoin", "getfreeshop", "coinsshop", "hp", "shiled", "power", "weapons", "upgrade",
+    "maxthis", "orthis", "healthlabel", "damagelabel", "usehero", "usinghero", "buyherotitle", "later",
+    "needsomehelp", "gethelpfromhero", "defaultchar", "santa", "spiderman", "hulk", "ironman", "zombie",
+    "captainamerica", "wolverine", "hawkeye"};
 
 size_t Count(std::string_view text, std::string_view what) {
     size_t n = 0;
