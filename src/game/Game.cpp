@@ -25,6 +25,7 @@
 #include "match/Effects.h"
 #include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
+#include "match/PanelContinueEndless.h"
 #include "match/MatchHooks.h"
 #include "match/MatchHud.h"
 #include "match/SupplyBox.h"
@@ -111,6 +112,14 @@ void EnsurePersistentObjects(Scene& scene) {
     if (!Engine::current().FindPersistent<GameMusicPlayer>()) {
         scene.CreateObject("GameMusicPlayer")->AddComponent<GameMusicPlayer>();
     }
+    EnsureAdsObjects(scene);
+    // The endless continue offer's video goes through the advertising facade.
+    PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
+        Bridge* b = Bridge::instance();
+        if (!b || !b->IsRewardedVideoAvailable()) return false;
+        b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
+        return true;
+    };
 }
 }  // namespace
 

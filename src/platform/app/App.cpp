@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Trace.h"
+#include "platform/services/AdsLinks.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/KeyValueStore.h"
 
@@ -127,6 +128,8 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
         if (locales[0].language) o.systemLanguage = locales[0].language;
         SDL_free(locales);
     }
+    // The game's pages open in the system browser; the links themselves are checked before this.
+    links::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     trace::Enable(o.trace);
     int exitCode = 0;
     {

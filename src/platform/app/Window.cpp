@@ -11,6 +11,7 @@
 #include "platform/core/Screen.h"
 #include "platform/render/Renderer.h"
 #include "platform/render/View.h"
+#include "platform/services/AdsService.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiCanvas.h"
 
@@ -170,9 +171,11 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                     if (hooks.onFocusLost) hooks.onFocusLost(engine);
                     KeyValueStore::instance().Flush();
                     sound.PauseAll();
+                    if (auto ads = ads::Service()) ads->OnApplicationPause(true);
                     break;
                 case SDL_APP_DIDENTERFOREGROUND:
                     sound.ResumeAll();
+                    if (auto ads = ads::Service()) ads->OnApplicationPause(false);
                     break;
                 case SDL_WINDOWEVENT:
                     if (e.window.event == SDL_WINDOWEVENT_FOCUS_LOST ||
@@ -181,8 +184,14 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                         if (hooks.onFocusLost) hooks.onFocusLost(engine);
                         KeyValueStore::instance().Flush();
                     }
-                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) sound.PauseAll();
-                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) sound.ResumeAll();
+                    if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                        sound.PauseAll();
+                        if (auto ads = ads::Service()) ads->OnApplicationPause(true);
+                    }
+                    if (e.window.event == SDL_WINDOWEVENT_RESTORED) {
+                        sound.ResumeAll();
+                        if (auto ads = ads::Service()) ads->OnApplicationPause(false);
+                    }
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
