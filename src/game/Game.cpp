@@ -113,13 +113,6 @@ void EnsurePersistentObjects(Scene& scene) {
         scene.CreateObject("GameMusicPlayer")->AddComponent<GameMusicPlayer>();
     }
     EnsureAdsObjects(scene);
-    // The endless continue offer's video goes through the advertising facade.
-    PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
-        Bridge* b = Bridge::instance();
-        if (!b || !b->IsRewardedVideoAvailable()) return false;
-        b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
-        return true;
-    };
 }
 }  // namespace
 
@@ -199,6 +192,14 @@ GameHooks Hooks() {
         RegisterComponentTypes();
         RegisterScenes(engine);
         GameData::SetSystemLanguage(o.systemLanguage);
+        // The endless continue offer's video goes through the advertising facade.
+        PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
+            Bridge* b = Bridge::instance();
+            if (!b || !b->IsRewardedVideoAvailable()) return false;
+            b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
+            return true;
+        };
+
         // The selection the menus would have made.
         GameObject* cfgObj = engine.persistentScene().CreateObject("GameConfig");
         auto* cfg = cfgObj->AddComponent<GameConfig>();
