@@ -260,6 +260,13 @@ TEST_F(Localization, AGoneScreenStopsListening) {
     Destroy(holder);
     engine->Frame(1.0f / 60);
     EXPECT_EQ(lang::OnChanged().Count(), before);
+
+    // A screen still open when its scene goes away lets go as well.
+    engine->scene().CreateObject("Open")->AddComponent<MenuMultiLanguage>();
+    engine->Frame(1.0f / 60);
+    EXPECT_EQ(lang::OnChanged().Count(), before + 1);
+    engine.reset();
+    EXPECT_EQ(lang::OnChanged().Count(), before);
 }
 
 TEST_F(Localization, UnknownCaptionNamesAreRefusedWithAWarning) {
