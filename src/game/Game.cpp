@@ -151,6 +151,13 @@ void BuildGameplayScene(Scene& scene) {
     for (const Template* t : {&gc->tuiqua, &gc->cotdien, &gc->thanhgo, &gc->khien, &gc->cung})
         if (!t->empty()) gc->weaponPoolPrefab.push_back(*t);
     gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
+    // The endless continue puts the traps back when the offer opens and starts them when play goes on.
+    gc->onTrapsRestart = [&scene](bool startNew) {
+        if (startNew)
+            TrapRestart::StartNewAll(scene);
+        else
+            TrapRestart::RestartAll(scene);
+    };
     // The fall-out kill volume under every arena.
     GameObject* kill = scene.CreateObject("InstantKill");
     kill->tag = "Damage";

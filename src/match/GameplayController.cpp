@@ -11,7 +11,9 @@
 #include "match/Camera.h"
 #include "match/Controller.h"
 #include "match/GameMusicPlayer.h"
+#include "levels/Traps.h"
 #include "match/MatchHooks.h"
+#include "match/SupplyBox.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
 #include "platform/core/Engine.h"
@@ -125,7 +127,10 @@ void GameplayController::PrepareNewGame() {
     } else
         killGroupVisible = false;
     // 6.
+    SupplyBox::DestroyAll();
     timesDrop.clear();
+    // Our schedule: a crate a little way into a campaign fight, another at 40 s.
+    if (mode == GAME_MODE::NORMAL) timesDrop = {25, 40};
     alreadyShowContinue = false;
     // 7.
     SetState(GAMEPLAY_STATE::PREGAME);
@@ -335,6 +340,8 @@ void GameplayController::startAfterCount() {
     // 5.
     StartGameTime();
     trace::Emit("release");
+    if (mode != GAME_MODE::ENDLESS) TrapRestart::StartNewAll(*gameObject()->scene());
+    CauGai::StartSwingAll(*gameObject()->scene());
     // 6.
     bool anyAsleep = false;
     for (auto& p : players) {
@@ -367,6 +374,7 @@ void GameplayController::StartGameTime() {
 void GameplayController::CountGameTime() {
     gameTimeRun += 1;
     lbGameTime.text = "[b]" + std::to_string(gameTimeRun);
+    SupplyBox::CheckDrop(*this);
 }
 
 void GameplayController::PauseGame() {

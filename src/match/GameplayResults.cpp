@@ -7,6 +7,7 @@
 #include "fighter/StickmanPart.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
+#include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
@@ -228,7 +229,8 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
     trace::Emit("wave", {{"wave", map ? map->playingwave : 0}});
     size_t pieces = map && map->data ? map->data->prefabs.size() : 1;
     if (pieces <= 1) {
-        // 3.
+        // 3. The same piece again: its traps go back to where they started.
+        TrapRestart::RestartAll(*gameObject()->scene());
         co_await WaitForSeconds{delay};
         lbWinOrLoose.text = "";
         OnDoneTweenMap();
