@@ -20,6 +20,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "shop/Bridge.h"
 
 namespace rb {
 
@@ -76,7 +77,8 @@ void IngameUIController::Start() {
 }
 
 void IngameUIController::OnDestroy() {
-    if (auto* gc = static_cast<GameplayController*>(listenedTo_.get())) gc->OnStateChange.Remove(stateListener_);
+    if (auto* gc = static_cast<GameplayController*>(listenedTo_.get()))
+        gc->OnStateChange.Remove(stateListener_);
     Singleton<IngameUIController>::Unregister(this);
 }
 
@@ -93,7 +95,8 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
     GameConfig* cfg = GameConfig::instance();
     GameData* gd = GameData::instance();
     const GAME_MODE mode = MatchMode();
-    const MapData* level = gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
+    const MapData* level =
+        gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
     const int worldID = level ? level->worldID : (cfg ? cfg->SelectingWorld : 0);
     const int mapID = level ? level->mapID : (cfg ? cfg->SelectingLevel : 0);
 
@@ -103,7 +106,8 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
         case GAMEPLAY_STATE::PREGAME: {
             Time::SetTimeScale(1);
             boosterShow = true;
-            if (worldPregame) worldPregame->SetText(Spaced(IngameText("world")) + std::to_string(worldID + 1));
+            if (worldPregame)
+                worldPregame->SetText(Spaced(IngameText("world")) + std::to_string(worldID + 1));
             if (ShowLvPregame)
                 ShowLvPregame->SetText(IngameText("level") + " [b]" + std::to_string(mapID + 1) + "[/b]");
             ShowOnly(pregame.get());
@@ -185,13 +189,15 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
                 PlaceResultButtons(false);
                 if (killEndless) killEndless->SetText("[b]" + std::to_string(kills));
                 if (highScoreEndless)
-                    highScoreEndless->SetText(Spaced(IngameText(cheknewBest ? "newhighscorez" : "highscorez")) +
-                                              std::to_string(gd ? gd->EndlessBest() : kills));
+                    highScoreEndless->SetText(
+                        Spaced(IngameText(cheknewBest ? "newhighscorez" : "highscorez")) +
+                        std::to_string(gd ? gd->EndlessBest() : kills));
                 if (worldPostgame) {
                     worldPostgame->SetText("[b]" + IngameText("gameover"));
                     worldPostgame->color = kLoseTitle;
                 }
-                trace::Emit("result_panel", {{"mode", "endless"}, {"kills", kills}, {"newBest", cheknewBest}});
+                trace::Emit("result_panel",
+                            {{"mode", "endless"}, {"kills", kills}, {"newBest", cheknewBest}});
                 cheknewBest = false;
             } else if (mode == GAME_MODE::TRYFREE) {
                 SetShown(normalPostGame.get(), false);
@@ -225,7 +231,8 @@ void IngameUIController::ShowMission(Ref<UiLabel> lines[3], const bool done[3], 
     GameplayController* gc = GameplayController::instance();
     GameConfig* cfg = GameConfig::instance();
     GameData* gd = GameData::instance();
-    const MapData* level = gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
+    const MapData* level =
+        gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
     Ref<UiImage> icons[3] = {m1O, m2O, m3O};
     nbStart = 0;
     bool anyDone = false;
@@ -352,6 +359,8 @@ void IngameUIController::Rate() {
     if (maskRate) return;
     if (openStorePage)
         openStorePage();
+    else if (Bridge* b = Bridge::instance())
+        b->Rated();
     else
         LogWarning("no store page to open for the rating");
     if (GameData* gd = GameData::instance()) gd->SetRateGame(true);
@@ -389,19 +398,24 @@ void IngameUIController::EndLessShowNewHighScore(int nbdata) {
 }
 
 void IngameUIController::XemVideoGameOverEnsless() {
-    if (!showRewardedVideo) {
+    Bridge* bridge = Bridge::instance();
+    if (!showRewardedVideo && !bridge) {
         LogWarning("no rewarded video can be shown here");
         return;
     }
     Ref<IngameUIController> self = this;
     auto paid = std::make_shared<bool>(false);
-    showRewardedVideo([self, paid] {
+    auto reward = [self, paid] {
         // One reward per view, however often the service reports it.
         if (*paid) return;
         *paid = true;
         if (GameData* gd = GameData::instance()) gd->SetCoin(gd->Coin() + kVideoCoins);
         if (IngameUIController* ui = self.get()) SetShown(ui->BtVideo.get(), false);
-    });
+    };
+    if (showRewardedVideo)
+        showRewardedVideo(reward);
+    else
+        bridge->ShowReward(reward);
 }
 
 // ---- try-free ----
@@ -414,8 +428,9 @@ void IngameUIController::UnlockCoinTry() {
     GameData* gd = GameData::instance();
     GameConfig* cfg = GameConfig::instance();
     if (!gd || !cfg) return;
-    if (cfg->TryFreeMap < 0 || cfg->TryFreeMap >= gd->GetWorldCount()) {
-        LogWarning("the tried world ", cfg->TryFreeMap, " does not exist; nothing is bought");
+    // A world the catalogue does not sell cannot be bought, whatever the coins.
+    if (cfg->TryFreeMap < 0 || gd->GetWorldPrice(cfg->TryFreeMap) == ShopCatalogue::kMissingPrice) {
+        LogWarning("the tried world ", cfg->TryFreeMap, " is not in the catalogue; nothing is bought");
         return;
     }
     Controller* c = stickController ? stickController.get() : Controller::instance();
@@ -430,8 +445,10 @@ void IngameUIController::UnlockCoinTry() {
 
 void IngameUIController::SetBoosters(int heal, int shield, int buff, int weapon) {
     const int counts[4] = {heal, shield, buff, weapon};
-    UiLabel* countLabels[4] = {healBooster.get(), shieldBooster.get(), killBooster.get(), weaponBooster.get()};
-    UiLabel* priceLabels[4] = {lbhealprice.get(), lbshieldprice.get(), lbdamageprice.get(), lbweaponprice.get()};
+    UiLabel* countLabels[4] = {healBooster.get(), shieldBooster.get(), killBooster.get(),
+                               weaponBooster.get()};
+    UiLabel* priceLabels[4] = {lbhealprice.get(), lbshieldprice.get(), lbdamageprice.get(),
+                               lbweaponprice.get()};
     UiRect* con[4] = {healCon.get(), shieldCon.get(), damageCon.get(), weaponCon.get()};
     UiRect* het[4] = {healHet.get(), shieldHet.get(), damageHet.get(), weaponHet.get()};
     GameData* gd = GameData::instance();
@@ -492,7 +509,8 @@ void IngameUIController::ShowSkillOrNot(bool show) {
     skillShown = show;
     SetShown(skillBar.get(), show);
     if (namePlayer)
-        if (auto* r = namePlayer->GetComponent<UiRect>()) r->anchoredPosition = show ? nameWithSkill : nameWithoutSkill;
+        if (auto* r = namePlayer->GetComponent<UiRect>())
+            r->anchoredPosition = show ? nameWithSkill : nameWithoutSkill;
 }
 
 // ---- flying coins and sleeping bots ----
@@ -535,7 +553,8 @@ void IngameUIController::ShowSleepingEnemy(Vec2 position, Stickman*) {
     LabelStyle zs = LabelStyle::Hud(44);
     zs.color = Color(0.62f, 0.80f, 1.0f, 1);
     AddLabel(bubble, "Text", Anchor::Center, {0, 2}, {230, 70}, "[b]" + IngameText("sleepingzzz"), zs);
-    UiImage* arrow = AddIcon(hint, "Arrow", Anchor::Center, bubbleAt * 0.45f, {70, 70}, Icon::Arrow, theme::Gold);
+    UiImage* arrow =
+        AddIcon(hint, "Arrow", Anchor::Center, bubbleAt * 0.45f, {70, 70}, Icon::Arrow, theme::Gold);
     arrow->transform().localRotation = std::atan2(-bubbleAt.y, -bubbleAt.x);
     UiScaleTween* pulse = AddScaleTween(bubble, {1, 1}, {1.08f, 1.08f}, 0.5f, Ease::Kind::InOutQuad);
     pulse->loop = true;

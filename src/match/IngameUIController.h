@@ -79,7 +79,7 @@ class IngameUIController : public Component {
     // Booster buttons, by index 0 heal, 1 shield, 2 buff, 3 weapon.
     void ClickBooster(int index);
 
-    // ---- what other systems hand in (left empty they are skipped with a log line) ----
+    // ---- stand-ins for the ads bridge (tests; when empty the bridge is used) ----
     // Plays a rewarded video and calls back when the reward is earned.
     std::function<void(std::function<void()> onReward)> showRewardedVideo;
     // Opens the game's store page.
@@ -118,7 +118,7 @@ class IngameUIController : public Component {
     Ref<UiScaleTween> dialognormal;
     int nbStar = 0;
     bool chekShowRateNormal = false;
-    Ref<UiScaleTween> saosangin[3];  // the "in" of each star
+    Ref<UiScaleTween> saosangin[3];    // the "in" of each star
     Ref<UiScaleTween> saosangIdle[3];  // its "idel" loop
     bool boosterShow = true;
     Ref<UiMoveTween> boosterTween;
@@ -138,7 +138,7 @@ class IngameUIController : public Component {
     int buttonMove = 0;
     bool buttonDown = false;
     Ref<UiLabel> lbControl;
-    Ref<UiRect> topBar;  // bars, clock, kills, pause
+    Ref<UiRect> topBar;         // bars, clock, kills, pause
     Ref<UiRect> resultButtons;  // menu, restart, next level of the result
 
     // Matches finished since the last rating request (for the whole run of the game).

@@ -76,8 +76,11 @@ void BoosterButton(Parent grid, IngameUIController* ui, int index, Icon icon, Co
         if (IngameUIController* u = ref.get()) u->ClickBooster(index);
     });
     UiRect* c = AddRect(b, "Con", Anchor::BottomRight, {6, -6}, {54, 54});
-    AddImage(c, "Badge", Anchor::Stretch, {}, {}, {.color = theme::Red, .shape = UiImage::Shape::Circle,
-                                                   .outlineColor = Color::White(), .outlineWidth = 4});
+    AddImage(c, "Badge", Anchor::Stretch, {}, {},
+             {.color = theme::Red,
+              .shape = UiImage::Shape::Circle,
+              .outlineColor = Color::White(),
+              .outlineWidth = 4});
     count = AddLabel(c, "Count", Anchor::Stretch, {}, {}, "[b]0", Caption(32));
     con = c;
     UiRect* h = AddRect(b, "Het", Anchor::Bottom, {0, -26}, {130, 46});
@@ -123,7 +126,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiRect* top = AddStretch(play, "Top");
     ui->topBar = top;
     AddIcon(top, "Heart", Anchor::TopLeft, {28, -26}, {64, 64}, Icon::Heart, theme::Red);
-    ui->sprHealth = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {96, -36}, {500, 44}, FillBarStyle::Health());
+    ui->sprHealth =
+        AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {96, -36}, {500, 44}, FillBarStyle::Health());
     UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, {96, -92}, {330, 30});
     AddIcon(skill, "Bolt", Anchor::Left, {-4, 0}, {36, 36}, Icon::Lightning, theme::Gold);
     ui->sprSkill = AddFillBar(skill, "Fill", Anchor::Right, {0, 0}, {290, 24}, FillBarStyle::Skill());
@@ -147,7 +151,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     });
     UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, -20}, {260, 96});
     hud->timeGroup = timeGroup;
-    AddImage(timeGroup, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.55f)));
+    AddImage(timeGroup, "Plate", Anchor::Stretch, {}, {},
+             ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.55f)));
     hud->clock = AddLabel(timeGroup, "Clock", Anchor::Stretch, {}, {}, "0", LabelStyle::Hud(64));
     UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, -126}, {380, 60});
     hud->killGroup = killGroup;
@@ -159,7 +164,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiRect* gridHolder = AddRect(boosters, "Slide", Anchor::Left, {0, 0}, {264, 280});
     UiGrid* grid = AddGrid(gridHolder, "Grid", Anchor::Stretch, {}, {}, {120, 120}, {24, 30}, 2);
     ui->gridBooster = grid;
-    BoosterButton(grid, ui, 0, Icon::Heart, theme::Green, ui->healCon, ui->healHet, ui->healBooster, ui->lbhealprice);
+    BoosterButton(grid, ui, 0, Icon::Heart, theme::Green, ui->healCon, ui->healHet, ui->healBooster,
+                  ui->lbhealprice);
     BoosterButton(grid, ui, 1, Icon::Shield, theme::Blue, ui->shieldCon, ui->shieldHet, ui->shieldBooster,
                   ui->lbshieldprice);
     BoosterButton(grid, ui, 2, Icon::Lightning, theme::Orange, ui->damageCon, ui->damageHet, ui->killBooster,
@@ -180,12 +186,14 @@ MatchHud* BuildMatchHud(Scene& scene) {
     ui->TutMove = tutMove;
     AddImage(tutMove, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
     AddLabel(tutMove, "Text", Anchor::Stretch, {}, {-30, 0},
-             "[FFD34D]◀[-] " + IngameText("joymoveleft") + "     " + IngameText("joyattackright") + " [FFD34D]▶[-]",
+             "[FFD34D]◀[-] " + IngameText("joymoveleft") + "     " + IngameText("joyattackright") +
+                 " [FFD34D]▶[-]",
              Caption(34));
     UiRect* tutWeapon = AddRect(tut, "TutWeapon", Anchor::Stretch);
     ui->TutWeapon = tutWeapon;
     AddImage(tutWeapon, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
-    AddLabel(tutWeapon, "Text", Anchor::Stretch, {}, {-30, 0}, IngameText("dropit") + " [FFD34D]▶[-]", Caption(34));
+    AddLabel(tutWeapon, "Text", Anchor::Stretch, {}, {-30, 0}, IngameText("dropit") + " [FFD34D]▶[-]",
+             Caption(34));
     UiAlphaTween* tutFade = AddAlphaTween(tut, 1, 0, 0.8f);
     tutFade->delay = 6;
     tutFade->ignoreTimeScale = false;
@@ -202,11 +210,13 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiRect* normalPre = AddStretch(card, "Normal", {70, 110, 70, 250});
     ui->normalPreGame = normalPre;
     for (int i = 0; i < 3; ++i)
-        ui->premission[i] = MissionRow(normalPre, "Mission" + std::to_string(i), -20.0f - 92 * i, 900, nullptr);
+        ui->premission[i] =
+            MissionRow(normalPre, "Mission" + std::to_string(i), -20.0f - 92 * i, 900, nullptr);
     UiRect* endlessPre = AddStretch(card, "Endless", {70, 110, 70, 250});
     ui->endlessPregame = endlessPre;
-    UiLabel* endTitle = AddLabel(endlessPre, "Title", Anchor::Top, {0, -20}, {800, 130},
-                                 "[b][FFD34D]" + Txtshow(IngameText("endless")) + "[-]", LabelStyle::Title(110));
+    UiLabel* endTitle =
+        AddLabel(endlessPre, "Title", Anchor::Top, {0, -20}, {800, 130},
+                 "[b][FFD34D]" + Txtshow(IngameText("endless")) + "[-]", LabelStyle::Title(110));
     ui->effectShowStartEndless = AddScaleTween(endTitle, {0.2f, 0.2f}, {1, 1}, 0.6f, Ease::Kind::OutBack);
     AddIcon(endlessPre, "Skull", Anchor::Top, {-420, -40}, {90, 90}, Icon::Sword, theme::Red);
     AddIcon(endlessPre, "Skull2", Anchor::Top, {420, -40}, {90, 90}, Icon::Sword, theme::Red);
@@ -229,8 +239,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     OnGame(hud->startButton.get(), [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
     });
-    UiScaleTween* startPulse = AddScaleTween(hud->startButton.get(), {1, 1}, {1.06f, 1.06f}, 0.6f,
-                                             Ease::Kind::InOutQuad);
+    UiScaleTween* startPulse =
+        AddScaleTween(hud->startButton.get(), {1, 1}, {1.06f, 1.06f}, 0.6f, Ease::Kind::InOutQuad);
     startPulse->loop = true;
     startPulse->pingPong = true;
     startPulse->playOnStart = true;
@@ -271,14 +281,14 @@ MatchHud* BuildMatchHud(Scene& scene) {
     ui->lbControl = AddLabel(ctl, "Style", Anchor::Left, {340, 0}, {330, 70}, "", Caption(38, kGoldText));
     UiButton* next = AddButton(ctl, "Next", Anchor::Right, {0, 0}, {80, 80}, "", arrow);
     OnUi(next, ui, &IngameUIController::NextControl);
-    UiButton* pMenu = TextButton(pcard, "Menu", Anchor::Bottom, {-300, 50}, {260, 120}, "tomenu",
-                                 ButtonStyle::Secondary());
+    UiButton* pMenu =
+        TextButton(pcard, "Menu", Anchor::Bottom, {-300, 50}, {260, 120}, "tomenu", ButtonStyle::Secondary());
     OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
-    UiButton* pRestart = TextButton(pcard, "Restart", Anchor::Bottom, {0, 50}, {260, 120}, "restart",
-                                    ButtonStyle::Warning());
+    UiButton* pRestart =
+        TextButton(pcard, "Restart", Anchor::Bottom, {0, 50}, {260, 120}, "restart", ButtonStyle::Warning());
     OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
-    UiButton* pResume = TextButton(pcard, "Resume", Anchor::Bottom, {300, 50}, {260, 120}, "resume",
-                                   ButtonStyle::Primary());
+    UiButton* pResume =
+        TextButton(pcard, "Resume", Anchor::Bottom, {300, 50}, {260, 120}, "resume", ButtonStyle::Primary());
     OnGame(pResume, [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
     });
@@ -292,8 +302,9 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiRect* rays = AddRect(post, "Rays", Anchor::Center, {0, 260}, {900, 900});
     ui->effectStarWin = rays;
     for (int i = 0; i < 6; ++i) {
-        UiImage* ray = AddImage(rays, "Ray" + std::to_string(i), Anchor::Center, {}, {1100, 90},
-                                {.color = Color(1, 0.85f, 0.35f, 0.12f), .cornerRadius = 45, .raycastTarget = false});
+        UiImage* ray =
+            AddImage(rays, "Ray" + std::to_string(i), Anchor::Center, {}, {1100, 90},
+                     {.color = Color(1, 0.85f, 0.35f, 0.12f), .cornerRadius = 45, .raycastTarget = false});
         ray->transform().localRotation = i * kPi / 6;
     }
     UiRotateTween* spin = AddRotateTween(rays, 0, 2 * kPi, 24);
@@ -327,19 +338,23 @@ MatchHud* BuildMatchHud(Scene& scene) {
     }
     Ref<UiImage>* checks[3] = {&ui->m1O, &ui->m2O, &ui->m3O};
     for (int i = 0; i < 3; ++i)
-        ui->postmission[i] = MissionRow(normalPost, "Mission" + std::to_string(i), -230.0f - 82 * i, 900, checks[i]);
+        ui->postmission[i] =
+            MissionRow(normalPost, "Mission" + std::to_string(i), -230.0f - 82 * i, 900, checks[i]);
 
     UiRect* endlessPost = AddStretch(rcard, "Endless", {60, 110, 60, 200});
     ui->endlessPostGame = endlessPost;
     AddLabel(endlessPost, "KillCaption", Anchor::Top, {0, -20}, {600, 70}, "[b]" + IngameText("killz"),
              Caption(48, theme::Muted));
-    ui->killEndless = AddLabel(endlessPost, "Kills", Anchor::Top, {0, -90}, {600, 170}, "", LabelStyle::Title(160));
-    ui->highScoreEndless = AddLabel(endlessPost, "Best", Anchor::Top, {0, -270}, {800, 70}, "", Caption(50, kGoldText));
-    UiButton* video = AddButton(endlessPost, "Video", Anchor::Bottom, {0, 10}, {420, 110}, "",
-                                ButtonStyle::Warning());
+    ui->killEndless =
+        AddLabel(endlessPost, "Kills", Anchor::Top, {0, -90}, {600, 170}, "", LabelStyle::Title(160));
+    ui->highScoreEndless =
+        AddLabel(endlessPost, "Best", Anchor::Top, {0, -270}, {800, 70}, "", Caption(50, kGoldText));
+    UiButton* video =
+        AddButton(endlessPost, "Video", Anchor::Bottom, {0, 10}, {420, 110}, "", ButtonStyle::Warning());
     AddIcon(video, "Glyph", Anchor::Left, {30, 0}, {80, 80}, Icon::Video, theme::Text);
     AddIcon(video, "Coin", Anchor::Left, {150, 0}, {64, 64}, Icon::Coin, theme::Gold);
-    AddLabel(video, "Amount", Anchor::Left, {224, 0}, {170, 80}, "[b]+50", Caption(54, theme::Text, TextAlign::Left));
+    AddLabel(video, "Amount", Anchor::Left, {224, 0}, {170, 80}, "[b]+50",
+             Caption(54, theme::Text, TextAlign::Left));
     OnUi(video, ui, &IngameUIController::XemVideoGameOverEnsless);
     ui->BtVideo = video;
 
@@ -352,21 +367,23 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* later = TextButton(tryPost, "Later", Anchor::Bottom, {-230, 0}, {400, 120}, "later",
                                  ButtonStyle::Secondary());
     OnUi(later, ui, &IngameUIController::LaterTry);
-    UiButton* unlock = AddButton(tryPost, "Unlock", Anchor::Bottom, {230, 0}, {400, 120}, "", ButtonStyle::Primary());
+    UiButton* unlock =
+        AddButton(tryPost, "Unlock", Anchor::Bottom, {230, 0}, {400, 120}, "", ButtonStyle::Primary());
     AddIcon(unlock, "Coin", Anchor::Left, {30, 0}, {70, 70}, Icon::Coin, theme::Gold);
-    ui->lbPriceMap = AddLabel(unlock, "Price", Anchor::Left, {110, 0}, {270, 90}, "", Caption(50, theme::Text, TextAlign::Left));
+    ui->lbPriceMap = AddLabel(unlock, "Price", Anchor::Left, {110, 0}, {270, 90}, "",
+                              Caption(50, theme::Text, TextAlign::Left));
     OnUi(unlock, ui, &IngameUIController::UnlockCoinTry);
 
     UiRect* buttons = AddRect(rcard, "Buttons", Anchor::Bottom, {0, 50}, {1100, 120});
     ui->resultButtons = buttons;
-    UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {340, 120}, "tomenu", ButtonStyle::Secondary(),
-                                 Icon::House);
+    UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {340, 120}, "tomenu",
+                                 ButtonStyle::Secondary(), Icon::House);
     OnGame(rMenu, [](GameplayController& gc) { gc.ToMenu(); });
     UiButton* rRestart = TextButton(buttons, "Restart", Anchor::Center, {}, {340, 120}, "restart",
                                     ButtonStyle::Warning(), Icon::Back);
     OnGame(rRestart, [](GameplayController& gc) { gc.Restart(); });
-    UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {340, 120}, "nextlevel", ButtonStyle::Primary(),
-                                 Icon::Play);
+    UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {340, 120}, "nextlevel",
+                                 ButtonStyle::Primary(), Icon::Play);
     OnGame(rNext, [](GameplayController& gc) { gc.NextLevel(); });
     ui->btNutdialog[0] = rMenu;
     ui->btNutdialog[1] = rRestart;
@@ -379,10 +396,11 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddImage(rate, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* qcard = Dialog(rate, "Card", {0, 0}, {960, 620});
     Ribbon(qcard, theme::Green, 680);
-    AddLabel(qcard, "Title", Anchor::Top, {0, 60}, {640, 90}, "[b]" + IngameText("liketitle"), LabelStyle::Title(58));
+    AddLabel(qcard, "Title", Anchor::Top, {0, 60}, {640, 90}, "[b]" + IngameText("liketitle"),
+             LabelStyle::Title(58));
     for (int i = 0; i < 5; ++i)
-        AddIcon(qcard, "Star" + std::to_string(i), Anchor::Top, {(i - 2) * 120.0f, -60}, {100, 100}, Icon::Star,
-                theme::Gold);
+        AddIcon(qcard, "Star" + std::to_string(i), Anchor::Top, {(i - 2) * 120.0f, -60}, {100, 100},
+                Icon::Star, theme::Gold);
     LabelStyle likeDesc = Caption(40, theme::Muted);
     likeDesc.wrap = true;
     AddLabel(qcard, "Desc", Anchor::Top, {0, -190}, {820, 120}, IngameText("likedesc"), likeDesc);
@@ -392,7 +410,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* rlater = TextButton(qcard, "Later", Anchor::Bottom, {0, 50}, {260, 110}, "ratelater",
                                   ButtonStyle::Secondary());
     OnUi(rlater, ui, &IngameUIController::Later);
-    UiButton* rnow = TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {260, 110}, "ratenow", ButtonStyle::Primary());
+    UiButton* rnow =
+        TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {260, 110}, "ratenow", ButtonStyle::Primary());
     OnUi(rnow, ui, &IngameUIController::Rate);
 
     // ---- on top of everything: the endless best, the countdown and the centre message ----
@@ -405,9 +424,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
     blink->pingPong = true;
     ui->highScoreBlink = blink;
     best->gameObject()->SetActive(false);
-    hud->countdown = AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
-    hud->countdownGrow = AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
-    hud->centre = AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
+    hud->countdown =
+        AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
+    hud->countdownGrow =
+        AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
+    hud->centre =
+        AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
 
     for (UiRect* r : {pre, pause, post, rate}) r->gameObject()->SetActive(false);
     return hud;
@@ -437,7 +459,8 @@ void MatchHud::Update() {
         if (endlessBest->gameObject()->activeSelf() != on) endlessBest->gameObject()->SetActive(on);
     }
     // The result panel says it itself.
-    const bool result = s == GAMEPLAY_STATE::POSTGAME || (ui && ui->postgame && ui->postgame->gameObject()->activeSelf());
+    const bool result =
+        s == GAMEPLAY_STATE::POSTGAME || (ui && ui->postgame && ui->postgame->gameObject()->activeSelf());
     if (centre) centre->SetText(result ? "" : gc->lbWinOrLoose.text);
     if (countdown) {
         bool on = gc->lbTimeCount.visible && s == GAMEPLAY_STATE::PLAYING;

@@ -1,0 +1,385 @@
+#include <gtest/gtest.h>
+
+#include "fighter/Stickman.h"
+#include "levels/Map.h"
+#include "match/FlyingText.h"
+#include "match/GameplayController.h"
+#include "match/MatchHooks.h"
+#include "match/MatchTexts.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/DailyMission.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "support/GameFixture.h"
+
+using namespace rb;
+
+namespace {
+
+class IngameUITest : public test::GameTest {
+  protected:
+    GameplayController* gc = nullptr;
+    IngameUIController* ui = nullptr;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        IngameUIController::playcount = 0;
+        GameConfig::SetSound(1);
+    }
+    // Loads the match scene for a mode and level (the settings object comes with the first load).
+    void LoadMatch(GAME_MODE mode = GAME_MODE::NORMAL, int world = 0, int level = 0) {
+        engine->LoadScene("gameplay");
+        engine->Frame(0);
+        GameConfig* cfg = GameConfig::instance();
+        ASSERT_NE(cfg, nullptr);
+        cfg->SelectingMode = static_cast<int>(mode);
+        cfg->SelectingWorld = world;
+        cfg->SelectingLevel = level;
+        engine->LoadScene("gameplay");
+        engine->Frame(0);
+        engine->Frame(0);
+        gc = GameplayController::instance();
+        ui = IngameUIController::instance();
+        ASSERT_NE(gc, nullptr);
+        ASSERT_NE(ui, nullptr);
+    }
+    static bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+    void Run(double seconds) { engine->RunFor(seconds, 1 / 60.f); }
+};
+
+bool SameColor(Color a, Color b) {
+    return std::abs(a.r - b.r) < 1e-3f && std::abs(a.g - b.g) < 1e-3f && std::abs(a.b - b.b) < 1e-3f;
+}
+
+}  // namespace
+
+TEST_F(IngameUITest, EachStateShowsItsPanelAndSetsTheTimeScale) {
+    LoadMatch();
+    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_TRUE(Shown(ui->pregame.get()));
+    struct Step {
+        GAMEPLAY_STATE state;
+        float scale;
+        const Ref<UiRect>* panel;
+    };
+    const Step steps[] = {
+        {GAMEPLAY_STATE::PLAYING, 1, &ui->playing},
+        {GAMEPLAY_STATE::PAUSE, 0, &ui->pause_},
+        {GAMEPLAY_STATE::PLAYING, 1, &ui->playing},
+        {GAMEPLAY_STATE::POSTGAME, 1, &ui->postgame},
+    };
+    for (const Step& s : steps) {
+        gc->SetState(s.state);
+        SCOPED_TRACE(GameplayStateName(s.state));
+        EXPECT_FLOAT_EQ(Time::timeScale(), s.scale);
+        for (const Ref<UiRect>* p : {&ui->pregame, &ui->playing, &ui->pause_, &ui->postgame})
+            EXPECT_EQ(Shown(p->get()), p == s.panel);
+    }
+}
+
+TEST_F(IngameUITest, PauseFromTheShopOverlayShowsNoPausePanel) {
+    LoadMatch();
+    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    gc->chekShopNew = true;
+    gc->SetState(GAMEPLAY_STATE::PAUSE);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 0);
+    EXPECT_FALSE(Shown(ui->pause_.get()));
+    EXPECT_FALSE(Shown(ui->playing.get()));
+}
+
+TEST_F(IngameUITest, DestroyedInterfaceNoLongerListens) {
+    LoadMatch();
+    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    Destroy(ui->gameObject());
+    engine->Frame(0);
+    gc->SetState(GAMEPLAY_STATE::PAUSE);
+    EXPECT_FLOAT_EQ(Time::timeScale(), 1);
+}
+
+// Level 0 of world 0: kill every enemy, win without boosters, keep more than half the health.
+TEST_F(IngameUITest, ResultChecksMissionsOnlyForAWin) {
+    struct Case {
+        bool win;
+        int starsShown;
+    };
+    for (const Case c : {Case{false, 0}, Case{true, 2}}) {
+        SCOPED_TRACE(c.win ? "win" : "loss");
+        LoadMatch();
+        ASSERT_EQ(gc->mapController->data->missions.size(), 3u);
+        gc->StartGame();
+        // No kills, no booster, 80 % health: the last two missions hold.
+        gc->lastWin = c.win;
+        gc->playerSnapshot = {
+            .killCount = 0, .boosted = false, .currentHealth = 80, .maxHealth = 100, .alive = true};
+        gc->SetState(GAMEPLAY_STATE::POSTGAME);
+        Run(1.5);
+        EXPECT_EQ(ui->nbStart, c.starsShown);
+        EXPECT_EQ(ui->starsLit, c.starsShown);
+        Ref<UiImage> icons[3] = {ui->m1O, ui->m2O, ui->m3O};
+        for (int i = 0; i < 3; ++i) {
+            bool done = c.win && i > 0;
+            EXPECT_EQ(icons[i]->icon, done ? ui::Icon::Check : ui::Icon::Cross) << i;
+            EXPECT_EQ(SameColor(ui->postmission[i]->color, Color(130 / 255.f, 130 / 255.f, 130 / 255.f)),
+                      !done)
+                << i;
+            GameObject* lit = ui->StartDialogEnd[i]->gameObject()->transform().Find("Lit");
+            EXPECT_EQ(lit->activeSelf(), i < c.starsShown) << i;
+        }
+        EXPECT_EQ(Shown(ui->sprwin.get()), c.win);
+        EXPECT_EQ(Shown(ui->sprover.get()), !c.win);
+    }
+}
+
+TEST_F(IngameUITest, LastLevelOfLastWorldHasNoNextButtonAndTwoButtons) {
+    LoadMatch();
+    GameData* gd = GameData::instance();
+    const int world = gd->GetWorldCount() - 1, level = gd->GetLevelCount(world) - 1;
+    ASSERT_GE(level, 1);
+    struct Case {
+        int world, level;
+        bool next;
+    };
+    for (const Case c : {Case{world, level, false}, Case{world, level - 1, true}}) {
+        SCOPED_TRACE(c.level);
+        LoadMatch(GAME_MODE::NORMAL, c.world, c.level);
+        gc->StartGame();
+        gc->lastWin = true;
+        gc->playerSnapshot = {
+            .killCount = 99, .boosted = false, .currentHealth = 100, .maxHealth = 100, .alive = true};
+        gc->SetState(GAMEPLAY_STATE::POSTGAME);
+        EXPECT_EQ(Shown(ui->buttonNextLevel.get()), c.next);
+        for (int i = 0; i < (c.next ? 3 : 2); ++i) {
+            Vec2 want = c.next ? ui->List3nut[i] : ui->List2nut[i];
+            Vec2 at = ui->btNutdialog[i]->GetComponent<UiRect>()->anchoredPosition;
+            EXPECT_FLOAT_EQ(at.x, want.x) << i;
+            EXPECT_FLOAT_EQ(at.y, want.y) << i;
+        }
+    }
+}
+
+TEST_F(IngameUITest, FifthFinishedMatchAsksForARatingAndNeverStopsIt) {
+    LoadMatch();
+    gc->SetState(GAMEPLAY_STATE::POSTGAME);
+    Run(1.5);  // the stars count as a finished match
+    const int before = IngameUIController::playcount;
+    for (int i = before; i < 4; ++i) ui->ShowRateDialog();
+    EXPECT_FALSE(Shown(ui->dialog.get()));
+    ui->ShowRateDialog();
+    EXPECT_TRUE(Shown(ui->dialog.get()));
+    EXPECT_FALSE(Shown(ui->postgame.get()));
+    EXPECT_EQ(KeyValueStore::instance().GetInt("ShowRateGame", 0), 1);
+    ui->Never();  // held off for 2 s against stray taps
+    EXPECT_TRUE(Shown(ui->dialog.get()));
+    Run(2.1);
+    ui->Never();
+    EXPECT_FALSE(Shown(ui->dialog.get()));
+    EXPECT_TRUE(Shown(ui->postgame.get()));
+    EXPECT_TRUE(GameData::instance()->RateGame());
+    for (int i = 0; i < 12; ++i) ui->ShowRateDialog();
+    EXPECT_FALSE(Shown(ui->dialog.get()));
+}
+
+TEST_F(IngameUITest, AtMostThreeRatingRequests) {
+    LoadMatch();
+    gc->SetState(GAMEPLAY_STATE::POSTGAME);
+    int shown = 0;
+    for (int i = 0; i < 40; ++i) {
+        ui->ShowRateDialog();
+        if (Shown(ui->dialog.get())) {
+            ++shown;
+            Run(2.1);
+            ui->Later();
+        }
+    }
+    EXPECT_EQ(shown, 3);
+    EXPECT_FALSE(GameData::instance()->RateGame());
+}
+
+TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce) {
+    GameData* gd = nullptr;
+    LoadMatch(GAME_MODE::ENDLESS);
+    gd = GameData::instance();
+    gd->SetEndlessBest(2);
+    gc->StartGame();
+    Run(3.5);
+    Stickman* player = gc->controlStickman.get();
+    ASSERT_NE(player, nullptr);
+    player->killCount = 3;
+    gc->PostGame(false);
+    Run(2.2);
+    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gd->EndlessBest(), 3);
+    const std::string shown = ui->highScoreEndless->text;
+    EXPECT_EQ(shown.rfind(Spaced(IngameText("newhighscorez")), 0), 0u) << shown;
+    EXPECT_NE(shown.find('3'), std::string::npos);
+    EXPECT_EQ(KeyValueStore::instance().GetInt(DailyMissionName(DAILY_MISSION::GET_ENDLESS_HIGHSCORE), 0), 1);
+    EXPECT_TRUE(Shown(ui->endlessPostGame.get()));
+    EXPECT_FALSE(Shown(ui->normalPostGame.get()));
+}
+
+TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
+    LoadMatch(GAME_MODE::ENDLESS);
+    GameData::instance()->SetEndlessBest(9);
+    gc->StartGame();
+    Run(3.5);
+    gc->controlStickman->killCount = 4;
+    gc->PostGame(false);
+    Run(2.2);
+    const std::string shown = ui->highScoreEndless->text;
+    EXPECT_EQ(shown, Spaced(IngameText("highscorez")) + "9");
+    EXPECT_EQ(ui->killEndless->text, "[b]4");
+    EXPECT_EQ(GameData::instance()->EndlessBest(), 9);
+}
+
+TEST_F(IngameUITest, NewBestBlinksTwoSecondsAfterTheLastCallAndKeepsTheLabelColour) {
+    LoadMatch(GAME_MODE::ENDLESS);
+    GameData::instance()->SetEndlessBest(4);
+    UiLabel* label = ui->highScoreEndlessShow.get();
+    const Color own = label->color;
+    ui->EndLessShowNewHighScore(5);
+    Run(1.0);
+    ui->EndLessShowNewHighScore(6);  // mid-blink: the 2 s start again
+    Run(1.5);
+    EXPECT_TRUE(ui->highScoreBlink->playing());
+    Run(0.7);
+    EXPECT_FALSE(ui->highScoreBlink->playing());
+    EXPECT_TRUE(SameColor(label->color, own));
+    EXPECT_EQ(GameData::instance()->EndlessBest(), 6);
+    ui->EndLessShowNewHighScore(3);  // never lowers the stored best
+    EXPECT_EQ(GameData::instance()->EndlessBest(), 6);
+}
+
+TEST_F(IngameUITest, HealthBarBeepsOnlyWhenItWasAlreadyLow) {
+    LoadMatch();
+    struct Case {
+        float from, to, sound;
+        bool beep;
+    };
+    const Case cases[] = {{0.25f, 0.2f, 1, true}, {0.5f, 0.2f, 1, false}, {0.25f, 0.2f, 0, false}};
+    for (const Case& c : cases) {
+        GameConfig::SetSound(c.sound);
+        ui->ShowPlayerHealth(1);
+        ui->ShowPlayerHealth(c.from);
+        const int before = ui->lowHealthBeeps;
+        ui->ShowPlayerHealth(c.to);
+        EXPECT_EQ(ui->lowHealthBeeps - before, c.beep ? 1 : 0) << c.from << " -> " << c.to;
+        EXPECT_FLOAT_EQ(ui->sprHealth->fill(), c.to);
+    }
+    ui->ShowPlayerHealth(1.7f);
+    EXPECT_FLOAT_EQ(ui->sprHealth->fill(), 1);
+    ui->ShowEnemyHealth(-2);
+    EXPECT_FLOAT_EQ(ui->sprHealthEnemy->fill(), 0);
+}
+
+TEST_F(IngameUITest, BoosterButtonsShowTheStockOrThePrice) {
+    LoadMatch();
+    GameData* gd = GameData::instance();
+    ui->SetBoosters(2, 0, 5, 0);
+    Ref<UiRect> con[4] = {ui->healCon, ui->shieldCon, ui->damageCon, ui->weaponCon};
+    Ref<UiRect> het[4] = {ui->healHet, ui->shieldHet, ui->damageHet, ui->weaponHet};
+    Ref<UiLabel> price[4] = {ui->lbhealprice, ui->lbshieldprice, ui->lbdamageprice, ui->lbweaponprice};
+    const bool stocked[4] = {true, false, true, false};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(con[i]->gameObject()->activeSelf(), stocked[i]) << i;
+        EXPECT_EQ(het[i]->gameObject()->activeSelf(), !stocked[i]) << i;
+        EXPECT_EQ(price[i]->text, "[b]" + std::to_string(gd->GetBoosterPriceAt(i))) << i;
+    }
+    EXPECT_EQ(ui->healBooster->text, "[b]2");
+    EXPECT_EQ(ui->killBooster->text, "[b]5");
+}
+
+TEST_F(IngameUITest, ControlStyleWrapsBothWays) {
+    LoadMatch();
+    const int n = static_cast<int>(GameData::instance()->ControlList.size());
+    ASSERT_GE(n, 2);
+    GameConfig::SetControl(n - 1);
+    ui->NextControl();
+    EXPECT_EQ(GameConfig::Control(), 0);
+    EXPECT_EQ(ui->lbControl->text, IngameText("onejoystick"));
+    ui->PrevControl();
+    EXPECT_EQ(GameConfig::Control(), n - 1);
+    EXPECT_EQ(ui->lbControl->text, IngameText("twojoystick"));
+}
+
+TEST_F(IngameUITest, PauseSlidersShowAndStoreTheVolumes) {
+    LoadMatch();
+    GameConfig::SetSound(0.3f);
+    GameConfig::SetMusic(0.6f);
+    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    gc->SetState(GAMEPLAY_STATE::PAUSE);
+    EXPECT_FLOAT_EQ(ui->slideSound->value(), 0.3f);
+    EXPECT_FLOAT_EQ(ui->slideMusic->value(), 0.6f);
+    ui->slideMusic->SetValue(0.9f);  // a drag reports through onChange
+    EXPECT_FLOAT_EQ(GameConfig::Music(), 0.9f);
+    EXPECT_FLOAT_EQ(GameConfig::Sound(), 0.3f);
+}
+
+TEST_F(IngameUITest, FlyingCoinTextRisesAndRemovesItself) {
+    LoadMatch();
+    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    ui->ShowFlyingText(Vec2{1, 2}, 15);
+    engine->Frame(0);
+    auto texts = scene().FindObjectsOfType<FlyingText>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_NE(texts[0]->lbcoin->text.find("+15"), std::string::npos);
+    const float startY = texts[0]->GetComponent<UiRect>()->anchoredPosition.y;
+    Run(0.5);
+    ASSERT_EQ(scene().FindObjectsOfType<FlyingText>().size(), 1u);
+    EXPECT_GT(texts[0]->GetComponent<UiRect>()->anchoredPosition.y, startY);
+    Run(1.5);
+    EXPECT_TRUE(scene().FindObjectsOfType<FlyingText>().empty());
+}
+
+TEST_F(IngameUITest, TryFreeUnlockNeedsMoreCoinsThanThePrice) {
+    LoadMatch(GAME_MODE::TRYFREE);
+    GameData* gd = GameData::instance();
+    GameConfig::instance()->TryFreeMap = 1;
+    ASSERT_FALSE(gd->CheckHasWorld(1));
+    ui->priceMapCoin = 100;
+    struct Case {
+        int coins;
+        bool bought;
+    };
+    for (const Case c : {Case{99, false}, Case{100, false}, Case{101, true}}) {
+        gd->SetCoin(c.coins);
+        ui->UnlockCoinTry();
+        EXPECT_EQ(gd->CheckHasWorld(1), c.bought) << c.coins;
+        EXPECT_EQ(gd->Coin(), c.bought ? c.coins - 100 : c.coins) << c.coins;
+    }
+}
+
+TEST_F(IngameUITest, UnknownTriedWorldBuysNothing) {
+    LoadMatch(GAME_MODE::TRYFREE);
+    GameData* gd = GameData::instance();
+    GameConfig::instance()->TryFreeMap = 999;
+    gd->SetCoin(5000);
+    ui->priceMapCoin = 10;
+    ui->UnlockCoinTry();
+    EXPECT_EQ(gd->Coin(), 5000);
+}
+
+TEST(IngameTexts, CaptionTransform) {
+    struct Case {
+        const char *in, *out;
+    };
+    const Case cases[] = {
+        {"RESTART", "Restart"}, {"gAME pAUSED", "Game paused"}, {"a", "A"}, {"", ""}, {"ПАУЗА", "Пауза"},
+        {"élan", "Élan"}};
+    for (const Case& c : cases) EXPECT_EQ(Txtshow(c.in), c.out) << c.in;
+}
+
+TEST_F(IngameUITest, EndlessVideoPaysFiftyCoinsOnceAndHidesItsButton) {
+    LoadMatch(GAME_MODE::ENDLESS);
+    std::function<void()> reward;
+    ui->showRewardedVideo = [&](std::function<void()> r) { reward = std::move(r); };
+    gc->SetState(GAMEPLAY_STATE::POSTGAME);
+    ASSERT_TRUE(Shown(ui->BtVideo.get()));
+    GameData::instance()->SetCoin(10);
+    ui->XemVideoGameOverEnsless();
+    ASSERT_TRUE(reward);
+    EXPECT_EQ(GameData::instance()->Coin(), 10);  // nothing before the video ends
+    reward();
+    reward();  // a service that reports twice still pays once
+    EXPECT_EQ(GameData::instance()->Coin(), 60);
+    EXPECT_FALSE(Shown(ui->BtVideo.get()));
+}
