@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Template.h"
@@ -91,6 +93,42 @@ TEST(Core, DestroyingParentDestroysChildrenAndHandlesReadNone) {
     engine.Frame(0.016f);
     EXPECT_FALSE(rc);
     EXPECT_TRUE(engine.scene().AllObjects().empty());
+}
+
+namespace {
+// Destroys another object when it goes (a fighter taking its held weapon along, say).
+struct TakesAlong : Component {
+    Ref<GameObject> other;
+    void OnDestroy() override {
+        if (GameObject* o = other.get()) Destroy(o);
+    }
+};
+}  // namespace
+
+// An object doomed by another's destruction hook still gets its own hooks, in a later round,
+// and nothing is freed under them; a counter keeps updating on neither afterwards.
+TEST(Core, DestructionHooksThatDestroyMoreRunEveryHookOnce) {
+    std::vector<std::string> log;
+    Engine engine;
+    GameObject* a = engine.scene().CreateObject("a");
+    GameObject* b = engine.scene().CreateObject("b");
+    GameObject* bChild = engine.scene().CreateObject("bChild", b);
+    GameObject* c = engine.scene().CreateObject("c");
+    a->AddComponent<TakesAlong>()->other = b;
+    b->AddComponent<TakesAlong>()->other = c;
+    b->AddComponent<Recorder>(&log, "b");
+    b->AddComponent<Counter>();
+    bChild->AddComponent<Recorder>(&log, "bChild");
+    c->AddComponent<Recorder>(&log, "c");
+    engine.Frame(0.016f);
+    log.clear();
+    Destroy(a);
+    engine.Frame(0.016f);
+    std::sort(log.begin(), log.end());
+    EXPECT_EQ(log, (std::vector<std::string>{"b:OnDestroy", "b:OnDisable", "bChild:OnDestroy", "bChild:OnDisable",
+                                             "c:OnDestroy", "c:OnDisable"}));
+    EXPECT_TRUE(engine.scene().AllObjects().empty());
+    engine.Frame(0.016f);
 }
 
 TEST(Core, TransformHierarchy) {

@@ -145,6 +145,7 @@ class GameObject {
     Transform transform_;
     bool active_ = true;
     bool destroyRequested_ = false;
+    bool freeNow_ = false;  // freed at the end of the current destruction round
     bool persistent_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();

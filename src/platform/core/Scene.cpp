@@ -186,11 +186,14 @@ void Scene::ProcessDestroyed() {
             if (c->gameObject()->destroyRequested_) continue;  // freed with its object
             std::erase_if(list, [c](const std::unique_ptr<Component>& p) { return p.get() == c; });
         }
+        // Only this round's: an object doomed by a hook above still has its own round to come
+        // (its components' destruction hooks), and freeing it now would leave them dangling.
+        for (GameObject* o : objs) o->freeNow_ = true;
         for (GameObject* o : objs) {
             GameObject* parent = o->transform().parent_;
-            if (parent && !parent->destroyRequested_) std::erase(parent->transform().children_, o);
+            if (parent && !parent->freeNow_) std::erase(parent->transform().children_, o);
         }
-        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->destroyRequested_; });
+        std::erase_if(objects_, [](const std::unique_ptr<GameObject>& o) { return o->freeNow_; });
     }
 }
 
