@@ -23,6 +23,7 @@ namespace {
 constexpr float kWakeDistance = 15;
 constexpr float kHazardRadius = 10;
 constexpr float kWeaponSearchRadius = 50;
+constexpr float kAvoidWalkSeconds = 4;  // the longest walk around a hazard
 
 Vec2 PosOf(const GameObject* o) {
     return o ? o->transform().position() : Vec2{};
@@ -328,6 +329,7 @@ void StickmanAI::FixedUpdate() {
 // ---- decisions ----
 
 void StickmanAI::EndAvoidanceWalk() {
+    avoidWalkTime_ = 0;
     if (GameObject* o = PosMoveLaze.get()) Destroy(o);
     PosMoveLaze.reset();
     contacMove = false;
@@ -355,7 +357,13 @@ void StickmanAI::DecideNextMove() {
                     TryJump();
             }
         }
-        if (targetMovement && std::fabs(torso.x - GoalPos().x) > 1) return;  // still walking
+        // Still walking, unless a wall, a crate or a pit ends the way there: a walk toward a marker
+        // it can never reach would hold the bot against the wall for good.
+        const float dx = GoalPos().x - torso.x;
+        const float side = dx < 0 ? -1.0f : 1.0f;
+        const bool blocked = s->CheckWallAhead(side, 2) || ObstacleAhead(side, 1.5f) || s->CheckHoleAll(side, 20, 2);
+        avoidWalkTime_ += decideMoveRate;
+        if (targetMovement && std::fabs(dx) > 1 && !blocked && avoidWalkTime_ < kAvoidWalkSeconds) return;
         EndAvoidanceWalk();
     }
     // 2.

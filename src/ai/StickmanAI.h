@@ -137,6 +137,7 @@ class StickmanAI : public Component {
     float chaseTime_ = 0, nearTime_ = 0;
     int airJumps_ = 0;
     float holdTime_ = 0;  // held at keepRange without an attack
+    float avoidWalkTime_ = 0;  // of the hazard-avoidance walk under way
     bool started_ = false;
     AI_MOVEMENT_STATE tracedState_ = AI_MOVEMENT_STATE::IDLE;
     Ref<GameObject> tracedGoal_;
