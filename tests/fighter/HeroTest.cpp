@@ -99,7 +99,9 @@ TEST_F(HeroTest, HandShootersFireWhenChargedAndOnlyForThePlayer) {
         Punch(s);  // within a second: not charged again
         const int fired = Bullets() - before;
         EXPECT_EQ(fired, c.shotsExpected) << "hero " << c.hero << (c.bot ? " bot" : " player");
-        if (c.shotsExpected > 0) EXPECT_LT(s->DelayShoot(), s->specialAttackTime);
+        if (c.shotsExpected > 0) {
+            EXPECT_LT(s->DelayShoot(), s->specialAttackTime);
+        }
         for (GameObject* o : scene().AllObjects())
             if (o->GetComponent<Bullet>()) Destroy(o);
         StepWith(1, [&](int) {});
