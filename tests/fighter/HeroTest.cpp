@@ -154,6 +154,8 @@ TEST_F(HeroSpawnTest, HeroesWithAnOwnWeaponStartWithIt) {
         EXPECT_EQ(p->heroID, c.hero);
         const int held = p->HasWeapon() ? p->Holder->CurrentWeapon->id : -1;
         EXPECT_EQ(held, c.weaponId) << "hero " << c.hero;
-        if (c.weaponId >= 0) EXPECT_FALSE(p->Holder->CurrentWeaponSkill.empty());
+        if (c.weaponId >= 0) {
+            EXPECT_FALSE(p->Holder->CurrentWeaponSkill.empty());
+        }
     }
 }

@@ -139,7 +139,9 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         // Only the weapon in the player's hand survives the clear.
         Weapon* held = player->Holder ? player->Holder->CurrentWeapon.get() : nullptr;
         for (auto& w : gc->weapons)
-            if (w) EXPECT_EQ(w.get(), held);
+            if (w) {
+                EXPECT_EQ(w.get(), held);
+            }
         Run(3.0);
         EXPECT_FALSE(oldPiece);
         MapPrefab* piece = gc->currentPiece();
@@ -386,7 +388,9 @@ TEST_F(EndlessTest, TheContinueBringsBackTheSameFighterWithoutChargingTheStartWe
         int price = c.startWeapon >= 0 ? gc->priceWeapons[c.startWeapon] : 0;
         EXPECT_EQ(gd->Coin(), 1000 - price);
         EXPECT_EQ(gc->controlStickman->heroID, c.hero);
-        if (c.tried) EXPECT_EQ(GameConfig::UsingHero(), -1);  // a tried hero lasts one match
+        if (c.tried) {  // a tried hero lasts one match
+            EXPECT_EQ(GameConfig::UsingHero(), -1);
+        }
         LethalHitOnPlayer();
         Run(2.05);
         panel->RespawnWithCoin();

@@ -142,7 +142,9 @@ TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryo
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(gc->IsInvoking("CountGameTime"));
     for (auto& p : gc->players)
-        if (p) EXPECT_TRUE(p->movement->freeze) << p->gameObject()->name;
+        if (p) {
+            EXPECT_TRUE(p->movement->freeze) << p->gameObject()->name;
+        }
     EXPECT_FALSE(me()->HasWeapon());
 }
 
