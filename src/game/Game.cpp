@@ -249,7 +249,7 @@ GameHooks Hooks() {
         if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING)
             gc->PauseGame();
     };
-    h.checkContent = [](const std::string& dir) { return RunContentCheck(dir, std::cout); };
+    h.checkContent = [](const std::string& dir) { return RunContentCheck(dir, std::cout, lang::CheckPacks(dir)); };
     return h;
 }
 

@@ -225,8 +225,9 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir) {
     return all;
 }
 
-int RunContentCheck(const std::string& contentDir, std::ostream& out) {
+int RunContentCheck(const std::string& contentDir, std::ostream& out, const std::vector<ContentIssue>& extra) {
     auto issues = CheckContent(contentDir);
+    issues.insert(issues.end(), extra.begin(), extra.end());
     for (const auto& i : issues) out << i.ToString() << '\n';
     if (issues.empty()) {
         out << "content in '" << contentDir << "' is valid\n";

@@ -82,6 +82,7 @@ bool ReadTextFile(const std::string& path, std::string& out);
 // problem found, each with its path (world, level, field).
 std::vector<ContentIssue> CheckContent(const std::string& contentDir);
 // The command-line form: prints each issue and a summary; returns the process exit code.
-int RunContentCheck(const std::string& contentDir, std::ostream& out);
+// extra: what other checks found (the language packs), reported with the rest.
+int RunContentCheck(const std::string& contentDir, std::ostream& out, const std::vector<ContentIssue>& extra = {});
 
 }  // namespace rb
