@@ -141,7 +141,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     enemy.fillColor = theme::Red;
     enemy.lowColor = Color::Clear();
     enemy.direction = UiFillBar::Direction::RightToLeft;
-    ui->sprHealthEnemy = AddFillBar(top, "EnemyHealth", Anchor::TopRight, {-196, -36}, {500, 44}, enemy);
+    // The top centre (640 wide, 100 high) is the banner ad's: the bars end short of it.
+    ui->sprHealthEnemy = AddFillBar(top, "EnemyHealth", Anchor::TopRight, {-196, -36}, {440, 44}, enemy);
     AddLabel(top, "EnemyName", Anchor::TopRight, {-196, -92}, {420, 44}, "[b]" + IngameText("enemy"),
              Caption(34, theme::Text, TextAlign::Right));
     hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, {-36, -24}, {130, 130}, "",
@@ -149,12 +150,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
     OnGame(hud->pauseButton.get(), [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PLAYING) gc.PauseGame();
     });
-    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, -20}, {260, 96});
+    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, -112}, {260, 96});
     hud->timeGroup = timeGroup;
     AddImage(timeGroup, "Plate", Anchor::Stretch, {}, {},
              ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.55f)));
     hud->clock = AddLabel(timeGroup, "Clock", Anchor::Stretch, {}, {}, "0", LabelStyle::Hud(64));
-    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, -126}, {380, 60});
+    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, -218}, {380, 60});
     hud->killGroup = killGroup;
     hud->kills = AddLabel(killGroup, "Kills", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
 

@@ -20,17 +20,17 @@ AdPlaceholder* AdPlaceholder::Create(Scene& scene, std::weak_ptr<SimulatedAdServ
 
 void AdPlaceholder::Build() {
     using namespace ui;
-    // A standard 320 x 50 banner, three times over on the 1080-high canvas.
+    // A standard 320 x 50 banner, twice over on the 1080-high canvas (a phone of about 2x density).
     ImageStyle bannerStyle;
     bannerStyle.color = Color(0.97f, 0.97f, 0.99f, 1);
     bannerStyle.cornerRadius = 10;
     bannerStyle.outlineColor = Color(0.2f, 0.2f, 0.3f, 0.5f);
     bannerStyle.outlineWidth = 3;
-    UiImage* banner = AddImage(gameObject(), "Banner", Anchor::Top, {0, 0}, {960, 150}, bannerStyle);
-    AddLabel(banner, "Tag", Anchor::Left, {24, 0}, {90, 56}, "AD",
-             {.size = 30, .color = theme::Ink, .bold = true});
-    AddLabel(banner, "Text", Anchor::Center, {30, 0}, {760, 120}, "Simulated banner ad",
-             {.size = 44, .color = theme::Ink});
+    UiImage* banner = AddImage(gameObject(), "Banner", Anchor::Top, {0, 0}, {640, 100}, bannerStyle);
+    AddLabel(banner, "Tag", Anchor::Left, {18, 0}, {70, 44}, "AD",
+             {.size = 24, .color = theme::Ink, .bold = true});
+    AddLabel(banner, "Text", Anchor::Center, {24, 0}, {500, 80}, "Simulated banner ad",
+             {.size = 32, .color = theme::Ink});
     banner_ = banner->gameObject();
     banner->gameObject()->SetActive(false);
 
