@@ -144,9 +144,7 @@ TEST_F(HeroSpawnTest, HeroesWithAnOwnWeaponStartWithIt) {
     } cases[] = {{0, 8}, {2, 9}, {4, 10}, {5, 11}, {7, 12}, {1, -1}, {6, -1}};
     for (const Case& c : cases) {
         GameConfig::SetUsingHero(c.hero);
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         GameplayController* gc = GameplayController::instance();
         ASSERT_NE(gc, nullptr);
         Stickman* p = gc->controlStickman.get();

@@ -28,9 +28,7 @@ class BoosterTest : public test::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         Input::Reset();
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         gc = GameplayController::instance();
         ctl = Controller::instance();
         gd = GameData::instance();

@@ -32,9 +32,7 @@ public:
     void SetUp() override {
         GameTest::SetUp();
         Input::Reset();
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         gc = GameplayController::instance();
         ctl = Controller::instance();
         ASSERT_TRUE(gc && ctl);

@@ -43,9 +43,7 @@ class EndlessTest : public test::GameTest {
         GameTest::TearDown();
     }
     void Load() {
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         gc = GameplayController::instance();
         ASSERT_NE(gc, nullptr);
         gc->enableAI = false;

@@ -19,9 +19,7 @@ class GameplayTest : public test::GameTest {
 protected:
     GameplayController* gc = nullptr;
     void LoadMatch() {
-        engine->LoadScene("gameplay");
-        engine->Frame(0);        // builds the scene
-        engine->Frame(0.0f);     // first frame: the controller sets the match up
+        LoadGameplay();
         gc = GameplayController::instance();
         ASSERT_NE(gc, nullptr);
     }

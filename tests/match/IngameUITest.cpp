@@ -35,9 +35,7 @@ class IngameUITest : public test::GameTest {
         cfg->SelectingMode = static_cast<int>(mode);
         cfg->SelectingWorld = world;
         cfg->SelectingLevel = level;
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         gc = GameplayController::instance();
         ui = IngameUIController::instance();
         ASSERT_NE(gc, nullptr);

@@ -31,9 +31,7 @@ class SupplyBoxTest : public test::GameTest {
         GameTest::SetUp();
         Input::Reset();
         SupplyBox::showFreeBoosterShop = nullptr;
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         gc = GameplayController::instance();
         ASSERT_TRUE(gc && gc->controlStickman);
         gc->StartGame();

@@ -63,9 +63,7 @@ public:
         cfg->SelectingMode = 0;
         cfg->SelectingWorld = world;
         cfg->SelectingLevel = level;
-        engine->LoadScene("gameplay");
-        engine->Frame(0);
-        engine->Frame(0);
+        LoadGameplay();
         gc = GameplayController::instance();
         ASSERT_NE(gc, nullptr);
     }

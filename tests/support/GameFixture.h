@@ -40,6 +40,12 @@ public:
         KeyValueStore::Close();
     }
     Scene& scene() { return engine->scene(); }
+    // Builds the gameplay scene from the current selection; the match waits for its start button.
+    void LoadGameplay() {
+        engine->LoadScene("gameplay");
+        engine->Frame(0);  // builds the scene
+        engine->Frame(0);  // first frame: the controller sets the match up
+    }
     PhysicsWorld& world() { return scene().System<PhysicsWorld>(); }
     void Steps(int n) {
         for (int i = 0; i < n; ++i) engine->Frame(0.02f);
