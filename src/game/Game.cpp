@@ -188,6 +188,8 @@ void BuildGameplayScene(Scene& scene) {
 }
 
 void RegisterScenes(Engine& engine) {
+    // First, so that a real screen registered below replaces its stand-in.
+    RegisterMenuScenes(engine, EnsurePersistentObjects);
     RegisterFighterSandbox(engine);
     engine.RegisterScene("gameplay", BuildGameplayScene);
     engine.RegisterScene("AdsPreview", BuildAdsPreviewScene);
