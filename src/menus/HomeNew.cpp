@@ -1,0 +1,314 @@
+#include "menus/HomeNew.h"
+
+#include <climits>
+#include <cmath>
+
+#include "match/GameMusicPlayer.h"
+#include "menus/MenuLinks.h"
+#include "menus/ShopPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "progress/GiftTimer.h"
+#include "progress/Localization.h"
+#include "shop/Bridge.h"
+
+namespace rb {
+
+namespace {
+void ButtonSound() {
+    if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+}
+void Show(const Ref<UiRect>& r, bool on) {
+    if (UiRect* x = r.get()) x->gameObject()->SetActive(on);
+}
+void Show(const Ref<UiLabel>& l, bool on) {
+    if (UiLabel* x = l.get()) x->gameObject()->SetActive(on);
+}
+void Replay(const Ref<UiScaleTween>& t) {
+    if (UiScaleTween* x = t.get()) x->PlayForward();
+}
+}  // namespace
+
+void HomeNew::Start() {
+    if (auto* m = GameMusicPlayer::instance()) m->StartBgMenu();
+    if (UiLabel* l = BestScore.get()) {
+        GameData* gd = GameData::instance();
+        l->SetText(Text("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0));
+    }
+    if (UiSlider* s = soundBar.get()) s->SetValue(GameConfig::Sound(), false);
+    if (UiSlider* s = musicBar.get()) s->SetValue(GameConfig::Music(), false);
+    titleClip_ = Engine::current().random().Range(0, 2) == 0 ? "idle_2" : "idle_1";
+    if (TimeEnegry* t = timer.get(); t && !t->onGiftReady) {
+        Ref<HomeNew> self = this;
+        t->onGiftReady = [self] {
+            if (HomeNew* h = self.get()) h->ReceivingGifts();
+        };
+    }
+    // A gift that ran out before this screen started keeps its ready look.
+    if (!giftReady()) {
+        if (UiButton* b = btGift.get()) b->SetInteractable(false);
+        PlayGiftClip("off", false);
+    }
+    ShowLanguage();
+    Show(objDanhnhau, true);
+}
+
+bool HomeNew::giftReady() const {
+    TimeEnegry* t = timer.get();
+    return t && t->checkGift;
+}
+
+void HomeNew::PlayGiftClip(const std::string& clip, bool loop) {
+    giftClip_ = clip;
+    giftLoop_ = loop;
+    giftClipTime_ = 0;
+}
+
+// The clips of the gift button and the title, drawn with transforms instead of a skeleton.
+void HomeNew::Update() {
+    const float dt = Time::unscaledDeltaTime();
+    giftClipTime_ += dt;
+    titleTime_ += dt;
+    if (UiRect* g = giftFigure.get()) {
+        Transform& t = g->gameObject()->transform();
+        float s = 1, r = 0;
+        const float k = giftClipTime_;
+        if (giftClip_ == "on") {
+            // A shake every 1.6 s over a slow pulse.
+            float phase = std::fmod(k, 1.6f);
+            if (phase < 0.6f) r = 0.16f * std::sin(phase * 31.4f) * (1 - phase / 0.6f);
+            s = 1.04f + 0.05f * std::sin(k * 4.2f);
+        } else if (giftClip_ == "click") {
+            float u = std::min(k / 0.3f, 1.0f);
+            s = 1 + 0.28f * std::sin(u * kPi) * (1 - u);
+            r = 0.1f * std::sin(u * kPi * 2);
+        } else {  // "off": settles from a small bounce
+            float u = std::min(k / 0.35f, 1.0f);
+            s = 1 + 0.12f * (1 - u) * std::cos(u * kPi * 2);
+        }
+        t.localScale = {s, s};
+        t.localRotation = r;
+    }
+    if (UiRect* n = namegame.get()) {
+        Transform& t = n->gameObject()->transform();
+        const float k = titleTime_;
+        if (titleClip_ == "idle_2") {
+            t.localRotation = 0.035f * std::sin(k * 1.7f);
+            float s = 1 + 0.025f * std::sin(k * 2.4f);
+            t.localScale = {s, s};
+        } else {
+            t.localRotation = 0;
+            float s = 1 + 0.04f * std::sin(k * 3.1f);
+            t.localScale = {s, 2 - s};
+        }
+    }
+}
+
+// ---- routes ----
+
+void HomeNew::ClickBtPlay() {
+    ButtonSound();
+    if (UiButton* b = btPlayButton.get()) b->SetInteractable(false);
+    Replay(btPlay);
+    ShopPlayer::idmodel = 1;
+    ShopPlayer::idSence = 0;
+    Engine::current().LoadSceneWithFade("SelectPlayer");
+}
+
+void HomeNew::ClickPlayStory() {
+    ButtonSound();
+    Replay(btstoy);
+    ShopPlayer::idmodel = 0;
+    ShopPlayer::idSence = 1;
+    Engine::current().LoadSceneWithFade("SelectPlayer");
+}
+
+void HomeNew::ClickShop(int checkClick) {
+    if (checkClick != 1) return;
+    ButtonSound();
+    Replay(btShop);
+    Invoke("OpenPackShop", kClickDelay, [] { menus::OpenPackShop(); });
+}
+
+// ---- gift ----
+
+void HomeNew::ReceivingGifts() {
+    if (UiButton* b = btGift.get()) b->SetInteractable(true);
+    PlayGiftClip("on", true);
+    Show(showTimeGift, false);
+}
+
+void HomeNew::ClickGift() {
+    if (!giftReady()) return;
+    ButtonSound();
+    if (UiButton* b = btGift.get()) b->SetInteractable(false);
+    PlayGiftClip("click", false);
+    StartCoroutine(OpenGiftDialog());
+}
+
+Routine HomeNew::OpenGiftDialog() {
+    co_await WaitForSecondsRealtime{kClickDelay};
+    ShowCoinButton(false);
+    Show(ObjHome, false);
+    Show(DailogGift, true);
+    if (UiRect* d = DailogGift.get()) ui::PlayTweens(d->gameObject(), "showgift");
+}
+
+void HomeNew::Pay(int coins) {
+    GameData* gd = GameData::instance();
+    if (!gd) {
+        LogError("home: no progress object; the gift of ", coins, " coins cannot be paid");
+        return;
+    }
+    long long total = static_cast<long long>(gd->Coin()) + coins;
+    gd->SetCoin(total > INT_MAX ? INT_MAX : static_cast<int>(total));
+    if (auto* m = GameMusicPlayer::instance()) m->PlayDailyBonusSound();
+}
+
+void HomeNew::ReceiveGift(int id) {
+    // One gift per countdown: a second claim, or a claim while the x4 video runs, is ignored.
+    if (!giftReady() || videoPending_) {
+        LogWarning("home: the gift is not ready to be taken");
+        return;
+    }
+    if (id == 0) {
+        Pay(kGiftCoins);
+        if (TimeEnegry* t = timer.get()) t->ResetTimer();
+        OffObjGift(0);
+        return;
+    }
+    if (id != 1) {
+        LogWarning("home: there is no gift ", id);
+        return;
+    }
+    auto show = showRewardedVideo;
+    if (!show) {
+        Bridge* bridge = Bridge::instance();
+        if (!bridge) {
+            LogWarning("home: no ads bridge; the x4 gift needs a video");
+            return;
+        }
+        Ref<Bridge> b = bridge;
+        show = [b](std::function<void()> onReward, std::function<void()> onNoReward) {
+            if (Bridge* x = b.get())
+                x->ShowRewardedVideo(std::move(onReward), std::move(onNoReward));
+            else if (onNoReward)
+                onNoReward();
+        };
+    }
+    videoPending_ = true;
+    Ref<HomeNew> self = this;
+    show(
+        [self] {
+            HomeNew* h = self.get();
+            if (!h) {
+                // The screen went away while the video ran: the player still gets the gift.
+                if (GameData* gd = GameData::instance()) {
+                    long long total = static_cast<long long>(gd->Coin()) + kVideoGiftCoins;
+                    gd->SetCoin(total > INT_MAX ? INT_MAX : static_cast<int>(total));
+                }
+                TimeEnegry::ResetStored();
+                return;
+            }
+            h->videoPending_ = false;
+            if (!h->giftReady()) return;
+            h->Pay(kVideoGiftCoins);
+            if (TimeEnegry* t = h->timer.get()) t->ResetTimer();
+            h->OffObjGift(0);
+        },
+        [self] {
+            if (HomeNew* h = self.get()) h->videoPending_ = false;
+        });
+}
+
+void HomeNew::OffObjGift(int chek) {
+    ButtonSound();
+    if (chek == 1) {
+        if (UiButton* b = btGift.get()) b->SetInteractable(true);
+        PlayGiftClip("on", true);
+        Show(showTimeGift, false);
+    } else {
+        if (UiButton* b = btGift.get()) b->SetInteractable(false);
+        PlayGiftClip("off", false);
+        Show(showTimeGift, true);
+    }
+    if (!InMatch || !InMatch()) ShowCoinButton(true);
+    Show(ObjHome, true);
+    Show(DailogGift, false);
+}
+
+void HomeNew::ShowCoinButton(bool shown) {
+    if (ShowPackShopCoinButton) ShowPackShopCoinButton(shown);
+}
+
+// ---- settings ----
+
+void HomeNew::ClickSetting() {
+    ButtonSound();
+    ShowCoinButton(false);
+    Show(ObjHome, false);
+    Show(ObjSetting, true);
+    if (UiRect* s = ObjSetting.get()) ui::PlayTweens(s->gameObject(), "back");
+}
+
+void HomeNew::ClickBtX() {
+    ButtonSound();
+    ShowCoinButton(true);
+    Show(ObjHome, true);
+    Show(ObjSetting, false);
+}
+
+void HomeNew::SettingSound() {
+    if (UiSlider* s = soundBar.get()) GameConfig::SetSound(s->value());
+}
+
+void HomeNew::SettingMusic() {
+    if (UiSlider* s = musicBar.get()) GameConfig::SetMusic(s->value());
+}
+
+void HomeNew::NextLanguage() {
+    ButtonSound();
+    if (GameData* gd = GameData::instance()) gd->CycleLanguage(1);
+    ShowLanguage();
+    if (MenuNewMultiLanguage* l = loadLanguage.get()) l->ChangeLanguage();
+}
+
+void HomeNew::PrevLanguage() {
+    ButtonSound();
+    if (GameData* gd = GameData::instance()) gd->CycleLanguage(-1);
+    ShowLanguage();
+    if (MenuNewMultiLanguage* l = loadLanguage.get()) l->ChangeLanguage();
+}
+
+void HomeNew::ShowLanguage() {
+    UiLabel* l = lbLanguage.get();
+    GameData* gd = GameData::instance();
+    if (!l || !gd) return;
+    int i = gd->Language();
+    if (i < 0) i = lang::Current();
+    if (i < 0 || i >= static_cast<int>(gd->LanguageList.size())) {
+        LogWarning("home: language ", i, " has no name; showing the first");
+        i = 0;
+    }
+    if (!gd->LanguageList.empty()) l->SetText("[b]" + gd->LanguageList[static_cast<size_t>(i)]);
+}
+
+void HomeNew::ClickFb() {
+    ButtonSound();
+    if (Bridge* b = Bridge::instance()) b->Facebook();
+}
+
+void HomeNew::ClickInstar() {
+    ButtonSound();
+    if (Bridge* b = Bridge::instance()) b->Instagram();
+}
+
+void HomeNew::ClickTwitter() {
+    ButtonSound();
+    if (Bridge* b = Bridge::instance()) b->Twiter();
+}
+
+}  // namespace rb

@@ -1,0 +1,369 @@
+#include <cmath>
+#include <vector>
+
+#include "menus/HomeNew.h"
+#include "menus/SelectLvNew.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GiftTimer.h"
+#include "progress/Localization.h"
+
+namespace rb {
+
+using namespace ui;
+
+namespace {
+
+constexpr Color kGold{1.0f, 0.83f, 0.30f, 1};
+constexpr Color kInk{0.06f, 0.06f, 0.16f, 1};
+
+// The sky behind the home screen: a dusk gradient, slow light rays behind the title, a skyline and
+// the rooftop the fighters stand on.
+class HomeBackdrop : public UiGraphic {
+  public:
+    float time = 0;
+    HomeBackdrop() { raycastTarget = false; }
+    void Update() override { time += Time::unscaledDeltaTime(); }
+    void Paint(const ui::Paint& p) override {
+        const Rect& r = p.rect;
+        Vec2 a = p.P({r.min.x, r.max.y}), b = p.P({r.max.x, r.min.y});
+        p.list->GradientRect(a, b, p.Shade(Color(0.09f, 0.08f, 0.26f, 1)), p.Shade(Color(0.62f, 0.24f, 0.42f, 1)),
+                             p.at);
+        // Rays turning about a point behind the title.
+        const Vec2 c{0, r.max.y - 220};
+        const float len = r.width();
+        for (int i = 0; i < 14; ++i) {
+            float ang = time * 0.06f + static_cast<float>(i) * (2 * kPi / 14);
+            Vec2 d1{std::cos(ang), std::sin(ang)}, d2{std::cos(ang + 0.12f), std::sin(ang + 0.12f)};
+            Vec2 tri[3] = {c, c + d1 * len, c + d2 * len};
+            p.FillPolygon(tri, Color(1, 0.9f, 0.7f, 0.045f));
+        }
+        p.FillCircle(c, 260, Color(1, 0.85f, 0.55f, 0.08f));
+        p.FillCircle(c, 160, Color(1, 0.85f, 0.55f, 0.08f));
+        // Skyline.
+        const float ground = r.min.y + 330;
+        float x = r.min.x;
+        int k = 0;
+        while (x < r.max.x) {
+            float w = 90 + static_cast<float>((k * 37) % 70);
+            float h = 140 + static_cast<float>((k * 53) % 190);
+            Vec2 box[4] = {{x, ground}, {x + w, ground}, {x + w, ground + h}, {x, ground + h}};
+            p.FillPolygon(box, Color(0.16f, 0.10f, 0.30f, 0.85f));
+            for (float wy = ground + 30; wy < ground + h - 20; wy += 46)
+                if ((k + static_cast<int>(wy)) % 3 == 0)
+                    p.FillRoundedRect({{x + 20, wy}, {x + 38, wy + 22}}, 3, Color(1, 0.8f, 0.4f, 0.35f));
+            x += w + 6;
+            ++k;
+        }
+        // Rooftop.
+        p.FillRoundedRect({{r.min.x - 20, r.min.y - 20}, {r.max.x + 20, ground}}, 0, Color(0.10f, 0.07f, 0.20f, 1));
+        p.FillRoundedRect({{r.min.x - 20, ground - 14}, {r.max.x + 20, ground}}, 0, Color(0.36f, 0.22f, 0.48f, 1));
+    }
+};
+
+// The fight on the home screen: two stick figures trading punches on the rooftop.
+class HomeBrawl : public UiGraphic {
+  public:
+    float time = 0;
+    HomeBrawl() { raycastTarget = false; }
+    void Update() override { time += Time::unscaledDeltaTime(); }
+
+    struct Pose {
+        float lean = 0;   // radians, positive toward the facing side
+        float punch = 0;  // 0 guard .. 1 arm fully out
+        float kick = 0;
+    };
+
+    void Figure(const ui::Paint& p, Vec2 hip, float face, Color body, const Pose& pose) const {
+        auto dir = [&](float dx, float dy) { return Vec2{dx * face, dy}; };
+        Vec2 up{std::sin(pose.lean) * face, std::cos(pose.lean)};
+        Vec2 neck = hip + up * 120;
+        Vec2 head = neck + up * 50;
+        Vec2 shoulder = neck - up * 10;
+        const float u = pose.punch;
+        Vec2 leadElbow = shoulder + dir(40 + 45 * u, -30 + 30 * u);
+        Vec2 leadHand = shoulder + dir(60 + 100 * u, 10 + 4 * u);
+        Vec2 rearElbow = shoulder + dir(-22, -48);
+        Vec2 rearHand = shoulder + dir(28, -6);
+        Vec2 kneeF = hip + dir(34 + 40 * pose.kick, -62 + 30 * pose.kick);
+        Vec2 footF = hip + dir(56 + 80 * pose.kick, -134 + 70 * pose.kick);
+        Vec2 kneeB = hip + dir(-30, -66);
+        Vec2 footB = hip + dir(-58, -134);
+        const float w = 24, rim = 36;
+        const std::vector<std::pair<Vec2, Vec2>> bones = {{hip, neck},           {shoulder, rearElbow},
+                                                          {rearElbow, rearHand}, {hip, kneeB},
+                                                          {kneeB, footB},        {hip, kneeF},
+                                                          {kneeF, footF},        {shoulder, leadElbow},
+                                                          {leadElbow, leadHand}};
+        for (auto& [a, b] : bones) p.Capsule(a, b, rim, kInk);
+        p.FillCircle(head, 44, kInk);
+        for (auto& [a, b] : bones) p.Capsule(a, b, w, body);
+        p.FillCircle(head, 34, body);
+        p.FillCircle(head + dir(12, 6), 6, kInk);
+    }
+
+    void Paint(const ui::Paint& p) override {
+        const Rect& r = p.rect;
+        const float cycle = std::fmod(time, 1.6f) / 1.6f;
+        // The red fighter jabs twice a cycle; the blue one rocks back on each hit, then kicks.
+        float jab = std::pow(std::max(0.0f, std::sin(cycle * 4 * kPi)), 3.0f);
+        float kick = std::pow(std::max(0.0f, std::sin((cycle - 0.5f) * 2 * kPi)), 4.0f) * (cycle > 0.5f);
+        const float floor = r.min.y + 150;
+        Vec2 left{-110 + 10 * jab, floor}, right{120 - 14 * jab + 10 * kick, floor};
+        Vec2 shadowL[4] = {{left.x - 90, floor - 146}, {left.x + 90, floor - 146}, {left.x + 70, floor - 132},
+                           {left.x - 70, floor - 132}};
+        Vec2 shadowR[4] = {{right.x - 90, floor - 146}, {right.x + 90, floor - 146}, {right.x + 70, floor - 132},
+                           {right.x - 70, floor - 132}};
+        p.FillPolygon(shadowL, Color(0, 0, 0, 0.25f));
+        p.FillPolygon(shadowR, Color(0, 0, 0, 0.25f));
+        Figure(p, left, 1, Color(0.96f, 0.33f, 0.30f, 1), {.lean = 0.12f + 0.1f * jab, .punch = jab, .kick = 0});
+        Figure(p, right, -1, Color(0.30f, 0.62f, 1.0f, 1),
+               {.lean = -0.22f * jab + 0.05f, .punch = 0.15f, .kick = kick});
+        if (jab > 0.75f) {  // the hit spark
+            Vec2 c{right.x - 60, floor + 175};
+            std::vector<Vec2> star;
+            for (int i = 0; i < 16; ++i) {
+                float ang = static_cast<float>(i) * kPi / 8, rad = (i % 2 ? 22.0f : 58.0f) * jab;
+                star.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * rad);
+            }
+            p.FillPolygon(star, Color(1, 0.92f, 0.3f, 0.95f));
+        }
+    }
+};
+
+LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
+    LabelStyle s = LabelStyle::Hud(size);
+    s.color = c;
+    s.align = align;
+    return s;
+}
+
+void On(UiButton* b, HomeNew* home, void (HomeNew::*fn)()) {
+    Ref<HomeNew> ref = home;
+    b->onClick.Add([ref, fn] {
+        if (HomeNew* h = ref.get()) (h->*fn)();
+    });
+}
+
+// A dialog: veil, card, coloured ribbon with the title, close button; tweens in `group`.
+UiRect* Dialog(Parent parent, const char* name, Vec2 size, Color ribbon, UiLabel*& title, UiButton*& close,
+               const std::string& group) {
+    UiRect* root = AddStretch(parent, name);
+    UiImage* veil = AddImage(root, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    AddAlphaTween(veil, 0, 1, 0.25f, Ease::Kind::Linear, group);
+    UiImage* card = AddImage(root, "Card", Anchor::Center, {0, -20}, size, ImageStyle::Card());
+    AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack, group);
+    ImageStyle rs = ImageStyle::Chip(ribbon);
+    rs.cornerRadius = 34;
+    rs.bevel = 8;
+    rs.gloss = 0.6f;
+    UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, 55}, {size.x * 0.66f, 124}, rs);
+    title = AddLabel(rib, "Title", Anchor::Stretch, {}, {-40, -16}, "", Caption(62));
+    close = AddButton(card, "Close", Anchor::TopRight, {30, 30}, {110, 110}, "",
+                      ButtonStyle::Round(Icon::Cross, theme::Red));
+    root->gameObject()->SetActive(false);
+    return card->GetComponent<UiRect>();
+}
+
+UiButton* MainButton(Parent parent, const char* name, Vec2 at, Vec2 size, Color color, Icon icon, float text) {
+    ButtonStyle st{.color = color, .cornerRadius = 44, .bevel = 14, .textSize = text, .icon = icon};
+    st.iconSize = size.y * 0.46f;
+    return AddButton(parent, name, Anchor::Bottom, at, size, " ", st);
+}
+
+}  // namespace
+
+void BuildHomeScene(Scene& scene) {
+    GameObject* canvas = CreateCanvas(scene, "HomeCanvas");
+    auto* captions = canvas->AddComponent<MenuNewMultiLanguage>();
+    auto* timer = canvas->AddComponent<TimeEnegry>();
+    auto* home = canvas->AddComponent<HomeNew>();
+    home->loadLanguage = captions;
+    home->timer = timer;
+    Ref<HomeNew> homeRef = home;
+    timer->onGiftReady = [homeRef] {
+        if (HomeNew* h = homeRef.get()) h->ReceivingGifts();
+    };
+
+    UiRect* sky = AddStretch(canvas, "Backdrop");
+    sky->gameObject()->AddComponent<HomeBackdrop>();
+    UiRect* brawl = AddRect(canvas, "Danhnhau", Anchor::Bottom, {0, 180}, {900, 420});
+    brawl->gameObject()->AddComponent<HomeBrawl>();
+    home->objDanhnhau = brawl;
+    brawl->gameObject()->SetActive(false);
+
+    // ---- the home panel ----
+    UiRect* panel = AddStretch(canvas, "ObjHome");
+    home->ObjHome = panel;
+
+    UiRect* title = AddRect(panel, "NameGame", Anchor::Top, {0, -60}, {1200, 250});
+    home->namegame = title;
+    LabelStyle ts = LabelStyle::Title(210);
+    ts.color = kGold;
+    ts.effect = UiLabel::Effect::OutlineShadow;
+    ts.effectColor = Color(0.20f, 0.06f, 0.14f, 1);
+    ts.effectSize = 12;
+    AddLabel(title, "Shadow", Anchor::Stretch, {0, -14}, {}, "[b]RAGBRAWL",
+             {.size = 210, .color = Color(0.12f, 0.03f, 0.10f, 0.7f), .bold = true});
+    AddLabel(title, "Logo", Anchor::Stretch, {}, {}, "[b]RAGBRAWL", ts);  // the game's name, not translated
+    AddIcon(title, "Fist", Anchor::Right, {40, 70}, {110, 110}, Icon::Lightning, Color(1, 0.55f, 0.2f, 1));
+
+    // Gift, top left: the button and its countdown.
+    ButtonStyle gs = ButtonStyle::Round(Icon::None, theme::Orange);
+    UiButton* gift = AddButton(panel, "BtGift", Anchor::TopLeft, {44, -40}, {170, 170}, "", gs);
+    home->btGift = gift;
+    UiRect* figure = AddRect(gift, "Figure", Anchor::Center, {0, 6}, {120, 120});
+    AddIcon(figure, "Gift", Anchor::Stretch, {}, {}, Icon::Gift, Color::White());
+    home->giftFigure = figure;
+    On(gift, home, &HomeNew::ClickGift);
+    UiRect* chip = AddRect(panel, "GiftTime", Anchor::TopLeft, {34, -222}, {190, 62});
+    AddImage(chip, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.8f)));
+    UiLabel* countdown = AddLabel(chip, "Time", Anchor::Stretch, {}, {}, "20:00", Caption(40, kGold));
+    home->showTimeGift = countdown;
+    timer->timeText = countdown;
+
+    UiButton* setting = AddButton(panel, "BtSetting", Anchor::TopRight, {-44, -40}, {150, 150}, "",
+                                  ButtonStyle::Round(Icon::Gear, theme::PanelLight));
+    On(setting, home, &HomeNew::ClickSetting);
+
+    // Best score over the play button.
+    UiRect* best = AddRect(panel, "Best", Anchor::Bottom, {0, 300}, {560, 74});
+    AddImage(best, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.78f)));
+    AddIcon(best, "Star", Anchor::Left, {14, 0}, {56, 56}, Icon::Star, kGold);
+    home->BestScore = AddLabel(best, "Score", Anchor::Stretch, {40, 0}, {-90, -8}, "", Caption(42, kGold));
+
+    // The three routes.
+    UiButton* story = MainButton(panel, "BtStory", {-600, 70}, {500, 180}, theme::Orange, Icon::Sword, 60);
+    UiButton* play = MainButton(panel, "BtPlay", {0, 60}, {600, 210}, theme::Green, Icon::Play, 72);
+    UiButton* shop = MainButton(panel, "BtShop", {600, 70}, {500, 180}, theme::Blue, Icon::Coin, 60);
+    home->btPlayButton = play;
+    home->btPlay = AddScaleTween(play, {0.86f, 0.86f}, {1, 1}, 0.3f);
+    home->btstoy = AddScaleTween(story, {0.86f, 0.86f}, {1, 1}, 0.3f);
+    home->btShop = AddScaleTween(shop, {0.86f, 0.86f}, {1, 1}, 0.3f);
+    On(play, home, &HomeNew::ClickBtPlay);
+    On(story, home, &HomeNew::ClickPlayStory);
+    shop->onClick.Add([homeRef] {
+        if (HomeNew* h = homeRef.get()) h->ClickShop(1);
+    });
+    // The play button breathes so the eye finds it first.
+    UiScaleTween* breathe = AddScaleTween(play->GetComponent<UiRect>(), {1, 1}, {1.04f, 1.04f}, 0.9f,
+                                          Ease::Kind::InOutQuad);
+    breathe->loop = true;
+    breathe->pingPong = true;
+    breathe->playOnStart = true;
+    breathe->group = "idle";
+
+    // ---- settings ----
+    UiLabel* settingTitle = nullptr;
+    UiButton* settingClose = nullptr;
+    UiRect* card = Dialog(canvas, "ObjSetting", {1120, 800}, theme::Blue, settingTitle, settingClose, "back");
+    home->ObjSetting = card->gameObject()->transform().parent()->GetComponent<UiRect>();
+    On(settingClose, home, &HomeNew::ClickBtX);
+    auto sliderRow = [&](const char* name, float y, Icon icon, UiLabel*& caption) {
+        UiRect* row = AddRect(card, name, Anchor::Top, {0, y}, {900, 100});
+        AddIcon(row, "Icon", Anchor::Left, {0, 0}, {76, 76}, icon, kGold);
+        caption = AddLabel(row, "Caption", Anchor::Left, {100, 0}, {260, 80}, "", Caption(46, theme::Text, TextAlign::Left));
+        return AddSlider(row, "Slider", Anchor::Right, {0, 0}, {500, 66}, 0, kGold);
+    };
+    UiLabel *soundCaption = nullptr, *musicCaption = nullptr;
+    UiSlider* sound = sliderRow("Sound", -160, Icon::Sound, soundCaption);
+    UiSlider* music = sliderRow("Music", -290, Icon::Music, musicCaption);
+    home->soundBar = sound;
+    home->musicBar = music;
+    sound->onChange.Add([homeRef](float) {
+        if (HomeNew* h = homeRef.get()) h->SettingSound();
+    });
+    music->onChange.Add([homeRef](float) {
+        if (HomeNew* h = homeRef.get()) h->SettingMusic();
+    });
+    UiRect* langRow = AddRect(card, "Language", Anchor::Top, {0, -420}, {900, 100});
+    UiLabel* langCaption =
+        AddLabel(langRow, "Caption", Anchor::Left, {0, 0}, {330, 80}, "", Caption(46, theme::Text, TextAlign::Left));
+    UiRect* picker = AddRect(langRow, "Picker", Anchor::Right, {0, 0}, {540, 96});
+    AddImage(picker, "Plate", Anchor::Stretch, {}, {-40, -12}, ImageStyle::Chip(Color(0.06f, 0.07f, 0.18f, 0.9f)));
+    ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::Purple);
+    arrow.iconSize = 44;
+    UiButton* prev = AddButton(picker, "Prev", Anchor::Left, {0, 0}, {96, 96}, "", arrow);
+    if (GameObject* i = prev->gameObject()->transform().Find("Icon")) i->transform().localRotation = kPi;
+    UiButton* next = AddButton(picker, "Next", Anchor::Right, {0, 0}, {96, 96}, "", arrow);
+    home->lbLanguage = AddLabel(picker, "Name", Anchor::Stretch, {}, {-220, 0}, "", Caption(44));
+    On(prev, home, &HomeNew::PrevLanguage);
+    On(next, home, &HomeNew::NextLanguage);
+    UiLabel* follow = AddLabel(card, "Follow", Anchor::Top, {0, -545}, {900, 70}, "", Caption(44, theme::Muted));
+    UiRect* social = AddRect(card, "Social", Anchor::Top, {0, -660}, {520, 130});
+    struct Page {
+        const char* name;
+        const char* glyph;
+        Color color;
+        void (HomeNew::*fn)();
+        float x;
+    };
+    const Page pages[] = {{"Fb", "[b]f", Color(0.23f, 0.35f, 0.72f, 1), &HomeNew::ClickFb, -180},
+                          {"Insta", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeNew::ClickInstar, 0},
+                          {"Twitter", "[b]✦", Color(0.16f, 0.62f, 0.95f, 1), &HomeNew::ClickTwitter, 180}};
+    for (const Page& pg : pages) {
+        ButtonStyle ps = ButtonStyle::Round(Icon::None, pg.color);
+        ps.textSize = 64;
+        On(AddButton(social, pg.name, Anchor::Center, {pg.x, 0}, {124, 124}, pg.glyph, ps), home, pg.fn);
+    }
+
+    // ---- gift dialog ----
+    UiLabel* giftTitle = nullptr;
+    UiButton* giftClose = nullptr;
+    UiRect* gcard = Dialog(canvas, "DailogGift", {980, 700}, theme::Orange, giftTitle, giftClose, "showgift");
+    home->DailogGift = gcard->gameObject()->transform().parent()->GetComponent<UiRect>();
+    giftClose->onClick.Add([homeRef] {
+        if (HomeNew* h = homeRef.get()) h->OffObjGift(1);
+    });
+    UiRect* prize = AddRect(gcard, "Prize", Anchor::Top, {0, -130}, {300, 300});
+    AddImage(prize, "Glow", Anchor::Stretch, {}, {}, {.color = Color(1, 0.8f, 0.3f, 0.22f), .shape = UiImage::Shape::Circle,
+                                                     .raycastTarget = false});
+    UiImage* box = AddIcon(prize, "Box", Anchor::Center, {}, {210, 210}, Icon::Gift, Color::White());
+    UiRotateTween* wobble = AddRotateTween(box, -0.08f, 0.08f, 0.6f, Ease::Kind::InOutQuad);
+    wobble->loop = true;
+    wobble->pingPong = true;
+    wobble->playOnStart = true;
+    AddScaleTween(prize, {0.2f, 0.2f}, {1, 1}, 0.5f, Ease::Kind::OutElastic, "showgift");
+    UiRect* amount = AddRect(gcard, "Amount", Anchor::Top, {0, -450}, {400, 90});
+    AddIcon(amount, "Coin", Anchor::Left, {40, 0}, {80, 80}, Icon::Coin, kGold);
+    AddLabel(amount, "Value", Anchor::Stretch, {60, 0}, {-120, 0}, "[b]+" + std::to_string(HomeNew::kGiftCoins),
+             Caption(72, kGold));
+    ButtonStyle claimStyle{.color = theme::Green, .textSize = 50};
+    UiButton* claim = AddButton(gcard, "Claim", Anchor::Bottom, {-220, 60}, {380, 140}, " ", claimStyle);
+    ButtonStyle x4Style{.color = theme::Orange, .textSize = 50, .icon = Icon::Video};
+    x4Style.iconSize = 64;
+    UiButton* x4 = AddButton(gcard, "ClaimX4", Anchor::Bottom, {220, 60}, {380, 140}, " ", x4Style);
+    claim->onClick.Add([homeRef] {
+        if (HomeNew* h = homeRef.get()) h->ReceiveGift(0);
+    });
+    x4->onClick.Add([homeRef] {
+        if (HomeNew* h = homeRef.get()) h->ReceiveGift(1);
+    });
+
+    // Captions, rewritten whenever the language changes.
+    captions->Bind("txtBtEndLessMode", play);
+    captions->Bind("txtbestscore", home->BestScore.get());
+    captions->Bind("txtBtStoryMode", story);
+    captions->Bind("btShop", shop);
+    captions->Bind("txtNameSetting", settingTitle);
+    captions->Bind("txtSound", soundCaption);
+    captions->Bind("txtMusic", musicCaption);
+    captions->Bind("txtLanguage", langCaption);
+    captions->Bind("txtFollow", follow);
+    captions->Bind("txtNameReward", giftTitle);
+    captions->Bind("txtClaim", claim);
+    captions->Bind("txtX4Reward", x4);
+}
+
+void RegisterHomeScenes(Engine& engine, std::function<void(Scene&)> prepare) {
+    engine.RegisterScene("Home", [prepare](Scene& s) {
+        if (prepare) prepare(s);
+        BuildHomeScene(s);
+    });
+    engine.RegisterScene("SelectLv", [prepare](Scene& s) {
+        if (prepare) prepare(s);
+        BuildSelectLvScene(s);
+    });
+}
+
+}  // namespace rb
