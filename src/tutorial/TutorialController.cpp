@@ -1,12 +1,467 @@
 #include "tutorial/TutorialController.h"
 
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "levels/Map.h"
+#include "levels/MapPrefab.h"
+#include "match/Camera.h"
+#include "match/Controller.h"
+#include "menus/ShopPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
 
 namespace rb {
+
+namespace {
+const Color kPlayerWhite(0.96f, 0.96f, 0.98f, 1);
+const Color kBotBlack(0.13f, 0.13f, 0.16f, 1);
+
+void Show(const Ref<GameObject>& o, bool on) {
+    if (GameObject* g = o.get()) g->SetActive(on);
+}
+void SetLabel(const Ref<UiLabel>& l, const std::string& text) {
+    if (UiLabel* u = l.get()) u->SetText(text);
+}
+void Pulse(const Ref<UiScaleTween>& t) {
+    if (UiScaleTween* u = t.get()) {
+        u->ResetToBeginning();
+        u->PlayForward();
+    }
+}
+}  // namespace
+
 TutorialController* TutorialController::instance() {
     return Singleton<TutorialController>::Get();
 }
-void TutorialController::DeFreezePlayers() {
-    ++released;
+
+int TutorialController::Stage() {
+    GameData* gd = GameData::instance();
+    return gd ? gd->Tutorial() : -1;
 }
+
+void TutorialController::Awake() {
+    Singleton<TutorialController>::Register(this, false);
+    // Inside another match scene this only marks the match as a tutorial one.
+    GameplayController* other = GameplayController::instance();
+    if (other && other != this) {
+        passive_ = true;
+        return;
+    }
+    GameplayController::Awake();
+}
+
+void TutorialController::Start() {
+    if (!passive_) StartUp();
+}
+
+void TutorialController::OnDestroy() {
+    Singleton<TutorialController>::Unregister(this);
+    if (passive_) return;
+    // Leaving the scene at any stage ends the tutorial, so no stage outlives it.
+    if (Stage() >= 0)
+        if (GameData* gd = GameData::instance()) gd->SetTutorial(-1);
+    GameplayController::OnDestroy();
+}
+
+// ---- start-up ----
+
+void TutorialController::StartUp() {
+    GameData* gd = GameData::instance();
+    // A stage left over from a run that never ended (the app was closed mid-tutorial).
+    if (gd && Stage() != -1) {
+        LogWarning("a tutorial stage ", Stage(), " was still saved; the tutorial starts over");
+        gd->SetTutorial(-1);
+    }
+    if (MapPrefab* piece = MapTutorial.get()) {
+        piece->ContacBoxMap(true);
+        if (!mapController) mapController = gameObject()->AddComponent<Map>();
+        mapController->usingPrefab = piece->gameObject();
+    } else {
+        LogError("the tutorial has no arena");
+    }
+    Show(touchAttackObject, false);
+    const bool again =
+        gd && gd->DoneTutorialFirstTime() && KeyValueStore::instance().HasKey("TutorialFirstTime");
+    SetLabel(lbtut1, Text(again ? "missiontutorial2" : "missiontutorial"));
+    SetLabel(lbtut2, "[s]" + Text(again ? "missiontutorial2" : "missiontutorial") + "[-]");
+    SetLabel(lbtitle1, "[b]" + Text("tutorial"));
+    SetLabel(lbtitle2, "[b]" + Text("tutorial"));
+    SetLabel(lbstart, "[b]" + Text("start"));
+    SetLabel(lbcontinue, "[b]" + Text("continue"));
+    SetLabel(lbright, Text("rightjoy"));
+    SetLabel(lbbheal, Text("healboostertu"));
+    SetLabel(lbbshield, Text("shieldboostertu"));
+    SetLabel(lbbbuff, Text("buffboostertu"));
+    SetLabel(lbbweap, Text("weapboostertu"));
+    SetLabel(lbswleft, Text("swipeleft"));
+    SetLabel(lbswright, Text("swiperight"));
+    SetLabel(lbswup, Text("swipeup"));
+    SetLabel(lbswdown, Text("swipedown"));
+    SetLabel(lbMoveLeft, Text("joymoveleft"));
+    SetLabel(lbAttackRight, Text("joyattackright"));
+    SetLabel(lbDropWeapon, Text("dropit"));
+    GameConfig* cfg = GameConfig::instance();
+    // The tutorial's fighters are the campaign's (an endless bot would come armed).
+    if (cfg) cfg->SelectingMode = 0;
+    if (cfg) cfg->SoundMultiplier = 1;
+    if (cfg) cfg->SoundMultiplier = 0.75f;
+    Show(preTut, true);
+    Show(playingTut, false);
+    Show(postTut, false);
+    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
+    if (gd) SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
+    playingstage = playingcheckpoint = 0;
+    SetState(GAMEPLAY_STATE::PREGAME);
+}
+
+void TutorialController::SetBoosters(int heal, int shield, int kill, int weapon) {
+    const Ref<UiLabel>* labels[] = {&healBooster, &shieldBooster, &killBooster, &weaponBooster};
+    const int counts[] = {heal, shield, kill, weapon};
+    for (int i = 0; i < 4; ++i) {
+        UiLabel* l = labels[i]->get();
+        if (!l) continue;
+        l->SetText("x" + std::to_string(counts[i]));
+        if (GameObject* group = l->gameObject()->transform().parent()) group->SetActive(counts[i] != 0);
+    }
+    for (auto* icon : {&healIcon, &shieldIcon, &killIcon, &weaponIcon}) Show(*icon, false);
+}
+
+void TutorialController::StartTutorial() {
+    if (Stage() >= 0) return;  // a second press of the start button
+    GameData* gd = GameData::instance();
+    if (!gd) {
+        LogWarning("the tutorial cannot start without the saved progress");
+        return;
+    }
+    gd->SetTutorial(0);
+    playingstage = playingcheckpoint = 0;
+    SpawnTutorialPlayer();
+    joyButtonsVisible = true;
+    StartTutorialStage(0);
+    Show(playingTut, true);
+    Show(preTut, false);
+    Show(postTut, false);
+    trace::Emit("tutorial", {{"stage", 0}, {"checkpoint", 0}});
+}
+
+Stickman* TutorialController::SpawnTutorialPlayer() {
+    MapPrefab* piece = MapTutorial.get();
+    Vec2 at = piece && !piece->playerSpawnPosition.empty() ? piece->playerSpawnPosition[0] : Vec2{};
+    // The route to the next match (a bought start weapon, a hero on trial) is not the tutorial's:
+    // spawning with it would charge the weapon or use up the trial here.
+    const int weapon = ShopPlayer::idweapons, trying = ShopPlayer::IDChoiThu;
+    ShopPlayer::idweapons = -1;
+    ShopPlayer::IDChoiThu = 0;
+    Stickman* s = spawnStickman(at, kPlayerWhite, false, 0, -1, 0, true, -1, false, 200, -1, 1);
+    ShopPlayer::idweapons = weapon;
+    ShopPlayer::IDChoiThu = trying;
+    if (s) s->SetColor(kPlayerWhite);
+    // The bots go for the new fighter.
+    for (auto& p : players)
+        if (Stickman* b = p.get(); b && b->isBot && b->sAI) {
+            b->sAI->SetTargetStickman(s);
+            b->sAI->targets = {s};
+        }
+    return s;
+}
+
+Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
+    MapPrefab* piece = MapTutorial.get();
+    if (!piece || piece->botSpawnPosition.empty()) {
+        LogError("the tutorial arena has no bot marker; no sparring bot");
+        return nullptr;
+    }
+    Stickman* s = spawnStickman(piece->botSpawnPosition[0], kBotBlack, true, 0, costume, 10, true, -1, false,
+                                health, -1, 1);
+    if (s) {
+        s->SetColor(kBotBlack);
+        if (s->movement) s->movement->SetLookSide(-1);
+    }
+    ReCalculateTotalHealth();
+    return s;
+}
+
+void TutorialController::StartTutorialStage(int stage) {
+    Show(leftJoystick, true);
+    Show(stage3, false);
+    static const char* keys[] = {"swiperight", "rightjoy", "fightenemy"};
+    if (stage < 0 || stage > 2) {
+        LogWarning("there is no tutorial stage ", stage);
+        return;
+    }
+    Say(keys[stage]);
+    enableAI = stage == 2;
+    SetAI(enableAI);
+    Show(rightJoyStick, stage != 0);
+    Show(stage1, stage == 0);
+    Show(stage2, stage != 0);
+    if (stage == 0) ShowOnly(groupMoveRight.get());
+    if (stage == 1) Show(rightstick, true);
+    // The booster lessons follow a short fight.
+    if (stage == 2) Invoke("ToHeal", boosterLessonDelay, [this] { CompleteCheckPoint(2, 0); });
+}
+
+void TutorialController::Say(const std::string& key) {
+    SetLabel(lbStage, key.empty() ? "" : "[b]" + Text(key));
+    Pulse(twner);
+}
+
+void TutorialController::SetAI(bool on) {
+    for (auto& p : players)
+        if (Stickman* s = p.get(); s && s->sAI) s->sAI->SetEnabled(on);
+}
+
+void TutorialController::ShowOnly(GameObject* group) {
+    for (auto* g : {&groupMoveRight, &groupMoveLeft, &groupJump, &groupCrounch})
+        if (GameObject* o = g->get()) o->SetActive(o == group);
+}
+
+void TutorialController::CompleteCheckPoint(int stage, int checkpoint) {
+    if (checkpoint != playingcheckpoint || stage != playingstage || stage != Stage()) return;
+    trace::Emit("checkpoint", {{"stage", stage}, {"checkpoint", checkpoint}});
+    auto awaitNext = [this](int s, int c) {
+        playingstage = s;
+        playingcheckpoint = c;
+    };
+    auto booster = [this](const char* key, Ref<GameObject>& button, Ref<GameObject>& icon) {
+        Say(key);
+        Show(button, true);
+        Show(icon, true);
+        FreezePlayers();
+    };
+    switch (stage * 10 + checkpoint) {
+        case 0:
+            Say("swipeleft");
+            ShowOnly(groupMoveLeft.get());
+            awaitNext(0, 1);
+            break;
+        case 1:
+            Say("swipeup");
+            ShowOnly(groupJump.get());
+            awaitNext(0, 2);
+            break;
+        case 2:
+            Say("swipedown");
+            ShowOnly(groupCrounch.get());
+            awaitNext(0, 3);
+            break;
+        case 3:
+            ShowOnly(nullptr);
+            awaitNext(1, 0);
+            NextTutorialStage();
+            Show(touchAttackObject, true);
+            break;
+        case 10:
+            Show(rightstick, false);
+            Say("attackenemy");
+            enableAI = false;
+            SetAI(false);
+            SpawnTutorialBot(0, 20);
+            awaitNext(1, 1);
+            break;
+        case 11:
+            awaitNext(2, 0);
+            NextTutorialStage();
+            break;
+        case 20:
+            awaitNext(2, 1);
+            booster("healboostertu", healb, healIcon);
+            break;
+        case 21:
+            awaitNext(2, 2);
+            booster("shieldboostertu", shieldb, shieldIcon);
+            break;
+        case 22:
+            awaitNext(2, 3);
+            booster("buffboostertu", buffb, killIcon);
+            break;
+        case 23:
+            awaitNext(2, 4);
+            booster("weapboostertu", weaponb, weaponIcon);
+            break;
+        case 24:
+            awaitNext(-1, -1);
+            NextTutorialStage();
+            Say("");
+            SetLabel(lbfinal, "[b]" + Text("tutcompleted"));
+            Pulse(twner);
+            Pulse(finalPulse);
+            break;
+        default:
+            break;
+    }
+}
+
+void TutorialController::NextTutorialStage() {
+    GameData* gd = GameData::instance();
+    if (!gd) return;
+    int next = Stage() + 1;
+    if (next < 3) {
+        gd->SetTutorial(next);
+        StartTutorialStage(next);
+        return;
+    }
+    // The key reads as done when it was never stored, so a fresh install counts as a first run.
+    const bool again = gd->DoneTutorialFirstTime() && KeyValueStore::instance().HasKey("TutorialFirstTime");
+    Show(continuebutton, !again);
+    Show(tomenubutton, again);
+    Show(rewardGroup, !again);
+    if (!again) {
+        gd->SetDoneTutorialFirstTime(true);
+        gd->SetCoin(gd->Coin() + firstTimeReward);
+    }
+    trace::Emit("tutorialDone", {{"reward", again ? 0 : firstTimeReward}});
+    gd->SetTutorial(-1);
+    CancelInvoke("ToShield");
+    CancelInvoke("ToBuff");
+    CancelInvoke("ToWeapon");
+    Invoke("ToDoneTutorial", 2.0, [this] { ToDoneTutorial(); });
+}
+
+void TutorialController::ToDoneTutorial() {
+    Show(playingTut, false);
+    Show(preTut, false);
+    Show(postTut, true);
+    Show(leftJoystick, false);
+    Show(rightJoyStick, false);
+    joyButtonsVisible = false;
+}
+
+void TutorialController::FreezePlayers() {
+    for (auto& p : players)
+        if (Stickman* s = p.get())
+            if (auto* m = s->movement.get()) m->Freeze();
+}
+
+void TutorialController::DeFreezePlayers() {
+    for (auto& p : players)
+        if (Stickman* s = p.get())
+            if (auto* m = s->movement.get()) m->DeFreeze();
+    if (playingstage != 2) return;
+    switch (playingcheckpoint) {
+        case 1:
+            Show(healb, false);
+            Invoke("ToShield", nextBoosterDelay, [this] { CompleteCheckPoint(2, 1); });
+            break;
+        case 2:
+            Show(shieldb, false);
+            Invoke("ToBuff", nextBoosterDelay, [this] { CompleteCheckPoint(2, 2); });
+            break;
+        case 3:
+            Show(buffb, false);
+            Invoke("ToWeapon", nextBoosterDelay, [this] { CompleteCheckPoint(2, 3); });
+            break;
+        case 4:
+            Show(weaponb, false);
+            Show(weaponIcon, false);
+            break;
+        default:
+            break;
+    }
+    // The pointer of a booster already used goes away with its button.
+    if (playingcheckpoint >= 2) Show(healIcon, false);
+    if (playingcheckpoint >= 3) Show(shieldIcon, false);
+    if (playingcheckpoint >= 4) Show(killIcon, false);
+}
+
+void TutorialController::UseTutorialBooster(int index) {
+    Controller* ctl = Controller::instance();
+    if (!ctl) return;
+    // Only the booster being taught; the others would skip or repeat a lesson.
+    if (Stage() != 2 || playingstage != 2 || playingcheckpoint != index + 1) return;
+    if (!ctl->UseBooster(index))
+        LogWarning("tutorial booster ", index, " did not act; the lesson goes on all the same");
+    // The heal and weapon boosters do not release the fighters themselves (nor does one that
+    // failed); running it twice for the others restarts the same timer.
+    if (playingcheckpoint == index + 1) DeFreezePlayers();
+}
+
+void TutorialController::Continue() {
+    if (GameConfig* cfg = GameConfig::instance()) {
+        cfg->SelectingMode = 0;
+        cfg->SelectingWorld = GameConfig::CurrentHighestWorld();
+        cfg->SelectingLevel = GameConfig::CurrentHighestLevel();
+    }
+    Engine::current().LoadSceneWithFade("gameplay");
+}
+
+void TutorialController::ToMenu() {
+    if (Stage() >= 0)
+        if (GameData* gd = GameData::instance()) gd->SetTutorial(-1);
+    Engine::current().LoadSceneWithFade("menu");
+}
+
+// ---- deaths ----
+
+void TutorialController::OnTutorialDeath(Stickman* s) {
+    if (passive_ || !s) return;
+    int stage = Stage();
+    if (stage < 0) return;
+    if (s->isBot && stage == 1)
+        CompleteCheckPoint(1, 1);
+    else if (stage == 2)
+        CompleteCheckPoint(2, 4);
+    if (Stage() < 0) return;
+    SpawnTutorialBot(Engine::current().random().Range(-1, 10), 50);
+    // Without a fighter of its own the player could never finish the stage.
+    if (!s->isBot)
+        Invoke("RespawnPlayer", playerRespawnDelay, [this] {
+            if (Stage() >= 0 && !(controlStickman && controlStickman->isAlive())) SpawnTutorialPlayer();
+        });
+}
+
+// ---- every frame ----
+
+void TutorialController::Update() {
+    if (passive_) return;
+    // The match's attack pad strikes only in a running match; here it works while the tutorial runs.
+    Controller* ctl = Controller::instance();
+    Stickman* me = controlStickman.get();
+    if (ctl && ctl->chekUpdateAttack && Stage() >= 0 && me && me->isAlive() && me->torso && me->movement) {
+        Vec2 mine = me->torso->transform().position();
+        Stickman* best = nullptr;
+        float bestD = 1000;
+        for (auto& p : players) {
+            Stickman* o = p.get();
+            if (!o || o->allyFlag == me->allyFlag || !o->torso) continue;
+            float d = Vec2::Distance(o->torso->transform().position(), mine);
+            if (d < bestD) {
+                bestD = d;
+                best = o;
+            }
+        }
+        Vec2 target = best ? best->torso->transform().position()
+                           : mine + Vec2{static_cast<float>(me->movement->look), 0};
+        me->movement->TouchAttack(target);
+    }
+    for (auto& c : checkpoints)
+        if (TutorialCheckpoint* cp = c.get())
+            if (GameObject* m = cp->marker.get()) {
+                bool awaited =
+                    cp->stage == playingstage && cp->checkpoint == playingcheckpoint && Stage() >= 0;
+                if (m->activeSelf() != awaited) m->SetActive(awaited);
+            }
+}
+
+// ---- checkpoint zones ----
+
+void TutorialCheckpoint::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    auto* part = other->gameObject()->GetComponentInParent<StickmanPart>();
+    Stickman* s = part ? part->stickman.get() : nullptr;
+    if (!s) return;
+    if (headOnly && s->head.get() != part->gameObject()) return;
+    TutorialController* t = tController ? tController.get() : TutorialController::instance();
+    if (t) t->CompleteCheckPoint(stage, checkpoint);
+}
+
 }  // namespace rb

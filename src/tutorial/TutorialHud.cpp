@@ -1,0 +1,20 @@
+#include "tutorial/TutorialHud.h"
+
+#include <algorithm>
+
+#include "fighter/Stickman.h"
+#include "tutorial/TutorialController.h"
+
+namespace rb {
+
+void TutorialHud::Update() {
+    UiFillBar* bar = health.get();
+    TutorialController* tc = TutorialController::instance();
+    if (!bar || !tc) return;
+    Stickman* s = tc->controlStickman.get();
+    float ratio =
+        s ? static_cast<float>(s->currentHealth) / static_cast<float>(std::max(1, s->maxHealth)) : 0;
+    bar->SetFill(std::clamp(ratio, 0.0f, 1.0f));
+}
+
+}  // namespace rb

@@ -1,0 +1,33 @@
+#pragma once
+#include <functional>
+
+namespace rb {
+class Engine;
+class Scene;
+class GameObject;
+class TutorialController;
+
+// The tutorial scene: its arena with the checkpoint zones, the controls and the hint screens.
+// prepare runs first (the objects every scene shares).
+void BuildTutorialScene(Scene& scene, const std::function<void(Scene&)>& prepare);
+// Registers it as "tutorial".
+void RegisterTutorialScene(Engine& engine, std::function<void(Scene&)> prepare);
+
+// The arena alone (floor, walls, markers and the checkpoint zones of the tutorial's controller).
+GameObject* BuildTutorialArena(Scene& scene, TutorialController* tc);
+
+// Where the arena's zones lie, for the hints and the tests. The floor's top is at y = 0.
+namespace tutorial_arena {
+inline constexpr float kPlayerX = 0;
+inline constexpr float kBotX = 14;
+inline constexpr float kRightZoneX = 14;  // walk right into it
+inline constexpr float kLeftZoneX = -14;  // then left
+inline constexpr float kZoneWidth = 3;
+inline constexpr float kJumpZoneBottom = 9.5f;  // above any standing head, below a jump's top
+inline constexpr float kJumpZoneTop = 16;
+// The crouch band: only a head counts, and a standing head stays above it.
+inline constexpr float kCrouchZoneBottom = 0;
+inline constexpr float kCrouchZoneTop = 4.2f;
+}  // namespace tutorial_arena
+
+}  // namespace rb
