@@ -1,21 +1,114 @@
 #pragma once
+#include <array>
+#include <functional>
+#include <vector>
+
+#include "platform/core/Math.h"
+#include "platform/core/Object.h"
+#include "platform/core/Template.h"
 
 namespace rb {
 
-// The route from the fighter select to the match, held in static fields that survive scene loads.
-struct ShopPlayer {
-    static inline int idmodel = 0;  // 0 campaign route, otherwise the endless entry
-    static inline int idSence = 0;
+class Stickman;
+class Weapon;
+class UiButton;
+class UiLabel;
+class GameData;
+
+// The fighter select and loadout screen. Its static fields are the route from the menus to the
+// match and survive scene loads.
+class ShopPlayer : public Component {
+  public:
+    static inline int idmodel = 0;     // 0 campaign route, otherwise the endless entry
+    static inline int idSence = 0;     // 0 opened from home, 1 from the level select
     static inline int idweapons = -1;  // index into the start weapons; -1 none
-    static inline int idskill = 0;
-    static inline int IDChoiThu = 0;  // 1 while a hero is only being tried
+    static inline int idskill = -1;    // hero id; -1 the plain fighter
+    static inline int IDChoiThu = 0;   // 1 while a hero is only being tried
     static inline bool ChekBuyWeaponStart = false;
+    static inline ShopPlayer* intance = nullptr;
     // Back to a fresh start's route (a new engine in the tests).
     static void Reset() {
-        idmodel = idSence = idskill = IDChoiThu = 0;
+        idmodel = idSence = IDChoiThu = 0;
+        idskill = -1;
         idweapons = -1;
         ChekBuyWeaponStart = false;
     }
+
+    static constexpr int kWeapons = 5;
+    static constexpr int kHeroes = 8;
+    // Heroes this screen lets everyone use without buying.
+    static bool FreeHero(int hero) { return hero == 1 || hero == 2 || hero == 3 || hero == 7; }
+    // The language key of a hero's name ("defaultchar" for the plain fighter and unknown ids).
+    static const char* HeroNameKey(int hero);
+    // Steps a choice through -1..count-1 with wrap-around; contac 1 is next, anything else previous.
+    static int Step(int value, int contac, int count);
+
+    // Tuning (set by the scene builder).
+    std::vector<int> priceWeapons{100, 150, 200, 250, 300, 0};  // weapons 0..4, then no weapon
+    std::vector<int> priceSkill;  // heroes 0..7, then the plain fighter; from the catalogue when empty
+    std::vector<Template> weaponPoolPrefab;  // index = weapon id
+    Template stickmanplayer;
+    Template tuiqua, cotdien, thanhgo, khien, cung;  // the heroes' own weapons
+    std::vector<Vec2> posWeapons;
+    Vec2 posplayer{-5, 0}, posBot{5, 0};
+    float lockSeconds = 0.5f;
+
+    // Interface (optional; a missing one is skipped).
+    Ref<UiButton> lestgoFree, lestgoPrice, ChoiThu;
+    Ref<UiLabel> txtShowGold, showModel;
+    std::vector<Ref<UiButton>> clickScroll;
+    // Called after every change of choice or price, for the choosers and counters to redraw.
+    std::function<void()> onChanged;
+
+    // State.
+    std::array<int, kHeroes> lockplayer{};
+    int CountGoldPrice = 0, GoldPriceWeapons = 0, GoldPriceSkill = 0;
+    bool lockClick = true;
+    bool chekGoiyWeapons = false, chekGoiyPlayer = false;
+    std::vector<int> lstGoiY;
+    Ref<Stickman> controlStickman, controlStickman2, Bottarget;
+    std::vector<Ref<Weapon>> vukhiAll;  // loose weapons, newest first
+    int botsSpawned = 0;
+
+    void Awake() override;
+    void Start() override;
+    void OnDestroy() override;
+
+    // Buttons.
+    void SelectWeapons(int contac);
+    void SelectSkill(int contac);
+    void ClickLestGo();
+    void ClickBuyCoin();
+    void CickChoiThu();
+    void ClickBackHome();
+
+    void StartShowGame();
+    void SinhBot();
+    void SinhVukhi();
+    void demvukhi(Weapon* w);
+    void SetLestGo();
+    void AgainPosStick();
+    bool paidShown() const;  // the paid and try buttons are the ones on screen
+    int HeroPrice(int hero) const;
+    bool OwnsHero(int hero) const;
+
+    Stickman* SpwanStickman(Vec2 position, Color color, bool AI, int difficulty, int costume, int money,
+                            bool isready, int weapon, bool freeze, int hp, int skin, float scale);
+
+  private:
+    void SpawnPreviewPlayer();
+    void PriceWeapon();
+    void PriceSkill();
+    void Suggest();
+    void StartMatch();
+    bool OnBotHit(Stickman* s, bool diedNow);
+    void ShowButtons(bool paid);
+    void Changed();
+    bool starting_ = false;      // a start was issued; the match is loading
+    Vec2 playerLift_, botLift_;  // first body part above the spawn points
+
+  public:
+    bool starting() const { return starting_; }
 };
 
 }  // namespace rb

@@ -1,0 +1,210 @@
+#include "menus/HeroHelp.h"
+
+#include <ctime>
+
+#include "match/GameMusicPlayer.h"
+#include "match/GameplayController.h"
+#include "menus/ShopPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
+
+namespace rb {
+
+using namespace ui;
+
+Date LocalToday() {
+    std::time_t t = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&t, &local);
+    return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
+}
+
+HeroHelpUI* HeroHelpUI::instance() {
+    return Engine::exists() ? Engine::current().FindObjectOfType<HeroHelpUI>() : nullptr;
+}
+
+bool HeroHelpUI::shown() const {
+    UiRect* p = panel.get();
+    return p && p->gameObject()->activeSelf();
+}
+
+void HeroHelpUI::RollDay() {
+    GameData* gd = GameData::instance();
+    if (!gd) return;
+    Date now = today ? today() : LocalToday();
+    // Any other day starts a new count: a clock set back must not block the offers for good.
+    if (gd->ShowHelpDay() != now) {
+        gd->SetShowHelpCount(0);
+        gd->SetShowHelpDay(now);
+    }
+}
+
+void HeroHelpUI::Start() {
+    // 1.
+    RollDay();
+    // 2.
+    if (UiLabel* l = lbTitle.get()) l->SetText("[b]" + Text("needsomehelp"));
+    if (UiLabel* l = lbTry.get()) l->SetText("[b]" + Text("tryfree"));
+    if (UiLabel* l = lbLater.get()) l->SetText("[b]" + Text("later"));
+    if (UiRect* p = panel.get()) p->gameObject()->SetActive(false);
+    if (GameplayController* gc = GameplayController::instance()) seenOffers_ = gc->heroHelpOffers;
+}
+
+void HeroHelpUI::Update() {
+    // The match counts the offers it decides on; each new one is shown here.
+    GameplayController* gc = GameplayController::instance();
+    if (!gc || gc->heroHelpOffers <= seenOffers_) return;
+    seenOffers_ = gc->heroHelpOffers;
+    ShowHeroHelp();
+}
+
+bool HeroHelpUI::ShowHeroHelp() {
+    GameData* gd = GameData::instance();
+    if (!gd) {
+        LogWarning("no progress object: no hero help offer");
+        return false;
+    }
+    // 1.
+    int count = gd->ShowHelpCount();
+    if (count < 0) {
+        LogWarning("saved 'ShowHelpCount' is ", count, "; reading 0");
+        count = 0;
+    }
+    if (count >= kOffersPerDay) return false;
+    gd->SetShowHelpCount(count + 1);
+    // 2.
+    std::vector<int> candidates;
+    for (const HeroData& h : gd->shopData().shopHeroData())
+        if (h.id >= 0 && h.id < ShopPlayer::kHeroes && !gd->HasHero(h.id)) candidates.push_back(h.id);
+    if (candidates.empty()) return false;
+    // 3.
+    showHelpID = candidates[Engine::current().random().Range(0, static_cast<int>(candidates.size()))];
+    if (UiRect* p = panel.get()) p->gameObject()->SetActive(true);
+    // 4.
+    if (UiLabel* l = lbName.get())
+        l->SetText(lang::Format(Text("gethelpfromhero"),
+                                "[FFD34D]" + Text(ShopPlayer::HeroNameKey(showHelpID)) + "[-]"));
+    // 5.
+    for (size_t i = 0; i < groupSpine.size(); ++i)
+        if (GameObject* g = groupSpine[i].get()) g->SetActive(static_cast<int>(i) == showHelpID);
+    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->ShowDialogAll();
+    trace::Emit("herohelpoffer", {{"hero", showHelpID}, {"count", count + 1}});
+    return true;
+}
+
+void HeroHelpUI::HelpMeNow() {
+    if (showHelpID < 0) {
+        LogWarning("no hero is offered; nothing to try");
+        CancelHelp();
+        return;
+    }
+    GameplayController::ineedhelp = true;
+    GameplayController::helpHeroID = showHelpID;
+    if (restart)
+        restart();
+    else if (GameplayController* gc = GameplayController::instance())
+        gc->Restart();
+    CancelHelp();
+}
+
+void HeroHelpUI::CancelHelp() {
+    if (UiRect* p = panel.get()) p->gameObject()->SetActive(false);
+}
+
+namespace {
+// A hero's preview: a standing stick figure in its colours.
+class HeroFigure : public UiGraphic {
+  public:
+    Color body, limbs;
+    void Paint(const ui::Paint& p) override {
+        Rect r = p.rect;
+        float s = r.height() / 10;
+        Vec2 c = r.center();
+        float w = s * 0.9f;
+        p.FillCircle({c.x, c.y + 3.6f * s}, 1.0f * s, body);
+        p.Capsule({c.x, c.y + 2.4f * s}, {c.x, c.y - 0.6f * s}, w * 1.2f, body);
+        p.Capsule({c.x, c.y + 2.0f * s}, {c.x - 1.6f * s, c.y + 0.2f * s}, w, limbs);
+        p.Capsule({c.x - 1.6f * s, c.y + 0.2f * s}, {c.x - 1.2f * s, c.y + 1.8f * s}, w, body);
+        p.Capsule({c.x, c.y + 2.0f * s}, {c.x + 1.7f * s, c.y + 1.2f * s}, w, limbs);
+        p.Capsule({c.x + 1.7f * s, c.y + 1.2f * s}, {c.x + 2.4f * s, c.y + 2.6f * s}, w, body);
+        p.Capsule({c.x, c.y - 0.6f * s}, {c.x - 1.1f * s, c.y - 2.4f * s}, w, limbs);
+        p.Capsule({c.x - 1.1f * s, c.y - 2.4f * s}, {c.x - 1.3f * s, c.y - 4.4f * s}, w, body);
+        p.Capsule({c.x, c.y - 0.6f * s}, {c.x + 1.1f * s, c.y - 2.4f * s}, w, limbs);
+        p.Capsule({c.x + 1.1f * s, c.y - 2.4f * s}, {c.x + 1.4f * s, c.y - 4.4f * s}, w, body);
+    }
+};
+
+LabelStyle Caption(float size, Color c = theme::Text) {
+    LabelStyle s = LabelStyle::Hud(size);
+    s.color = c;
+    return s;
+}
+}  // namespace
+
+HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
+    GameObject* canvas = CreateCanvas(scene, "HeroHelpCanvas", {1920, 1080}, 20);
+    auto* help = canvas->AddComponent<HeroHelpUI>();
+    UiRect* panel = AddStretch(canvas, "Panel");
+    help->panel = panel;
+    AddImage(panel, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -20}, {980, 680}, ImageStyle::Card());
+    ImageStyle rib = ImageStyle::Chip(theme::Purple);
+    rib.cornerRadius = 34;
+    rib.bevel = 8;
+    rib.gloss = 0.6f;
+    rib.shadowColor = theme::Shadow;
+    UiImage* ribbon = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {720, 130}, rib);
+    help->lbTitle = AddLabel(ribbon, "Title", Anchor::Stretch, {}, {-40, 0}, "", LabelStyle::Title(60));
+    UiRect* previews = AddRect(card, "Heroes", Anchor::Top, {0, -120}, {300, 300});
+    static const Color bodies[] = {{0.87f, 0.22f, 0.22f, 1}, {0.75f, 0.18f, 0.0f, 1},
+                                   {0.36f, 0.63f, 0.1f, 1},  {0.65f, 0.13f, 0.13f, 1},
+                                   {0.05f, 0.44f, 0.35f, 1}, {0.16f, 0.29f, 0.53f, 1},
+                                   {0.83f, 0.83f, 0.83f, 1}, {0.35f, 0.04f, 0.37f, 1}};
+    static const Color limbs[] = {{1, 1, 1, 1},
+                                  {0.06f, 0.26f, 0.44f, 1},
+                                  {0.3f, 0.5f, 0.1f, 1},
+                                  {0.9f, 0.71f, 0.06f, 1},
+                                  {0.01f, 0.56f, 0.43f, 1},
+                                  {0.36f, 0.45f, 0.62f, 1},
+                                  {0.05f, 0.25f, 0.43f, 1},
+                                  {0.59f, 0.27f, 0.58f, 1}};
+    AddImage(previews, "Spot", Anchor::Bottom, {0, -6}, {260, 50},
+             {.color = Color(0, 0, 0, 0.3f), .shape = UiImage::Shape::Circle, .raycastTarget = false});
+    for (int i = 0; i < ShopPlayer::kHeroes; ++i) {
+        UiRect* r = AddRect(previews, "Hero" + std::to_string(i), Anchor::Stretch);
+        auto* f = r->gameObject()->AddComponent<HeroFigure>();
+        f->body = bodies[i];
+        f->limbs = limbs[i];
+        f->raycastTarget = false;
+        AddScaleTween(r, {0.9f, 0.9f}, {1.05f, 1.05f}, 0.8f, Ease::Kind::InOutQuad);
+        help->groupSpine.push_back(r->gameObject());
+        r->gameObject()->SetActive(false);
+    }
+    LabelStyle line = Caption(46);
+    line.wrap = true;
+    help->lbName = AddLabel(card, "Offer", Anchor::Bottom, {0, 190}, {860, 110}, "", line);
+    ButtonStyle later = ButtonStyle::Secondary();
+    later.textSize = 50;
+    UiButton* laterBtn = AddButton(card, "Later", Anchor::Bottom, {-220, 40}, {360, 130}, "", later);
+    help->lbLater = laterBtn->label;
+    ButtonStyle tryS = ButtonStyle::Primary();
+    tryS.textSize = 50;
+    UiButton* tryBtn = AddButton(card, "TryFree", Anchor::Bottom, {220, 40}, {380, 130}, "", tryS);
+    help->lbTry = tryBtn->label;
+    Ref<HeroHelpUI> ref = help;
+    laterBtn->onClick.Add([ref] {
+        if (HeroHelpUI* h = ref.get()) h->CancelHelp();
+    });
+    tryBtn->onClick.Add([ref] {
+        if (HeroHelpUI* h = ref.get()) h->HelpMeNow();
+    });
+    panel->gameObject()->SetActive(false);
+    return help;
+}
+
+}  // namespace rb

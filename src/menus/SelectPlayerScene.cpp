@@ -1,0 +1,319 @@
+#include "menus/SelectPlayerScene.h"
+
+#include <string>
+
+#include "fighter/SandboxScene.h"
+#include "menus/ShopPlayer.h"
+#include "menus/Showcase.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Paths.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
+
+namespace rb {
+
+using namespace ui;
+
+namespace {
+constexpr Color kGoldText{1.0f, 0.83f, 0.30f, 1};
+
+// A start weapon drawn as a silhouette; -1 an open hand.
+class WeaponGlyph : public UiGraphic {
+  public:
+    int weapon = -1;
+    void Paint(const ui::Paint& p) override {
+        Rect r = p.rect;
+        float s = std::min(r.width(), r.height()) * 0.5f;
+        Vec2 c = r.center();
+        auto P = [&](float x, float y) { return Vec2{c.x + x * s, c.y + y * s}; };
+        const Color steel(0.86f, 0.9f, 0.96f, 1), wood(0.62f, 0.40f, 0.22f, 1), dark(0.22f, 0.24f, 0.3f, 1);
+        switch (weapon) {
+            case 0:  // sword
+                p.Capsule(P(-0.75f, -0.75f), P(-0.45f, -0.45f), s * 0.16f, wood);
+                p.Capsule(P(-0.62f, -0.28f), P(-0.28f, -0.62f), s * 0.12f, kGoldText);
+                p.Capsule(P(-0.4f, -0.4f), P(0.75f, 0.75f), s * 0.18f, steel);
+                break;
+            case 1: {  // axe
+                p.Capsule(P(-0.7f, -0.8f), P(0.35f, 0.75f), s * 0.14f, wood);
+                Vec2 head[] = {P(0.05f, 0.55f), P(0.75f, 0.85f), P(0.85f, 0.15f), P(0.3f, 0.2f)};
+                p.FillPolygon(head, steel);
+                break;
+            }
+            case 2: {  // pistol
+                Vec2 body[] = {P(-0.7f, 0.1f), P(0.75f, 0.1f), P(0.75f, 0.42f), P(-0.7f, 0.42f)};
+                p.FillPolygon(body, dark);
+                Vec2 grip[] = {P(-0.62f, 0.12f), P(-0.22f, 0.12f), P(-0.34f, -0.6f), P(-0.74f, -0.6f)};
+                p.FillPolygon(grip, wood);
+                break;
+            }
+            case 3:  // shotgun
+                p.Capsule(P(-0.2f, 0.18f), P(0.9f, 0.18f), s * 0.14f, dark);
+                p.Capsule(P(-0.2f, 0.0f), P(0.6f, 0.0f), s * 0.12f, dark);
+                {
+                    Vec2 stock[] = {P(-0.95f, -0.35f), P(-0.15f, -0.05f), P(-0.15f, 0.28f), P(-0.95f, 0.1f)};
+                    p.FillPolygon(stock, wood);
+                }
+                break;
+            case 4: {  // spear
+                p.Capsule(P(-0.9f, -0.9f), P(0.5f, 0.5f), s * 0.12f, wood);
+                Vec2 tip[] = {P(0.35f, 0.55f), P(0.95f, 0.95f), P(0.55f, 0.35f)};
+                p.FillPolygon(tip, steel);
+                break;
+            }
+            default:  // bare fist
+                p.FillCircle(P(0, 0), s * 0.5f, Color(0.98f, 0.84f, 0.7f, 1));
+                for (int i = 0; i < 4; ++i)
+                    p.FillCircle(P(-0.3f + i * 0.2f, 0.42f), s * 0.13f, Color(0.93f, 0.76f, 0.62f, 1));
+                break;
+        }
+    }
+};
+
+// A hero's round portrait: head and shoulders in its colours.
+class HeroBadge : public UiGraphic {
+  public:
+    int hero = -1;
+    void Paint(const ui::Paint& p) override {
+        static const Color body[] = {{0.87f, 0.22f, 0.22f, 1}, {0.75f, 0.18f, 0.0f, 1},
+                                     {0.36f, 0.63f, 0.1f, 1},  {0.65f, 0.13f, 0.13f, 1},
+                                     {0.05f, 0.44f, 0.35f, 1}, {0.16f, 0.29f, 0.53f, 1},
+                                     {0.83f, 0.83f, 0.83f, 1}, {0.35f, 0.04f, 0.37f, 1}};
+        static const Color trim[] = {{1, 1, 1, 1},
+                                     {0.06f, 0.26f, 0.44f, 1},
+                                     {0.3f, 0.5f, 0.1f, 1},
+                                     {0.9f, 0.71f, 0.06f, 1},
+                                     {0.01f, 0.56f, 0.43f, 1},
+                                     {0.36f, 0.45f, 0.62f, 1},
+                                     {0.8f, 0.49f, 0.39f, 1},
+                                     {0.59f, 0.27f, 0.58f, 1}};
+        Color b = hero >= 0 && hero < 8 ? body[hero] : Color(0.59f, 0.69f, 0.59f, 1);
+        Color t = hero >= 0 && hero < 8 ? trim[hero] : Color(0.45f, 0.55f, 0.45f, 1);
+        Rect r = p.rect;
+        float s = std::min(r.width(), r.height()) * 0.5f;
+        Vec2 c = r.center();
+        p.FillCircle(c, s, Color(0.08f, 0.1f, 0.2f, 0.9f));
+        p.StrokeCircle(c, s - 3, 6, t);
+        p.Capsule({c.x - s * 0.45f, c.y - s * 0.55f}, {c.x + s * 0.45f, c.y - s * 0.55f}, s * 0.45f, b);
+        p.FillCircle({c.x, c.y + s * 0.18f}, s * 0.4f, b);
+        p.FillCircle({c.x - s * 0.14f, c.y + s * 0.24f}, s * 0.07f, Color::White());
+        p.FillCircle({c.x + s * 0.14f, c.y + s * 0.24f}, s * 0.07f, Color::White());
+    }
+};
+
+// Keeps a label on the coin balance.
+class CoinCounter : public Component {
+  public:
+    Ref<UiLabel> label;
+    void Start() override {
+        Show(GameData::instance() ? GameData::instance()->Coin() : 0);
+        if (GameData* gd = GameData::instance()) {
+            gd_ = gd;
+            listener_ = gd->OnChangeCoin.Add([this](int c) { Show(c); });
+        }
+    }
+    void OnDestroy() override {
+        if (GameData* gd = gd_.get()) gd->OnChangeCoin.Remove(listener_);
+    }
+
+  private:
+    void Show(int c) {
+        if (UiLabel* l = label.get()) l->SetText("[b]" + std::to_string(c));
+    }
+    Ref<GameData> gd_;
+    int listener_ = 0;
+};
+
+LabelStyle Caption(float size, Color c = theme::Text) {
+    LabelStyle s = LabelStyle::Hud(size);
+    s.color = c;
+    return s;
+}
+
+// One chooser card: arrows either side, a picture, a name and a price line.
+struct Chooser {
+    UiImage* card = nullptr;
+    UiLabel* name = nullptr;
+    UiLabel* price = nullptr;
+    UiImage* coin = nullptr;
+    UiImage* lock = nullptr;
+    UiButton* prev = nullptr;
+    UiButton* next = nullptr;
+    UiRect* picture = nullptr;
+};
+
+Chooser AddChooser(Parent parent, const char* name, const Anchor& a, Vec2 at, Icon headIcon) {
+    Chooser c;
+    ImageStyle cs = ImageStyle::Card();
+    cs.cornerRadius = 40;
+    cs.outlineColor = Color(1, 1, 1, 0.18f);
+    cs.outlineWidth = 3;
+    c.card = AddImage(parent, name, a, at, {600, 290}, cs);
+    ImageStyle chip = ImageStyle::Chip(theme::PanelLight);
+    chip.cornerRadius = 30;
+    AddImage(c.card, "Head", Anchor::Top, {0, 28}, {96, 60}, chip);
+    AddIcon(c.card, "HeadIcon", Anchor::Top, {0, 32}, {48, 48}, headIcon, kGoldText);
+    c.picture = AddRect(c.card, "Picture", Anchor::Center, {0, 20}, {150, 150});
+    c.name = AddLabel(c.card, "Name", Anchor::Bottom, {0, 62}, {380, 56}, "", Caption(44));
+    UiRect* line = AddRect(c.card, "PriceLine", Anchor::Bottom, {0, 14}, {300, 46});
+    c.coin = AddIcon(line, "Coin", Anchor::Left, {40, 0}, {40, 40}, Icon::Coin, theme::Gold);
+    c.lock = AddIcon(line, "Owned", Anchor::Left, {40, 0}, {40, 40}, Icon::Check, theme::Green);
+    c.price = AddLabel(line, "Price", Anchor::Left, {90, 0}, {200, 44}, "", Caption(38, kGoldText));
+    if (c.price) c.price->align = TextAlign::Left;
+    ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::Orange);
+    arrow.iconSize = 54;
+    c.prev = AddButton(c.card, "Prev", Anchor::Left, {-30, 20}, {116, 116}, "", arrow);
+    if (auto* icon = c.prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    c.next = AddButton(c.card, "Next", Anchor::Right, {30, 20}, {116, 116}, "", arrow);
+    return c;
+}
+}  // namespace
+
+ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
+    // ---- the preview arena ----
+    Template fighter = Template::FromFile(Paths::Content("fighter.json"));
+    scene.System<PhysicsWorld>().SetGravity(FighterGravity(fighter));
+    ArenaOptions arena;
+    arena.width = 30;
+    arena.viewHalfHeight = 10.5f;
+    arena.viewOffset = {0, 3.6f};
+    VisualMenu* visual = BuildMenuShowcase(scene, arena, false);
+
+    GameObject* spObj = scene.CreateObject("ShopPlayer");
+    auto* sp = spObj->AddComponent<ShopPlayer>();
+    sp->stickmanplayer = fighter;
+    for (int i = 0; i < ShopPlayer::kWeapons; ++i)
+        sp->weaponPoolPrefab.push_back(Template::FromContent("weapons/weapon" + std::to_string(i) + ".json"));
+    sp->tuiqua = Template::FromContent("weapons/hero/sack.json");
+    sp->cotdien = Template::FromContent("weapons/hero/lamppost.json");
+    sp->thanhgo = Template::FromContent("weapons/hero/plank.json");
+    sp->khien = Template::FromContent("weapons/hero/shield.json");
+    sp->cung = Template::FromContent("weapons/hero/bow.json");
+    sp->posplayer = {-5, 0.2f};
+    sp->posBot = {5, 0.2f};
+    sp->posWeapons = {{-10, 9}, {-3, 10}, {3, 10}, {10, 9}, {0, 11}};
+    // The arena's bounds put the preview fighters back instead of the showcase's.
+    for (auto* b : visual->gameObject()->GetComponentsInChildren<ResetPosDemoStickMan>(true)) {
+        b->mode = true;
+        b->Selectplayer = sp;
+    }
+
+    // ---- the interface ----
+    GameObject* canvas = CreateCanvas(scene, "SelectPlayerCanvas");
+    auto* captions = canvas->AddComponent<SelectPlayerMultiLanguage>();
+
+    // Top bar: back, title, coins.
+    UiButton* back = AddButton(canvas, "Back", Anchor::TopLeft, {36, -30}, {130, 130}, "",
+                               ButtonStyle::Round(Icon::Back, theme::PanelLight));
+    back->onClick.Add([sp = Ref<ShopPlayer>(sp)] {
+        if (ShopPlayer* s = sp.get()) s->ClickBackHome();
+    });
+    ImageStyle ribbon = ImageStyle::Chip(theme::Blue);
+    ribbon.cornerRadius = 40;
+    ribbon.bevel = 10;
+    ribbon.gloss = 0.7f;
+    ribbon.shadowColor = theme::Shadow;
+    UiImage* title = AddImage(canvas, "Title", Anchor::Top, {0, -28}, {760, 150}, ribbon);
+    UiLabel* titleText = AddLabel(title, "Text", Anchor::Top, {0, -14}, {700, 80}, "", LabelStyle::Title(62));
+    captions->Bind("namedialog", titleText);
+    UiLabel* mode = AddLabel(title, "Mode", Anchor::Bottom, {0, 12}, {600, 50}, "", Caption(38, kGoldText));
+    sp->showModel = mode;
+    UiImage* coins = AddImage(canvas, "Coins", Anchor::TopRight, {-36, -46}, {300, 96},
+                              ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.85f)));
+    AddIcon(coins, "Coin", Anchor::Left, {14, 0}, {70, 70}, Icon::Coin, theme::Gold);
+    UiLabel* coinText = AddLabel(coins, "Amount", Anchor::Left, {96, 0}, {190, 80}, "0", Caption(50));
+    coinText->align = TextAlign::Left;
+    canvas->AddComponent<CoinCounter>()->label = coinText;
+
+    // Choosers: hero on the left, weapon on the right.
+    Chooser hero = AddChooser(canvas, "HeroChooser", Anchor::BottomLeft, {70, 40}, Icon::Star);
+    auto* badge = hero.picture->gameObject()->AddComponent<HeroBadge>();
+    Chooser weapon = AddChooser(canvas, "WeaponChooser", Anchor::BottomRight, {-70, 40}, Icon::Sword);
+    auto* glyph = weapon.picture->gameObject()->AddComponent<WeaponGlyph>();
+    Ref<ShopPlayer> ref = sp;
+    hero.prev->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->SelectSkill(-1);
+    });
+    hero.next->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->SelectSkill(1);
+    });
+    weapon.prev->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->SelectWeapons(-1);
+    });
+    weapon.next->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->SelectWeapons(1);
+    });
+    sp->clickScroll = {hero.prev, hero.next, weapon.prev, weapon.next};
+
+    // Start buttons, bottom centre.
+    ButtonStyle go = ButtonStyle::Primary();
+    go.textSize = 60;
+    UiButton* free = AddButton(canvas, "LetsGo", Anchor::Bottom, {0, 60}, {520, 160}, "", go);
+    captions->Bind("letgo", free);
+    free->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->ClickLestGo();
+    });
+    ButtonStyle pay = ButtonStyle::Warning();
+    pay.textSize = 56;
+    UiButton* paid = AddButton(canvas, "BuyAndGo", Anchor::Bottom, {-140, 60}, {360, 160}, "", pay);
+    AddIcon(paid, "Coin", Anchor::Left, {30, 6}, {70, 70}, Icon::Coin, theme::Gold);
+    if (paid->label)
+        if (auto* r = paid->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {40, 0}, {-90, 0});
+    sp->txtShowGold = paid->label;
+    paid->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->ClickBuyCoin();
+    });
+    ButtonStyle tryStyle = ButtonStyle::Secondary();
+    tryStyle.textSize = 50;
+    UiButton* tryIt = AddButton(canvas, "Try", Anchor::Bottom, {200, 60}, {280, 160}, "", tryStyle);
+    AddIcon(tryIt, "Video", Anchor::Top, {0, -8}, {60, 60}, Icon::Video, theme::Text);
+    if (tryIt->label)
+        if (auto* r = tryIt->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {0, -26}, {0, -50});
+    captions->Bind("trytime", tryIt);
+    tryIt->onClick.Add([ref] {
+        if (ShopPlayer* s = ref.get()) s->CickChoiThu();
+    });
+    // The start button breathes to draw the eye.
+    UiScaleTween* pulse = AddScaleTween(free, {1, 1}, {1.05f, 1.05f}, 0.7f, Ease::Kind::InOutQuad);
+    pulse->loop = true;
+    pulse->pingPong = true;
+    pulse->PlayForward();
+    sp->lestgoFree = free;
+    sp->lestgoPrice = paid;
+    sp->ChoiThu = tryIt;
+
+    // What the choosers show follows every change and the language.
+    auto refresh = [ref, hero, weapon, badge = Ref<HeroBadge>(badge), glyph = Ref<WeaponGlyph>(glyph)] {
+        ShopPlayer* s = ref.get();
+        if (!s) return;
+        int h = ShopPlayer::idskill, w = ShopPlayer::idweapons;
+        if (HeroBadge* b = badge.get()) b->hero = h;
+        if (WeaponGlyph* g = glyph.get()) g->weapon = w;
+        hero.name->SetText("[b]" + Text(ShopPlayer::HeroNameKey(h)));
+        bool owned = h < 0 || s->OwnsHero(h);
+        hero.lock->gameObject()->SetActive(owned);
+        hero.coin->gameObject()->SetActive(!owned);
+        hero.price->SetText(owned ? "" : "[b]" + std::to_string(s->GoldPriceSkill));
+        weapon.name->SetText("[b]" +
+                             (w < 0 ? Text("noneplayer") : Text("weapons") + " " + std::to_string(w + 1)));
+        weapon.lock->gameObject()->SetActive(false);
+        weapon.coin->gameObject()->SetActive(s->GoldPriceWeapons > 0);
+        weapon.price->SetText(s->GoldPriceWeapons > 0 ? "[b]" + std::to_string(s->GoldPriceWeapons) : "");
+        if (UiLabel* t = s->showModel.get())
+            t->SetText("[b]" + Text(ShopPlayer::idmodel == 1 ? "endless" : "selectlevel"));
+    };
+    sp->onChanged = refresh;
+    captions->onChanged.Add(refresh);
+    return sp;
+}
+
+void RegisterSelectPlayerScene(Engine& engine, std::function<void(Scene&)> prepare) {
+    engine.RegisterScene("SelectPlayer", [prepare](Scene& s) {
+        if (prepare) prepare(s);
+        BuildSelectPlayerScene(s);
+    });
+}
+
+}  // namespace rb

@@ -1,0 +1,503 @@
+#include "menus/ShopPlayer.h"
+
+#include <algorithm>
+#include <string>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "match/GameMusicPlayer.h"
+#include "menus/MenuLinks.h"
+#include "menus/Showcase.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
+#include "shop/Bridge.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+namespace {
+constexpr Color kPlayerColor(150 / 255.0f, 175 / 255.0f, 150 / 255.0f, 1);
+constexpr Color kBotColor(163 / 255.0f, 68 / 255.0f, 50 / 255.0f, 1);
+
+void ButtonSound() {
+    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+}
+void SetShown(const Ref<UiButton>& b, bool on) {
+    if (UiButton* x = b.get()) x->gameObject()->SetActive(on);
+}
+}  // namespace
+
+int ShopPlayer::Step(int value, int contac, int count) {
+    if (count < 1) return -1;
+    if (value < -1 || value >= count) {
+        LogWarning("choice ", value, " is outside -1..", count - 1, "; starting from none");
+        value = -1;
+    }
+    int slots = count + 1;  // -1 and 0..count-1
+    int idx = (value + 1 + (contac == 1 ? 1 : -1) + slots) % slots;
+    return idx - 1;
+}
+
+const char* ShopPlayer::HeroNameKey(int hero) {
+    static const char* all[] = {"santa",  "spiderman",      "hulk",      "ironman",
+                                "zombie", "captainamerica", "wolverine", "hawkeye"};
+    return hero >= 0 && hero < kHeroes ? all[hero] : "defaultchar";
+}
+
+void ShopPlayer::Awake() {
+    intance = this;
+}
+
+void ShopPlayer::OnDestroy() {
+    if (intance == this) {
+        intance = nullptr;
+        Stickman::onDemoBotHit = nullptr;
+    }
+}
+
+int ShopPlayer::HeroPrice(int hero) const {
+    if (hero < 0) return priceSkill.size() > 8 ? priceSkill[8] : 0;
+    if (hero < static_cast<int>(priceSkill.size())) return priceSkill[hero];
+    return ShopCatalogue::kMissingPrice;
+}
+
+bool ShopPlayer::OwnsHero(int hero) const {
+    return hero >= 0 && hero < kHeroes && lockplayer[hero] == 1;
+}
+
+bool ShopPlayer::paidShown() const {
+    return CountGoldPrice > 0 && !FreeHero(idskill);
+}
+
+void ShopPlayer::Start() {
+    // 1.
+    intance = this;
+    ChekBuyWeaponStart = false;
+    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayMusicSelectCharacter();
+    Ref<ShopPlayer> self = this;
+    Stickman::onDemoBotHit = [self](Stickman* s, int, bool diedNow) {
+        ShopPlayer* sp = self.get();
+        return sp && sp->OnBotHit(s, diedNow);
+    };
+    // 2.
+    if (UiLabel* t = showModel.get()) t->SetText("[b]" + Text(idmodel == 1 ? "endless" : "selectlevel"));
+    // Prices of the heroes: the catalogue's, so that a hero costs here what it costs in the shop.
+    GameData* gd = GameData::instance();
+    if (priceSkill.size() < 9) {
+        priceSkill.assign(9, ShopCatalogue::kMissingPrice);
+        priceSkill[8] = 0;
+        for (int i = 0; i < kHeroes; ++i)
+            if (gd)
+                if (auto h = gd->GetHeroData(i)) priceSkill[i] = h->coinPrice;
+    }
+    if (priceWeapons.size() < kWeapons + 1) {
+        LogWarning("the start weapons have ", priceWeapons.size(), " prices; the missing ones are free");
+        priceWeapons.resize(kWeapons + 1, 0);
+    }
+    // 3. A hero bought in the heroes shop counts as owned here too.
+    for (int i = 0; i < kHeroes; ++i)
+        lockplayer[i] = FreeHero(i) || (gd && (gd->PlayerOwned(i) || gd->HasHero(i))) ? 1 : 0;
+    // The route is static and may hold anything; out of range reads as none.
+    if (idweapons < -1 || idweapons >= kWeapons) {
+        LogWarning("start weapon ", idweapons, " is unknown; none chosen");
+        idweapons = -1;
+    }
+    if (idskill < -1 || idskill >= kHeroes) {
+        LogWarning("hero ", idskill, " is unknown; the plain fighter chosen");
+        idskill = -1;
+    }
+    // 4.
+    Suggest();
+    // 5.
+    StartShowGame();
+}
+
+void ShopPlayer::Suggest() {
+    GameData* gd = GameData::instance();
+    int coins = gd ? gd->Coin() : 0;
+    Random& rnd = Engine::current().random();
+    float r = rnd.Range(0.0f, 10.0f);
+    chekGoiyWeapons = r < 5;
+    chekGoiyPlayer = r >= 5 && r < 8;
+    lstGoiY.clear();
+    if (chekGoiyWeapons) {
+        for (int i = 0; i + 1 < static_cast<int>(priceWeapons.size()) && i < kWeapons; ++i)
+            if (priceWeapons[i] <= coins) lstGoiY.push_back(i);
+        if (!lstGoiY.empty()) idweapons = lstGoiY[rnd.Range(0, static_cast<int>(lstGoiY.size()))];
+    } else if (chekGoiyPlayer) {
+        for (int i = 0; i < kHeroes; ++i)
+            if (!OwnsHero(i) && HeroPrice(i) <= coins) lstGoiY.push_back(i);
+        if (!lstGoiY.empty()) idskill = lstGoiY[rnd.Range(0, static_cast<int>(lstGoiY.size()))];
+    }
+}
+
+void ShopPlayer::StartShowGame() {
+    SpawnPreviewPlayer();
+    SinhBot();
+    PriceWeapon();
+    PriceSkill();
+    SetLestGo();
+}
+
+void ShopPlayer::PriceWeapon() {
+    GoldPriceWeapons =
+        idweapons >= 0 && idweapons < kWeapons ? priceWeapons[idweapons] : priceWeapons[kWeapons];
+}
+
+void ShopPlayer::PriceSkill() {
+    GoldPriceSkill = idskill < 0 ? HeroPrice(-1) : OwnsHero(idskill) ? 0 : HeroPrice(idskill);
+}
+
+void ShopPlayer::SpawnPreviewPlayer() {
+    int costume = -1, skin = -1;
+    if (idmodel == 1 || idskill >= 0) {
+        costume = skin = idskill;
+    } else if (GameData* gd = GameData::instance()) {
+        if (auto map = gd->GetMap(GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel()))
+            costume = map->player.costume;
+    }
+    SpwanStickman(posplayer, kPlayerColor, false, 3, costume, 0, true, idweapons, false, 100, skin, 1);
+}
+
+Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
+                                    int money, bool isready, int weapon, bool freeze, int hp, int skin,
+                                    float scale) {
+    if (stickmanplayer.empty()) {
+        LogError("no fighter template: the preview shows no fighter");
+        return nullptr;
+    }
+    GameObject* obj = Instantiate(stickmanplayer, position, 0);
+    Stickman* s = obj ? obj->GetComponent<Stickman>() : nullptr;
+    if (!s) {
+        LogError("the fighter template has no Stickman component");
+        if (obj) Destroy(obj);
+        return nullptr;
+    }
+    s->isBot = AI;
+    if (skin >= kHeroes || skin < -1) {
+        LogWarning("unknown hero ", skin, "; the preview shows the plain fighter");
+        skin = -1;
+    }
+    // 1.
+    if (skin == 2 && !AI) scale = 1.2f;
+    obj->transform().localScale = {scale, scale};
+    if (StickmanMovement* m = s->movement.get()) {
+        m->desiredHeight *= scale;
+        m->jumpForce *= 0.9f * scale;
+        m->attackForce *= scale;
+        m->SetLookSide(AI ? -1 : 1);
+    }
+    // 2.
+    s->currentHealth = s->maxHealth = std::max(1, hp);
+    s->heroID = skin;
+    GameData* gd = GameData::instance();
+    if (skin < 0) {
+        showcase::DressPlain(s, costume, AI, color);
+    } else {
+        showcase::DressHero(s, skin);
+        s->unarmedAttackDamage = showcase::HeroDamage(skin) + (gd ? gd->GetHeroLevel(skin, true) : 0);
+        if (skin == 1 || skin == 3) {
+            s->specialAttackTime = 1;
+            s->SetDelayShoot(1);
+        }
+        if (StickmanMovement* m = s->movement.get()) {
+            if (skin == 4) m->jumpForce *= 1.01f;
+            if (skin == 6) m->attackForce *= 1.25f;
+        }
+    }
+    // 3.
+    const Template* own = nullptr;
+    switch (skin) {
+        case 0:
+            own = &tuiqua;
+            break;
+        case 2:
+            own = &cotdien;
+            break;
+        case 4:
+            own = &thanhgo;
+            break;
+        case 5:
+            own = &khien;
+            break;
+        case 7:
+            own = &cung;
+            break;
+        default:
+            break;
+    }
+    if (own && !own->empty() && s->Holder) s->Holder->CurrentWeaponSkill = *own;
+    const Template* give = nullptr;
+    if (weapon >= 0 && weapon < static_cast<int>(weaponPoolPrefab.size()))
+        give = &weaponPoolPrefab[weapon];
+    else if (weapon != -1)
+        LogWarning("no start weapon ", weapon, " in the preview");
+    else if (own && !own->empty())
+        give = own;
+    if (give && !give->empty() && s->Holder) {
+        GameObject* wo = Instantiate(*give, position + Vec2{0, 4}, 0);
+        if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
+            demvukhi(w);
+            s->Holder->PickUpWeapon(w, true);
+        } else if (wo) {
+            Destroy(wo);
+        }
+    }
+    // 4.
+    StickmanAI* ai = s->sAI.get();
+    if (!ai) ai = obj->AddComponent<StickmanAI>();
+    s->sAI = ai;
+    ai->stickman = s;
+    ai->head = s->head;
+    ai->diffculty = difficulty;
+    ai->SetDifficulty(difficulty);
+    ai->moneyKill = money;
+    ai->readyAttack = isready;
+    s->demo = true;
+    showcase::Mute(obj);
+    Vec2 lift = showcase::FirstPartLift(s, position);
+    if (AI) {
+        // 5.
+        obj->name = "Bot";
+        s->allyFlag = 1;
+        Bottarget = s;
+        botLift_ = lift;
+        if (Stickman* p = controlStickman.get()) {
+            ai->SetTargetStickman(p);
+            ai->targets = {controlStickman};
+            if (StickmanAI* pai = p->sAI.get()) {
+                pai->SetTargetStickman(s);
+                pai->targets = {Bottarget};
+            }
+        }
+        botsSpawned += 1;
+    } else {
+        // 6.
+        obj->name = "Player";
+        s->allyFlag = 0;
+        if (Stickman* old = controlStickman.get()) {
+            controlStickman2 = old;
+            if (old->Holder) old->Holder->DestroyWeapon();
+            old->gameObject()->SetActive(false);
+            Destroy(old->gameObject(), 0.5);
+        }
+        controlStickman = s;
+        playerLift_ = lift;
+        s->ShowPlayer();
+        if (Stickman* bot = Bottarget.get()) {
+            ai->SetTargetStickman(bot);
+            ai->targets = {Bottarget};
+            if (StickmanAI* bai = bot->sAI.get()) {
+                bai->SetTargetStickman(s);
+                bai->targets = {controlStickman};
+            }
+        }
+        // A hit big enough to knock the fighter apart brings a fresh one.
+        Ref<ShopPlayer> self = this;
+        Ref<Stickman> me = s;
+        s->OnStickmanDie.Add([self, me](Stickman* v, Stickman*) {
+            ShopPlayer* sp = self.get();
+            if (!sp || v != me.get()) return;
+            sp->Invoke("RespawnPlayer", 1.0, [sp] { sp->SpawnPreviewPlayer(); });
+        });
+    }
+    if (freeze)
+        if (StickmanMovement* m = s->movement.get()) m->Freeze();
+    trace::Emit("preview", {{"name", obj->name}, {"hero", skin}, {"costume", costume}, {"weapon", weapon}});
+    return s;
+}
+
+bool ShopPlayer::OnBotHit(Stickman* s, bool diedNow) {
+    if (!s || s != Bottarget.get()) return false;
+    if (diedNow) {
+        Destroy(s->gameObject(), 1.5);
+        SinhBot();
+    }
+    return true;
+}
+
+void ShopPlayer::SinhBot() {
+    int costume = Engine::current().random().Range(-1, 12);
+    SpwanStickman(posBot, kBotColor, true, 1, costume, 0, true, -1, false, 50, -1, 1);
+    SinhVukhi();
+}
+
+void ShopPlayer::SinhVukhi() {
+    if (weaponPoolPrefab.empty() || posWeapons.empty()) return;
+    Random& rnd = Engine::current().random();
+    const Template& t = weaponPoolPrefab[rnd.Range(0, static_cast<int>(weaponPoolPrefab.size()))];
+    Vec2 at = posWeapons[rnd.Range(0, static_cast<int>(posWeapons.size()))];
+    GameObject* wo = Instantiate(t, at, 0);
+    if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr)
+        demvukhi(w);
+    else if (wo)
+        Destroy(wo);
+}
+
+void ShopPlayer::demvukhi(Weapon* w) {
+    if (!w) return;
+    vukhiAll.insert(vukhiAll.begin(), Ref<Weapon>(w));
+    if (vukhiAll.size() >= 6) {
+        for (size_t i = vukhiAll.size() - 1; i >= 1; --i) {
+            Weapon* old = vukhiAll[i].get();
+            if (old && !old->destroying() && !old->HasOwner()) {
+                Destroy(old->gameObject());
+                vukhiAll.erase(vukhiAll.begin() + static_cast<long>(i));
+                break;
+            }
+        }
+    }
+    std::erase_if(vukhiAll, [](const Ref<Weapon>& r) { return !r || r->destroying(); });
+}
+
+void ShopPlayer::SetLestGo() {
+    // 1.
+    lockClick = false;
+    for (auto& b : clickScroll)
+        if (UiButton* x = b.get()) x->SetInteractable(false);
+    Invoke("UnlockClick", lockSeconds, [this] {
+        lockClick = true;
+        for (auto& b : clickScroll)
+            if (UiButton* x = b.get()) x->SetInteractable(true);
+    });
+    // 2.
+    CountGoldPrice = GoldPriceWeapons + GoldPriceSkill;
+    // 3. 4.
+    if (UiLabel* t = txtShowGold.get()) t->SetText("[b]" + std::to_string(CountGoldPrice));
+    ShowButtons(paidShown());
+    Changed();
+}
+
+void ShopPlayer::ShowButtons(bool paid) {
+    SetShown(lestgoPrice, paid);
+    SetShown(ChoiThu, paid);
+    SetShown(lestgoFree, !paid);
+}
+
+void ShopPlayer::Changed() {
+    if (onChanged) onChanged();
+}
+
+void ShopPlayer::SelectWeapons(int contac) {
+    if (!lockClick || starting_) return;
+    ButtonSound();
+    idweapons = Step(idweapons, contac, kWeapons);
+    SpawnPreviewPlayer();
+    PriceWeapon();
+    SetLestGo();
+}
+
+void ShopPlayer::SelectSkill(int contac) {
+    if (!lockClick || starting_) return;
+    ButtonSound();
+    idskill = Step(idskill, contac, kHeroes);
+    SpawnPreviewPlayer();
+    PriceSkill();
+    SetLestGo();
+}
+
+void ShopPlayer::ClickLestGo() {
+    ButtonSound();
+    // Only the free button calls this: a loadout with a price goes through the paid start.
+    if (paidShown()) {
+        LogWarning("the loadout costs ", CountGoldPrice, " coins; the free start is refused");
+        return;
+    }
+    StartMatch();
+}
+
+void ShopPlayer::StartMatch() {
+    if (starting_) return;
+    GameConfig* cfg = GameConfig::instance();
+    if (idmodel != 0 && idmodel != 1) {
+        LogWarning("unknown route ", idmodel, "; nothing started");
+        return;
+    }
+    starting_ = true;
+    GameConfig::SetUsingHero(idskill);
+    if (cfg) {
+        if (idmodel == 0) {
+            cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
+            cfg->SelectingWorld = GameConfig::CurrentHighestWorld();
+            cfg->SelectingLevel = GameConfig::CurrentHighestLevel();
+        } else {
+            cfg->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
+            cfg->SelectingWorld = -1;
+            cfg->SelectingLevel = -1;
+        }
+    }
+    trace::Emit("loadout",
+                {{"hero", idskill}, {"weapon", idweapons}, {"try", IDChoiThu}, {"route", idmodel}});
+    Engine::current().LoadSceneWithFade("gameplay");
+}
+
+void ShopPlayer::ClickBuyCoin() {
+    ButtonSound();
+    if (starting_) return;  // a second press while the match loads would pay twice
+    GameData* gd = GameData::instance();
+    if (!gd) {
+        LogError("no progress object: the paid start cannot charge");
+        return;
+    }
+    if (gd->Coin() < CountGoldPrice) {
+        if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayNotEnoughMoneySound();
+        menus::OpenCoinShop();
+        return;
+    }
+    if (CountGoldPrice > 0) gd->SetCoin(gd->Coin() - CountGoldPrice);
+    if (idskill >= 0 && idskill < kHeroes && !OwnsHero(idskill)) {
+        lockplayer[idskill] = 1;
+        gd->SetPlayerOwned(idskill, true);
+        // Paid at the shop's price: the heroes shop must not sell it again.
+        gd->UnlockHero(idskill);
+    }
+    ShowButtons(false);
+    menus::RefreshCoins();
+    StartMatch();
+}
+
+void ShopPlayer::CickChoiThu() {
+    ButtonSound();
+    if (starting_) return;
+    Bridge* b = Bridge::instance();
+    if (!b) {
+        LogWarning("no ads service: the try cannot start");
+        return;
+    }
+    Ref<ShopPlayer> self = this;
+    b->ShowRewardedVideo(
+        [self] {
+            ShopPlayer* sp = self.get();
+            if (!sp || sp->starting_) return;
+            IDChoiThu = 1;
+            sp->StartMatch();
+        },
+        [] { LogInfo("the try's video was not completed; nothing starts"); });
+}
+
+void ShopPlayer::ClickBackHome() {
+    ButtonSound();
+    if (idSence == 1) {
+        Engine::current().LoadSceneWithFade("SelectLv");
+        return;
+    }
+    if (idSence != 0) LogWarning("unknown screen ", idSence, " opened the fighter select; back to home");
+    idskill = -1;
+    idweapons = -1;
+    Engine::current().LoadSceneWithFade("Home");
+}
+
+void ShopPlayer::AgainPosStick() {
+    if (Stickman* s = controlStickman.get()) showcase::PlaceFighter(s, posplayer + playerLift_);
+    if (Stickman* s = Bottarget.get()) showcase::PlaceFighter(s, posBot + botLift_);
+}
+
+}  // namespace rb

@@ -1,0 +1,413 @@
+#include "menus/Showcase.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "menus/ShopPlayer.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Layers.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Camera2D.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/Sprite.h"
+#include "progress/GameData.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+namespace {
+constexpr Color Rgb(int r, int g, int b, int a = 255) {
+    return Color(r / 255.0f, g / 255.0f, b / 255.0f, a / 255.0f);
+}
+const Color kGrey(0.5f, 0.5f, 0.5f, 1);
+
+// The match's plain costumes: body colour (player, bot), belt, costume shown (player, bot).
+struct CostumeRow {
+    Color player, bot;
+    bool belt;
+    Color beltColor;
+    int show, showBot;
+    bool headProtected = false;
+    Color hit = Color::Red();
+};
+const CostumeRow* CostumeFor(int costume) {
+    static const CostumeRow rows[] = {
+        {Rgb(166, 68, 53), Rgb(163, 68, 50), false, {}, 0, 0},
+        {Rgb(122, 122, 122), Rgb(146, 165, 172), false, {}, 1, 14},
+        {Rgb(60, 109, 125), Rgb(56, 107, 124), true, Rgb(15, 23, 37), 2, 2},
+        {Rgb(134, 155, 174), Rgb(134, 155, 174), true, Rgb(65, 65, 68), 3, 3},
+        {Rgb(130, 105, 79), Rgb(130, 105, 79), false, {}, 4, 4},
+        {Rgb(98, 98, 85), Rgb(98, 98, 85), false, {}, 5, 5},
+        {Rgb(125, 103, 90), Rgb(125, 103, 90), false, {}, 6, 6},
+        {Rgb(24, 103, 19), Rgb(123, 123, 123), false, {}, 7, 7},
+        {Rgb(165, 109, 76), Rgb(165, 109, 76), false, {}, 8, 8},
+        {Rgb(87, 81, 142), Rgb(163, 162, 174), false, {}, 9, 9},
+        {Rgb(251, 53, 53), Rgb(114, 29, 29), true, Color::White(), 10, 13, false, kGrey},
+        {Rgb(218, 133, 59), Rgb(94, 113, 113), false, {}, 12, 11, true},
+    };
+    if (costume < 0 || costume >= static_cast<int>(std::size(rows))) return nullptr;
+    return &rows[costume];
+}
+
+struct HeroColors {
+    Color body, upArm, downArm, upLeg, downLeg, head, hit;
+};
+const HeroColors* HeroColorsFor(int hero) {
+    static const HeroColors rows[] = {
+        {Rgb(223, 57, 57), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57), Color::White(),
+         Rgb(223, 57, 57), Color::White()},
+        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
+         Rgb(191, 47, 0), Color::White()},
+        {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26),
+         Rgb(91, 161, 26), kGrey},
+        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34),
+         Rgb(165, 36, 36), Color::Red()},
+        {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89), Rgb(2, 142, 109),
+         Rgb(2, 142, 109), Color::Red()},
+        {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
+         Rgb(41, 74, 134), Color::Red()},
+        {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109), Rgb(13, 63, 109),
+         Rgb(203, 125, 100), Color::Red()},
+        {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95),
+         Rgb(150, 70, 147), Color::Red()},
+    };
+    if (hero < 0 || hero >= static_cast<int>(std::size(rows))) return nullptr;
+    return &rows[hero];
+}
+
+void ProtectHead(Stickman* s) {
+    if (s->head)
+        if (auto* p = s->head->GetComponent<StickmanPart>()) p->canGetHit = false;
+}
+
+StickmanPart* FirstPart(Stickman* s) {
+    for (auto& p : s->listStickmanPart)
+        if (StickmanPart* part = p.get()) return part;
+    return nullptr;
+}
+
+void SetupBrain(Stickman* s, Stickman* target, int difficulty) {
+    StickmanAI* ai = s->sAI.get();
+    if (!ai) ai = s->gameObject()->AddComponent<StickmanAI>();
+    s->sAI = ai;
+    ai->stickman = s;
+    ai->head = s->head;
+    ai->SetTargetStickman(target);
+    ai->targets = {target};
+    ai->readyAttack = true;
+    ai->diffculty = difficulty;
+    ai->SetDifficulty(difficulty);
+}
+
+// The floor looks: top strip, body, trim.
+struct FloorLook {
+    Color top, body, trim;
+};
+const FloorLook kFloorLooks[showcase::kFloors] = {
+    {Rgb(120, 200, 90), Rgb(104, 74, 52), Rgb(80, 150, 64)},
+    {Rgb(206, 172, 118), Rgb(126, 88, 60), Rgb(160, 120, 80)},
+    {Rgb(120, 134, 160), Rgb(58, 64, 84), Rgb(92, 104, 130)},
+};
+
+GameObject* Box(Scene& scene, GameObject* parent, const char* name, Vec2 at, Vec2 size, Color c, int order) {
+    GameObject* g = scene.CreateObject(name, parent);
+    g->transform().localPosition = at;
+    auto* art = g->AddComponent<SpriteRenderer>();
+    art->shape = SpriteRenderer::Shape::Box;
+    art->size = size;
+    art->color = c;
+    art->sortingOrder = order;
+    return g;
+}
+
+void Bound(Scene& scene, GameObject* parent, const char* name, Vec2 at, Vec2 size) {
+    GameObject* g = scene.CreateObject(name, parent);
+    g->transform().localPosition = at;
+    auto* c = g->AddComponent<BoxCollider>();
+    c->size = size;
+    c->isTrigger = true;
+    g->AddComponent<ResetPosDemoStickMan>();
+}
+}  // namespace
+
+// ---- shared looks ----
+
+namespace showcase {
+
+void DressPlain(Stickman* s, int costume, bool bot, Color fallback) {
+    if (!s) return;
+    if (const CostumeRow* row = CostumeFor(costume)) {
+        s->SetColor(bot ? row->bot : row->player, row->hit);
+        if (s->dai) {
+            s->dai->gameObject()->SetActive(row->belt);
+            if (row->belt) s->dai->color = row->beltColor;
+        }
+        s->SetCostume(bot ? row->showBot : row->show);
+        if (row->headProtected) ProtectHead(s);
+    } else {
+        if (costume != -1) LogWarning("unknown costume ", costume, "; the plain look is used");
+        s->SetColor(fallback, Color::Red());
+        if (s->dai) s->dai->gameObject()->SetActive(false);
+    }
+}
+
+void DressHero(Stickman* s, int hero) {
+    if (!s) return;
+    const HeroColors* c = HeroColorsFor(hero);
+    if (!c) {
+        LogWarning("unknown hero ", hero, "; the plain look is used");
+        DressPlain(s, -1, s->isBot, kGrey);
+        return;
+    }
+    s->SetCostumeHero(hero);
+    if (s->dai) s->dai->gameObject()->SetActive(false);
+    if (hero == 2)
+        s->SetColor(c->body, c->hit);
+    else
+        s->SetColorSpecial(c->body, c->upArm, c->downArm, c->upLeg, c->downLeg, c->head, c->hit);
+    if (hero == 6) {
+        if (s->claw1) s->claw1->SetActive(true);
+        if (s->claw2) s->claw2->SetActive(true);
+        ProtectHead(s);
+    }
+}
+
+int HeroDamage(int hero) {
+    static const int damage[] = {11, 14, 18, 16, 13, 15, 15, 11};
+    return hero >= 0 && hero < 8 ? damage[hero] : 0;
+}
+
+void PlaceFighter(Stickman* s, Vec2 p) {
+    StickmanPart* first = s ? FirstPart(s) : nullptr;
+    Rigidbody* fb = first ? first->RBody() : nullptr;
+    if (!fb) return;
+    Vec2 delta = p - fb->position();
+    for (auto& ref : s->listStickmanPart)
+        if (StickmanPart* part = ref.get())
+            if (Rigidbody* b = part->RBody()) {
+                b->SetPositionAndRotation(b->position() + delta, b->rotation());
+                b->SetVelocity({0, 0});
+                b->SetAngularVelocity(0);
+            }
+}
+
+Vec2 FirstPartLift(Stickman* s, Vec2 feet) {
+    StickmanPart* first = s ? FirstPart(s) : nullptr;
+    return first ? first->transform().position() - feet : Vec2{0, 0};
+}
+
+void Mute(GameObject* o) {
+    if (!o) return;
+    for (auto* a : o->GetComponentsInChildren<AudioSource>(true)) a->SetEnabled(false);
+}
+
+}  // namespace showcase
+
+// ---- backdrop ----
+
+void ShowcaseBackdrop::Draw(DrawList& list, const Camera2D& camera, int w, int h) {
+    struct Look {
+        Color skyTop, skyBottom, far, near, accent;
+    };
+    static const Look looks[showcase::kFloors] = {
+        {Rgb(96, 170, 232), Rgb(206, 236, 250), Rgb(150, 196, 214), Rgb(110, 170, 120), Rgb(255, 250, 220)},
+        {Rgb(246, 130, 92), Rgb(255, 214, 150), Rgb(196, 110, 110), Rgb(120, 70, 90), Rgb(255, 236, 170)},
+        {Rgb(22, 30, 66), Rgb(70, 72, 132), Rgb(48, 52, 100), Rgb(30, 34, 70), Rgb(240, 240, 210)},
+    };
+    const Look& L = looks[std::clamp(picture, 0, showcase::kFloors - 1)];
+    DrawOrder sky{-100, 0, Space::Screen};
+    list.GradientRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, L.skyTop, L.skyBottom, sky);
+    (void)camera;
+    DrawOrder at{-90, 0, Space::World};
+    float x0 = center.x - width * 0.5f, x1 = center.x + width * 0.5f;
+    // Sun or moon.
+    list.FillCircle({center.x + width * 0.22f, center.y + 15}, 2.6f, L.accent, at);
+    if (picture == 2)
+        for (int i = 0; i < 24; ++i) {
+            float x = x0 + std::fmod(i * 37.3f, width), y = center.y + 10 + std::fmod(i * 13.7f, 12.0f);
+            list.FillCircle({x, y}, 0.12f, Color(1, 1, 1, 0.8f), at);
+        }
+    // Far skyline: blocks of a few heights.
+    at.order = 1;
+    for (int i = 0; x0 + i * 3.2f < x1; ++i) {
+        float x = x0 + i * 3.2f;
+        float top = center.y + 3 + std::fmod(i * 5.3f, 6.0f);
+        list.FillRect({x, center.y - 12}, {x + 2.9f, top}, L.far, at);
+    }
+    // Near hills.
+    at.order = 2;
+    std::vector<Vec2> hill;
+    hill.push_back({x0, center.y - 12});
+    for (int i = 0; i <= 40; ++i) {
+        float x = x0 + width * i / 40.0f;
+        hill.push_back({x, center.y + 1.2f + 1.6f * std::sin(x * 0.23f) + 0.8f * std::sin(x * 0.61f)});
+    }
+    hill.push_back({x1, center.y - 12});
+    list.FillPolygon(hill, L.near, at);
+}
+
+// ---- VisualMenu ----
+
+void VisualMenu::Start() {
+    // 1.
+    if (spot1) posStart1 = spot1->transform().position();
+    if (spot2) posStart2 = spot2->transform().position();
+    // 2.
+    Random& rnd = Engine::current().random();
+    int floors = static_cast<int>(visualGroundGroup.size());
+    if (floors > 0) {
+        floorIndex = rnd.Range(0, floors);
+        for (int i = 0; i < floors; ++i)
+            if (GameObject* g = visualGroundGroup[i].get()) g->SetActive(i == floorIndex);
+        if (ShowcaseBackdrop* back = bg.get())
+            back->picture = floorIndex < static_cast<int>(sprNen.size()) ? sprNen[floorIndex] : floorIndex;
+    }
+    // 3.
+    if (!checkSinhStick || stickmanPrefab.empty()) {
+        if (Stickman* s = stick1.get()) s->gameObject()->SetActive(false);
+        if (Stickman* s = stick2.get()) s->gameObject()->SetActive(false);
+        return;
+    }
+    // 4.
+    b = rnd.Range(1, 3);
+    GameData* gd = GameData::instance();
+    auto spawn = [&](Vec2 at, int look) -> Stickman* {
+        GameObject* o = Instantiate(stickmanPrefab, at, 0);
+        Stickman* s = o ? o->GetComponent<Stickman>() : nullptr;
+        if (!s) {
+            LogError("the fighter template gave no fighter for the showcase");
+            if (o) Destroy(o);
+            return nullptr;
+        }
+        s->isBot = true;
+        if (StickmanMovement* m = s->movement.get()) m->SetLookSide(look);
+        return s;
+    };
+    Stickman* s1 = spawn(posStart1, 1);
+    Stickman* s2 = spawn(posStart2, -1);
+    if (!s1 || !s2) return;
+    stick1 = s1;
+    stick2 = s2;
+    lift1 = showcase::FirstPartLift(s1, posStart1);
+    lift2 = showcase::FirstPartLift(s2, posStart2);
+    // 5.
+    showcase::DressHero(s1, 3);
+    if (s1->dai) s1->dai->gameObject()->SetActive(false);
+    s1->currentHealth = s1->maxHealth = 10 * (gd ? gd->GetHeroLevel(3, true) : 0) + 180;
+    s1->specialAttackTime = 1;
+    s1->SetDelayShoot(1);
+    s1->heroID = 3;
+    s1->gameObject()->name = "Bot1";
+    s1->allyFlag = 0;
+    s1->maxHealth = 500;
+    // 6.
+    showcase::DressHero(s2, 5);
+    s2->currentHealth = s2->maxHealth = 10 * (gd ? gd->GetHeroLevel(5, true) : 0) + 170;
+    s2->heroID = 5;
+    if (!khien.empty() && s2->Holder) {
+        GameObject* wo = Instantiate(khien, posStart2, 0);
+        if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
+            showcase::Mute(wo);
+            s2->Holder->PickUpWeapon(w, true);
+        } else if (wo) {
+            Destroy(wo);
+        }
+    }
+    s2->unarmedAttackDamage = (gd ? gd->GetHeroLevel(5, true) : 0) + 15;
+    s2->gameObject()->name = "Bot2";
+    s2->allyFlag = 1;
+    s2->maxHealth = 500;
+    // 7.
+    SetupBrain(s1, s2, b);
+    SetupBrain(s2, s1, 3 - b);
+    for (Stickman* s : {s1, s2}) {
+        s->sAI->attackRate = rnd.Range(0.08f, 0.12f);
+        s->sAI->weaponAttackRange = rnd.Range(4.5f, 5.0f);
+        s->demo = true;
+        showcase::Mute(s->gameObject());
+    }
+}
+
+void VisualMenu::AgainPosStick() {
+    if (Stickman* s = stick1.get()) showcase::PlaceFighter(s, posStart1 + lift1);
+    if (Stickman* s = stick2.get()) showcase::PlaceFighter(s, posStart2 + lift2);
+}
+
+// ---- bounds ----
+
+void ResetPosDemoStickMan::OnTriggerEnter(Collider* other) {
+    if (!other) return;
+    GameObject* o = other->gameObject();
+    if (o->CompareTag("Stickman")) {
+        if (mode) {
+            if (ShopPlayer* sp = Selectplayer.get()) sp->AgainPosStick();
+            return;
+        }
+        VisualMenu* v = visual.get();
+        if (!v) {
+            GameObject* root = gameObject();
+            while (root->transform().parent()) root = root->transform().parent();
+            v = root->GetComponent<VisualMenu>();
+        }
+        if (v) v->AgainPosStick();
+        return;
+    }
+    GameObject* root = o;
+    while (root->transform().parent()) root = root->transform().parent();
+    if (root->GetComponent<Weapon>()) Destroy(o == root ? o : root);
+}
+
+// ---- building ----
+
+VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighters) {
+    GameObject* root = scene.CreateObject("VisualMenu");
+    root->transform().localPosition = opt.center;
+    auto* v = root->AddComponent<VisualMenu>();
+    v->checkSinhStick = fighters;
+    auto* back = root->AddComponent<ShowcaseBackdrop>();
+    back->center = opt.center;
+    back->width = opt.width * 4;
+    v->bg = back;
+    const float half = opt.width * 0.5f;
+    for (int i = 0; i < showcase::kFloors; ++i) {
+        const FloorLook& L = kFloorLooks[i];
+        GameObject* floor = scene.CreateObject("Floor" + std::to_string(i), root);
+        floor->tag = "Ground";
+        floor->layer = Layers::Ground;
+        floor->transform().localPosition = {0, -1.5f};
+        floor->AddComponent<BoxCollider>()->size = {opt.width, 3};
+        Box(scene, floor, "Body", {0, -0.3f}, {opt.width, 2.4f}, L.body, -10);
+        Box(scene, floor, "Top", {0, 1.1f}, {opt.width + 0.4f, 0.8f}, L.top, -9);
+        for (int k = 0; k < 6; ++k)
+            Box(scene, floor, "Trim", {-half + opt.width * (k + 0.5f) / 6.0f, -0.4f},
+                {opt.width / 9.0f, 0.3f}, L.trim, -9);
+        v->visualGroundGroup.push_back(floor);
+        v->sprNen.push_back(i);
+    }
+    GameObject* s1 = scene.CreateObject("Stick1Start", root);
+    s1->transform().localPosition = {-half * 0.35f, 0.2f};
+    GameObject* s2 = scene.CreateObject("Stick2Start", root);
+    s2->transform().localPosition = {half * 0.35f, 0.2f};
+    v->spot1 = s1;
+    v->spot2 = s2;
+    // Bounds: under the floor and beyond both ends.
+    Bound(scene, root, "BoundBottom", {0, -16}, {opt.width * 4, 4});
+    Bound(scene, root, "BoundLeft", {-half - 14, 0}, {4, 60});
+    Bound(scene, root, "BoundRight", {half + 14, 0}, {4, 60});
+    if (opt.withCamera) {
+        GameObject* cam = scene.CreateObject("ShowcaseCamera");
+        cam->transform().localPosition = opt.center + opt.viewOffset;
+        cam->AddComponent<ViewCamera>()->orthographicSize = opt.viewHalfHeight;
+    }
+    return v;
+}
+
+}  // namespace rb
