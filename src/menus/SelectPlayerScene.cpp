@@ -178,7 +178,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     ArenaOptions arena;
     arena.width = 30;
     arena.viewHalfHeight = 10.5f;
-    arena.viewOffset = {0, 3.6f};
+    arena.viewOffset = {0, 2.0f};
     VisualMenu* visual = BuildMenuShowcase(scene, arena, false);
 
     GameObject* spObj = scene.CreateObject("ShopPlayer");
@@ -204,7 +204,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "SelectPlayerCanvas");
     auto* captions = canvas->AddComponent<SelectPlayerMultiLanguage>();
 
-    // Top bar: back, title, coins.
+    // Top bar: back, title, coins; the top centre is the banner ad's.
     UiButton* back = AddButton(canvas, "Back", Anchor::TopLeft, {36, -30}, {130, 130}, "",
                                ButtonStyle::Round(Icon::Back, theme::PanelLight));
     back->onClick.Add([sp = Ref<ShopPlayer>(sp)] {
@@ -215,8 +215,8 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     ribbon.bevel = 10;
     ribbon.gloss = 0.7f;
     ribbon.shadowColor = theme::Shadow;
-    UiImage* title = AddImage(canvas, "Title", Anchor::Top, {0, -28}, {760, 150}, ribbon);
-    UiLabel* titleText = AddLabel(title, "Text", Anchor::Top, {0, -14}, {700, 80}, "", LabelStyle::Title(62));
+    UiImage* title = AddImage(canvas, "Title", Anchor::Top, {0, -122}, {700, 140}, ribbon);
+    UiLabel* titleText = AddLabel(title, "Text", Anchor::Top, {0, -12}, {640, 76}, "", LabelStyle::Title(56));
     captions->Bind("namedialog", titleText);
     UiLabel* mode = AddLabel(title, "Mode", Anchor::Bottom, {0, 12}, {600, 50}, "", Caption(38, kGoldText));
     sp->showModel = mode;

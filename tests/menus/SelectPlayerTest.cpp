@@ -1,0 +1,280 @@
+#include <gtest/gtest.h>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanPart.h"
+#include "menus/MenuLinks.h"
+#include "menus/SelectPlayerFixture.h"
+#include "menus/Showcase.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
+#include "weapons/Weapon.h"
+
+using namespace rb;
+using rb::test::SelectPlayerTest;
+
+namespace {
+bool Shown(const Ref<UiButton>& b) {
+    return b && b->gameObject()->activeSelf();
+}
+}  // namespace
+
+TEST(ShopPlayerStep, WrapsThroughNoneAtBothEnds) {
+    struct Case {
+        int value, contac, count, expected;
+    } cases[] = {
+        {4, 1, 5, -1}, {-1, -1, 5, 4}, {-1, 1, 5, 0}, {2, 0, 5, 1},  // anything but 1 steps back
+        {7, 1, 8, -1}, {-1, -1, 8, 7}, {3, 1, 8, 4},  {9, 1, 5, 0},  // out of range counts as none
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(ShopPlayer::Step(c.value, c.contac, c.count), c.expected)
+            << c.value << " step " << c.contac << " of " << c.count;
+}
+
+TEST_F(SelectPlayerTest, NextOnTheLastWeaponChoosesNoneAndItsPrice) {
+    ShopPlayer::idweapons = 4;
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    ASSERT_EQ(ShopPlayer::idweapons, 4);
+    EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[4]);
+    Wait(0.6);
+    sp->SelectWeapons(1);
+    EXPECT_EQ(ShopPlayer::idweapons, -1);
+    EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[5]);
+    Wait(0.6);
+    sp->SelectWeapons(-1);
+    EXPECT_EQ(ShopPlayer::idweapons, 4);
+    // The preview fighter holds the chosen weapon.
+    Stickman* p = sp->controlStickman.get();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->HasWeapon());
+}
+
+TEST_F(SelectPlayerTest, ASecondPressWithinHalfASecondIsIgnored) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    Wait(0.6);
+    sp->SelectSkill(1);
+    EXPECT_EQ(ShopPlayer::idskill, 0);
+    Wait(0.3);
+    sp->SelectSkill(1);
+    EXPECT_EQ(ShopPlayer::idskill, 0) << "pressed again within the lock";
+    Wait(0.3);
+    sp->SelectSkill(1);
+    EXPECT_EQ(ShopPlayer::idskill, 1);
+}
+
+TEST_F(SelectPlayerTest, FreeHeroesStartFreeWithAPricedWeaponOthersShowPaidAndTry) {
+    struct Case {
+        int hero;
+        bool paid;
+    } cases[] = {{2, false}, {1, false}, {7, false}, {-1, true}, {0, true}};
+    for (const Case& c : cases) {
+        ShopPlayer::idskill = c.hero;
+        ShopPlayer::idweapons = 2;
+        ShopPlayer* sp = Open();
+        ASSERT_NE(sp, nullptr);
+        EXPECT_GT(sp->CountGoldPrice, 0);
+        EXPECT_EQ(Shown(sp->lestgoPrice), c.paid) << "hero " << c.hero;
+        EXPECT_EQ(Shown(sp->ChoiThu), c.paid) << "hero " << c.hero;
+        EXPECT_EQ(Shown(sp->lestgoFree), !c.paid) << "hero " << c.hero;
+    }
+}
+
+TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
+    ShopPlayer::idskill = 0;
+    ShopPlayer::idweapons = 1;
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    const int total = sp->CountGoldPrice;
+    ASSERT_EQ(total, sp->priceWeapons[1] + sp->HeroPrice(0));
+    data().SetCoin(total + 40);
+    sp->ClickBuyCoin();
+    sp->ClickBuyCoin();  // pressed again while the match loads
+    EXPECT_EQ(data().Coin(), 40);
+    EXPECT_TRUE(data().PlayerOwned(0));
+    EXPECT_TRUE(data().HasHero(0)) << "the heroes shop would sell it again";
+    EXPECT_EQ(GameConfig::UsingHero(), 0);
+    EXPECT_EQ(Events("loadout").size(), 1u);
+    // A later visit: the hero is free, the weapon is not.
+    ShopPlayer::idskill = 0;
+    ShopPlayer::idweapons = 1;
+    sp = Open(-1);
+    ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(sp->GoldPriceSkill, 0);
+    EXPECT_EQ(sp->CountGoldPrice, sp->priceWeapons[1]);
+    EXPECT_TRUE(Shown(sp->lestgoPrice));
+}
+
+TEST_F(SelectPlayerTest, TooFewCoinsOpenTheCoinShopAndChargeNothing) {
+    int opened = 0;
+    menus::OpenCoinShop.fn = [&opened] { ++opened; };
+    ShopPlayer::idskill = 4;
+    ShopPlayer::idweapons = 0;
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    data().SetCoin(sp->CountGoldPrice - 1);
+    sp->ClickBuyCoin();
+    menus::OpenCoinShop.fn = nullptr;
+    EXPECT_EQ(opened, 1);
+    EXPECT_EQ(data().Coin(), sp->CountGoldPrice - 1);
+    EXPECT_FALSE(data().PlayerOwned(4));
+    EXPECT_TRUE(Events("loadout").empty());
+    EXPECT_FALSE(engine->fading());
+}
+
+TEST_F(SelectPlayerTest, TheFreeStartRefusesALoadoutWithAPrice) {
+    ShopPlayer::idskill = -1;
+    ShopPlayer::idweapons = 3;
+    ShopPlayer* sp = Open(5000);
+    ASSERT_NE(sp, nullptr);
+    sp->ClickLestGo();
+    EXPECT_TRUE(Events("loadout").empty());
+    EXPECT_EQ(data().Coin(), 5000);
+    // With nothing to pay it starts the campaign at the furthest level.
+    Wait(0.6);
+    sp->SelectWeapons(1);
+    ASSERT_EQ(ShopPlayer::idweapons, 4);
+    Wait(0.6);
+    sp->SelectWeapons(1);
+    ASSERT_EQ(sp->CountGoldPrice, 0);
+    sp->ClickLestGo();
+    ASSERT_EQ(Events("loadout").size(), 1u);
+    EXPECT_EQ(GameConfig::instance()->SelectingMode, 0);
+    EXPECT_EQ(GameConfig::instance()->SelectingLevel, GameConfig::CurrentHighestLevel());
+}
+
+TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
+    using A = SimulatedAdService::AutoAnswer;
+    struct Case {
+        A answer;
+        bool starts;
+    } cases[] = {{A::CloseEarly, false}, {A::WatchToEnd, true}};
+    for (const Case& c : cases) {
+        events.clear();
+        ShopPlayer::IDChoiThu = 0;
+        ShopPlayer::idskill = 4;
+        ShopPlayer::idweapons = -1;
+        ShopPlayer* sp = Open(100);
+        ASSERT_NE(sp, nullptr);
+        KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey, static_cast<int>(c.answer));
+        for (int i = 0; i < 5; ++i) {
+            engine->Frame(0.02f);
+            ASSERT_TRUE(sim->WaitForIdle());
+        }
+        sp->CickChoiThu();
+        for (int i = 0; i < 400 && Events("loadout").empty(); ++i) {
+            engine->Frame(0.02f);
+            ASSERT_TRUE(sim->WaitForIdle());
+        }
+        EXPECT_EQ(Events("loadout").size(), c.starts ? 1u : 0u);
+        EXPECT_EQ(ShopPlayer::IDChoiThu, c.starts ? 1 : 0);
+        EXPECT_EQ(data().Coin(), 100);
+        EXPECT_FALSE(data().PlayerOwned(4));
+        engine->LoadScene("sandbox");
+        engine->Frame(0);
+    }
+}
+
+TEST_F(SelectPlayerTest, BackFromHomeClearsTheLoadoutFromTheLevelSelectKeepsIt) {
+    struct Case {
+        int from;
+        const char* scene;
+        bool kept;
+    } cases[] = {{0, "Home", false}, {1, "SelectLv", true}};
+    for (const Case& c : cases) {
+        ShopPlayer::idSence = c.from;
+        ShopPlayer::idskill = 2;
+        ShopPlayer::idweapons = 1;
+        ShopPlayer* sp = Open();
+        ASSERT_NE(sp, nullptr);
+        sp->ClickBackHome();
+        Wait(1.2);
+        EXPECT_EQ(scene().name(), c.scene);
+        EXPECT_EQ(ShopPlayer::idskill, c.kept ? 2 : -1);
+        EXPECT_EQ(ShopPlayer::idweapons, c.kept ? 1 : -1);
+    }
+}
+
+TEST_F(SelectPlayerTest, NoSuggestionWithoutCoinsUnlessSomethingIsFree) {
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        engine->random().Seed(seed);
+        ShopPlayer::idskill = -1;
+        ShopPlayer::idweapons = -1;
+        Open(0);
+        EXPECT_EQ(ShopPlayer::idskill, -1) << "seed " << seed;
+        EXPECT_EQ(ShopPlayer::idweapons, -1) << "seed " << seed;
+    }
+    // A free weapon is suggested on the seeds that suggest a weapon.
+    int suggested = 0;
+    for (uint64_t seed = 1; seed <= 12; ++seed) {
+        engine->random().Seed(seed);
+        ShopPlayer::idweapons = -1;
+        engine->LoadScene("SelectPlayer");
+        engine->Frame(0);
+        GameData::instance()->SetCoin(0);
+        ShopPlayer::intance->priceWeapons[3] = 0;
+        engine->Frame(0);
+        if (ShopPlayer::idweapons != -1) {
+            EXPECT_EQ(ShopPlayer::idweapons, 3);
+            ++suggested;
+        }
+    }
+    EXPECT_GT(suggested, 0);
+}
+
+TEST_F(SelectPlayerTest, ADeadPreviewBotIsReplacedAndThePlayerFighterNeverRunsOut) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    Stickman* bot = sp->Bottarget.get();
+    Stickman* player = sp->controlStickman.get();
+    ASSERT_TRUE(bot && player);
+    EXPECT_EQ(bot->currentHealth, 50);
+    const int spawned = sp->botsSpawned;
+    bot->TakeDamage(player, 20, nullptr);
+    EXPECT_EQ(bot->currentHealth, 30) << "the sparring bot keeps its losses";
+    Wait(0.2);
+    bot->TakeDamage(player, 40, nullptr);
+    EXPECT_EQ(sp->botsSpawned, spawned + 1);
+    Stickman* fresh = sp->Bottarget.get();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh, bot);
+    EXPECT_EQ(fresh->sAI->TargetStickman(), player);
+    player->TakeDamage(fresh, 30, nullptr);
+    EXPECT_EQ(player->currentHealth, 100);
+}
+
+TEST_F(SelectPlayerTest, AtMostFiveLooseWeaponsLieInTheArena) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    for (int i = 0; i < 12; ++i) {
+        sp->SinhVukhi();
+        engine->Frame(0.02f);
+        int loose = 0;
+        for (auto& w : sp->vukhiAll)
+            if (w && !w->HasOwner()) ++loose;
+        EXPECT_LE(loose, 5) << "after drop " << i;
+    }
+    Weapon* newest = sp->vukhiAll.front().get();
+    sp->SinhVukhi();
+    EXPECT_NE(newest, nullptr);
+    EXPECT_TRUE(std::any_of(sp->vukhiAll.begin(), sp->vukhiAll.end(), [newest](const Ref<Weapon>& w) {
+        return w.get() == newest;
+    })) << "the newest but one was removed";
+}
+
+TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    Stickman* bot = sp->Bottarget.get();
+    ASSERT_NE(bot, nullptr);
+    Steps(30);
+    showcase::PlaceFighter(bot, {30, 4});  // past the right end of the floor
+    bool back = false;
+    for (int i = 0; i < 300 && !back; ++i) {
+        Steps(1);
+        Vec2 h = bot->hip->transform().position();
+        back = std::abs(h.x - sp->posBot.x) < 2 && h.y > 0;
+    }
+    EXPECT_TRUE(back);
+}
