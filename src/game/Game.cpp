@@ -29,7 +29,11 @@
 #include "match/MatchHooks.h"
 #include "match/MatchHud.h"
 #include "match/SupplyBox.h"
+#include "menus/HeroHelp.h"
 #include "menus/PlaceholderScenes.h"
+#include "menus/SelectPlayerScene.h"
+#include "menus/ShopPlayer.h"
+#include "menus/Showcase.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -94,6 +98,10 @@ void RegisterComponentTypes() {
     r.Register<IngameMultiLanguage>("IngameMultiLanguage");
     r.Register<ShowAds>("ShowAds");
     r.Register<Bridge>("Bridge");
+    r.Register<ShopPlayer>("ShopPlayer");
+    r.Register<VisualMenu>("VisualMenu");
+    r.Register<ResetPosDemoStickMan>("ResetPosDemoStickMan");
+    r.Register<HeroHelpUI>("HeroHelpUI");
 }
 
 namespace {
@@ -193,6 +201,7 @@ void RegisterScenes(Engine& engine) {
     RegisterFighterSandbox(engine);
     engine.RegisterScene("gameplay", BuildGameplayScene);
     engine.RegisterScene("AdsPreview", BuildAdsPreviewScene);
+    RegisterSelectPlayerScene(engine, EnsurePersistentObjects);
 }
 
 GameHooks Hooks() {
