@@ -1,5 +1,7 @@
 #include "tutorial/TutorialController.h"
 
+#include <algorithm>
+
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
@@ -10,6 +12,7 @@
 #include "match/Controller.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
@@ -204,7 +207,11 @@ void TutorialController::StartTutorialStage(int stage) {
     Show(rightJoyStick, stage != 0);
     Show(stage1, stage == 0);
     Show(stage2, stage != 0);
-    if (stage == 0) ShowOnly(groupMoveRight.get());
+    if (stage == 0) {
+        ShowOnly(groupMoveRight.get());
+        // The controls show the pad when they start; the first lessons are without it.
+        Show(touchAttackObject, false);
+    }
     if (stage == 1) Show(rightstick, true);
     // The booster lessons follow a short fight.
     if (stage == 2) Invoke("ToHeal", boosterLessonDelay, [this] { CompleteCheckPoint(2, 0); });
@@ -443,6 +450,12 @@ void TutorialController::Update() {
                            : mine + Vec2{static_cast<float>(me->movement->look), 0};
         me->movement->TouchAttack(target);
     }
+    if (playingstage == 0 && playingcheckpoint == 3 && Stage() == 0 && CrouchHeld()) {
+        crouchHeld_ += Engine::current().timeState().deltaTime;
+        if (crouchHeld_ >= crouchHoldSeconds) CompleteCheckPoint(0, 3);
+    } else {
+        crouchHeld_ = 0;
+    }
     for (auto& c : checkpoints)
         if (TutorialCheckpoint* cp = c.get())
             if (GameObject* m = cp->marker.get()) {
@@ -452,6 +465,18 @@ void TutorialController::Update() {
             }
 }
 
+bool TutorialController::CrouchHeld() const {
+    Stickman* me = controlStickman.get();
+    if (!me || !me->isAlive() || !me->CheckGrounded()) return false;
+    // The same reading of the controls as the fighter's crouch.
+    float y = 0;
+    if (Controller* ctl = Controller::instance())
+        if (UiJoystick* j = ctl->movementJoystick.get()) y = j->value().y;
+    if (Input::GetKey(Input::Key::Down)) y = -1;
+    if (Input::LeftStick().Length() > 0.2f) y = std::min(y, Input::LeftStick().y);
+    return y < -0.4f;
+}
+
 // ---- checkpoint zones ----
 
 void TutorialCheckpoint::OnTriggerEnter(Collider* other) {
@@ -459,7 +484,6 @@ void TutorialCheckpoint::OnTriggerEnter(Collider* other) {
     auto* part = other->gameObject()->GetComponentInParent<StickmanPart>();
     Stickman* s = part ? part->stickman.get() : nullptr;
     if (!s) return;
-    if (headOnly && s->head.get() != part->gameObject()) return;
     TutorialController* t = tController ? tController.get() : TutorialController::instance();
     if (t) t->CompleteCheckPoint(stage, checkpoint);
 }

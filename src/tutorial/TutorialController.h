@@ -36,6 +36,9 @@ class TutorialController : public GameplayController {
     Ref<GameObject> continuebutton, tomenubutton, rewardGroup;
     Ref<GameObject> groupMoveRight, groupMoveLeft, groupJump, groupCrounch, groupMoveHere;
     Vec2 moveHerePosition{};
+    // Seconds the stick is held down for the crouch lesson (a walk dips the body as low as a crouch,
+    // so that lesson listens to the controls rather than a zone).
+    float crouchHoldSeconds = 0.3f;
     // Seconds of "fightenemy" before the booster lessons begin.
     float boosterLessonDelay = 3.0f;
     // Seconds after a booster before the next one is shown.
@@ -83,6 +86,8 @@ class TutorialController : public GameplayController {
     void ShowOnly(GameObject* group);
     void Say(const std::string& key);
     void SetAI(bool on);
+    bool CrouchHeld() const;
+    float crouchHeld_ = 0;
     bool passive_ = false;  // a stand-in inside another match scene: only answers instance()
 };
 
@@ -93,8 +98,6 @@ class TutorialCheckpoint : public Component {
     Ref<TutorialController> tController;
     int stage = 0;
     int checkpoint = 0;
-    // Only a head counts (the crouch zone: walking carries every other part through it).
-    bool headOnly = false;
     Ref<GameObject> marker;  // shown while this checkpoint is awaited
     void OnTriggerEnter(Collider* other) override;
 };

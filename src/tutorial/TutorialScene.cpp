@@ -327,8 +327,6 @@ GameObject* BuildTutorialArena(Scene& scene, TutorialController* tc) {
     Zone(root, tc, "ZoneRight", 0, 0, {arena::kRightZoneX - w, 0}, {arena::kRightZoneX + w, 12}, true);
     Zone(root, tc, "ZoneLeft", 0, 1, {arena::kLeftZoneX - w, 0}, {arena::kLeftZoneX + w, 12}, true);
     Zone(root, tc, "ZoneJump", 0, 2, {-39, arena::kJumpZoneBottom}, {39, arena::kJumpZoneTop}, false);
-    Zone(root, tc, "ZoneCrouch", 0, 3, {-39, arena::kCrouchZoneBottom}, {39, arena::kCrouchZoneTop}, false)
-        ->headOnly = true;
     if (tc) tc->MapTutorial = piece;
     return root;
 }

@@ -19,15 +19,13 @@ GameObject* BuildTutorialArena(Scene& scene, TutorialController* tc);
 // Where the arena's zones lie, for the hints and the tests. The floor's top is at y = 0.
 namespace tutorial_arena {
 inline constexpr float kPlayerX = 0;
-inline constexpr float kBotX = 14;
+inline constexpr float kBotX = 24;        // beyond the right zone: a bot standing in a zone would report it
 inline constexpr float kRightZoneX = 14;  // walk right into it
 inline constexpr float kLeftZoneX = -14;  // then left
 inline constexpr float kZoneWidth = 3;
-inline constexpr float kJumpZoneBottom = 9.5f;  // above any standing head, below a jump's top
-inline constexpr float kJumpZoneTop = 16;
-// The crouch band: only a head counts, and a standing head stays above it.
-inline constexpr float kCrouchZoneBottom = 0;
-inline constexpr float kCrouchZoneTop = 4.2f;
+// A standing head is at 7.4 (9.5 while a new fighter drops in), a jumping one reaches 13.4.
+inline constexpr float kJumpZoneBottom = 11;
+inline constexpr float kJumpZoneTop = 17;
 }  // namespace tutorial_arena
 
 }  // namespace rb
