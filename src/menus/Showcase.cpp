@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "ai/StickmanAI.h"
+#include "fighter/SandboxScene.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
@@ -13,6 +14,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera2D.h"
@@ -372,6 +374,11 @@ VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighte
     root->transform().localPosition = opt.center;
     auto* v = root->AddComponent<VisualMenu>();
     v->checkSinhStick = fighters;
+    if (fighters) {
+        v->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+        v->khien = Template::FromContent("weapons/hero/shield.json");
+        scene.System<PhysicsWorld>().SetGravity(FighterGravity(v->stickmanPrefab));
+    }
     auto* back = root->AddComponent<ShowcaseBackdrop>();
     back->center = opt.center;
     back->width = opt.width * 4;
