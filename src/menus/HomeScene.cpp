@@ -41,7 +41,7 @@ class HomeBackdrop : public UiGraphic {
         p.FillCircle(c, 260, Color(1, 0.85f, 0.55f, 0.08f));
         p.FillCircle(c, 160, Color(1, 0.85f, 0.55f, 0.08f));
         // Skyline.
-        const float ground = r.min.y + 330;
+        const float ground = r.min.y + 380;
         float x = r.min.x;
         int k = 0;
         while (x < r.max.x) {
@@ -165,8 +165,9 @@ UiRect* Dialog(Parent parent, const char* name, Vec2 size, Color ribbon, UiLabel
     return card->GetComponent<UiRect>();
 }
 
-UiButton* MainButton(Parent parent, const char* name, Vec2 at, Vec2 size, Color color, Icon icon, float text) {
-    ButtonStyle st{.color = color, .cornerRadius = 44, .bevel = 14, .textSize = text, .icon = icon};
+UiButton* MainButton(Parent parent, const char* name, Vec2 at, Vec2 size, Color color, Icon icon, float text,
+                     Color iconColor = theme::Text) {
+    ButtonStyle st{.color = color, .cornerRadius = 44, .bevel = 14, .textSize = text, .icon = icon, .iconColor = iconColor};
     st.iconSize = size.y * 0.46f;
     return AddButton(parent, name, Anchor::Bottom, at, size, " ", st);
 }
@@ -187,7 +188,7 @@ void BuildHomeScene(Scene& scene) {
 
     UiRect* sky = AddStretch(canvas, "Backdrop");
     sky->gameObject()->AddComponent<HomeBackdrop>();
-    UiRect* brawl = AddRect(canvas, "Danhnhau", Anchor::Bottom, {0, 180}, {900, 420});
+    UiRect* brawl = AddRect(canvas, "Danhnhau", Anchor::Bottom, {0, 370}, {900, 420});
     brawl->gameObject()->AddComponent<HomeBrawl>();
     home->objDanhnhau = brawl;
     brawl->gameObject()->SetActive(false);
@@ -196,7 +197,7 @@ void BuildHomeScene(Scene& scene) {
     UiRect* panel = AddStretch(canvas, "ObjHome");
     home->ObjHome = panel;
 
-    UiRect* title = AddRect(panel, "NameGame", Anchor::Top, {0, -60}, {1200, 250});
+    UiRect* title = AddRect(panel, "NameGame", Anchor::Top, {0, -112}, {1200, 230});
     home->namegame = title;
     LabelStyle ts = LabelStyle::Title(210);
     ts.color = kGold;
@@ -206,7 +207,7 @@ void BuildHomeScene(Scene& scene) {
     AddLabel(title, "Shadow", Anchor::Stretch, {0, -14}, {}, "[b]RAGBRAWL",
              {.size = 210, .color = Color(0.12f, 0.03f, 0.10f, 0.7f), .bold = true});
     AddLabel(title, "Logo", Anchor::Stretch, {}, {}, "[b]RAGBRAWL", ts);  // the game's name, not translated
-    AddIcon(title, "Fist", Anchor::Right, {40, 70}, {110, 110}, Icon::Lightning, Color(1, 0.55f, 0.2f, 1));
+    AddIcon(title, "Fist", Anchor::Right, {90, 60}, {110, 110}, Icon::Lightning, Color(1, 0.55f, 0.2f, 1));
 
     // Gift, top left: the button and its countdown.
     ButtonStyle gs = ButtonStyle::Round(Icon::None, theme::Orange);
@@ -227,7 +228,7 @@ void BuildHomeScene(Scene& scene) {
     On(setting, home, &HomeNew::ClickSetting);
 
     // Best score over the play button.
-    UiRect* best = AddRect(panel, "Best", Anchor::Bottom, {0, 300}, {560, 74});
+    UiRect* best = AddRect(panel, "Best", Anchor::Bottom, {0, 292}, {560, 74});
     AddImage(best, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.78f)));
     AddIcon(best, "Star", Anchor::Left, {14, 0}, {56, 56}, Icon::Star, kGold);
     home->BestScore = AddLabel(best, "Score", Anchor::Stretch, {40, 0}, {-90, -8}, "", Caption(42, kGold));
@@ -235,7 +236,7 @@ void BuildHomeScene(Scene& scene) {
     // The three routes.
     UiButton* story = MainButton(panel, "BtStory", {-600, 70}, {500, 180}, theme::Orange, Icon::Sword, 60);
     UiButton* play = MainButton(panel, "BtPlay", {0, 60}, {600, 210}, theme::Green, Icon::Play, 72);
-    UiButton* shop = MainButton(panel, "BtShop", {600, 70}, {500, 180}, theme::Blue, Icon::Coin, 60);
+    UiButton* shop = MainButton(panel, "BtShop", {600, 70}, {500, 180}, theme::Blue, Icon::Coin, 60, kGold);
     home->btPlayButton = play;
     home->btPlay = AddScaleTween(play, {0.86f, 0.86f}, {1, 1}, 0.3f);
     home->btstoy = AddScaleTween(story, {0.86f, 0.86f}, {1, 1}, 0.3f);

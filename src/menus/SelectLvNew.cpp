@@ -112,7 +112,7 @@ void ChaptermanagerNew::Update() {
 
 void ChaptermanagerNew::PlayGame(int iddata) {
     GameData* gd = GameData::instance();
-    if (!gd || !gd->CheckHasLevel(idChapter, iddata)) {
+    if (!gd || iddata < 0 || iddata >= gd->GetLevelCount(idChapter) || !gd->CheckHasLevel(idChapter, iddata)) {
         LogWarning("chapter ", idChapter, ": level ", iddata, " is not open to play");
         return;
     }

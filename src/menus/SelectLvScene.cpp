@@ -183,7 +183,8 @@ void BuildSelectLvScene(Scene& scene) {
     back->onClick.Add([scrollRef] {
         if (AutoScroll* a = scrollRef.get()) a->ClickBtBack();
     });
-    UiLabel* title = AddLabel(canvas, "Title", Anchor::Top, {0, -40}, {900, 120}, "", Caption(84));
+    UiLabel* title = AddLabel(canvas, "Title", Anchor::TopLeft, {364, -36}, {270, 120}, "",
+                              Caption(64, theme::Text, TextAlign::Left));  // the top centre is the banner's
     // The chapters need the level document, which the progress object reads when it wakes: they
     // are made when this wakes, after it.
     canvas->AddComponent<ChapterBuilder>(canvas, scroll, captions);

@@ -1,0 +1,234 @@
+#include <gtest/gtest.h>
+
+#include "menus/HomeNew.h"
+#include "menus/MenuLinks.h"
+#include "menus/ShopPlayer.h"
+#include "platform/core/Engine.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "progress/GiftTimer.h"
+#include "progress/Localization.h"
+#include "support/GameFixture.h"
+
+using namespace rb;
+
+namespace {
+
+class HomeTest : public test::GameTest {
+  protected:
+    HomeNew* home = nullptr;
+    GameData* gd = nullptr;
+    std::function<void()> reward, noReward;
+    int videos = 0;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        TimeEnegry::now = [] { return TimeEnegry::Clock::time_point{std::chrono::hours{24 * 20000}}; };
+    }
+    void TearDown() override {
+        TimeEnegry::now = nullptr;
+        menus::OpenPackShop.fn = nullptr;
+        GameTest::TearDown();
+    }
+    void Load() {
+        engine->LoadScene("Home");
+        engine->Frame(0);
+        engine->Frame(0);
+        home = scene().FindObjectOfType<HomeNew>();
+        gd = GameData::instance();
+        ASSERT_NE(home, nullptr);
+        ASSERT_NE(gd, nullptr);
+        ASSERT_TRUE(home->timer);
+        home->showRewardedVideo = [this](std::function<void()> r, std::function<void()> n) {
+            ++videos;
+            reward = std::move(r);
+            noReward = std::move(n);
+        };
+    }
+    static bool Shown(const Component* c) { return c && c->gameObject()->activeInHierarchy(); }
+    // Runs the countdown out; the gift is then on offer.
+    void GiftReady() {
+        home->timer->timer = 0.01f;
+        engine->Frame(0.02f);
+        ASSERT_TRUE(home->giftReady());
+    }
+    void OpenGift() {
+        home->ClickGift();
+        engine->RunFor(0.4, 0.05f);
+    }
+};
+
+TEST_F(HomeTest, StartShowsTheBestScoreTheSettingsAndAnIdleGift) {
+    Load();
+    gd->SetEndlessBest(42);
+    GameConfig::SetSound(0.25f);
+    GameConfig::SetMusic(0.75f);
+    EXPECT_EQ(home->showTimeGift->text, "20:00");  // the first visit ever
+    Load();  // again, with the values above stored
+    EXPECT_EQ(home->BestScore->text, Text("highscorez") + "42");
+    EXPECT_FLOAT_EQ(home->soundBar->value(), 0.25f);
+    EXPECT_FLOAT_EQ(home->musicBar->value(), 0.75f);
+    EXPECT_FALSE(home->btGift->interactable);
+    EXPECT_EQ(home->giftClip(), "off");
+    EXPECT_TRUE(home->titleClip() == "idle_1" || home->titleClip() == "idle_2");
+    EXPECT_TRUE(Shown(home->objDanhnhau.get()));
+    EXPECT_TRUE(Shown(home->showTimeGift.get()));
+}
+
+TEST_F(HomeTest, AReadyGiftOpensItsDialogAndTheClaimPaysOnceAndRestartsTheCountdown) {
+    Load();
+    GiftReady();
+    EXPECT_TRUE(home->btGift->interactable);
+    EXPECT_EQ(home->giftClip(), "on");
+    EXPECT_TRUE(home->giftClipLoops());
+    EXPECT_FALSE(Shown(home->showTimeGift.get()));
+
+    OpenGift();
+    EXPECT_TRUE(Shown(home->DailogGift.get()));
+    EXPECT_FALSE(Shown(home->ObjHome.get()));
+    const int before = gd->Coin();
+    home->ReceiveGift(0);
+    EXPECT_EQ(gd->Coin(), before + HomeNew::kGiftCoins);
+    EXPECT_FALSE(home->timer->checkGift);
+    EXPECT_FLOAT_EQ(home->timer->timer, TimeEnegry::kGiftSeconds);
+    EXPECT_FALSE(Shown(home->DailogGift.get()));
+    EXPECT_TRUE(Shown(home->ObjHome.get()));
+    EXPECT_TRUE(Shown(home->showTimeGift.get()));
+    EXPECT_FALSE(home->btGift->interactable);
+    EXPECT_EQ(home->giftClip(), "off");
+
+    home->ReceiveGift(0);  // a second tap on the same gift
+    home->ReceiveGift(1);
+    EXPECT_EQ(gd->Coin(), before + HomeNew::kGiftCoins);
+    EXPECT_EQ(videos, 0);
+}
+
+TEST_F(HomeTest, TheVideoGiftPaysFourTimesOnlyWhenTheRewardComes) {
+    Load();
+    GiftReady();
+    OpenGift();
+    const int before = gd->Coin();
+    home->ReceiveGift(1);
+    ASSERT_EQ(videos, 1);
+    noReward();
+    EXPECT_EQ(gd->Coin(), before);
+    EXPECT_TRUE(Shown(home->DailogGift.get()));
+    EXPECT_TRUE(home->giftReady());
+
+    home->ReceiveGift(1);
+    ASSERT_EQ(videos, 2);
+    reward();
+    EXPECT_EQ(gd->Coin(), before + 4 * HomeNew::kGiftCoins);
+    EXPECT_FALSE(home->giftReady());
+    EXPECT_FALSE(Shown(home->DailogGift.get()));
+}
+
+TEST_F(HomeTest, AClaimWhileTheVideoRunsIsRefusedSoTheGiftIsPaidOnce) {
+    Load();
+    GiftReady();
+    OpenGift();
+    const int before = gd->Coin();
+    home->ReceiveGift(1);
+    home->ReceiveGift(0);
+    EXPECT_EQ(gd->Coin(), before);
+    reward();
+    EXPECT_EQ(gd->Coin(), before + HomeNew::kVideoGiftCoins);
+    reward();  // a late duplicate of the same answer
+    EXPECT_EQ(gd->Coin(), before + HomeNew::kVideoGiftCoins);
+}
+
+TEST_F(HomeTest, ARewardThatArrivesAfterTheScreenWentStillPaysAndRestartsTheCountdown) {
+    Load();
+    GiftReady();
+    OpenGift();
+    const int before = gd->Coin();
+    home->ReceiveGift(1);
+    engine->LoadScene("SelectLv");
+    engine->Frame(0);
+    engine->Frame(0);
+    reward();
+    EXPECT_EQ(GameData::instance()->Coin(), before + HomeNew::kVideoGiftCoins);
+    EXPECT_FLOAT_EQ(*GameData::instance()->GiftTimerSeconds(), TimeEnegry::kGiftSeconds);
+}
+
+TEST_F(HomeTest, ClosingTheGiftDialogLeavesTheGiftWaiting) {
+    Load();
+    GiftReady();
+    OpenGift();
+    home->OffObjGift(1);
+    EXPECT_TRUE(home->giftReady());
+    EXPECT_TRUE(home->btGift->interactable);
+    EXPECT_EQ(home->giftClip(), "on");
+    EXPECT_FALSE(Shown(home->showTimeGift.get()));
+    EXPECT_FALSE(Shown(home->DailogGift.get()));
+    EXPECT_TRUE(Shown(home->ObjHome.get()));
+}
+
+TEST_F(HomeTest, ThePlayRoutesSetTheRouteAndOpenTheFighterSelect) {
+    const struct {
+        std::function<void(HomeNew&)> click;
+        int idmodel, idSence;
+    } cases[] = {{[](HomeNew& h) { h.ClickBtPlay(); }, 1, 0}, {[](HomeNew& h) { h.ClickPlayStory(); }, 0, 1}};
+    for (const auto& c : cases) {
+        Load();
+        ASSERT_NE(home, nullptr);
+        ShopPlayer::idmodel = -5;
+        ShopPlayer::idSence = -5;
+        c.click(*home);
+        EXPECT_EQ(ShopPlayer::idmodel, c.idmodel);
+        EXPECT_EQ(ShopPlayer::idSence, c.idSence);
+        engine->RunFor(1.2, 0.05f);
+        EXPECT_EQ(scene().name(), "SelectPlayer");
+    }
+}
+
+TEST_F(HomeTest, TheShopOpensAfterItsTweenOnlyForTheRealPress) {
+    Load();
+    int opened = 0;
+    menus::OpenPackShop.fn = [&] { ++opened; };
+    home->ClickShop(0);
+    engine->RunFor(0.5, 0.05f);
+    EXPECT_EQ(opened, 0);
+    home->ClickShop(1);
+    engine->RunFor(0.2, 0.05f);
+    EXPECT_EQ(opened, 0);
+    engine->RunFor(0.2, 0.05f);
+    EXPECT_EQ(opened, 1);
+}
+
+TEST_F(HomeTest, TheLanguageButtonsWrapAtBothEnds) {
+    Load();
+    const int last = static_cast<int>(gd->LanguageList.size()) - 1;
+    const struct {
+        int start;
+        int step;
+        int expected;
+    } cases[] = {{last, 1, 0}, {0, -1, last}, {0, 1, 1}};
+    for (const auto& c : cases) {
+        gd->SetLanguage(c.start);
+        if (c.step > 0)
+            home->NextLanguage();
+        else
+            home->PrevLanguage();
+        EXPECT_EQ(gd->Language(), c.expected);
+        EXPECT_EQ(home->lbLanguage->text, "[b]" + gd->LanguageList[static_cast<size_t>(c.expected)]);
+        EXPECT_EQ(lang::Current(), c.expected);
+    }
+}
+
+TEST_F(HomeTest, TheSettingsPanelSwapsWithTheHomePanelAndItsSlidersStoreTheVolumes) {
+    Load();
+    home->ClickSetting();
+    EXPECT_TRUE(Shown(home->ObjSetting.get()));
+    EXPECT_FALSE(Shown(home->ObjHome.get()));
+    home->soundBar->SetValue(0.4f);
+    home->musicBar->SetValue(0.1f);
+    EXPECT_FLOAT_EQ(GameConfig::Sound(), 0.4f);
+    EXPECT_FLOAT_EQ(GameConfig::Music(), 0.1f);
+    home->ClickBtX();
+    EXPECT_FALSE(Shown(home->ObjSetting.get()));
+    EXPECT_TRUE(Shown(home->ObjHome.get()));
+}
+
+}  // namespace
