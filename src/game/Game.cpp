@@ -29,6 +29,7 @@
 #include "match/MatchHooks.h"
 #include "match/MatchHud.h"
 #include "match/SupplyBox.h"
+#include "menus/HomeNew.h"
 #include "menus/HeroHelp.h"
 #include "menus/PlaceholderScenes.h"
 #include "menus/SelectPlayerScene.h"
@@ -201,6 +202,7 @@ void RegisterScenes(Engine& engine) {
     RegisterFighterSandbox(engine);
     engine.RegisterScene("gameplay", BuildGameplayScene);
     engine.RegisterScene("AdsPreview", BuildAdsPreviewScene);
+    RegisterHomeScenes(engine, EnsurePersistentObjects);
     RegisterSelectPlayerScene(engine, EnsurePersistentObjects);
 }
 
