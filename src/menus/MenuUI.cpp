@@ -1,0 +1,578 @@
+#include "menus/MenuUI.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "match/GameMusicPlayer.h"
+#include "menus/MenuLinks.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/DailyMission.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
+
+namespace rb {
+
+namespace {
+
+GameMusicPlayer* Music() {
+    return GameMusicPlayer::instance();
+}
+
+void Show(const Ref<UiRect>& r, bool on) {
+    if (UiRect* p = r.get()) p->gameObject()->SetActive(on);
+}
+
+bool Shown(const Ref<UiRect>& r) {
+    UiRect* p = r.get();
+    return p && p->gameObject()->activeSelf();
+}
+
+void SetLabel(const Ref<UiLabel>& l, std::string text) {
+    if (UiLabel* p = l.get()) p->SetText(std::move(text));
+}
+
+// The control styles' captions, by CONTROL_STYLE.
+const char* const kControlKeys[] = {"onejoystick", "twojoystick"};
+
+std::string ControlName(int style) {
+    if (style >= 0 && style < 2) return Text(kControlKeys[style]);
+    GameData* gd = GameData::instance();
+    if (gd && style >= 0 && style < static_cast<int>(gd->ControlList.size())) return gd->ControlList[style];
+    return {};
+}
+
+}  // namespace
+
+// ---- MenuUI ----
+
+MenuUI* MenuUI::instance() {
+    return Singleton<MenuUI>::Get();
+}
+
+void MenuUI::Awake() {
+    Singleton<MenuUI>::Register(this, false);
+}
+
+void MenuUI::OnDestroy() {
+    Singleton<MenuUI>::Unregister(this);
+    if (GameData* gd = GameData::instance(); gd && coinListener_) gd->OnChangeCoin.Remove(coinListener_);
+    if (langListener_) lang::OnChanged().Remove(langListener_);
+}
+
+void MenuUI::Start() {
+    GameData* gd = GameData::instance();
+    GameConfig* cfg = GameConfig::instance();
+    // 1.
+    SetMenuLevel(0);
+    Show(menuPanel, true);
+    Show(selectLevelsPanel, false);
+    Show(optionsPanel, false);
+    Show(dailyBonusPanel, false);
+    ShowLanguage();
+    ShowCoins();
+    if (gd) coinListener_ = gd->OnChangeCoin.Add([this](int) { ShowCoins(); });
+    langListener_ = lang::OnChanged().Add([this](int) { ShowLanguage(); });
+    // 2.
+    if (gd && gd->DoneTutorialFirstTime()) {
+        if (auto day = DailyBonusDue(*gd, daily::Today()))
+            ShowDaily(*day);
+        else
+            AfterMenuShown();
+    } else {
+        Show(mVisual, true);
+    }
+    // 4.
+    if (cfg && cfg->fromGameplay) {
+        if (GameMusicPlayer* m = Music()) m->NextClip();
+        cfg->fromGameplay = false;
+        switch (static_cast<GAME_MODE>(cfg->SelectingMode)) {
+            case GAME_MODE::NORMAL: {
+                SelectLevels();
+                const int world = cfg->SelectingWorld;
+                Invoke("ShowLevels", 0.04, [this, world] { ShowLevels(world); });
+                break;
+            }
+            case GAME_MODE::TRYFREE:
+                if (cfg->TryFreeHero == -1)
+                    SelectLevels();
+                else
+                    ShopHeroes();
+                break;
+            case GAME_MODE::ENDLESS:
+                break;
+        }
+    }
+}
+
+void MenuUI::Update() {
+    // A card that came to rest in the middle: the select button's caption follows it.
+    UiScrollSnap* list = worldScrollView.get();
+    if (!list || !Shown(worldsPanel) || worlds_.empty()) return;
+    // Places the cards now, so their scale follows the list even in frames nothing is drawn.
+    if (UiRect* r = list->GetComponent<UiRect>()) list->Arrange(*r);
+    if (!list->settled()) return;
+    if (list->centerIndex() != lastCentered_) {
+        lastCentered_ = list->centerIndex();
+        OnCenterItem();
+    }
+}
+
+void MenuUI::SetMenuLevel(int value) {
+    menuLevel_ = value;
+    // Fighters on the showcase are quieter on the menu and silent under any sub-menu.
+    if (GameConfig* cfg = GameConfig::instance()) cfg->SoundMultiplier = value <= 0 ? 0.25f : 0.0f;
+}
+
+void MenuUI::AfterMenuShown() {
+    Show(mVisual, true);
+    if (offerHero) offerHero();
+}
+
+void MenuUI::PlayButton() {
+    if (GameMusicPlayer* m = Music()) m->PlayButtonSound();
+}
+
+void MenuUI::LoadGame(GAME_MODE gMod, int world, int level) {
+    if (GameConfig* cfg = GameConfig::instance()) {
+        cfg->SelectingMode = static_cast<int>(gMod);
+        cfg->SelectingWorld = world;
+        cfg->SelectingLevel = level;
+    }
+    trace::Emit("loadGame", {{"mode", static_cast<int>(gMod)}, {"world", world}, {"level", level}});
+    Engine::current().LoadSceneWithFade("gameplay");
+}
+
+void MenuUI::Continue() {
+    LoadGame(GAME_MODE::NORMAL, GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel());
+}
+
+void MenuUI::Endless() {
+    LoadGame(GAME_MODE::ENDLESS, -1, -1);
+}
+
+void MenuUI::SelectLevels() {
+    SetMenuLevel(menuLevel_ + 1);
+    Show(menuPanel, false);
+    Show(selectLevelsPanel, true);
+    ShowWorlds();
+}
+
+void MenuUI::BackToMenu() {
+    SetMenuLevel(menuLevel_ - 1);
+    Show(menuPanel, true);
+    Show(selectLevelsPanel, false);
+}
+
+void MenuUI::ShowWorlds() {
+    GameData* gd = GameData::instance();
+    GameConfig* cfg = GameConfig::instance();
+    // 1.
+    for (auto& l : levels_)
+        if (LevelItem* p = l.get()) Destroy(p->gameObject());
+    levels_.clear();
+    Show(worldsPanel, true);
+    Show(levelsPanel, false);
+    // 2.
+    if (!worlds_.empty()) {
+        const int w = cfg ? cfg->SelectingWorld : -1;
+        if (w == -1) return;
+        if (w < 0 || w >= static_cast<int>(worlds_.size())) {
+            LogWarning("world ", w, " has no card; the list stays where it is");
+            return;
+        }
+        playingworld = worlds_[static_cast<size_t>(w)];
+        Invoke("CenterPlayingWorld", 0.05, [this] { CenterPlayingWorld(); });
+        return;
+    }
+    // 3.
+    UiScrollSnap* list = worldScrollView.get();
+    if (!gd || !list || !worldItemPrefab) return;
+    list->SnapTo(0, false);
+    const int highest = GameConfig::CurrentHighestWorld();
+    for (int id = 0; id < gd->GetWorldCount(); ++id) {
+        WorldItem* card = worldItemPrefab(*this, list->gameObject());
+        if (!card) continue;
+        card->SetItem(id, gd->GetWorldStar(id), 3 * gd->GetLevelCount(id), gd->GetWorldPrice(id), this);
+        card->transform().localScale = {1, 1};
+        worlds_.push_back(card);
+        if (id == highest) playingworld = card;
+    }
+    // 4.
+    if (gd->Tutorial() >= 0 && !worlds_.empty()) playingworld = worlds_.front();
+    // Cards that cannot drag leave the list still.
+    list->interactable =
+        std::any_of(worlds_.begin(), worlds_.end(), [](const Ref<WorldItem>& w) { return w && w->dragger; });
+    Invoke("CenterPlayingWorld", 0.05, [this] { CenterPlayingWorld(); });
+}
+
+void MenuUI::CenterPlayingWorld() {
+    WorldItem* w = playingworld.get();
+    UiScrollSnap* list = worldScrollView.get();
+    if (!w || !list) return;
+    for (size_t i = 0; i < worlds_.size(); ++i)
+        if (worlds_[i].get() == w) list->SnapTo(static_cast<int>(i), true);
+}
+
+WorldItem* MenuUI::CenteredWorld() const {
+    UiScrollSnap* list = worldScrollView.get();
+    if (!list || worlds_.empty()) return nullptr;
+    const int i = std::clamp(list->centerIndex(), 0, static_cast<int>(worlds_.size()) - 1);
+    return worlds_[static_cast<size_t>(i)].get();
+}
+
+void MenuUI::ShowLevels(int world) {
+    GameData* gd = GameData::instance();
+    if (!gd || world < 0 || world >= gd->GetWorldCount()) {
+        LogWarning("there is no world ", world, " to show the levels of");
+        return;
+    }
+    SetLabel(lbWorldName, "[b]" + Text("world") + " " + std::to_string(world + 1));
+    Show(worldsPanel, false);
+    Show(levelsPanel, true);
+    for (auto& l : levels_)
+        if (LevelItem* p = l.get()) Destroy(p->gameObject());
+    levels_.clear();
+    UiGrid* grid = gridLevels.get();
+    if (!grid || !levelItemPrefab) return;
+    for (int level = 0; level < gd->GetWorldMapCount(world); ++level) {
+        LevelItem* b = levelItemPrefab(*this, grid->gameObject());
+        if (!b) continue;
+        b->SetItem(world, level, gd->GetLevelStar(world, level), this);
+        levels_.push_back(b);
+    }
+}
+
+void MenuUI::SetSelectCaption() {
+    GameData* gd = GameData::instance();
+    WorldItem* w = CenteredWorld();
+    if (!gd || !w) return;
+    SetLabel(lbSelect, gd->CheckHasWorld(w->id) ? "[b]" + Text("selectitem") : "[b]" + Text("unlock"));
+}
+
+void MenuUI::OnCenterItem() {
+    SetSelectCaption();
+}
+
+void MenuUI::SelectLevel() {
+    if (WorldItem* w = CenteredWorld()) w->Select();
+    SetSelectCaption();
+}
+
+bool MenuUI::CheckEnoughCoin(int price) {
+    GameData* gd = GameData::instance();
+    const int coins = gd ? gd->Coin() : 0;
+    if (coins > price) return true;
+    if (GameMusicPlayer* m = Music()) m->PlayNotEnoughMoneySound();
+    if (UiRect* chip = coinChip.get()) ui::PlayTweens(chip->gameObject(), "shake");
+    trace::Emit("notEnoughCoin", {{"coins", coins}, {"price", price}});
+    OnNotEnoughCoin.Raise(price);
+    return false;
+}
+
+bool MenuUI::UnlockLevel(int id, int price, WorldItem* item) {
+    GameData* gd = GameData::instance();
+    if (!gd || gd->CheckHasWorld(id)) return false;
+    // The fallback price means the catalogue does not sell this world at all.
+    if (price == ShopCatalogue::kMissingPrice) {
+        LogWarning("world ", id, " is not in the catalogue; it cannot be bought");
+        CheckEnoughCoin(price);
+        return false;
+    }
+    if (!CheckEnoughCoin(price)) return false;
+    gd->SaveNewWorldUnlock(id, 0);
+    gd->SetCoin(gd->Coin() - price);
+    if (item) Show(item->locker, false);
+    SetLabel(lbSelect, "[b]" + Text("selectitem"));
+    if (GameMusicPlayer* m = Music()) m->PlayUnlockSound();
+    trace::Emit("worldUnlock", {{"world", id}, {"price", price}});
+    return true;
+}
+
+void MenuUI::Options() {
+    SetMenuLevel(menuLevel_ + 1);
+    GameData* gd = GameData::instance();
+    if (gd) {
+        const int l = std::max(0, gd->Language());
+        if (l < static_cast<int>(gd->LanguageList.size())) SetLabel(lbLanguage, "[b]" + gd->LanguageList[l]);
+    }
+    SetLabel(lbControl, "[b]" + ControlName(GameConfig::Control()));
+    Show(optionsPanel, true);
+    if (UiToggle* t = onoroff.get()) t->SetIsOn(GameConfig::Particles(), false);
+    if (UiSlider* s = slideSound.get()) s->SetValue(GameConfig::Sound(), false);
+    if (UiSlider* s = slideMusic.get()) s->SetValue(GameConfig::Music(), false);
+}
+
+void MenuUI::HideOptions() {
+    SetMenuLevel(menuLevel_ - 1);
+    Show(optionsPanel, false);
+}
+
+void MenuUI::NextLanguage() {
+    GameData* gd = GameData::instance();
+    if (!gd) return;
+    const int l = gd->CycleLanguage(+1);
+    if (l >= 0 && l < static_cast<int>(gd->LanguageList.size()))
+        SetLabel(lbLanguage, "[b]" + gd->LanguageList[l]);
+    SetLabel(lbControl, "[b]" + ControlName(GameConfig::Control()));
+    if (MenuMultiLanguage* m = mmLang.get()) m->ChangeLanguage();
+}
+
+void MenuUI::PrevLanguage() {
+    GameData* gd = GameData::instance();
+    if (!gd) return;
+    const int l = gd->CycleLanguage(-1);
+    if (l >= 0 && l < static_cast<int>(gd->LanguageList.size()))
+        SetLabel(lbLanguage, "[b]" + gd->LanguageList[l]);
+    SetLabel(lbControl, "[b]" + ControlName(GameConfig::Control()));
+    if (MenuMultiLanguage* m = mmLang.get()) m->ChangeLanguage();
+}
+
+void MenuUI::NextControl() {
+    GameData* gd = GameData::instance();
+    const int n = gd ? static_cast<int>(gd->ControlList.size()) : 2;
+    const int c = lang::Cycle(GameConfig::Control(), +1, n);
+    GameConfig::SetControl(c);
+    SetLabel(lbControl, "[b]" + ControlName(c));
+}
+
+void MenuUI::PrevControl() {
+    GameData* gd = GameData::instance();
+    const int n = gd ? static_cast<int>(gd->ControlList.size()) : 2;
+    const int c = lang::Cycle(GameConfig::Control(), -1, n);
+    GameConfig::SetControl(c);
+    SetLabel(lbControl, "[b]" + ControlName(c));
+}
+
+void MenuUI::Particles() {
+    const bool on = !GameConfig::Particles();
+    GameConfig::SetParticles(on);
+    if (UiToggle* t = onoroff.get()) t->SetIsOn(on, false);
+}
+
+void MenuUI::UpdateSound() {
+    if (UiSlider* s = slideSound.get()) GameConfig::SetSound(s->value());
+}
+
+void MenuUI::UpdateMusic() {
+    if (UiSlider* s = slideMusic.get()) GameConfig::SetMusic(s->value());
+}
+
+void MenuUI::ShopBooster() {
+    menus::OpenBoosterShop();
+}
+
+void MenuUI::ShopHeroes() {
+    menus::OpenHeroShop();
+}
+
+void MenuUI::LoadTutorial() {
+    if (GameData* gd = GameData::instance()) gd->SetTutorial(0);
+    Engine::current().LoadSceneWithFade("tutorial");
+}
+
+void MenuUI::Exit() {
+    if (quitApplication)
+        quitApplication();
+    else
+        LogWarning("no way to quit the application is installed");
+}
+
+void MenuUI::ShowLanguage() {
+    GameData* gd = GameData::instance();
+    if (!gd) return;
+    // 1. A stored level past the world's maps points at its last map.
+    const int hw = GameConfig::CurrentHighestWorld();
+    const int maps = gd->GetWorldMapCount(hw);
+    if (maps > 0 && GameConfig::CurrentHighestLevel() >= maps) {
+        LogWarning("the highest level ", GameConfig::CurrentHighestLevel(), " is past world ", hw, "'s ",
+                   maps, " maps; using the last");
+        GameConfig::SetCurrentHighestLevel(maps - 1);
+    }
+    // 2. and 3.
+    SetLabel(currLevel, Text("world") + " " + std::to_string(hw + 1) + " " + Text("level") + " [b]" +
+                            std::to_string(GameConfig::CurrentHighestLevel() + 1) + "[/b]");
+    SetLabel(bestEndless, Text("best") + ": [b]" + std::to_string(gd->EndlessBest()) + "[/b]");
+    SetSelectCaption();
+}
+
+void MenuUI::ShowCoins() {
+    if (GameData* gd = GameData::instance()) SetLabel(lbCoin, "[b]" + std::to_string(gd->Coin()));
+}
+
+// ---- daily reward ----
+
+std::optional<int> MenuUI::DailyBonusDue(const GameData& gd, const Date& today) {
+    DailyBonus b = gd.CurrentDailyBonus();
+    if (!daily::Later(today, b.date)) return std::nullopt;
+    return b.day;
+}
+
+void MenuUI::ShowDaily(int day) {
+    const int n = static_cast<int>(listDailyAmount.size());
+    if (day < 0 || day >= n) {
+        LogWarning("daily reward day ", day, " is outside the ", n, " days; using day 1");
+        day = 0;
+    }
+    if (n == 0) return;
+    if (GameMusicPlayer* m = Music()) m->PlayDailyBonusSound();
+    prize = listDailyAmount[static_cast<size_t>(day)];
+    for (size_t k = 0; k < listDailyItem.size() && k < listDailyAmount.size(); ++k)
+        if (DailyItem* item = listDailyItem[k].get())
+            item->SetItem(listDailyAmount[k], static_cast<int>(k), day);
+    today = day;
+    dailyCollected_ = false;
+    if (UiButton* b = collectButton.get()) b->gameObject()->SetActive(true);
+    SetMenuLevel(menuLevel_ + 1);
+    Show(dailyBonusPanel, true);
+    if (UiRect* p = dailyBonusPanel.get()) ui::PlayTweens(p->gameObject(), "show");
+}
+
+bool MenuUI::CollectPrize() {
+    // One payment per showing, however often the button is reached before the panel goes.
+    if (dailyCollected_ || !Shown(dailyBonusPanel)) return false;
+    GameData* gd = GameData::instance();
+    if (!gd) return false;
+    dailyCollected_ = true;
+    // 1.
+    gd->SetCoin(gd->Coin() + prize);
+    if (UiButton* b = collectButton.get()) b->gameObject()->SetActive(false);
+    if (today >= 0 && today < static_cast<int>(listDailyItem.size()))
+        if (DailyItem* item = listDailyItem[static_cast<size_t>(today)].get()) item->showCollect();
+    if (GameMusicPlayer* m = Music()) m->PlayCoinSound();
+    // 2.
+    Invoke("HideDailyPanel", 1.0, [this] { HideDailyPanel(); });
+    // 3. and 4.
+    const int paid = today;
+    today = today + 1 > 4 ? 0 : today + 1;
+    gd->SetCurrentDailyBonus({daily::Today(), today});
+    trace::Emit("dailyReward", {{"day", paid}, {"coins", prize}});
+    return true;
+}
+
+void MenuUI::HideDailyPanel() {
+    if (!Shown(dailyBonusPanel)) return;
+    SetMenuLevel(menuLevel_ - 1);
+    Show(dailyBonusPanel, false);
+    AfterMenuShown();
+}
+
+// ---- WorldItem ----
+
+void WorldItem::SetItem(int id_, int earnedStar, int totalStar, int price_, MenuUI* ui) {
+    id = id_;
+    price = price_;
+    mUI = ui;
+    SetLabel(lbName, "[b]" + Text("world") + " " + std::to_string(id + 1));
+    SetLabel(lbStar, "[b]" + std::to_string(earnedStar) + "/" + std::to_string(totalStar));
+    SetLabel(lbfreetryworld, Text("tryfree"));
+    SetLabel(lbprice, "[b]" + std::to_string(price));
+    GameData* gd = GameData::instance();
+    Show(locker, !(gd && gd->CheckHasWorld(id)));
+    dragger = !(gd && gd->Tutorial() >= 0);
+}
+
+bool WorldItem::locked() const {
+    return Shown(locker);
+}
+
+void WorldItem::Select() {
+    MenuUI* ui = mUI.get();
+    if (!ui) return;
+    if (ui->CenteredWorld() == this) {
+        if (locked())
+            ui->UnlockLevel(id, price, this);
+        else
+            ui->ShowLevels(id);
+        return;
+    }
+    const auto& cards = ui->worldCards();
+    for (size_t i = 0; i < cards.size(); ++i)
+        if (cards[i].get() == this && ui->worldScrollView)
+            ui->worldScrollView->SnapTo(static_cast<int>(i), true);
+}
+
+void WorldItem::UnlockThis() {
+    if (MenuUI* ui = mUI.get()) ui->UnlockLevel(id, price, this);
+}
+
+void WorldItem::TryForFree() {
+    if (GameConfig* cfg = GameConfig::instance()) {
+        cfg->TryFreeHero = -1;
+        cfg->TryFreeMap = id;
+    }
+    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->LoadGame(GAME_MODE::TRYFREE, id, 0);
+}
+
+float WorldItem::ScaleAt(float x) const {
+    if (scaleDistance <= 0) return 1;
+    return std::clamp(scaleDistance - std::fabs(x) * scaleUp, 250.0f, 500.0f) / scaleDistance;
+}
+
+bool WorldItem::ApplyScale(float s) {
+    const bool tick = lastScale_ <= 0.75f && s > 0.75f;
+    lastScale_ = s;
+    transform().localScale = {s, s};
+    return tick;
+}
+
+void WorldItem::LateUpdate() {
+    UiRect* r = GetComponent<UiRect>();
+    MenuUI* ui = mUI.get();
+    if (!r || !ui) return;
+    const float x = r->anchoredPosition.x / std::max(1.0f, ui->canvasPerWorldUnit);
+    if (ApplyScale(ScaleAt(x))) {
+        ui->dragSounds++;
+        if (GameMusicPlayer* m = Music()) m->PlayDragSound();
+    }
+}
+
+// ---- LevelItem ----
+
+void LevelItem::SetItem(int world_, int id_, int starCount, MenuUI* ui) {
+    world = world_;
+    id = id_;
+    mUI = ui;
+    SetLabel(lbName, "[b]" + std::to_string(id + 1));
+    for (size_t i = 0; i < stars.size(); ++i)
+        if (UiImage* s = stars[i].get())
+            s->color = static_cast<int>(i) < starCount ? ui::theme::Gold : Color(0.28f, 0.32f, 0.50f, 1);
+    GameData* gd = GameData::instance();
+    Show(locker, !(gd && gd->CheckHasLevel(world, id)));
+}
+
+bool LevelItem::locked() const {
+    return Shown(locker);
+}
+
+void LevelItem::SelectItem() {
+    if (locked()) return;
+    if (MenuUI* ui = mUI.get()) ui->LoadGame(GAME_MODE::NORMAL, world, id);
+}
+
+// ---- DailyItem ----
+
+void DailyItem::SetItem(int amount, int day, int todayIndex) {
+    SetLabel(lbAmount, "[b]" + std::to_string(amount));
+    if (day == todayIndex) {
+        SetLabel(lbDay, "[b]" + Text("today"));
+        Show(masktoday, true);
+        Show(mask, false);
+        if (UiScaleTween* t = tscale.get()) t->transform().localScale = {0, 0};
+    } else {
+        SetLabel(lbDay, Text("day") + " " + std::to_string(day + 1));
+        Show(masktoday, false);
+        Show(mask, day < todayIndex);
+        if (UiScaleTween* t = tscale.get()) t->transform().localScale = {1, 1};
+    }
+}
+
+void DailyItem::showCollect() {
+    Show(mask, true);
+    if (UiScaleTween* t = tscale.get()) t->PlayForward();
+}
+
+}  // namespace rb

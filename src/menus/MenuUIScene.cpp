@@ -1,0 +1,885 @@
+// The "menu" scene: worlds and levels, options, the daily reward, the lucky spin and the daily
+// missions, top to bottom. Figures are vector drawings moved by tweens (no skeletal animation).
+#include <cmath>
+
+#include "match/GameMusicPlayer.h"
+#include "menus/DailyMissionPanel.h"
+#include "menus/LuckySpinUI.h"
+#include "menus/MenuLinks.h"
+#include "menus/MenuUI.h"
+#include "platform/core/Engine.h"
+#include "platform/render/DrawList.h"
+#include "platform/render/View.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
+
+namespace rb {
+
+using namespace ui;
+
+namespace {
+
+constexpr Color kGoldText{1.0f, 0.84f, 0.30f, 1};
+constexpr Color kCardBack{0.18f, 0.21f, 0.40f, 1};
+constexpr Color kRow{0.20f, 0.24f, 0.44f, 1};
+constexpr Color kLockVeil{0.05f, 0.06f, 0.14f, 0.72f};
+
+// ---- drawings ----
+
+// The backdrop: a night-blue gradient with soft light spots and a floor line.
+class MenuBackdrop : public Overlay {
+  public:
+    void Draw(DrawList& list, const Camera2D&, int w, int h) override {
+        const float W = static_cast<float>(w), H = static_cast<float>(h), k = H / 1080.0f;
+        const DrawOrder back{-20, 0, Space::Screen};
+        list.GradientRect({0, 0}, {W, H}, Color(0.20f, 0.26f, 0.52f, 1), Color(0.07f, 0.08f, 0.20f, 1), back);
+        const DrawOrder deco{-19, 0, Space::Screen};
+        list.FillCircle({W * 0.78f, H * 0.30f}, 420 * k, Color(0.45f, 0.55f, 1.0f, 0.07f), deco);
+        list.FillCircle({W * 0.12f, H * 0.85f}, 360 * k, Color(0.95f, 0.55f, 0.90f, 0.05f), deco);
+        list.FillCircle({W * 0.50f, H * 1.35f}, 900 * k, Color(0.02f, 0.03f, 0.10f, 0.45f), deco);
+        for (int i = 0; i < 24; ++i) {
+            const float x = std::fmod(137.0f * static_cast<float>(i) + 53, W / k) * k;
+            const float y = std::fmod(71.0f * static_cast<float>(i * i) + 29, 520.0f) * k;
+            list.FillCircle({x, y}, (2.0f + static_cast<float>(i % 3)) * k, Color(1, 1, 1, 0.35f), deco);
+        }
+    }
+};
+
+// A stick fighter in a guard pose, facing right (mirror the element to face left).
+class StickFigure : public UiGraphic {
+  public:
+    Color body = Color::White();
+    Color band = ui::theme::Red;
+    void Paint(const ui::Paint& p) override {
+        const Rect r = p.rect;
+        const float u = r.height() / 10.0f;
+        const Vec2 o = {r.center().x, r.min.y};
+        auto P = [&](float x, float y) { return o + Vec2{x * u, y * u}; };
+        const float t = 0.62f * u;
+        p.Capsule(P(-0.9f, 0.2f), P(-0.2f, 3.0f), t, body);  // back leg
+        p.Capsule(P(-0.2f, 3.0f), P(0.1f, 4.4f), t, body);
+        p.Capsule(P(1.2f, 0.2f), P(0.9f, 2.6f), t, body);  // front leg
+        p.Capsule(P(0.9f, 2.6f), P(0.1f, 4.4f), t, body);
+        p.Capsule(P(0.1f, 4.4f), P(0.3f, 7.2f), t * 1.15f, body);  // torso
+        p.Capsule(P(0.3f, 6.9f), P(1.6f, 6.0f), t, body);          // front arm
+        p.Capsule(P(1.6f, 6.0f), P(2.4f, 7.0f), t, body);
+        p.Capsule(P(0.3f, 6.9f), P(-0.8f, 5.9f), t, body);  // back arm
+        p.Capsule(P(-0.8f, 5.9f), P(0.6f, 6.4f), t, body);
+        p.FillCircle(P(2.4f, 7.0f), t * 0.9f, body);
+        p.FillCircle(P(0.45f, 8.4f), 1.05f * u, body);  // head
+        p.Capsule(P(-0.5f, 8.7f), P(1.4f, 8.7f), t * 0.55f, band);
+        p.Capsule(P(-0.5f, 8.7f), P(-1.3f, 8.1f), t * 0.45f, band);
+    }
+};
+
+// A world's picture: its sky, hills and a skyline in the world's colours.
+class WorldPicture : public UiGraphic {
+  public:
+    int world = 0;
+    void Paint(const ui::Paint& p) override {
+        static const Color skies[][2] = {
+            {{0.36f, 0.64f, 0.98f, 1}, {0.70f, 0.88f, 1.0f, 1}},
+            {{0.95f, 0.48f, 0.30f, 1}, {1.0f, 0.78f, 0.45f, 1}},
+            {{0.20f, 0.18f, 0.42f, 1}, {0.55f, 0.36f, 0.70f, 1}},
+            {{0.58f, 0.10f, 0.20f, 1}, {0.95f, 0.45f, 0.35f, 1}},
+            {{0.12f, 0.16f, 0.30f, 1}, {0.30f, 0.40f, 0.62f, 1}},
+            {{0.10f, 0.30f, 0.60f, 1}, {0.45f, 0.72f, 0.95f, 1}},
+            {{0.26f, 0.36f, 0.18f, 1}, {0.62f, 0.72f, 0.40f, 1}},
+            {{0.90f, 0.62f, 0.25f, 1}, {1.0f, 0.88f, 0.55f, 1}},
+            {{0.30f, 0.48f, 0.62f, 1}, {0.80f, 0.90f, 0.96f, 1}},
+        };
+        const auto& sky = skies[static_cast<size_t>(((world % 9) + 9) % 9)];
+        const Rect r = p.rect;
+        const float rad = 30;
+        p.FillRoundedRect(r, rad, sky[0]);
+        Rect low = r;
+        low.max.y = r.min.y + r.height() * 0.62f;
+        p.FillRoundedRect(low, rad, sky[1]);
+        p.FillCircle({r.min.x + r.width() * 0.76f, r.min.y + r.height() * 0.74f}, r.height() * 0.10f,
+                     Color(1, 0.97f, 0.80f, 0.9f));
+        // Skyline blocks.
+        const Color city = ui::Shaded(sky[0], 0.55f);
+        for (int i = 0; i < 7; ++i) {
+            const float x0 = r.min.x + r.width() * (0.05f + 0.13f * static_cast<float>(i));
+            const float hgt = r.height() * (0.18f + 0.09f * static_cast<float>((i * 5 + world * 3) % 4));
+            p.FillRoundedRect({{x0, r.min.y + r.height() * 0.25f},
+                               {x0 + r.width() * 0.10f, r.min.y + r.height() * 0.25f + hgt}},
+                              6, city);
+        }
+        // Rolling ground.
+        std::vector<Vec2> hill;
+        const int segs = 24;
+        for (int i = 0; i <= segs; ++i) {
+            const float f = static_cast<float>(i) / segs;
+            hill.push_back(
+                {r.min.x + r.width() * f,
+                 r.min.y + r.height() * (0.26f + 0.05f * std::sin(f * 6.3f + static_cast<float>(world)))});
+        }
+        hill.push_back({r.max.x, r.min.y + rad});
+        hill.push_back({r.min.x, r.min.y + rad});
+        p.FillPolygon(hill, ui::Shaded(sky[1], 0.42f));
+        Rect bottom = r;
+        bottom.max.y = r.min.y + rad * 2;
+        p.FillRoundedRect(bottom, rad, ui::Shaded(sky[1], 0.42f));
+    }
+};
+
+// ---- small builders ----
+
+template <class T>
+void OnClick(UiButton* b, T* target, void (T::*fn)()) {
+    Ref<T> ref = target;
+    b->onClick.Add([ref, fn] {
+        if (T* t = ref.get()) (t->*fn)();
+    });
+}
+
+void ButtonSound(UiButton* b) {
+    b->onClick.Add([] {
+        if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+    });
+}
+
+LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
+    LabelStyle s = LabelStyle::Hud(size);
+    s.color = c;
+    s.align = align;
+    return s;
+}
+
+LabelStyle Plain(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
+    LabelStyle s;
+    s.size = size;
+    s.color = c;
+    s.align = align;
+    return s;
+}
+
+// A dimmed full-screen layer with a card in its middle, and a ribbon title on the card.
+struct Dialog {
+    UiRect* layer;
+    UiImage* card;
+    UiLabel* title;
+};
+
+Dialog MakeDialog(Parent parent, const char* name, Vec2 size, Color ribbon, const std::string& title) {
+    UiRect* layer = AddStretch(parent, name);
+    AddImage(layer, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    UiImage* card = AddImage(layer, "Card", Anchor::Center, {0, -20}, size, ImageStyle::Card());
+    ImageStyle rs = ImageStyle::Chip(ribbon);
+    rs.cornerRadius = 36;
+    rs.bevel = 8;
+    rs.gloss = 0.6f;
+    UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, 56}, {std::min(size.x - 120, 720.0f), 116}, rs);
+    UiLabel* t = AddLabel(rib, "Title", Anchor::Stretch, {}, {-40, -10}, "[b]" + title, Caption(58));
+    AddScaleTween(card, {0.85f, 0.85f}, {1, 1}, 0.28f, Ease::Kind::OutBack, "show");
+    AddAlphaTween(layer, 0, 1, 0.18f, Ease::Kind::Linear, "show");
+    layer->gameObject()->SetActive(false);
+    return {layer, card, t};
+}
+
+UiButton* CloseButton(Parent card) {
+    ButtonStyle st = ButtonStyle::Round(Icon::Cross, theme::Red);
+    st.iconSize = 50;
+    return AddButton(card, "Close", Anchor::TopRight, {34, 34}, {104, 104}, "", st);
+}
+
+UiButton* BackButton(Parent parent, const char* name) {
+    ButtonStyle st = ButtonStyle::Round(Icon::Back, theme::PanelLight);
+    st.iconSize = 60;
+    return AddButton(parent, name, Anchor::TopLeft, {36, -30}, {120, 120}, "", st);
+}
+
+// A big menu button with an icon at its left.
+UiButton* MenuButton(Parent parent, const char* name, Anchor a, Vec2 at, Vec2 size, Icon icon,
+                     ButtonStyle st) {
+    st.textSize = 54;
+    UiButton* b = AddButton(parent, name, a, at, size, "", st);
+    AddIcon(b, "Glyph", Anchor::Left, {34, 4}, {size.y * 0.55f, size.y * 0.55f}, icon, theme::Text);
+    if (b->label)
+        if (auto* r = b->label->GetComponent<UiRect>())
+            r->Set(Anchor::Stretch, {size.y * 0.28f, 0}, {-size.y * 0.7f, -10});
+    return b;
+}
+
+// A round button with a caption under it and a red mark at its corner.
+UiButton* RoundWithCaption(Parent parent, const char* name, Anchor a, Vec2 at, Icon icon, Color c,
+                           UiLabel** caption, UiRect** mark) {
+    ButtonStyle st = ButtonStyle::Round(icon, c);
+    st.iconSize = 74;
+    UiButton* b = AddButton(parent, name, a, at, {150, 150}, "", st);
+    if (caption) *caption = AddLabel(b, "Caption", Anchor::Bottom, {0, -58}, {260, 50}, "", Caption(34));
+    if (mark) {
+        UiRect* m = AddRect(b, "Mark", Anchor::TopRight, {6, 6}, {52, 52});
+        AddImage(m, "Dot", Anchor::Stretch, {}, {},
+                 {.color = theme::Red,
+                  .shape = UiImage::Shape::Circle,
+                  .outlineColor = Color::White(),
+                  .outlineWidth = 4,
+                  .raycastTarget = false});
+        AddIcon(m, "Tick", Anchor::Center, {}, {30, 30}, Icon::Check, theme::Text);
+        UiScaleTween* pulse = AddScaleTween(m, {1, 1}, {1.18f, 1.18f}, 0.5f, Ease::Kind::InOutQuad);
+        pulse->loop = true;
+        pulse->pingPong = true;
+        pulse->playOnStart = true;
+        m->gameObject()->SetActive(false);
+        *mark = m;
+    }
+    return b;
+}
+
+UiRect* CoinChip(Parent parent, MenuUI* ui) {
+    UiRect* chip = AddRect(parent, "Coins", Anchor::TopLeft, {190, -40}, {330, 92});
+    AddImage(chip, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.08f, 0.20f, 0.85f)));
+    AddIcon(chip, "Coin", Anchor::Left, {8, 0}, {80, 80}, Icon::Coin, theme::Gold);
+    ui->lbCoin =
+        AddLabel(chip, "Amount", Anchor::Stretch, {20, 0}, {-170, 0}, "[b]0", Caption(46, kGoldText));
+    ButtonStyle plus = ButtonStyle::Round(Icon::Plus, theme::Green);
+    plus.iconSize = 44;
+    UiButton* add = AddButton(chip, "More", Anchor::Right, {-6, 0}, {76, 76}, "", plus);
+    add->onClick.Add([] { menus::OpenCoinShop(); });
+    // Shaken when a price is out of reach.
+    UiMoveTween* shake = AddMoveTween(chip, {190, -40}, {214, -40}, 0.06f, Ease::Kind::InOutQuad, "shake");
+    shake->pingPong = true;
+    shake->loop = true;
+    UiMoveTween* settle = AddMoveTween(chip, {214, -40}, {190, -40}, 0.06f, Ease::Kind::InOutQuad, "shake");
+    settle->delay = 0.36f;
+    settle->onFinished = [s = Ref<UiMoveTween>(shake)] {
+        if (UiMoveTween* t = s.get()) t->Stop();
+    };
+    ui->coinChip = chip;
+    return chip;
+}
+
+// ---- main panel ----
+
+void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinUI* spin,
+                    DailyMissionPanel* missions) {
+    UiRect* main = AddStretch(root, "MenuPanel");
+    ui->menuPanel = main;
+
+    // The showcase stage on the right: two fighters squaring up, breathing with tweens.
+    UiRect* visual = AddRect(main, "Showcase", Anchor::Right, {-140, -60}, {760, 700});
+    ui->mVisual = visual;
+    AddImage(visual, "Stage", Anchor::Bottom, {0, 20}, {700, 90},
+             {.color = Color(0.05f, 0.06f, 0.16f, 0.55f),
+              .shape = UiImage::Shape::Circle,
+              .raycastTarget = false});
+    struct Pose {
+        const char* name;
+        Vec2 at;
+        Color body, band;
+        bool mirrored;
+    };
+    const Pose poses[] = {{"Hero", {-170, 60}, Color::White(), theme::Red, false},
+                          {"Rival", {170, 60}, Color(0.12f, 0.12f, 0.16f, 1), theme::Gold, true}};
+    for (const Pose& ps : poses) {
+        UiRect* holder = AddRect(visual, ps.name, Anchor::Bottom, ps.at, {300, 520});
+        auto* fig = holder->gameObject()->AddComponent<StickFigure>();
+        fig->body = ps.body;
+        fig->band = ps.band;
+        fig->raycastTarget = false;
+        if (ps.mirrored) holder->transform().localScale = {-1, 1};
+        UiMoveTween* bob = AddMoveTween(holder, ps.at, ps.at + Vec2{0, 14}, 0.8f, Ease::Kind::InOutQuad);
+        bob->loop = true;
+        bob->pingPong = true;
+        bob->playOnStart = true;
+        bob->delay = ps.mirrored ? 0.4f : 0;
+    }
+    AddLabel(visual, "Versus", Anchor::Top, {0, -40}, {300, 140}, "[b]VS", Caption(110, kGoldText));
+    visual->gameObject()->SetActive(false);
+
+    // Left column: the ways into a match.
+    UiRect* col = AddRect(main, "Column", Anchor::Left, {110, -30}, {700, 760});
+    AddLabel(col, "Logo", Anchor::Top, {0, 0}, {700, 150}, "[b]RAGBRAWL", LabelStyle::Title(124));
+    UiButton* cont =
+        MenuButton(col, "Continue", Anchor::Top, {0, -190}, {640, 150}, Icon::Play, ButtonStyle::Primary());
+    lang->Bind("lbcontinue", cont);
+    OnClick(cont, ui, &MenuUI::Continue);
+    ButtonSound(cont);
+    ui->currLevel =
+        AddLabel(col, "CurrentLevel", Anchor::Top, {0, -346}, {640, 50}, "", Plain(36, theme::Muted));
+    UiButton* campaign =
+        MenuButton(col, "Campaign", Anchor::Top, {0, -410}, {640, 130}, Icon::Star, ButtonStyle::Secondary());
+    lang->Bind("lbselectlevel", campaign);
+    OnClick(campaign, ui, &MenuUI::SelectLevels);
+    ButtonSound(campaign);
+    UiButton* endless = MenuButton(col, "Endless", Anchor::Top, {0, -560}, {640, 130}, Icon::Lightning,
+                                   ButtonStyle::Warning());
+    lang->Bind("lbendless", endless);
+    OnClick(endless, ui, &MenuUI::Endless);
+    ButtonSound(endless);
+    ui->bestEndless =
+        AddLabel(col, "BestEndless", Anchor::Top, {0, -696}, {640, 50}, "", Plain(36, theme::Muted));
+
+    // Top bar.
+    UiButton* exit = AddButton(main, "Exit", Anchor::TopLeft, {36, -30}, {120, 120}, "",
+                               ButtonStyle::Round(Icon::Back, theme::PanelLight));
+    OnClick(exit, ui, &MenuUI::Exit);
+    CoinChip(main, ui);
+    ButtonStyle gear = ButtonStyle::Round(Icon::Gear, theme::PanelLight);
+    gear.iconSize = 70;
+    UiButton* options = AddButton(main, "Options", Anchor::TopRight, {-36, -30}, {120, 120}, "", gear);
+    OnClick(options, ui, &MenuUI::Options);
+    ButtonSound(options);
+
+    // Bottom right: the meta screens, each with its caption.
+    UiRect* dock = AddRect(main, "Dock", Anchor::BottomRight, {-40, 70}, {1040, 200});
+    UiLabel* cap = nullptr;
+    UiRect* mark = nullptr;
+    UiButton* spinB =
+        RoundWithCaption(dock, "Spin", Anchor::Left, {20, 20}, Icon::Gift, theme::Purple, &cap, &mark);
+    lang->Add(cap, "lbspinpopuptitle", MultiLanguage::Form::Bold);
+    spin->tickicon = mark;
+    OnClick(spinB, spin, &LuckySpinUI::ShowLuckySpin);
+    ButtonSound(spinB);
+    UiButton* dm =
+        RoundWithCaption(dock, "Missions", Anchor::Left, {230, 20}, Icon::Check, theme::Green, &cap, &mark);
+    lang->Bind("lbdailymission", cap);
+    missions->tickicon = mark;
+    OnClick(dm, missions, &DailyMissionPanel::OpenPanel);
+    ButtonSound(dm);
+    UiButton* shop =
+        RoundWithCaption(dock, "Shop", Anchor::Left, {440, 20}, Icon::Coin, theme::Orange, &cap, nullptr);
+    lang->Add(cap, "shopbtmenu", MultiLanguage::Form::Bold);
+    OnClick(shop, ui, &MenuUI::ShopBooster);
+    ButtonSound(shop);
+    UiButton* heroes =
+        RoundWithCaption(dock, "Heroes", Anchor::Left, {650, 20}, Icon::Shield, theme::Blue, &cap, nullptr);
+    lang->Add(cap, "shopheroes", MultiLanguage::Form::Bold);
+    OnClick(heroes, ui, &MenuUI::ShopHeroes);
+    ButtonSound(heroes);
+    UiButton* tut =
+        RoundWithCaption(dock, "Tutorial", Anchor::Left, {860, 20}, Icon::Play, theme::Red, &cap, nullptr);
+    lang->Bind("lbhelp", cap);
+    OnClick(tut, ui, &MenuUI::LoadTutorial);
+    ButtonSound(tut);
+}
+
+// ---- worlds and levels ----
+
+WorldItem* MakeWorldCard(MenuUI& ui, GameObject* parent) {
+    const int index = static_cast<int>(parent->transform().childCount());
+    UiRect* root = AddRect(parent, "World" + std::to_string(index), Anchor::Center, {}, {600, 660});
+    auto* item = root->gameObject()->AddComponent<WorldItem>();
+    item->mUI = &ui;
+    UiButton* face = AddButton(root, "Face", Anchor::Stretch, {}, {}, "",
+                               {.color = kCardBack, .cornerRadius = 44, .bevel = 12, .gloss = 0.25f});
+    face->pressedScale = 0.97f;
+    OnClick(face, item, &WorldItem::Select);
+    UiRect* pic = AddRect(face, "m" + std::to_string(index), Anchor::Top, {0, -26}, {548, 420});
+    auto* picture = pic->gameObject()->AddComponent<WorldPicture>();
+    picture->world = index;
+    picture->raycastTarget = false;
+    AddImage(face, "NamePlate", Anchor::Top, {0, -400}, {420, 84},
+             ImageStyle::Chip(Color(0.06f, 0.08f, 0.20f, 0.9f)));
+    item->lbName = AddLabel(face, "Name", Anchor::Top, {0, -408}, {400, 70}, "", Caption(50));
+    UiRect* stars = AddRect(face, "Stars", Anchor::Bottom, {0, 44}, {300, 80});
+    AddIcon(stars, "Star", Anchor::Left, {20, 0}, {76, 76}, Icon::Star, theme::Gold);
+    item->lbStar = AddLabel(stars, "Count", Anchor::Stretch, {50, 0}, {-100, 0}, "", Caption(48, kGoldText));
+
+    // The lock: a veil with the price and the free try.
+    UiRect* lock = AddStretch(root, "Locker");
+    item->locker = lock;
+    AddImage(lock, "Veil", Anchor::Stretch, {}, {},
+             {.color = kLockVeil, .cornerRadius = 44, .raycastTarget = false});
+    AddIcon(lock, "Lock", Anchor::Top, {0, -120}, {170, 170}, Icon::Lock, Color(1, 1, 1, 0.92f));
+    ButtonStyle buy = ButtonStyle::Primary();
+    buy.textSize = 48;
+    UiButton* unlock = AddButton(lock, "Unlock", Anchor::Bottom, {0, 176}, {400, 116}, "", buy);
+    AddIcon(unlock, "Coin", Anchor::Left, {28, 4}, {64, 64}, Icon::Coin, theme::Gold);
+    item->lbprice = unlock->label.get();
+    if (auto* r = unlock->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {36, 0}, {-110, -10});
+    OnClick(unlock, item, &WorldItem::Select);
+    ButtonStyle tryStyle = ButtonStyle::Secondary();
+    tryStyle.textSize = 40;
+    UiButton* tryFree = AddButton(lock, "TryFree", Anchor::Bottom, {0, 46}, {400, 100}, "", tryStyle);
+    AddIcon(tryFree, "Video", Anchor::Left, {26, 2}, {56, 56}, Icon::Video, theme::Text);
+    item->lbfreetryworld = tryFree->label.get();
+    if (auto* r = tryFree->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {34, 0}, {-100, -10});
+    OnClick(tryFree, item, &WorldItem::TryForFree);
+    return item;
+}
+
+LevelItem* MakeLevelButton(MenuUI& ui, GameObject* parent) {
+    const int index = static_cast<int>(parent->transform().childCount());
+    UiRect* root = AddRect(parent, "Level" + std::to_string(index), Anchor::Center, {}, {220, 230});
+    auto* item = root->gameObject()->AddComponent<LevelItem>();
+    item->mUI = &ui;
+    UiButton* face = AddButton(root, "Face", Anchor::Top, {0, 0}, {220, 190}, "",
+                               {.color = theme::Blue, .cornerRadius = 40, .bevel = 12, .textSize = 84});
+    item->lbName = face->label.get();
+    if (auto* r = face->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {0, 12}, {-20, -40});
+    OnClick(face, item, &LevelItem::SelectItem);
+    ButtonSound(face);
+    for (int s = 0; s < 3; ++s) {
+        const float y = s == 1 ? 26.0f : 14.0f;
+        UiImage* star = AddIcon(face, "Star" + std::to_string(s), Anchor::Bottom, {(s - 1) * 56.0f, y - 40},
+                                {s == 1 ? 70.0f : 60.0f, s == 1 ? 70.0f : 60.0f}, Icon::Star, theme::Gold);
+        item->stars.push_back(star);
+    }
+    UiRect* lock = AddStretch(face, "Locker");
+    item->locker = lock;
+    AddImage(lock, "Veil", Anchor::Stretch, {}, {},
+             {.color = kLockVeil, .cornerRadius = 40, .raycastTarget = false});
+    AddIcon(lock, "Lock", Anchor::Center, {0, 8}, {100, 100}, Icon::Lock, Color(1, 1, 1, 0.9f));
+    return item;
+}
+
+void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
+    UiRect* sel = AddStretch(root, "SelectLevels");
+    ui->selectLevelsPanel = sel;
+
+    UiRect* worlds = AddStretch(sel, "Worlds");
+    ui->worldsPanel = worlds;
+    UiLabel* title = AddLabel(worlds, "Title", Anchor::Top, {0, -40}, {900, 110}, "", LabelStyle::Title(76));
+    lang->Bind("lbselectworld", title);
+    UiButton* back = BackButton(worlds, "Back");
+    OnClick(back, ui, &MenuUI::BackToMenu);
+    ButtonSound(back);
+    UiScrollSnap* list = AddScrollSnap(worlds, "WorldList", Anchor::MiddleStretch, {0, 20}, {0, 700}, 60);
+    ui->worldScrollView = list;
+    ui->worldItemPrefab = MakeWorldCard;
+    ButtonStyle selStyle = ButtonStyle::Primary();
+    selStyle.textSize = 58;
+    UiButton* select = AddButton(worlds, "Select", Anchor::Bottom, {0, 46}, {460, 130}, "", selStyle);
+    ui->lbSelect = select->label.get();
+    OnClick(select, ui, &MenuUI::SelectLevel);
+    ButtonSound(select);
+    ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::PanelLight);
+    arrow.iconSize = 56;
+    Ref<UiScrollSnap> listRef = list;
+    UiButton* prev = AddButton(worlds, "Prev", Anchor::Left, {40, 20}, {110, 110}, "", arrow);
+    if (auto* icon = prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    prev->onClick.Add([listRef] {
+        if (UiScrollSnap* s = listRef.get()) s->SnapTo(std::max(0, s->targetIndex() - 1));
+    });
+    UiButton* next = AddButton(worlds, "Next", Anchor::Right, {-40, 20}, {110, 110}, "", arrow);
+    next->onClick.Add([listRef] {
+        if (UiScrollSnap* s = listRef.get()) s->SnapTo(std::min(s->itemCount() - 1, s->targetIndex() + 1));
+    });
+
+    UiRect* levels = AddStretch(sel, "Levels");
+    ui->levelsPanel = levels;
+    ui->lbWorldName =
+        AddLabel(levels, "WorldName", Anchor::Top, {0, -40}, {900, 110}, "", LabelStyle::Title(76));
+    UiButton* backLevels = BackButton(levels, "Back");
+    OnClick(backLevels, ui, &MenuUI::ShowWorlds);
+    ButtonSound(backLevels);
+    UiImage* board = AddImage(levels, "Board", Anchor::Center, {0, -50}, {1500, 760}, ImageStyle::Card());
+    ui->gridLevels = AddGrid(board, "Grid", Anchor::Stretch, {}, {-80, -80}, {220, 230}, {44, 40}, 5);
+    ui->levelItemPrefab = MakeLevelButton;
+    levels->gameObject()->SetActive(false);
+    sel->gameObject()->SetActive(false);
+}
+
+// ---- options ----
+
+UiRect* OptionRow(Parent card, const char* name, float y, Icon icon, const char* field,
+                  MenuMultiLanguage* lang) {
+    UiRect* row = AddRect(card, name, Anchor::Top, {0, y}, {860, 100});
+    AddImage(row, "Plate", Anchor::Stretch, {}, {},
+             {.color = Color(1, 1, 1, 0.05f), .cornerRadius = 30, .raycastTarget = false});
+    AddIcon(row, "Icon", Anchor::Left, {20, 0}, {64, 64}, icon, kGoldText);
+    UiLabel* cap = AddLabel(row, "Caption", Anchor::Left, {104, 0}, {280, 80}, "",
+                            Caption(42, theme::Text, TextAlign::Left));
+    lang->Bind(field, cap);
+    return row;
+}
+
+UiLabel* Stepper(Parent row, MenuUI* ui, void (MenuUI::*prev)(), void (MenuUI::*next)()) {
+    ButtonStyle st = ButtonStyle::Round(Icon::Arrow, theme::Blue);
+    st.iconSize = 40;
+    UiButton* l = AddButton(row, "Prev", Anchor::Right, {-380, 0}, {76, 76}, "", st);
+    if (auto* icon = l->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    OnClick(l, ui, prev);
+    UiButton* r = AddButton(row, "Next", Anchor::Right, {-14, 0}, {76, 76}, "", st);
+    OnClick(r, ui, next);
+    return AddLabel(row, "Value", Anchor::Right, {-96, 0}, {280, 70}, "", Caption(38, kGoldText));
+}
+
+void BuildOptions(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
+    Dialog d = MakeDialog(root, "Options", {1000, 800}, theme::Blue, "");
+    ui->optionsPanel = d.layer;
+    lang->Bind("lboptions", d.title);
+    UiRect* sound = OptionRow(d.card, "Sound", -130, Icon::Sound, "lbsound", lang);
+    ui->slideSound = AddSlider(sound, "Slider", Anchor::Right, {-20, 0}, {440, 60}, 1, theme::Gold);
+    ui->slideSound->onChange.Add([r = Ref<MenuUI>(ui)](float) {
+        if (MenuUI* m = r.get()) m->UpdateSound();
+    });
+    UiRect* music = OptionRow(d.card, "Music", -250, Icon::Music, "lbmusic", lang);
+    ui->slideMusic = AddSlider(music, "Slider", Anchor::Right, {-20, 0}, {440, 60}, 1, theme::Gold);
+    ui->slideMusic->onChange.Add([r = Ref<MenuUI>(ui)](float) {
+        if (MenuUI* m = r.get()) m->UpdateMusic();
+    });
+    UiRect* particles = OptionRow(d.card, "Particles", -370, Icon::Lightning, "lbparticles", lang);
+    UiToggle* knob = AddToggle(particles, "Switch", Anchor::Right, {-20, 0}, {160, 72}, true);
+    ui->onoroff = knob;
+    knob->onChange.Add([r = Ref<MenuUI>(ui)](bool on) {
+        // The switch has flipped itself; the setting follows it.
+        if (GameConfig::Particles() != on)
+            if (MenuUI* m = r.get()) m->Particles();
+    });
+    UiRect* language = OptionRow(d.card, "Language", -490, Icon::Gear, "lblanguage", lang);
+    ui->lbLanguage = Stepper(language, ui, &MenuUI::PrevLanguage, &MenuUI::NextLanguage);
+    UiRect* control = OptionRow(d.card, "Control", -610, Icon::Play, "lbcontrol", lang);
+    ui->lbControl = Stepper(control, ui, &MenuUI::PrevControl, &MenuUI::NextControl);
+    UiButton* close = CloseButton(d.card);
+    OnClick(close, ui, &MenuUI::HideOptions);
+    ButtonSound(close);
+}
+
+// ---- daily reward ----
+
+void BuildDailyReward(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
+    Dialog d = MakeDialog(root, "DailyBonus", {1560, 740}, theme::Orange, "");
+    ui->dailyBonusPanel = d.layer;
+    lang->Bind("lbdailyreward", d.title);
+    UiRect* row = AddRect(d.card, "Days", Anchor::Center, {0, 30}, {1440, 380});
+    for (int k = 0; k < 5; ++k) {
+        UiRect* slot = AddRect(row, "Day" + std::to_string(k), Anchor::Left, {k * 292.0f, 0}, {264, 360});
+        auto* item = slot->gameObject()->AddComponent<DailyItem>();
+        UiRect* glow = AddStretch(slot, "Today", {-14, -14, -14, -14});
+        AddImage(glow, "Glow", Anchor::Stretch, {}, {},
+                 {.color = Color(1, 0.85f, 0.3f, 0.25f),
+                  .cornerRadius = 46,
+                  .outlineColor = theme::Gold,
+                  .outlineWidth = 8,
+                  .raycastTarget = false});
+        UiScaleTween* pulse = AddScaleTween(glow, {1, 1}, {1.04f, 1.04f}, 0.6f, Ease::Kind::InOutQuad);
+        pulse->loop = pulse->pingPong = pulse->playOnStart = true;
+        item->masktoday = glow;
+        AddImage(slot, "Plate", Anchor::Stretch, {}, {},
+                 {.color = k == 4 ? theme::Purple : kCardBack,
+                  .cornerRadius = 36,
+                  .shadowColor = theme::Shadow,
+                  .bevel = 10,
+                  .gloss = 0.3f,
+                  .raycastTarget = false});
+        item->lbDay = AddLabel(slot, "Day", Anchor::Top, {0, -18}, {240, 60}, "", Caption(40));
+        const int coins = k + 1 + (k == 4 ? 2 : 0);
+        for (int c = 0; c < std::min(coins, 5); ++c)
+            AddIcon(slot, "Coin" + std::to_string(c), Anchor::Center,
+                    {(c - (std::min(coins, 5) - 1) * 0.5f) * 34.0f, 10.0f + (c % 2) * 16.0f}, {96, 96},
+                    Icon::Coin, theme::Gold);
+        item->lbAmount =
+            AddLabel(slot, "Amount", Anchor::Bottom, {0, 26}, {240, 70}, "", Caption(50, kGoldText));
+        UiRect* mask = AddStretch(slot, "Collected");
+        AddImage(mask, "Veil", Anchor::Stretch, {}, {},
+                 {.color = kLockVeil, .cornerRadius = 36, .raycastTarget = false});
+        UiRect* tick = AddRect(mask, "Tick", Anchor::Center, {0, 10}, {160, 160});
+        AddImage(tick, "Disc", Anchor::Stretch, {}, {},
+                 {.color = theme::Green,
+                  .shape = UiImage::Shape::Circle,
+                  .icon = Icon::Check,
+                  .iconScale = 0.62f,
+                  .outlineColor = Color::White(),
+                  .outlineWidth = 6,
+                  .raycastTarget = false});
+        item->tscale = AddScaleTween(tick, {0, 0}, {1, 1}, 0.35f, Ease::Kind::OutBack);
+        item->mask = mask;
+        mask->gameObject()->SetActive(false);
+        ui->listDailyItem.push_back(item);
+    }
+    ButtonStyle st = ButtonStyle::Primary();
+    st.textSize = 56;
+    UiButton* collect = AddButton(d.card, "Collect", Anchor::Bottom, {0, 50}, {440, 130}, "", st);
+    lang->Bind("lbcollect", collect);
+    ui->collectButton = collect;
+    collect->onClick.Add([r = Ref<MenuUI>(ui)] {
+        if (MenuUI* m = r.get()) m->CollectPrize();
+    });
+}
+
+// ---- lucky spin ----
+
+struct SlotLook {
+    SLOT_TYPE type;
+    int num;
+    int weight;
+    Color color;
+};
+
+Icon SlotIcon(SLOT_TYPE t) {
+    switch (t) {
+        case SLOT_TYPE::COIN:
+            return Icon::Coin;
+        case SLOT_TYPE::HEALTH:
+            return Icon::Heart;
+        case SLOT_TYPE::SHIELD:
+            return Icon::Shield;
+        case SLOT_TYPE::BUFF:
+            return Icon::Lightning;
+        case SLOT_TYPE::WEAPON:
+            return Icon::Sword;
+        case SLOT_TYPE::ALLBOOSTER:
+            return Icon::Gift;
+    }
+    return Icon::Coin;
+}
+
+UiLabel* BoosterCount(Parent parent, const char* name, float x, Icon icon, Color c) {
+    UiRect* chip = AddRect(parent, name, Anchor::Left, {x, 0}, {150, 84});
+    AddImage(chip, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.08f, 0.20f, 0.85f)));
+    AddImage(chip, "Icon", Anchor::Left, {4, 0}, {76, 76},
+             {.color = c,
+              .shape = UiImage::Shape::Circle,
+              .icon = icon,
+              .iconScale = 0.6f,
+              .raycastTarget = false});
+    return AddLabel(chip, "Count", Anchor::Stretch, {36, 0}, {-84, 0}, "[b]x0", Caption(36));
+}
+
+void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguage* lang) {
+    spin->mUI = ui;
+    Dialog d = MakeDialog(root, "LuckySpin", {1640, 940}, theme::Purple, "");
+    spin->panel = d.layer;
+    lang->Bind("lbspintitle", d.title);
+
+    // The wheel on the left, the pointer over its top.
+    UiRect* holder = AddRect(d.card, "WheelHolder", Anchor::Left, {60, -20}, {740, 740});
+    UiRect* lightsR = AddStretch(holder, "Lights");
+    auto* lights = lightsR->gameObject()->AddComponent<SpinLights>();
+    lights->raycastTarget = false;
+    spin->sprsang = lights;
+    UiRect* wheelR = AddRect(holder, "Wheel", Anchor::Center, {}, {620, 620});
+    auto* face = wheelR->gameObject()->AddComponent<SpinWheel>();
+    face->raycastTarget = false;
+    spin->wheel = wheelR;
+    const SlotLook looks[] = {
+        {SLOT_TYPE::COIN, 100, 22, Color(0.95f, 0.62f, 0.16f, 1)},
+        {SLOT_TYPE::HEALTH, 1, 14, Color(0.28f, 0.72f, 0.36f, 1)},
+        {SLOT_TYPE::COIN, 300, 10, Color(0.86f, 0.30f, 0.34f, 1)},
+        {SLOT_TYPE::SHIELD, 1, 14, Color(0.24f, 0.50f, 0.92f, 1)},
+        {SLOT_TYPE::COIN, 1000, 3, Color(0.55f, 0.36f, 0.90f, 1)},
+        {SLOT_TYPE::BUFF, 1, 14, Color(0.95f, 0.62f, 0.16f, 1)},
+        {SLOT_TYPE::ALLBOOSTER, 1, 5, Color(0.86f, 0.30f, 0.34f, 1)},
+        {SLOT_TYPE::WEAPON, 1, 18, Color(0.24f, 0.50f, 0.92f, 1)},
+    };
+    const int n = static_cast<int>(std::size(looks));
+    for (int i = 0; i < n; ++i) {
+        const SlotLook& L = looks[i];
+        face->wedges.push_back(L.color);
+        const float ang = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
+        const Vec2 at = Rotate({0, 200}, ang);
+        UiRect* slot = AddRect(wheelR, "Slot" + std::to_string(i), Anchor::Center, at, {150, 170});
+        slot->transform().localRotation = ang;
+        UiRect* light = AddRect(slot, "Light", Anchor::Center, {0, 0}, {190, 210});
+        AddImage(
+            light, "Glow", Anchor::Stretch, {}, {},
+            {.color = Color(1, 0.95f, 0.6f, 0.45f), .shape = UiImage::Shape::Circle, .raycastTarget = false});
+        light->gameObject()->SetActive(false);
+        AddImage(slot, "Icon", Anchor::Top, {0, 0}, {96, 96},
+                 {.color = Color(1, 1, 1, 0.95f),
+                  .shape = UiImage::Shape::Circle,
+                  .icon = SlotIcon(L.type),
+                  .iconColor = L.type == SLOT_TYPE::COIN ? theme::Gold : ui::Shaded(L.color, 0.8f),
+                  .iconScale = 0.66f,
+                  .raycastTarget = false});
+        const std::string amount =
+            L.type == SLOT_TYPE::COIN ? std::to_string(L.num) : "x" + std::to_string(L.num);
+        AddLabel(slot, "Amount", Anchor::Bottom, {0, 0}, {150, 64}, "[b]" + amount, Caption(44));
+        spin->slots.push_back({L.type, L.num, L.weight, slot, light});
+    }
+    AddImage(holder, "Hub", Anchor::Center, {}, {130, 130},
+             {.color = theme::Gold,
+              .shape = UiImage::Shape::Circle,
+              .icon = Icon::Star,
+              .iconColor = Color::White(),
+              .iconScale = 0.6f,
+              .outlineColor = Color::White(),
+              .outlineWidth = 8,
+              .shadowColor = theme::Shadow,
+              .raycastTarget = false});
+    UiImage* pointer = AddIcon(holder, "Pointer", Anchor::Top, {0, 40}, {120, 120}, Icon::Arrow, theme::Red);
+    pointer->transform().localRotation = -kPi / 2;
+
+    // The right column: what a spin gives and how to start one.
+    UiRect* side = AddRect(d.card, "Side", Anchor::Right, {-50, -30}, {720, 760});
+    UiLabel* desc = AddLabel(side, "Desc", Anchor::Top, {0, -20}, {700, 120}, "", Plain(40, theme::Text));
+    desc->wrap = true;
+    lang->Bind("lbspindesc", desc);
+    UiRect* boosters = AddRect(side, "Boosters", Anchor::Top, {0, -170}, {640, 84});
+    spin->healBooster = BoosterCount(boosters, "Heal", 0, Icon::Heart, theme::Green);
+    spin->shieldBooster = BoosterCount(boosters, "Shield", 164, Icon::Shield, theme::Blue);
+    spin->killBooster = BoosterCount(boosters, "Buff", 328, Icon::Lightning, theme::Orange);
+    spin->weaponBooster = BoosterCount(boosters, "Weapon", 492, Icon::Sword, theme::Purple);
+
+    UiRect* timer = AddRect(side, "Timer", Anchor::Top, {0, -300}, {640, 140});
+    spin->groupTimer = timer;
+    AddImage(timer, "Plate", Anchor::Stretch, {}, {},
+             {.color = Color(0.06f, 0.08f, 0.20f, 0.7f), .cornerRadius = 36, .raycastTarget = false});
+    UiLabel* pre = AddLabel(timer, "Caption", Anchor::Top, {0, -8}, {600, 56}, "", Plain(36, theme::Muted));
+    lang->Bind("lbprespinin", pre);
+    spin->lbTimeLeft =
+        AddLabel(timer, "TimeLeft", Anchor::Bottom, {0, 8}, {600, 76}, "", Caption(60, kGoldText));
+
+    UiRect* pay = AddRect(side, "PayToSpin", Anchor::Bottom, {0, 40}, {680, 290});
+    spin->groupPayToSpin = pay;
+    ButtonStyle coinStyle = ButtonStyle::Primary();
+    coinStyle.textSize = 52;
+    UiButton* withCoin = AddButton(pay, "WithCoin", Anchor::Top, {0, 0}, {600, 130}, "", coinStyle);
+    lang->Bind("lbspinow", withCoin);
+    if (auto* r = withCoin->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {-80, 0}, {-200, -10});
+    UiRect* price = AddRect(withCoin, "Price", Anchor::Right, {-24, 4}, {180, 80});
+    AddImage(price, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.05f, 0.25f, 0.10f, 0.45f)));
+    AddIcon(price, "Coin", Anchor::Left, {4, 0}, {62, 62}, Icon::Coin, theme::Gold);
+    AddLabel(price, "Amount", Anchor::Stretch, {30, 0}, {-70, 0}, "[b]" + std::to_string(spin->spinPrice),
+             Caption(40, kGoldText));
+    OnClick(withCoin, spin, &LuckySpinUI::SpinWithCoin);
+    ButtonStyle videoStyle = ButtonStyle::Secondary();
+    videoStyle.textSize = 46;
+    UiButton* withVideo = AddButton(pay, "WithVideo", Anchor::Bottom, {0, 0}, {600, 120}, "", videoStyle);
+    lang->Bind("lbspin", withVideo);
+    AddIcon(withVideo, "Video", Anchor::Left, {34, 4}, {70, 70}, Icon::Video, theme::Text);
+    OnClick(withVideo, spin, &LuckySpinUI::SpinWithVideo);
+
+    UiRect* freeG = AddRect(side, "FreeSpin", Anchor::Bottom, {0, 40}, {680, 290});
+    spin->groupFreeSpin = freeG;
+    ButtonStyle freeStyle = ButtonStyle::Warning();
+    freeStyle.textSize = 64;
+    UiButton* withFree = AddButton(freeG, "Free", Anchor::Center, {0, 0}, {600, 170}, "", freeStyle);
+    lang->Add(withFree->label.get(), "spinfreenow", MultiLanguage::Form::Bold);
+    AddIcon(withFree, "Gift", Anchor::Left, {36, 6}, {90, 90}, Icon::Gift, theme::Text);
+    UiScaleTween* beat = AddScaleTween(withFree, {1, 1}, {1.05f, 1.05f}, 0.5f, Ease::Kind::InOutQuad);
+    beat->loop = beat->pingPong = beat->playOnStart = true;
+    OnClick(withFree, spin, &LuckySpinUI::SpinWithFree);
+    freeG->gameObject()->SetActive(false);
+
+    UiButton* close = CloseButton(d.card);
+    spin->backButton = close->GetComponent<UiRect>();
+    OnClick(close, spin, &LuckySpinUI::HideLuckySpin);
+    ButtonSound(close);
+
+    // The free-spin notice at the bottom of the menu.
+    UiRect* popup = AddRect(root, "SpinPopup", Anchor::Bottom, {0, 36}, {900, 150});
+    spin->popupPanel = popup;
+    AddImage(popup, "Card", Anchor::Stretch, {}, {}, ImageStyle::Card());
+    AddImage(popup, "Gift", Anchor::Left, {20, 0}, {110, 110},
+             {.color = theme::Purple,
+              .shape = UiImage::Shape::Circle,
+              .icon = Icon::Gift,
+              .iconScale = 0.62f,
+              .raycastTarget = false});
+    UiLabel* ready = AddLabel(popup, "Text", Anchor::Left, {150, 0}, {420, 100}, "",
+                              Caption(44, kGoldText, TextAlign::Left));
+    lang->Add(ready, "spinfreeready", MultiLanguage::Form::Bold);
+    ButtonStyle go = ButtonStyle::Primary();
+    go.textSize = 42;
+    UiButton* goSpin = AddButton(popup, "Go", Anchor::Right, {-120, 0}, {250, 100}, "", go);
+    lang->Add(goSpin->label.get(), "lbspinow", MultiLanguage::Form::Bold);
+    OnClick(goSpin, spin, &LuckySpinUI::ShowLuckySpin);
+    ButtonStyle x = ButtonStyle::Round(Icon::Cross, theme::PanelLight);
+    x.iconSize = 34;
+    UiButton* hide = AddButton(popup, "Hide", Anchor::Right, {-20, 0}, {80, 80}, "", x);
+    OnClick(hide, spin, &LuckySpinUI::HidePopup);
+    popup->gameObject()->SetActive(false);
+}
+
+// ---- daily missions ----
+
+DailyMissionItem* MakeMissionRow(DailyMissionPanel& panel, GameObject* parent) {
+    const int index = static_cast<int>(parent->transform().childCount());
+    UiRect* row = AddRect(parent, "Mission" + std::to_string(index), Anchor::Center, {}, {1320, 104});
+    auto* item = row->gameObject()->AddComponent<DailyMissionItem>();
+    item->dpanel = &panel;
+    AddImage(row, "Plate", Anchor::Stretch, {}, {},
+             {.color = kRow, .cornerRadius = 30, .raycastTarget = false});
+    UiRect* badge = AddRect(row, "Badge", Anchor::Left, {14, 0}, {76, 76});
+    AddImage(badge, "Disc", Anchor::Stretch, {}, {},
+             {.color = theme::Blue, .shape = UiImage::Shape::Circle, .raycastTarget = false});
+    item->lbID = AddLabel(badge, "Id", Anchor::Stretch, {}, {}, "", Caption(38));
+    item->lbDesc = AddLabel(row, "Desc", Anchor::Left, {110, 0}, {560, 84}, "",
+                            Caption(36, theme::Text, TextAlign::Left));
+    FillBarStyle bar;
+    bar.fillColor = theme::Gold;
+    bar.outlineWidth = 3;
+    item->sprProg = AddFillBar(row, "Progress", Anchor::Left, {690, 0}, {250, 46}, bar);
+    item->lbProg = AddLabel(item->sprProg.get(), "Text", Anchor::Stretch, {}, {}, "", Caption(30));
+    UiRect* coin = AddRect(row, "Reward", Anchor::Left, {960, 0}, {150, 70});
+    AddIcon(coin, "Coin", Anchor::Left, {0, 0}, {60, 60}, Icon::Coin, theme::Gold);
+    item->lbCoin = AddLabel(coin, "Amount", Anchor::Stretch, {34, 0}, {-64, 0}, "",
+                            Caption(38, kGoldText, TextAlign::Left));
+    ButtonStyle st = ButtonStyle::Primary();
+    st.textSize = 40;
+    st.cornerRadius = 26;
+    UiButton* claim = AddButton(row, "Claim", Anchor::Right, {-14, 0}, {190, 80}, "", st);
+    item->claimCol = claim;
+    item->lbClaim = claim->label.get();
+    OnClick(claim, item, &DailyMissionItem::TakeReward);
+    return item;
+}
+
+void BuildDailyMissions(Parent root, DailyMissionPanel* missions, MenuUI* ui, MenuMultiLanguage* lang) {
+    missions->mUI = ui;
+    Dialog d = MakeDialog(root, "DailyMissions", {1440, 940}, theme::Green, "");
+    missions->panel = d.layer;
+    lang->Bind("lbdailymission", d.title);
+    missions->grd = AddGrid(d.card, "Rows", Anchor::Stretch, {0, -40}, {-60, -200}, {1320, 104}, {0, 16}, 1);
+    missions->grd->alignment = {0.5f, 1};
+    missions->dailymissionitemprefab = MakeMissionRow;
+    UiButton* close = CloseButton(d.card);
+    OnClick(close, missions, &DailyMissionPanel::HidePanel);
+    ButtonSound(close);
+}
+
+// Opens one of the menu's screens once the scene has started, to look at it.
+class MenuPreview : public Component {
+  public:
+    std::string screen;
+    void Start() override {
+        MenuUI* ui = MenuUI::instance();
+        if (!ui) return;
+        if (screen == "worlds") ui->SelectLevels();
+        if (screen == "levels") {
+            ui->SelectLevels();
+            ui->ShowLevels(0);
+        }
+        if (screen == "options") ui->Options();
+        if (screen == "daily") ui->ShowDaily(2);
+        if (screen == "spin")
+            if (auto* s = LuckySpinUI::instance()) s->ShowLuckySpin();
+        if (screen == "missions")
+            if (auto* m = DailyMissionPanel::instance()) m->OpenPanel();
+    }
+};
+
+}  // namespace
+
+MenuUI* BuildMenuUIScene(Scene& scene) {
+    scene.CreateObject("Backdrop")->AddComponent<MenuBackdrop>();
+    GameObject* canvas = CreateCanvas(scene, "MenuCanvas");
+    auto* lang = canvas->AddComponent<MenuMultiLanguage>();
+    auto* ui = canvas->AddComponent<MenuUI>();
+    ui->mmLang = lang;
+    GameObject* spinObj = scene.CreateObject("LuckySpin");
+    auto* spin = spinObj->AddComponent<LuckySpinUI>();
+    auto* missions = scene.CreateObject("DailyMissions")->AddComponent<DailyMissionPanel>();
+
+    BuildMainPanel(canvas, ui, lang, spin, missions);
+    BuildLevelSelect(canvas, ui, lang);
+    BuildOptions(canvas, ui, lang);
+    BuildLuckySpin(canvas, spin, ui, lang);
+    BuildDailyMissions(canvas, missions, ui, lang);
+    BuildDailyReward(canvas, ui, lang);
+    return ui;
+}
+
+void RegisterMenuUIScene(Engine& engine, std::function<void(Scene&)> prepare) {
+    engine.RegisterScene("menu", [prepare](Scene& s) {
+        if (prepare) prepare(s);
+        BuildMenuUIScene(s);
+    });
+    // Each screen of the menu opened on its own, for screenshots.
+    for (const char* screen : {"worlds", "levels", "options", "daily", "spin", "missions"}) {
+        std::string name = std::string("menu-") + screen;
+        engine.RegisterScene(name, [prepare, sc = std::string(screen)](Scene& s) {
+            if (prepare) prepare(s);
+            BuildMenuUIScene(s);
+            s.CreateObject("Preview")->AddComponent<MenuPreview>()->screen = sc;
+        });
+    }
+}
+
+}  // namespace rb
