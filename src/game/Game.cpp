@@ -31,6 +31,7 @@
 #include "match/SupplyBox.h"
 #include "menus/HomeNew.h"
 #include "menus/HeroHelp.h"
+#include "menus/MenuUI.h"
 #include "menus/PlaceholderScenes.h"
 #include "menus/SelectPlayerScene.h"
 #include "menus/ShopPlayer.h"
@@ -204,6 +205,7 @@ void RegisterScenes(Engine& engine) {
     engine.RegisterScene("AdsPreview", BuildAdsPreviewScene);
     RegisterHomeScenes(engine, EnsurePersistentObjects);
     RegisterSelectPlayerScene(engine, EnsurePersistentObjects);
+    RegisterMenuUIScene(engine, EnsurePersistentObjects);
 }
 
 GameHooks Hooks() {
