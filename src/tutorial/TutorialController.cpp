@@ -95,7 +95,8 @@ void TutorialController::StartUp() {
     const bool again =
         gd && gd->DoneTutorialFirstTime() && KeyValueStore::instance().HasKey("TutorialFirstTime");
     SetLabel(lbtut1, Text(again ? "missiontutorial2" : "missiontutorial"));
-    SetLabel(lbtut2, "[s]" + Text(again ? "missiontutorial2" : "missiontutorial") + "[-]");
+    // Shown as a lesson done (the labels have no strike-through: a check in front instead).
+    SetLabel(lbtut2, "[4CD964]\u2714[-] " + Text(again ? "missiontutorial2" : "missiontutorial"));
     SetLabel(lbtitle1, "[b]" + Text("tutorial"));
     SetLabel(lbtitle2, "[b]" + Text("tutorial"));
     SetLabel(lbstart, "[b]" + Text("start"));

@@ -173,9 +173,9 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     UiRect* pre = AddStretch(canvas, "PreTut");
     tc->preTut = pre->gameObject();
     AddImage(pre, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* preCard = Card(pre, "Card", {1000, 640}, theme::Blue, &tc->lbtitle1);
+    UiImage* preCard = Card(pre, "Card", {1040, 680}, theme::Blue, &tc->lbtitle1);
     // What is coming: moving, punching and the four boosters.
-    UiRect* row = AddRect(preCard, "Lessons", Anchor::Center, {0, 70}, {760, 140});
+    UiRect* row = AddRect(preCard, "Lessons", Anchor::Center, {0, 100}, {760, 140});
     const Icon icons[] = {Icon::Arrow, Icon::Sword, Icon::Heart, Icon::Shield, Icon::Lightning, Icon::Sword};
     const Color colors[] = {theme::Gold, theme::Red, theme::Green, theme::Blue, theme::Orange, theme::Purple};
     for (int i = 0; i < 6; ++i) {
@@ -189,7 +189,7 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     }
     LabelStyle body = Caption(46);
     body.wrap = true;
-    tc->lbtut1 = AddLabel(preCard, "Mission", Anchor::Center, {0, -80}, {860, 130}, "", body);
+    tc->lbtut1 = AddLabel(preCard, "Mission", Anchor::Center, {0, -50}, {900, 130}, "", body);
     UiButton* start =
         AddButton(preCard, "Start", Anchor::Bottom, {0, 50}, {440, 130}, "", ButtonStyle::Primary());
     tc->lbstart = start->label;
@@ -265,8 +265,8 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     UiRect* post = AddStretch(canvas, "PostTut");
     tc->postTut = post->gameObject();
     AddImage(post, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* postCard = Card(post, "Card", {1000, 680}, theme::Green, &tc->lbtitle2);
-    AddImage(postCard, "Badge", Anchor::Center, {0, 120}, {150, 150},
+    UiImage* postCard = Card(post, "Card", {1000, 780}, theme::Green, &tc->lbtitle2);
+    AddImage(postCard, "Badge", Anchor::Center, {0, 170}, {150, 150},
              {.color = theme::Green,
               .shape = UiImage::Shape::Circle,
               .icon = Icon::Check,
@@ -274,11 +274,11 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
               .outlineWidth = 6,
               .bevel = 6,
               .gloss = 0.8f});
-    AddLabel(postCard, "Done", Anchor::Center, {0, 0}, {860, 90}, "[b]" + Text("tutcompleted"),
+    AddLabel(postCard, "Done", Anchor::Center, {0, 45}, {860, 90}, "[b]" + Text("tutcompleted"),
              Caption(60, kGoldText));
     tc->lbtut2 =
         AddLabel(postCard, "Mission", Anchor::Center, {0, -80}, {860, 70}, "", Caption(38, theme::Muted));
-    UiRect* reward = AddRect(postCard, "Reward", Anchor::Center, {0, -160}, {360, 80});
+    UiRect* reward = AddRect(postCard, "Reward", Anchor::Center, {0, -140}, {360, 80});
     AddImage(reward, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.85f)));
     AddIcon(reward, "Coin", Anchor::Left, {20, 0}, {60, 60}, Icon::Coin, theme::Gold);
     AddLabel(reward, "Amount", Anchor::Stretch, {40, 0}, {-90, 0},
