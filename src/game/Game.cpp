@@ -53,6 +53,7 @@
 #include "progress/ServiceControl.h"
 #include "shop/Bridge.h"
 #include "shop/ShowAds.h"
+#include "tutorial/TutorialScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 
@@ -206,6 +207,7 @@ void RegisterScenes(Engine& engine) {
     RegisterHomeScenes(engine, EnsurePersistentObjects);
     RegisterSelectPlayerScene(engine, EnsurePersistentObjects);
     RegisterMenuUIScene(engine, EnsurePersistentObjects);
+    RegisterTutorialScene(engine, EnsurePersistentObjects);
 }
 
 GameHooks Hooks() {
