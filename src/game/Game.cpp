@@ -53,6 +53,8 @@
 #include "progress/ServiceControl.h"
 #include "shop/Bridge.h"
 #include "shop/ShowAds.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialHud.h"
 #include "tutorial/TutorialScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
@@ -105,6 +107,9 @@ void RegisterComponentTypes() {
     r.Register<VisualMenu>("VisualMenu");
     r.Register<ResetPosDemoStickMan>("ResetPosDemoStickMan");
     r.Register<HeroHelpUI>("HeroHelpUI");
+    r.Register<TutorialController>("TutorialController");
+    r.Register<TutorialCheckpoint>("TutorialCheckpoint");
+    r.Register<TutorialHud>("TutorialHud");
 }
 
 namespace {
