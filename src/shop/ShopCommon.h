@@ -1,0 +1,39 @@
+#pragma once
+// What both shop windows share: sounds, the coin payment, the rewarded video and the hero names.
+#include <functional>
+#include <string>
+
+namespace rb {
+
+class GameData;
+class GameplayController;
+
+namespace shop {
+
+void PlayButton();
+void PlayBuy();
+void PlayNoMoney();
+
+// Takes price coins. False, with nothing taken, when the balance is short, there is no progress
+// object or the price is negative (a broken catalogue must not pay the player).
+bool TakeCoins(int price);
+
+// Shows a rewarded video: exactly one of the two runs, on the main thread. Tests and previews
+// install rewardedVideo; otherwise the ads bridge is asked, and without one onNoReward runs at once.
+using RewardedVideoFn = std::function<void(std::function<void()> onReward, std::function<void()> onNoReward)>;
+inline RewardedVideoFn rewardedVideo;
+void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onNoReward = {});
+
+// The running match, or none outside the match scene.
+GameplayController* Match();
+
+// The language key of a hero's name ("santa" ... "hawkeye"); empty for other ids.
+const char* HeroNameKey(int id);
+// The offer's icon and weapon picture names of a hero; empty for other ids.
+const char* HeroIconName(int id);
+const char* HeroWeaponName(int id);
+
+inline constexpr int kHeroCount = 8;
+
+}  // namespace shop
+}  // namespace rb

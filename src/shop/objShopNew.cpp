@@ -1,0 +1,228 @@
+#include "shop/objShopNew.h"
+
+#include "match/GameplayController.h"
+#include "match/IngameUIController.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
+#include "platform/ui/UiBuild.h"
+#include "progress/GameData.h"
+#include "progress/Localization.h"
+#include "shop/CoinShowUI.h"
+#include "shop/ShopCommon.h"
+
+namespace rb {
+
+namespace {
+void SetShown(Component* c, bool on) {
+    if (c) c->gameObject()->SetActive(on);
+}
+void SetText(const Ref<UiLabel>& l, const std::string& t) {
+    if (UiLabel* label = l.get()) label->SetText(t);
+}
+constexpr Color kGreyCaption{130 / 255.0f, 130 / 255.0f, 130 / 255.0f, 1};
+constexpr Color kTabOn{1.0f, 0.60f, 0.16f, 1};
+constexpr Color kTabOff{0.20f, 0.23f, 0.40f, 1};
+}  // namespace
+
+objShopNew* objShopNew::instance() {
+    return Singleton<objShopNew>::Get();
+}
+
+void objShopNew::Awake() {
+    registered_ = Singleton<objShopNew>::Register(this, true);
+}
+
+void objShopNew::Start() {
+    if (!registered_) return;
+    if (!ShowCoinCode) ShowCoinCode = GetComponentInChildren<CoinShowNew>(true);
+    GameData* gd = GameData::instance();
+    for (int i = 0; i < 4; ++i) {
+        priceItem[i] = gd ? gd->GetBoosterPriceAt(i) : ShopCatalogue::kMissingPrice;
+        SetText(ShowPriceItem[i], "[b]" + std::to_string(priceItem[i]));
+    }
+    SetText(ShowCoinAdd[kFreeEntry],
+            "[b]+ " + std::to_string(CoinShop[kFreeEntry]) + " " + Text("coinsshop"));
+    SetText(ShowMoney[kFreeEntry], "[b]GET FREE");
+    ChangeLanguageShop();
+    lang::OnChanged().Remove(langListener_);
+    Ref<objShopNew> self = this;
+    langListener_ = lang::OnChanged().Add([self](int) {
+        if (objShopNew* s = self.get()) s->ChangeLanguageShop();
+    });
+}
+
+void objShopNew::OnDestroy() {
+    if (!registered_) return;
+    lang::OnChanged().Remove(langListener_);
+    Singleton<objShopNew>::Unregister(this);
+}
+
+bool objShopNew::isOpen() const {
+    UiRect* r = ObjShop.get();
+    return r && r->gameObject()->activeSelf();
+}
+
+bool objShopNew::backEnabled() const {
+    UiButton* b = btback.get();
+    return b && b->interactable;
+}
+
+void objShopNew::resetshop() {
+    ClickSelectShop(0);
+    if (isOpen()) return;
+    SetShown(ObjShop.get(), true);
+    ++openings_;
+    if (UiRect* d = DailogShop.get()) ui::PlayTweens(d->gameObject(), "show");
+    if (CoinShowNew* c = ShowCoinCode.get()) c->ShowNow();
+    pausedMatch_ = false;
+    if (shop::Match()) {
+        if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playing.get(), false);
+        pauseRoutine_.Stop();
+        pauseRoutine_ = StartCoroutine(PauseMatchSoon());
+    }
+    if (UiButton* b = btback.get()) b->SetInteractable(false);
+    demtatback.Stop();
+    demtatback = StartCoroutine(EnableBackSoon());
+    trace::Emit("shopNew", {{"open", true}});
+}
+
+// Real time: the window may open over a game that is paused already.
+Routine objShopNew::PauseMatchSoon() {
+    co_await WaitForSecondsRealtime{0.5f};
+    if (UiButton* b = btback.get()) b->SetInteractable(true);
+    GameplayController* gc = shop::Match();
+    if (!gc || !isOpen()) co_return;
+    gc->chekShopNew = true;
+    gc->joyButtonsVisible = false;
+    // Only a running fight is paused, and only that one is resumed on close.
+    if (gc->State() == GAMEPLAY_STATE::PLAYING) {
+        pausedMatch_ = true;
+        gc->SetState(GAMEPLAY_STATE::PAUSE);
+    }
+}
+
+Routine objShopNew::EnableBackSoon() {
+    co_await WaitForSecondsRealtime{1.0f};
+    Batback();
+}
+
+void objShopNew::Batback() {
+    if (UiButton* b = btback.get()) b->SetInteractable(true);
+    demtatback.Stop();
+}
+
+void objShopNew::RefreshItems() {
+    GameData* gd = GameData::instance();
+    for (int i = 0; i < 4; ++i) {
+        const int n = gd ? gd->Booster(i) : 0;
+        SetText(ShowNbItem[i], "[b]" + std::to_string(n));
+        if (UiLabel* l = ShowNbItem[i].get())
+            if (GameObject* badge = l->gameObject()->transform().parent()) badge->SetActive(n > 0);
+    }
+}
+
+void objShopNew::ClickSelectShop(int id) {
+    if (id < 0 || id >= kTabs || !objShop[id]) {
+        LogWarning("home shop: no tab ", id, "; the coins tab instead");
+        id = 0;
+    }
+    shop::PlayButton();
+    if (id == 2) RefreshItems();
+    tab_ = id;
+    for (int i = 0; i < kTabs; ++i) {
+        const bool on = i == id;
+        if (UiButton* b = btShop[i].get())
+            if (UiImage* face = b->image.get()) face->color = on ? kTabOn : kTabOff;
+        if (UiLabel* l = ShowModelShop[i].get()) l->color = on ? Color::White() : kGreyCaption;
+        SetShown(objShop[i].get(), on);
+    }
+}
+
+void objShopNew::ClickShopCoin(int id) {
+    shop::PlayButton();
+    if (id != kFreeEntry) {
+        // The other entries were coin packs for real money, which this build does not sell.
+        LogWarning("home shop: coin entry ", id, " is not offered");
+        return;
+    }
+    if (videoPending_) return;  // one video at a time, one reward per video
+    videoPending_ = true;
+    Ref<objShopNew> self = this;
+    const int coins = CoinShop[kFreeEntry];
+    shop::ShowRewardedVideo(
+        [self, coins] {
+            if (objShopNew* s = self.get()) {
+                s->videoPending_ = false;
+                if (UiScaleTween* tw = s->BtTablePrice[kFreeEntry].get()) tw->PlayForward();
+            }
+            if (GameData* gd = GameData::instance()) {
+                gd->SetCoin(gd->Coin() + coins);
+                trace::Emit("freeCoins", {{"coins", coins}});
+            }
+        },
+        [self] {
+            if (objShopNew* s = self.get()) s->videoPending_ = false;
+        });
+}
+
+bool objShopNew::BuyItem(int id) {
+    shop::PlayButton();
+    GameData* gd = GameData::instance();
+    if (!gd || id < 0 || id > 3) {
+        LogWarning("home shop: cannot sell item ", id);
+        return false;
+    }
+    if (!shop::TakeCoins(priceItem[id])) return false;
+    const int count = gd->Booster(id) + 1;
+    gd->SetBooster(id, count);
+    SetText(ShowNbItem[id], "[b]" + std::to_string(count));
+    if (UiLabel* l = ShowNbItem[id].get())
+        if (GameObject* badge = l->gameObject()->transform().parent()) badge->SetActive(true);
+    if (UiScaleTween* tw = btpriceItem[id].get()) tw->PlayForward();
+    shop::PlayBuy();
+    trace::Emit("boosterBought", {{"id", id}, {"price", priceItem[id]}, {"count", count}});
+    if (shop::Match())
+        if (IngameUIController* hud = IngameUIController::instance())
+            hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
+    return true;
+}
+
+void objShopNew::ClickX() {
+    shop::PlayButton();
+    pauseRoutine_.Stop();
+    if (GameplayController* gc = shop::Match()) {
+        gc->chekShopNew = false;
+        if (pausedMatch_ && gc->State() == GAMEPLAY_STATE::PAUSE) {
+            gc->SetState(GAMEPLAY_STATE::PLAYING);
+            gc->joyButtonsVisible = true;
+        } else if (gc->State() == GAMEPLAY_STATE::PLAYING) {
+            gc->joyButtonsVisible = true;
+            if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playing.get(), true);
+        }
+    }
+    pausedMatch_ = false;
+    SetShown(ObjShop.get(), false);
+    trace::Emit("shopNew", {{"open", false}});
+}
+
+void objShopNew::ChangeLanguageShop() {
+    SetText(txtbachshop, Text("back"));
+    SetText(nameShop, "[b]" + Text("shopbtmenu"));
+    SetText(txtCoin, "[b]" + Text("shopcoin"));
+    SetText(txtItems, "[b]" + Text("itemshop"));
+    SetText(txtGetFree, "[b]" + Text("getfreeshop"));
+    SetText(txtHp, "[b]" + Text("hp"));
+    SetText(txtShield, "[b]" + Text("shiled"));
+    SetText(txtPower, "[b]" + Text("power"));
+    SetText(txtWeapons, "[b]" + Text("weapons"));
+    SetText(ShowCoinAdd[kFreeEntry],
+            "[b]+ " + std::to_string(CoinShop[kFreeEntry]) + " " + Text("coinsshop"));
+}
+
+void objShopNew::ShowCoinButton(bool shown) {
+    SetShown(BtCoin.get(), shown);
+}
+
+}  // namespace rb

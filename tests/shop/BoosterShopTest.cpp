@@ -1,0 +1,140 @@
+#include "ShopFixture.h"
+#include "platform/ui/UiBuild.h"
+#include "shop/CoinShowUI.h"
+
+using namespace rb;
+
+namespace {
+
+class BoosterShopTest : public test::ShopTest {};
+
+TEST_F(BoosterShopTest, EachBoosterCostsItsCataloguePriceAndAddsExactlyOne) {
+    UseCatalogue();
+    window().ShowShopAll();
+    const int prices[] = {150, 160, 200, 100};
+    for (int id = 0; id < 4; ++id) gd->SetBooster(id, 0);
+    for (int id = 0; id < 4; ++id) {
+        SCOPED_TRACE(id);
+        gd->SetBooster(id, 2);
+        gd->SetCoin(prices[id] + 40);
+        boosters().ShowBoostersAmount();
+        BoosterItem* item = boosters().Item(id);
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->lbPrice->text, "[b]" + std::to_string(prices[id]));
+        item->Buy();
+        EXPECT_EQ(gd->Coin(), 40);
+        EXPECT_EQ(gd->Booster(id), 3);
+        EXPECT_EQ(item->lbX->text, "x3");
+        EXPECT_EQ(boosters().selectingbItem.get(), item);
+        EXPECT_EQ(boosters().lbDesc->text, "[b]" + item->boosterDesc());
+        for (int other = 0; other < 4; ++other)
+            if (other != id) {
+                EXPECT_EQ(gd->Booster(other), other < id ? 3 : 0) << other;
+            }
+    }
+}
+
+struct ShortCase {
+    const char* what;
+    int coins;
+    bool menuSells, homeSells;
+};
+
+TEST_F(BoosterShopTest, ShortOrEqualBalancesFollowEachWindowsRule) {
+    UseCatalogue();
+    home().Start();  // the home window reads its prices from the catalogue loaded here
+    const ShortCase cases[] = {
+        {"short", 149, false, false}, {"equal", 150, false, true}, {"more", 151, true, true}};
+    for (const ShortCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        gd->SetBooster(0, 0);
+        gd->SetCoin(c.coins);
+        boosters().BuyBooster(0, 150);
+        EXPECT_EQ(gd->Coin(), c.menuSells ? c.coins - 150 : c.coins);
+        EXPECT_EQ(gd->Booster(0), c.menuSells ? 1 : 0);
+        gd->SetBooster(0, 0);
+        gd->SetCoin(c.coins);
+        EXPECT_EQ(home().BuyItem(0), c.homeSells);
+        EXPECT_EQ(gd->Coin(), c.homeSells ? c.coins - 150 : c.coins);
+        EXPECT_EQ(gd->Booster(0), c.homeSells ? 1 : 0);
+        EXPECT_GE(gd->Coin(), 0);
+    }
+}
+
+TEST_F(BoosterShopTest, ABrokenCatalogueNeverPaysThePlayer) {
+    UseCatalogue(R"({"boosters": [{"id": 0, "price": -500}, {"id": 1, "price": 160}]})");
+    home().Start();
+    for (int id = 0; id < 4; ++id) gd->SetBooster(id, 0);
+    gd->SetCoin(1000);
+    boosters().ShowBoostersAmount();
+    boosters().Item(0)->Buy();
+    boosters().Item(3)->Buy();  // not in the catalogue: the fallback price
+    home().BuyItem(0);
+    home().BuyItem(2);
+    EXPECT_EQ(home().BuyItem(7), false);
+    // A price that cannot be trusted costs more than anyone owns.
+    EXPECT_EQ(gd->Coin(), 1000);
+    for (int id = 0; id < 4; ++id) EXPECT_EQ(gd->Booster(id), 0) << id;
+    EXPECT_FALSE(shop::TakeCoins(-500));
+    EXPECT_EQ(gd->Coin(), 1000);
+}
+
+TEST_F(BoosterShopTest, OpeningTheShopAgainKeepsThePageThePlayerLeftItOn) {
+    window().ShowShopAll();
+    Frames(5);
+    EXPECT_EQ(window().scrView->targetIndex(), ShopAllUI::kBoosterPage);
+    window().ShowHeroShop();
+    Frames(90);
+    EXPECT_EQ(window().scrView->centerIndex(), ShopAllUI::kHeroPage);
+    EXPECT_EQ(window().lbShopHeroes->color, ShopAllUI::kShownTitle);
+    EXPECT_EQ(window().lbShopBooster->color, ShopAllUI::kHiddenTitle);
+    window().HideShopAll();
+    EXPECT_FALSE(window().isOpen());
+    window().ShowShopAll();
+    Frames(30);
+    EXPECT_EQ(window().scrView->centerIndex(), ShopAllUI::kHeroPage);
+}
+
+TEST_F(BoosterShopTest, TheMenuLevelCountsOnlyRealOpeningsAndClosings) {
+    int level = 0;
+    ShopAllUI::menuLevelChanged = [&level](int d) { level += d; };
+    window().HideShopAll();  // the match closes it on every state change, open or not
+    EXPECT_EQ(level, 0);
+    window().ShowShopAll();
+    window().ShowShopAll();
+    EXPECT_EQ(level, 1);
+    window().HideShopAll();
+    window().HideShopAll();
+    EXPECT_EQ(level, 0);
+    ShopAllUI::menuLevelChanged = nullptr;
+}
+
+TEST_F(BoosterShopTest, TheLinksOpenEachWindowOnItsPage) {
+    menus::OpenBoosterShop();
+    EXPECT_TRUE(window().isOpen());
+    EXPECT_EQ(window().scrView->targetIndex(), ShopAllUI::kBoosterPage);
+    menus::OpenHeroShop();
+    EXPECT_EQ(window().scrView->targetIndex(), ShopAllUI::kHeroPage);
+    window().HideShopAll();
+    menus::OpenPackShop();
+    EXPECT_TRUE(home().isOpen());
+    EXPECT_EQ(home().selectedTab(), 0);
+}
+
+TEST_F(BoosterShopTest, TheWindowsLiveAcrossSceneLoadsAndAreNeverMadeTwice) {
+    ShopAllUI* w = ShopAllUI::instance();
+    objShopNew* h = objShopNew::instance();
+    engine->RegisterScene("Next", [](Scene& s) { EnsureShopObjects(s); });
+    for (int i = 0; i < 2; ++i) {
+        engine->LoadScene("Next");
+        Frames(2);
+        EXPECT_EQ(ShopAllUI::instance(), w);
+        EXPECT_EQ(objShopNew::instance(), h);
+        EXPECT_EQ(engine->persistentScene().FindObjectsOfType<ShopAllUI>(true).size(), 1u);
+        EXPECT_EQ(engine->scene().FindObjectOfType<ShopAllUI>(), nullptr);
+    }
+    menus::OpenBoosterShop();
+    EXPECT_TRUE(w->isOpen());
+}
+
+}  // namespace

@@ -1,0 +1,58 @@
+#include "ShopFixture.h"
+#include "platform/ui/UiBuild.h"
+
+using namespace rb;
+
+namespace {
+
+class HomeShopTest : public test::ShopTest {};
+
+TEST_F(HomeShopTest, FreeCoinsArePaidOnceForEachCompletedVideoAndNeverForAnUnfinishedOne) {
+    gd->SetCoin(10);
+    const int grant = home().CoinShop[objShopNew::kFreeEntry];
+    ASSERT_GT(grant, 0);
+    home().ClickShopCoin(objShopNew::kFreeEntry);
+    Answer(false);
+    EXPECT_EQ(gd->Coin(), 10);
+    home().ClickShopCoin(objShopNew::kFreeEntry);
+    home().ClickShopCoin(objShopNew::kFreeEntry);  // a second press while it plays asks nothing more
+    EXPECT_EQ(videosAsked, 2);
+    Answer(true);
+    EXPECT_EQ(gd->Coin(), 10 + grant);
+    // The other entries were coin packs for money: nothing is shown, asked or paid for them.
+    for (int id = 0; id < objShopNew::kFreeEntry; ++id) home().ClickShopCoin(id);
+    EXPECT_EQ(videosAsked, 2);
+    EXPECT_EQ(gd->Coin(), 10 + grant);
+}
+
+TEST_F(HomeShopTest, OpeningTwiceQuicklyDoesNotRestartTheAnimationOrTheBackDelay) {
+    home().resetshop();
+    EXPECT_TRUE(home().isOpen());
+    EXPECT_FALSE(home().backEnabled());
+    Frames(40);  // two thirds of a second
+    home().resetshop();
+    EXPECT_EQ(home().openings(), 1);
+    Frames(25);  // past one second from the first opening
+    EXPECT_TRUE(home().backEnabled());
+    home().ClickX();
+    EXPECT_FALSE(home().isOpen());
+    home().resetshop();
+    EXPECT_EQ(home().openings(), 2);
+}
+
+TEST_F(HomeShopTest, TheItemsTabShowsEachCountBadgeOnlyWhenSomethingIsInStock) {
+    gd->SetBooster(0, 2);
+    gd->SetBooster(1, 0);
+    home().resetshop();
+    home().ClickSelectShop(2);
+    EXPECT_EQ(home().selectedTab(), 2);
+    EXPECT_TRUE(home().objShop[2]->gameObject()->activeSelf());
+    EXPECT_FALSE(home().objShop[0]->gameObject()->activeSelf());
+    EXPECT_EQ(home().ShowNbItem[0]->text, "[b]2");
+    EXPECT_TRUE(home().ShowNbItem[0]->gameObject()->transform().parent()->activeSelf());
+    EXPECT_FALSE(home().ShowNbItem[1]->gameObject()->transform().parent()->activeSelf());
+    home().ClickSelectShop(1);  // not offered: back to the coins tab
+    EXPECT_EQ(home().selectedTab(), 0);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#include "fighter/Stickman.h"
+#include "fighter/StickmanMovement.h"
+#include "match/GameplayController.h"
+#include "match/IngameUIController.h"
+#include "match/SupplyBox.h"
+#include "progress/GameData.h"
+#include "shop/ShopAllUI.h"
+#include "shop/ShopCommon.h"
+#include "shop/ShopWindows.h"
+#include "shop/objShopNew.h"
+#include "support/GameFixture.h"
+
+using namespace rb;
+
+namespace {
+
+// The shop windows over a real match.
+class MatchShopTest : public test::GameTest {
+  protected:
+    void SetUp() override {
+        test::GameTest::SetUp();
+        LoadGameplay();
+        EnsureShopObjects(scene());
+        engine->Frame(0);
+        gc = GameplayController::instance();
+        ASSERT_NE(gc, nullptr);
+    }
+    void TearDown() override {
+        SupplyBox::showFreeBoosterShop = nullptr;
+        test::GameTest::TearDown();
+    }
+    void PlayUntilTheClockRuns() {
+        gc->StartGame();
+        for (int i = 0; i < 300 && gc->gameTimeRun < 1; ++i) engine->Frame(0.02f);
+        ASSERT_GE(gc->gameTimeRun, 1);
+    }
+    int Beats() { return static_cast<int>(Events("beat").size()); }
+    GameplayController* gc = nullptr;
+};
+
+TEST_F(MatchShopTest, TheFreeBoosterShopHoldsTheFightAndItsPurchaseReachesTheMatchScreenAtOnce) {
+    PlayUntilTheClockRuns();
+    GameData* gd = GameData::instance();
+    gd->SetCoin(1000);
+    gd->SetBooster(1, 0);
+    ASSERT_TRUE(SupplyBox::OpenFreeBoosterPanel(*gc));
+    ShopAllUI* w = ShopAllUI::instance();
+    EXPECT_TRUE(w->isOpen());
+    const int clock = gc->gameTimeRun;
+    for (int i = 0; i < 150; ++i) engine->Frame(0.02f);
+    EXPECT_EQ(gc->gameTimeRun, clock);  // the match clock waits
+    w->boosterUI->Item(1)->Buy();
+    EXPECT_EQ(gd->Booster(1), 1);
+    EXPECT_EQ(IngameUIController::instance()->boosters[1], 1);
+    const int beats = Beats();
+    w->HideShopAll();
+    EXPECT_EQ(Beats(), beats + 1);  // the countdown starts again
+    EXPECT_EQ(gc->lbTimeCount.text, "3");
+}
+
+TEST_F(MatchShopTest, TheHomeShopPausesARunningFightAndClosingItResumesIt) {
+    PlayUntilTheClockRuns();
+    objShopNew* s = objShopNew::instance();
+    s->resetshop();
+    for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_TRUE(gc->chekShopNew);
+    EXPECT_TRUE(s->backEnabled());
+    s->ClickX();
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_FALSE(gc->chekShopNew);
+    EXPECT_TRUE(gc->joyButtonsVisible);
+}
+
+TEST_F(MatchShopTest, ClosingTheHomeShopBeforeTheFightStartedDoesNotSkipTheStart) {
+    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    objShopNew* s = objShopNew::instance();
+    s->resetshop();
+    for (int i = 0; i < 70; ++i) engine->Frame(1.0f / 60.0f);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    s->ClickX();
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_FALSE(gc->chekShopNew);
+}
+
+}  // namespace
