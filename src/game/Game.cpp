@@ -53,6 +53,11 @@
 #include "progress/ServiceControl.h"
 #include "shop/Bridge.h"
 #include "shop/ShowAds.h"
+#include "shop/CoinShowUI.h"
+#include "shop/ShopAllUI.h"
+#include "shop/ShopHeroesUI.h"
+#include "shop/ShopWindows.h"
+#include "shop/objShopNew.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialHud.h"
 #include "tutorial/TutorialScene.h"
@@ -103,6 +108,17 @@ void RegisterComponentTypes() {
     r.Register<IngameMultiLanguage>("IngameMultiLanguage");
     r.Register<ShowAds>("ShowAds");
     r.Register<Bridge>("Bridge");
+    r.Register<CoinShowUI>("CoinShowUI");
+    r.Register<CoinShowNew>("CoinShowNew");
+    r.Register<ShopCoinUI>("ShopCoinUI");
+    r.Register<BoosterItem>("BoosterItem");
+    r.Register<ShopBoosterUI>("ShopBoosterUI");
+    r.Register<ShopAllUI>("ShopAllUI");
+    r.Register<OnOffEffectShop>("OnOffEffectShop");
+    r.Register<ShopHeroesUI>("ShopHeroesUI");
+    r.Register<SaleOffUI>("SaleOffUI");
+    r.Register<HeroFigure>("HeroFigure");
+    r.Register<objShopNew>("objShopNew");
     r.Register<ShopPlayer>("ShopPlayer");
     r.Register<VisualMenu>("VisualMenu");
     r.Register<ResetPosDemoStickMan>("ResetPosDemoStickMan");
@@ -213,6 +229,7 @@ void RegisterScenes(Engine& engine) {
     RegisterSelectPlayerScene(engine, EnsurePersistentObjects);
     RegisterMenuUIScene(engine, EnsurePersistentObjects);
     RegisterTutorialScene(engine, EnsurePersistentObjects);
+    engine.RegisterScene("ShopPreview", BuildShopPreviewScene);
 }
 
 GameHooks Hooks() {
