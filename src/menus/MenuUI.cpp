@@ -469,6 +469,7 @@ void WorldItem::SetItem(int id_, int earnedStar, int totalStar, int price_, Menu
     SetLabel(lbName, "[b]" + Text("world") + " " + std::to_string(id + 1));
     SetLabel(lbStar, "[b]" + std::to_string(earnedStar) + "/" + std::to_string(totalStar));
     SetLabel(lbfreetryworld, Text("tryfree"));
+    if (id >= 0 && id < 9) SetLabel(lbTheme, Text("world" + std::to_string(id + 1)));
     SetLabel(lbprice, "[b]" + std::to_string(price));
     GameData* gd = GameData::instance();
     Show(locker, !(gd && gd->CheckHasWorld(id)));

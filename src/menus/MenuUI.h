@@ -135,6 +135,7 @@ class WorldItem : public Component {
     int id = 0;
     int price = 0;
     Ref<UiLabel> lbName, lbStar, lbprice, lbfreetryworld;
+    Ref<UiLabel> lbTheme;  // the world's own name under its number
     Ref<MenuUI> mUI;
     float scaleDistance = 500;
     float scaleUp = 360;

@@ -166,12 +166,13 @@ struct Dialog {
 Dialog MakeDialog(Parent parent, const char* name, Vec2 size, Color ribbon, const std::string& title) {
     UiRect* layer = AddStretch(parent, name);
     AddImage(layer, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* card = AddImage(layer, "Card", Anchor::Center, {0, -20}, size, ImageStyle::Card());
+    // Below the top centre, which the banner ad keeps.
+    UiImage* card = AddImage(layer, "Card", Anchor::Center, {0, -55}, size, ImageStyle::Card());
     ImageStyle rs = ImageStyle::Chip(ribbon);
     rs.cornerRadius = 36;
     rs.bevel = 8;
     rs.gloss = 0.6f;
-    UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, 56}, {std::min(size.x - 120, 720.0f), 116}, rs);
+    UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, -18}, {std::min(size.x - 260, 720.0f), 106}, rs);
     UiLabel* t = AddLabel(rib, "Title", Anchor::Stretch, {}, {-40, -10}, "[b]" + title, Caption(58));
     AddScaleTween(card, {0.85f, 0.85f}, {1, 1}, 0.28f, Ease::Kind::OutBack, "show");
     AddAlphaTween(layer, 0, 1, 0.18f, Ease::Kind::Linear, "show");
@@ -260,7 +261,7 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     ui->menuPanel = main;
 
     // The showcase stage on the right: two fighters squaring up, breathing with tweens.
-    UiRect* visual = AddRect(main, "Showcase", Anchor::Right, {-140, -60}, {760, 700});
+    UiRect* visual = AddRect(main, "Showcase", Anchor::Right, {-160, 40}, {760, 660});
     ui->mVisual = visual;
     AddImage(visual, "Stage", Anchor::Bottom, {0, 20}, {700, 90},
              {.color = Color(0.05f, 0.06f, 0.16f, 0.55f),
@@ -325,33 +326,33 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     ButtonSound(options);
 
     // Bottom right: the meta screens, each with its caption.
-    UiRect* dock = AddRect(main, "Dock", Anchor::BottomRight, {-40, 70}, {1040, 200});
+    UiRect* dock = AddRect(main, "Dock", Anchor::BottomRight, {-30, 70}, {1120, 200});
     UiLabel* cap = nullptr;
     UiRect* mark = nullptr;
     UiButton* spinB =
-        RoundWithCaption(dock, "Spin", Anchor::Left, {20, 20}, Icon::Gift, theme::Purple, &cap, &mark);
+        RoundWithCaption(dock, "Spin", Anchor::Left, {10, 20}, Icon::Gift, theme::Purple, &cap, &mark);
     lang->Add(cap, "lbspinpopuptitle", MultiLanguage::Form::Bold);
     spin->tickicon = mark;
     OnClick(spinB, spin, &LuckySpinUI::ShowLuckySpin);
     ButtonSound(spinB);
     UiButton* dm =
-        RoundWithCaption(dock, "Missions", Anchor::Left, {230, 20}, Icon::Check, theme::Green, &cap, &mark);
+        RoundWithCaption(dock, "Missions", Anchor::Left, {240, 20}, Icon::Check, theme::Green, &cap, &mark);
     lang->Bind("lbdailymission", cap);
     missions->tickicon = mark;
     OnClick(dm, missions, &DailyMissionPanel::OpenPanel);
     ButtonSound(dm);
     UiButton* shop =
-        RoundWithCaption(dock, "Shop", Anchor::Left, {440, 20}, Icon::Coin, theme::Orange, &cap, nullptr);
+        RoundWithCaption(dock, "Shop", Anchor::Left, {470, 20}, Icon::Coin, theme::Orange, &cap, nullptr);
     lang->Add(cap, "shopbtmenu", MultiLanguage::Form::Bold);
     OnClick(shop, ui, &MenuUI::ShopBooster);
     ButtonSound(shop);
     UiButton* heroes =
-        RoundWithCaption(dock, "Heroes", Anchor::Left, {650, 20}, Icon::Shield, theme::Blue, &cap, nullptr);
+        RoundWithCaption(dock, "Heroes", Anchor::Left, {700, 20}, Icon::Shield, theme::Blue, &cap, nullptr);
     lang->Add(cap, "shopheroes", MultiLanguage::Form::Bold);
     OnClick(heroes, ui, &MenuUI::ShopHeroes);
     ButtonSound(heroes);
     UiButton* tut =
-        RoundWithCaption(dock, "Tutorial", Anchor::Left, {860, 20}, Icon::Play, theme::Red, &cap, nullptr);
+        RoundWithCaption(dock, "Tutorial", Anchor::Left, {930, 20}, Icon::Play, theme::Red, &cap, nullptr);
     lang->Bind("lbhelp", cap);
     OnClick(tut, ui, &MenuUI::LoadTutorial);
     ButtonSound(tut);
@@ -375,7 +376,8 @@ WorldItem* MakeWorldCard(MenuUI& ui, GameObject* parent) {
     AddImage(face, "NamePlate", Anchor::Top, {0, -400}, {420, 84},
              ImageStyle::Chip(Color(0.06f, 0.08f, 0.20f, 0.9f)));
     item->lbName = AddLabel(face, "Name", Anchor::Top, {0, -408}, {400, 70}, "", Caption(50));
-    UiRect* stars = AddRect(face, "Stars", Anchor::Bottom, {0, 44}, {300, 80});
+    item->lbTheme = AddLabel(face, "Theme", Anchor::Top, {0, -486}, {500, 56}, "", Plain(38, theme::Muted));
+    UiRect* stars = AddRect(face, "Stars", Anchor::Bottom, {0, 30}, {300, 80});
     AddIcon(stars, "Star", Anchor::Left, {20, 0}, {76, 76}, Icon::Star, theme::Gold);
     item->lbStar = AddLabel(stars, "Count", Anchor::Stretch, {50, 0}, {-100, 0}, "", Caption(48, kGoldText));
 
@@ -407,23 +409,30 @@ LevelItem* MakeLevelButton(MenuUI& ui, GameObject* parent) {
     UiRect* root = AddRect(parent, "Level" + std::to_string(index), Anchor::Center, {}, {220, 230});
     auto* item = root->gameObject()->AddComponent<LevelItem>();
     item->mUI = &ui;
-    UiButton* face = AddButton(root, "Face", Anchor::Top, {0, 0}, {220, 190}, "",
-                               {.color = theme::Blue, .cornerRadius = 40, .bevel = 12, .textSize = 84});
+    UiButton* face = AddButton(root, "Face", Anchor::Stretch, {}, {}, "",
+                               {.color = theme::Blue, .cornerRadius = 40, .bevel = 12, .textSize = 90});
     item->lbName = face->label.get();
-    if (auto* r = face->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {0, 12}, {-20, -40});
+    if (auto* r = face->label->GetComponent<UiRect>()) r->Set(Anchor::Top, {0, -18}, {200, 120});
     OnClick(face, item, &LevelItem::SelectItem);
     ButtonSound(face);
+    UiImage* plate = AddImage(face, "StarPlate", Anchor::Bottom, {0, 22}, {188, 62},
+                              ImageStyle::Chip(Color(0.05f, 0.07f, 0.20f, 0.55f)));
     for (int s = 0; s < 3; ++s) {
-        const float y = s == 1 ? 26.0f : 14.0f;
-        UiImage* star = AddIcon(face, "Star" + std::to_string(s), Anchor::Bottom, {(s - 1) * 56.0f, y - 40},
-                                {s == 1 ? 70.0f : 60.0f, s == 1 ? 70.0f : 60.0f}, Icon::Star, theme::Gold);
+        const float big = s == 1 ? 60.0f : 50.0f;
+        UiImage* star = AddIcon(plate, "Star" + std::to_string(s), Anchor::Center,
+                                {(s - 1) * 56.0f, s == 1 ? 4.0f : 0.0f}, {big, big}, Icon::Star, theme::Gold);
         item->stars.push_back(star);
     }
-    UiRect* lock = AddStretch(face, "Locker");
+    // Locked: the whole tile goes dark behind a padlock.
+    UiRect* lock = AddStretch(root, "Locker");
     item->locker = lock;
     AddImage(lock, "Veil", Anchor::Stretch, {}, {},
-             {.color = kLockVeil, .cornerRadius = 40, .raycastTarget = false});
-    AddIcon(lock, "Lock", Anchor::Center, {0, 8}, {100, 100}, Icon::Lock, Color(1, 1, 1, 0.9f));
+             {.color = Color(0.10f, 0.12f, 0.26f, 0.94f),
+              .cornerRadius = 40,
+              .outlineColor = Color(1, 1, 1, 0.08f),
+              .outlineWidth = 3,
+              .raycastTarget = false});
+    AddIcon(lock, "Lock", Anchor::Center, {0, 6}, {104, 104}, Icon::Lock, Color(0.75f, 0.80f, 0.95f, 0.9f));
     return item;
 }
 
@@ -433,12 +442,12 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
 
     UiRect* worlds = AddStretch(sel, "Worlds");
     ui->worldsPanel = worlds;
-    UiLabel* title = AddLabel(worlds, "Title", Anchor::Top, {0, -40}, {900, 110}, "", LabelStyle::Title(76));
+    UiLabel* title = AddLabel(worlds, "Title", Anchor::Top, {0, -130}, {900, 100}, "", LabelStyle::Title(72));
     lang->Bind("lbselectworld", title);
     UiButton* back = BackButton(worlds, "Back");
     OnClick(back, ui, &MenuUI::BackToMenu);
     ButtonSound(back);
-    UiScrollSnap* list = AddScrollSnap(worlds, "WorldList", Anchor::MiddleStretch, {0, 20}, {0, 700}, 60);
+    UiScrollSnap* list = AddScrollSnap(worlds, "WorldList", Anchor::MiddleStretch, {0, -10}, {0, 700}, 60);
     ui->worldScrollView = list;
     ui->worldItemPrefab = MakeWorldCard;
     ButtonStyle selStyle = ButtonStyle::Primary();
@@ -463,12 +472,12 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     UiRect* levels = AddStretch(sel, "Levels");
     ui->levelsPanel = levels;
     ui->lbWorldName =
-        AddLabel(levels, "WorldName", Anchor::Top, {0, -40}, {900, 110}, "", LabelStyle::Title(76));
+        AddLabel(levels, "WorldName", Anchor::Top, {0, -128}, {900, 100}, "", LabelStyle::Title(72));
     UiButton* backLevels = BackButton(levels, "Back");
     OnClick(backLevels, ui, &MenuUI::ShowWorlds);
     ButtonSound(backLevels);
-    UiImage* board = AddImage(levels, "Board", Anchor::Center, {0, -50}, {1500, 760}, ImageStyle::Card());
-    ui->gridLevels = AddGrid(board, "Grid", Anchor::Stretch, {}, {-80, -80}, {220, 230}, {44, 40}, 5);
+    UiImage* board = AddImage(levels, "Board", Anchor::Center, {0, -80}, {1460, 700}, ImageStyle::Card());
+    ui->gridLevels = AddGrid(board, "Grid", Anchor::Stretch, {}, {-80, -80}, {220, 230}, {48, 44}, 5);
     ui->levelItemPrefab = MakeLevelButton;
     levels->gameObject()->SetActive(false);
     sel->gameObject()->SetActive(false);
@@ -731,7 +740,7 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     ButtonStyle videoStyle = ButtonStyle::Secondary();
     videoStyle.textSize = 46;
     UiButton* withVideo = AddButton(pay, "WithVideo", Anchor::Bottom, {0, 0}, {600, 120}, "", videoStyle);
-    lang->Bind("lbspin", withVideo);
+    lang->Add(withVideo->label.get(), "lbspinow", MultiLanguage::Form::Bold);
     AddIcon(withVideo, "Video", Anchor::Left, {34, 4}, {70, 70}, Icon::Video, theme::Text);
     OnClick(withVideo, spin, &LuckySpinUI::SpinWithVideo);
 
@@ -740,7 +749,7 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     ButtonStyle freeStyle = ButtonStyle::Warning();
     freeStyle.textSize = 64;
     UiButton* withFree = AddButton(freeG, "Free", Anchor::Center, {0, 0}, {600, 170}, "", freeStyle);
-    lang->Add(withFree->label.get(), "spinfreenow", MultiLanguage::Form::Bold);
+    lang->Bind("lbspin", withFree);
     AddIcon(withFree, "Gift", Anchor::Left, {36, 6}, {90, 90}, Icon::Gift, theme::Text);
     UiScaleTween* beat = AddScaleTween(withFree, {1, 1}, {1.05f, 1.05f}, 0.5f, Ease::Kind::InOutQuad);
     beat->loop = beat->pingPong = beat->playOnStart = true;
@@ -753,7 +762,7 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     ButtonSound(close);
 
     // The free-spin notice at the bottom of the menu.
-    UiRect* popup = AddRect(root, "SpinPopup", Anchor::Bottom, {0, 36}, {900, 150});
+    UiRect* popup = AddRect(root, "SpinPopup", Anchor::BottomRight, {-50, 290}, {880, 140});
     spin->popupPanel = popup;
     AddImage(popup, "Card", Anchor::Stretch, {}, {}, ImageStyle::Card());
     AddImage(popup, "Gift", Anchor::Left, {20, 0}, {110, 110},
@@ -767,7 +776,7 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     lang->Add(ready, "spinfreeready", MultiLanguage::Form::Bold);
     ButtonStyle go = ButtonStyle::Primary();
     go.textSize = 42;
-    UiButton* goSpin = AddButton(popup, "Go", Anchor::Right, {-120, 0}, {250, 100}, "", go);
+    UiButton* goSpin = AddButton(popup, "Go", Anchor::Right, {-110, 0}, {230, 96}, "", go);
     lang->Add(goSpin->label.get(), "lbspinow", MultiLanguage::Form::Bold);
     OnClick(goSpin, spin, &LuckySpinUI::ShowLuckySpin);
     ButtonStyle x = ButtonStyle::Round(Icon::Cross, theme::PanelLight);
@@ -828,10 +837,16 @@ void BuildDailyMissions(Parent root, DailyMissionPanel* missions, MenuUI* ui, Me
 class MenuPreview : public Component {
   public:
     std::string screen;
-    void Start() override {
+    void Update() override {
+        if (done_) return;
+        done_ = true;
         MenuUI* ui = MenuUI::instance();
         if (!ui) return;
+        // The screen asked for, not the day's reward over it.
+        if (screen != "daily") ui->HideDailyPanel();
         if (screen == "worlds") ui->SelectLevels();
+        if (screen == "popup")
+            if (auto* s = LuckySpinUI::instance()) s->popupPanel->gameObject()->SetActive(true);
         if (screen == "levels") {
             ui->SelectLevels();
             ui->ShowLevels(0);
@@ -843,6 +858,9 @@ class MenuPreview : public Component {
         if (screen == "missions")
             if (auto* m = DailyMissionPanel::instance()) m->OpenPanel();
     }
+
+  private:
+    bool done_ = false;
 };
 
 }  // namespace
@@ -872,7 +890,7 @@ void RegisterMenuUIScene(Engine& engine, std::function<void(Scene&)> prepare) {
         BuildMenuUIScene(s);
     });
     // Each screen of the menu opened on its own, for screenshots.
-    for (const char* screen : {"worlds", "levels", "options", "daily", "spin", "missions"}) {
+    for (const char* screen : {"main", "popup", "worlds", "levels", "options", "daily", "spin", "missions"}) {
         std::string name = std::string("menu-") + screen;
         engine.RegisterScene(name, [prepare, sc = std::string(screen)](Scene& s) {
             if (prepare) prepare(s);
