@@ -132,16 +132,21 @@ void HeroFigure::Paint(const ui::Paint& p) {
     const Vec2 handR = zombie ? P(2.4f, 1.0f) : P(1.6f, -0.5f - s * 4);
     const Vec2 kneeL = P(-0.65f, -2.4f), kneeR = P(0.65f, -2.4f);
     const Vec2 footL = P(-0.9f, -4.3f), footR = P(0.9f, -4.3f);
+    const bool full = !headOnly;  // a bust fits a round button
     // Back limbs first, then the body, then the front ones, the way the fighters are drawn.
-    Bone(hip, kneeL, limb, look.leg);
-    Bone(kneeL, footL, limb, look.leg);
+    if (full) {
+        Bone(hip, kneeL, limb, look.leg);
+        Bone(kneeL, footL, limb, look.leg);
+    }
     Bone(shoulderL, elbowL, limb, look.arm);
-    Bone(elbowL, handL, limb, look.arm);
-    Bone(neck, hip, (hero == 2 ? 1.5f : 1.05f) * u, look.body);
-    Bone(hip, kneeR, limb, look.leg);
-    Bone(kneeR, footR, limb, look.leg);
+    if (full) Bone(elbowL, handL, limb, look.arm);
+    Bone(neck, full ? hip : P(0, 0.5f), (hero == 2 ? 1.5f : 1.05f) * u, look.body);
+    if (full) {
+        Bone(hip, kneeR, limb, look.leg);
+        Bone(kneeR, footR, limb, look.leg);
+    }
     Bone(shoulderR, elbowR, limb, look.arm);
-    Bone(elbowR, handR, limb, look.arm);
+    if (full) Bone(elbowR, handR, limb, look.arm);
     const Vec2 head = P(0, 3.35f);
     const float hr = 1.05f * u;
     p.FillCircle(head, hr + rim * 0.5f, ink);
@@ -153,15 +158,16 @@ void HeroFigure::Paint(const ui::Paint& p) {
             p.FillPolygon(hat, look.body);
             p.Capsule(P(-1.05f, 3.75f), P(1.05f, 3.75f), 0.45f * u, Color::White());
             p.FillCircle(P(0.95f, 5.3f), 0.32f * u, Color::White());
-            p.FillCircle(handR + Vec2{0.5f * u, -0.5f * u}, 0.75f * u, Rgb(150, 95, 45));
+            if (full) p.FillCircle(handR + Vec2{0.5f * u, -0.5f * u}, 0.75f * u, Rgb(150, 95, 45));
             break;
         }
         case 1:  // mask eyes and a web line from the hand
             p.FillCircle(P(-0.38f, 3.45f), 0.3f * u, Color::White());
             p.FillCircle(P(0.38f, 3.45f), 0.3f * u, Color::White());
-            p.Capsule(handR, P(2.6f, 3.8f), 0.08f * u, Color(1, 1, 1, 0.85f));
+            if (full) p.Capsule(handR, P(2.6f, 3.8f), 0.08f * u, Color(1, 1, 1, 0.85f));
             break;
         case 2:  // the lamppost club
+            if (!full) break;
             p.Capsule(handR, P(2.3f, 3.6f), 0.35f * u, Rgb(90, 90, 100));
             p.FillCircle(P(2.3f, 3.7f), 0.45f * u, Rgb(255, 230, 120));
             break;
@@ -170,14 +176,15 @@ void HeroFigure::Paint(const ui::Paint& p) {
             p.FillPolygon(plate, Rgb(175, 34, 34));
             p.Capsule(P(-0.4f, 3.4f), P(0.4f, 3.4f), 0.18f * u, Rgb(180, 240, 255));
             p.FillCircle(P(0, 1.3f), 0.3f * u, Rgb(180, 240, 255));
-            p.FillCircle(handR, 0.35f * u, Rgb(200, 245, 255));
+            if (full) p.FillCircle(handR, 0.35f * u, Rgb(200, 245, 255));
             break;
         }
         case 4:  // a plank
+            if (!full) break;
             p.Capsule(handR, P(3.3f, 1.1f), 0.45f * u, Rgb(140, 95, 55));
             break;
         case 5: {  // the round shield with its star
-            const Vec2 sc = handL + Vec2{-0.2f * u, 0};
+            const Vec2 sc = full ? handL + Vec2{-0.2f * u, 0} : P(-1.2f, 0.9f);
             p.FillCircle(sc, 1.05f * u, ink);
             p.FillCircle(sc, 0.95f * u, Rgb(200, 40, 40));
             p.FillCircle(sc, 0.68f * u, Color::White());
@@ -190,11 +197,13 @@ void HeroFigure::Paint(const ui::Paint& p) {
             p.Capsule(P(-0.6f, 3.9f), P(-1.0f, 4.6f), 0.22f * u, look.head);
             p.Capsule(P(0.6f, 3.9f), P(1.0f, 4.6f), 0.22f * u, look.head);
             for (float k : {-0.3f, 0.0f, 0.3f}) {
+                if (!full) break;
                 p.Capsule(handL, handL + Vec2{(-0.6f + k) * u, -1.1f * u}, 0.1f * u, Rgb(220, 225, 235));
                 p.Capsule(handR, handR + Vec2{(0.6f + k) * u, -1.1f * u}, 0.1f * u, Rgb(220, 225, 235));
             }
             break;
         case 7: {  // the bow
+            if (!full) break;
             std::vector<Vec2> arc;
             for (int i = 0; i <= 12; ++i) {
                 const float a = -1.1f + 2.2f * i / 12.0f;

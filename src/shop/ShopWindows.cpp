@@ -133,7 +133,7 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         cs.outlineColor = Color(1, 1, 1, 0.10f);
         cs.outlineWidth = 3;
         UiImage* itemCard =
-            AddImage(page, std::string("Item") + std::to_string(i), Anchor::Center, {x, 70}, {330, 500}, cs);
+            AddImage(page, std::string("Item") + std::to_string(i), Anchor::Center, {x, 60}, {330, 480}, cs);
         auto* item = itemCard->gameObject()->AddComponent<BoosterItem>();
         item->id = i;
         item->mUI = ui;
@@ -150,12 +150,12 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         // The picture: tap to read about it.
         ButtonStyle pic = ButtonStyle::Round(look.icon, look.color);
         pic.iconSize = 120;
-        UiButton* picture = AddButton(itemCard, "Picture", Anchor::Top, {0, -40}, {210, 210}, "", pic);
+        UiButton* picture = AddButton(itemCard, "Picture", Anchor::Top, {0, -34}, {200, 200}, "", pic);
         OnClick(picture, item, [](BoosterItem& it) {
             shop::PlayButton();
             it.Select();
         });
-        UiLabel* name = AddLabel(itemCard, "Name", Anchor::Top, {0, -268}, {300, 60},
+        UiLabel* name = AddLabel(itemCard, "Name", Anchor::Top, {0, -250}, {300, 60},
                                  "[b]" + Text(look.caption), Hud(40));
         w->gameObject()->GetComponent<MultiLanguage>()->Add(name, look.caption, MultiLanguage::Form::Bold);
         ImageStyle badge = ImageStyle::Chip(Color(0.06f, 0.08f, 0.18f, 0.9f));
@@ -169,7 +169,7 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
     }
     ImageStyle descPlate = ImageStyle::Chip(kCardDeep);
     descPlate.cornerRadius = 30;
-    UiImage* plate = AddImage(page, "DescPlate", Anchor::Bottom, {0, 40}, {1480, 110}, descPlate);
+    UiImage* plate = AddImage(page, "DescPlate", Anchor::Bottom, {0, 34}, {1480, 100}, descPlate);
     ui->lbDesc = AddLabel(plate, "Desc", Anchor::Stretch, {}, {-40, 0}, "", Hud(40));
 }
 
@@ -180,7 +180,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
     (void)captions;
     AddImage(page, "Card", Anchor::Stretch, {}, {}, ImageStyle::Card());
     // The row of heroes: two rows of four.
-    UiRect* row = AddRect(page, "Heroes", Anchor::Left, {40, 20}, {660, 340});
+    UiRect* row = AddRect(page, "Heroes", Anchor::Left, {30, 20}, {660, 340});
     ui->groupHeroButton.resize(shop::kHeroCount);
     for (int id = 0; id < shop::kHeroCount; ++id) {
         const Vec2 at{-247.5f + 165.0f * (id % 4), 85.0f - 170.0f * (id / 4)};
@@ -201,26 +201,26 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
         });
     }
     // The preview on its pedestal.
-    UiRect* stage = AddRect(page, "Stage", Anchor::Center, {-90, 10}, {460, 640});
+    UiRect* stage = AddRect(page, "Stage", Anchor::Center, {30, 0}, {380, 660});
     AddImage(
-        stage, "Glow", Anchor::Bottom, {0, 40}, {380, 90},
+        stage, "Glow", Anchor::Bottom, {0, 110}, {340, 80},
         {.color = Color(1, 0.84f, 0.3f, 0.22f), .shape = UiImage::Shape::Circle, .raycastTarget = false});
-    AddImage(stage, "Pedestal", Anchor::Bottom, {0, 60}, {300, 56},
+    AddImage(stage, "Pedestal", Anchor::Bottom, {0, 126}, {260, 48},
              {.color = kCardDeep, .shape = UiImage::Shape::Circle, .raycastTarget = false});
     ui->groupSpine.resize(shop::kHeroCount);
     for (int id = 0; id < shop::kHeroCount; ++id) {
-        UiRect* r = AddRect(stage, "Preview" + std::to_string(id), Anchor::Center, {0, 40}, {360, 470});
+        UiRect* r = AddRect(stage, "Preview" + std::to_string(id), Anchor::Center, {0, 20}, {340, 420});
         r->gameObject()->AddComponent<HeroFigure>()->hero = id;
         ui->groupSpine[id] = r;
     }
-    ui->lbName = AddLabel(stage, "Name", Anchor::Top, {0, 10}, {460, 80}, "", Hud(56, kGoldText));
-    UiButton* tryFree = IconButton(page, "TryFree", Anchor::Bottom, {-90, 40}, {340, 100}, "",
+    ui->lbName = AddLabel(stage, "Name", Anchor::Top, {0, 0}, {400, 80}, "", Hud(54, kGoldText));
+    UiButton* tryFree = IconButton(page, "TryFree", Anchor::Bottom, {30, 34}, {340, 100}, "",
                                    ButtonStyle::Warning(), Icon::Play);
     ui->lbTryFree = tryFree->label;
     OnClick(tryFree, ui, [](ShopHeroesUI& h) { h.TryForFree(); });
 
     // Right column: buy or upgrade.
-    UiRect* right = AddRect(page, "Right", Anchor::Right, {-50, 0}, {600, 700});
+    UiRect* right = AddRect(page, "Right", Anchor::Right, {-40, 0}, {600, 680});
     UiRect* buy = AddRect(right, "Buy", Anchor::Stretch);
     ui->groupBuy = buy;
     UiButton* coin = IconButton(buy, "Coin", Anchor::Center, {0, 150}, {440, 130}, "[b]0",
@@ -276,8 +276,8 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
         *s.box = b;
         *s.upObject = b->GetComponent<UiRect>();
         *s.upCaption = AddLabel(b, "Caption", Anchor::Top, {0, -8}, {220, 44}, "", Hud(30));
-        AddIcon(b, "Coin", Anchor::Bottom, {-60, 12}, {44, 44}, Icon::Coin, theme::Gold);
-        *s.price = AddLabel(b, "Price", Anchor::Bottom, {24, 10}, {150, 48}, "",
+        AddIcon(b, "Coin", Anchor::Bottom, {-64, 12}, {42, 42}, Icon::Coin, theme::Gold);
+        *s.price = AddLabel(b, "Price", Anchor::Bottom, {34, 10}, {140, 46}, "",
                             Hud(36, kGoldText, TextAlign::Left));
         const bool health = s.health;
         OnClick(b, ui, [health](ShopHeroesUI& h) { health ? h.UpgradeHealth() : h.UpgradeDamage(); });
@@ -387,7 +387,7 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
         shop::PlayButton();
         s.HideShopAll();
     });
-    UiRect* titles = AddRect(all, "Titles", Anchor::Top, {0, -36}, {760, 110});
+    UiRect* titles = AddRect(all, "Titles", Anchor::Top, {0, -124}, {760, 100});
     ImageStyle tabPlate = ImageStyle::Chip(Color(0.06f, 0.08f, 0.20f, 0.85f));
     tabPlate.cornerRadius = 55;
     AddImage(titles, "Plate", Anchor::Stretch, {}, {}, tabPlate);
@@ -419,10 +419,10 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
                                ButtonStyle::Round(Icon::Plus, theme::Green));
     plus->onClick.Add([] { menus::OpenCoinShop(); });
     // The strip of pages.
-    UiScrollSnap* strip = AddScrollSnap(all, "Strip", Anchor::Center, {0, -60}, {1920, 880}, 160);
+    UiScrollSnap* strip = AddScrollSnap(all, "Strip", Anchor::Center, {0, -110}, {1920, 800}, 160);
     w->scrView = strip;
-    UiRect* boosters = AddRect(strip, "BoosterPage", Anchor::Center, {}, {1680, 840});
-    UiRect* heroes = AddRect(strip, "HeroPage", Anchor::Center, {}, {1680, 840});
+    UiRect* boosters = AddRect(strip, "BoosterPage", Anchor::Center, {}, {1680, 760});
+    UiRect* heroes = AddRect(strip, "HeroPage", Anchor::Center, {}, {1680, 760});
     w->boosterTF = boosters;
     w->heroTF = heroes;
     BuildBoosterPage(boosters, w);
@@ -438,14 +438,14 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     UiRect* win = AddStretch(canvas, "ObjShop");
     s->ObjShop = win;
     AddImage(win, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* card = AddImage(win, "Dialog", Anchor::Center, {0, -30}, {1560, 860}, ImageStyle::Card());
+    UiImage* card = AddImage(win, "Dialog", Anchor::Center, {0, -70}, {1560, 800}, ImageStyle::Card());
     UiRect* cardRect = card->GetComponent<UiRect>();
     s->DailogShop = cardRect;
     AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack, "show");
     AddAlphaTween(card, 0, 1, 0.2f, Ease::Kind::Linear, "show");
     UiImage* ribbon = Ribbon(card, "Ribbon", 620);
     s->nameShop = AddLabel(ribbon, "Title", Anchor::Stretch, {}, {-40, 0}, "", Hud(62));
-    UiButton* close = AddButton(card, "Close", Anchor::TopRight, {30, 30}, {120, 120}, "",
+    UiButton* close = AddButton(card, "Close", Anchor::TopRight, {-28, -28}, {110, 110}, "",
                                 ButtonStyle::Round(Icon::Cross, theme::Red));
     s->btback = close;
     OnClick(close, s, [](objShopNew& o) { o.ClickX(); });
@@ -473,17 +473,17 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     es.shadowColor = theme::Shadow;
     es.outlineColor = Color(1, 0.84f, 0.3f, 0.45f);
     es.outlineWidth = 5;
-    UiImage* entry = AddImage(coins, "FreeCoins", Anchor::Center, {0, 0}, {620, 560}, es);
+    UiImage* entry = AddImage(coins, "FreeCoins", Anchor::Center, {0, 10}, {620, 580}, es);
     s->BtTablePrice[objShopNew::kFreeEntry] =
         AddScaleTween(entry, {1.15f, 1.15f}, {1, 1}, 0.4f, Ease::Kind::OutBack);
     s->txtGetFree = AddLabel(entry, "Caption", Anchor::Top, {0, -24}, {560, 70}, "", Hud(48, kGoldText));
-    UiRect* pile = AddRect(entry, "Pile", Anchor::Center, {0, 60}, {300, 200});
-    const Vec2 coinsAt[] = {{-80, -30}, {80, -30}, {0, -30}, {-40, 40}, {40, 40}, {0, 100}};
+    UiRect* pile = AddRect(entry, "Pile", Anchor::Center, {0, 66}, {300, 200});
+    const Vec2 coinsAt[] = {{-76, -56}, {76, -56}, {0, -56}, {-38, 4}, {38, 4}, {0, 58}};
     for (int i = 0; i < 6; ++i)
-        AddIcon(pile, "Coin" + std::to_string(i), Anchor::Center, coinsAt[i], {130, 130}, Icon::Coin,
+        AddIcon(pile, "Coin" + std::to_string(i), Anchor::Center, coinsAt[i], {112, 112}, Icon::Coin,
                 theme::Gold);
     s->ShowCoinAdd[objShopNew::kFreeEntry] =
-        AddLabel(entry, "Amount", Anchor::Center, {0, -100}, {560, 70}, "", Hud(46));
+        AddLabel(entry, "Amount", Anchor::Center, {0, -92}, {560, 64}, "", Hud(46));
     UiButton* free = IconButton(entry, "GetFree", Anchor::Bottom, {0, 36}, {400, 120}, "",
                                 ButtonStyle::Primary(), Icon::Video);
     s->ShowMoney[objShopNew::kFreeEntry] = free->label;
