@@ -145,6 +145,26 @@ void EnsurePersistentObjects(Scene& scene) {
         scene.CreateObject("GameMusicPlayer")->AddComponent<GameMusicPlayer>();
     }
     EnsureAdsObjects(scene);
+    EnsureShopObjects(scene);
+    // The menu shop and the world menu: a window over the menu counts as a menu level; the
+    // heroes page's try starts through the menu; the menu's hero offer is the shop's popup.
+    ShopAllUI::menuLevelChanged = [](int delta) {
+        if (MenuUI* m = MenuUI::instance()) m->SetMenuLevel(std::max(0, m->MenuLevel() + delta));
+    };
+    ShopHeroesUI::loadGame = [](GAME_MODE mode, int world, int level) {
+        if (MenuUI* m = MenuUI::instance())
+            m->LoadGame(mode, world, level);
+        else
+            Engine::current().LoadSceneWithFade("gameplay");
+    };
+    MenuUI::offerHero = [] {
+        if (ShopAllUI* shop = ShopAllUI::instance())
+            if (SaleOffUI* offer = shop->saleOffUI.get()) offer->ShowPanel(false);
+    };
+    // The home screen's coin button belongs to the home shop window.
+    HomeNew::ShowPackShopCoinButton = [](bool shown) {
+        if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(shown);
+    };
 }
 }  // namespace
 
@@ -206,6 +226,7 @@ void BuildGameplayScene(Scene& scene) {
     auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();
     controller->BuildControls(ui::CreateCanvas(scene, "ControlsCanvas", {1920, 1080}, -1));
     BuildMatchHud(scene);
+    BuildHeroHelpUI(scene);
     // The camera sits under the shake rig, which stays at the origin between shakes.
     GameObject* rig = scene.CreateObject("CameraRig");
     rig->AddComponent<CameraShake>();

@@ -21,6 +21,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "shop/Bridge.h"
+#include "shop/ShopAllUI.h"
 
 namespace rb {
 
@@ -655,7 +656,7 @@ void IngameUIController::FreezeBots() {
 }
 
 void IngameUIController::HideShopOverlay() {
-    // The shop overlay comes with the shop screens; a match without one has nothing to hide.
+    if (ShopAllUI* shop = ShopAllUI::instance()) shop->HideShopAll();
 }
 
 }  // namespace rb

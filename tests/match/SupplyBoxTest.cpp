@@ -147,11 +147,14 @@ TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryo
 }
 
 TEST_F(SupplyBoxTest, WithoutAFreeShopABoosterCrateGivesAWeaponAndTheMatchRunsOn) {
+    auto shop = SupplyBox::showFreeBoosterShop;  // the shop windows install one in every scene
+    SupplyBox::showFreeBoosterShop = nullptr;
     Unarm(me());
     EXPECT_TRUE(Beside(SUPPLY_TYPE::BOOSTER, 6)->Reward(me()));
     EXPECT_TRUE(me()->HasWeapon());
     EXPECT_TRUE(gc->IsInvoking("CountGameTime"));
     EXPECT_FALSE(me()->movement->freeze);
+    SupplyBox::showFreeBoosterShop = shop;
 }
 
 TEST_F(SupplyBoxTest, NoRewardOutsidePlayOrForADeadFighter) {
