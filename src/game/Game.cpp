@@ -289,7 +289,8 @@ GameHooks Hooks() {
                 if (s.name() == "gameplay") s.CreateObject("StartPress")->AddComponent<StartPress>();
             };
         }
-        return "gameplay";
+        // A player at a window starts at the home screen; runs that ask for a match get one.
+        return o.headless || o.start || o.autoplay ? "gameplay" : "Home";
     };
     h.result = [](Engine& engine, const AppOptions& o) { return AutoplayResult(engine, o); };
     h.onExit = [](Engine&) {
