@@ -17,6 +17,7 @@
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
+#include "fighter/FighterLooks.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ListExtender.h"
@@ -30,33 +31,6 @@ constexpr Color Rgb(int r, int g, int b) {
 }
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
 
-// The plain fighter's costumes: body colour (player, bot), belt, costume shown (player, bot).
-struct CostumeRow {
-    Color player, bot;
-    bool belt;
-    Color beltColor;
-    int show, showBot;
-    bool headProtected = false;
-    Color hit = Color::Red();
-};
-const CostumeRow* CostumeFor(int costume) {
-    static const CostumeRow rows[] = {
-        {Rgb(166, 68, 53), Rgb(163, 68, 50), false, {}, 0, 0},
-        {Rgb(122, 122, 122), Rgb(146, 165, 172), false, {}, 1, 14},
-        {Rgb(60, 109, 125), Rgb(56, 107, 124), true, Rgb(15, 23, 37), 2, 2},
-        {Rgb(134, 155, 174), Rgb(134, 155, 174), true, Rgb(65, 65, 68), 3, 3},
-        {Rgb(130, 105, 79), Rgb(130, 105, 79), false, {}, 4, 4},
-        {Rgb(98, 98, 85), Rgb(98, 98, 85), false, {}, 5, 5},
-        {Rgb(125, 103, 90), Rgb(125, 103, 90), false, {}, 6, 6},
-        {Rgb(24, 103, 19), Rgb(123, 123, 123), false, {}, 7, 7},
-        {Rgb(165, 109, 76), Rgb(165, 109, 76), false, {}, 8, 8},
-        {Rgb(87, 81, 142), Rgb(163, 162, 174), false, {}, 9, 9},
-        {Rgb(251, 53, 53), Rgb(114, 29, 29), true, Color::White(), 10, 13, false, kGrey},
-        {Rgb(218, 133, 59), Rgb(94, 113, 113), false, {}, 12, 11, true},
-    };
-    if (costume < 0 || costume >= static_cast<int>(std::size(rows))) return nullptr;
-    return &rows[costume];
-}
 
 struct HeroRow {
     int health, damage;
@@ -78,35 +52,7 @@ const HeroRow* HeroFor(int hero) {
     return &rows[hero];
 }
 
-struct HeroColors {
-    Color body, upArm, downArm, upLeg, downLeg, head, hit;
-};
-const HeroColors& HeroColorsFor(int hero) {
-    static const HeroColors rows[] = {
-        {Rgb(223, 57, 57), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57), Color::White(),
-         Rgb(223, 57, 57), Color::White()},
-        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
-         Rgb(191, 47, 0), Color::White()},
-        {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26),
-         Rgb(91, 161, 26), kGrey},
-        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34),
-         Rgb(165, 36, 36), Color::Red()},
-        {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89), Rgb(2, 142, 109),
-         Rgb(2, 142, 109), Color::Red()},
-        {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
-         Rgb(41, 74, 134), Color::Red()},
-        {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109), Rgb(13, 63, 109),
-         Rgb(203, 125, 100), Color::Red()},
-        {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95),
-         Rgb(150, 70, 147), Color::Red()},
-    };
-    return rows[std::clamp(hero, 0, 7)];
-}
 
-void ProtectHead(Stickman* s) {
-    if (s->head)
-        if (auto* p = s->head->GetComponent<StickmanPart>()) p->canGetHit = false;
-}
 
 int PieceIdOf(const Template& t) {
     const auto& d = t.description();
@@ -217,10 +163,10 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         s->currentHealth = s->maxHealth = row.health + 10 * level;
         s->unarmedAttackDamage = row.damage + level;
         if (skin == 2) {
-            const HeroColors& c = HeroColorsFor(2);
+            const HeroColors& c = *HeroColorsFor(2);
             s->SetColor(c.body, c.hit);
         } else {
-            const HeroColors& c = HeroColorsFor(skin);
+            const HeroColors& c = *HeroColorsFor(std::clamp(skin, 0, 7));
             s->SetColorSpecial(c.body, c.upArm, c.downArm, c.upLeg, c.downLeg, c.head, c.hit);
         }
         if (row.skill) {
