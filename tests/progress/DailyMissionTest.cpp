@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "platform/core/Paths.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/Localization.h"
 #include "progress/DailyMission.h"
 
 using namespace rb;
@@ -12,6 +14,9 @@ class DailyMissionTest : public ::testing::Test {
     Date today{10, 3, 2024};
     void SetUp() override {
         KeyValueStore::Open("");
+        // The descriptions come from the English pack, whatever ran before in this process.
+        Paths::contentDir = std::string(RAGBRAWL_SOURCE_DIR) + "/content";
+        lang::Load(lang::kEnglish);
         daily::SetDateSource([this] { return today; });
         daily::SetMissions({{0, "5:10:20", "100:200:400"}, {1, "3", "50"}});
         daily::RollOver();  // the counters' day is today
