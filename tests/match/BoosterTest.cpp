@@ -20,25 +20,16 @@ using namespace rb;
 namespace {
 
 // A match in the gameplay scene, built and waiting for its start button.
-class BoosterTest : public test::GameTest {
+class BoosterTest : public test::MatchTest {
   public:
-    GameplayController* gc = nullptr;
-    Controller* ctl = nullptr;
     GameData* gd = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
-        Input::Reset();
-        LoadGameplay();
-        gc = GameplayController::instance();
-        ctl = Controller::instance();
+        MatchTest::SetUp();
+        if (HasFatalFailure()) return;
         gd = GameData::instance();
-        ASSERT_TRUE(gc && ctl && gd);
+        ASSERT_TRUE(gd);
         ASSERT_TRUE(gc->controlStickman);
         GameConfig::SetSound(1);
-    }
-    void TearDown() override {
-        Input::Reset();
-        GameTest::TearDown();
     }
     Stickman* me() { return gc->controlStickman.get(); }
     static int UsesCounted() { return KeyValueStore::instance().GetInt("USE_BOOSTER", 0); }

@@ -25,25 +25,15 @@ using namespace rb;
 namespace {
 
 // A running match, released and with everyone awake, driven through the on-screen controls.
-class ControlsTest : public test::GameTest {
+class ControlsTest : public test::MatchTest {
 public:
-    GameplayController* gc = nullptr;
-    Controller* ctl = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
-        Input::Reset();
-        LoadGameplay();
-        gc = GameplayController::instance();
-        ctl = Controller::instance();
-        ASSERT_TRUE(gc && ctl);
+        MatchTest::SetUp();
+        if (HasFatalFailure()) return;
         gc->StartGame();
         engine->RunFor(3.1, 1 / 60.f);
         gc->DefreezeAndPlay();
         engine->RunFor(1.0, 1 / 60.f);  // settle on the ground
-    }
-    void TearDown() override {
-        Input::Reset();
-        GameTest::TearDown();
     }
     StickmanMovement* me() { return gc->controlStickman->movement.get(); }
 };

@@ -7,8 +7,11 @@
 #include <nlohmann/json.hpp>
 
 #include "game/Game.h"
+#include "match/Controller.h"
+#include "match/GameplayController.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Trace.h"
@@ -63,6 +66,26 @@ public:
         g->transform().localPosition = center;
         g->AddComponent<BoxCollider>()->size = size;
         return g;
+    }
+};
+
+// The gameplay scene built and waiting for its start button, with its controller and its
+// controls, and the input reset around each test.
+class MatchTest : public GameTest {
+  public:
+    GameplayController* gc = nullptr;
+    Controller* ctl = nullptr;
+    void SetUp() override {
+        GameTest::SetUp();
+        Input::Reset();
+        LoadGameplay();
+        gc = GameplayController::instance();
+        ctl = Controller::instance();
+        ASSERT_TRUE(gc && ctl);
+    }
+    void TearDown() override {
+        Input::Reset();
+        GameTest::TearDown();
     }
 };
 
