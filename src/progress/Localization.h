@@ -61,6 +61,15 @@ int Current();                     // the index of the loaded pack; -1 when none
 const nlohmann::json& Document();  // the loaded pack; an empty object when none is
 // Raised with the new pack's index after every successful Load.
 Event<int>& OnChanged();
+// Calls owner->fn after every language change for as long as owner lives; the id is for
+// OnChanged().Remove when the owner goes.
+template <class T>
+int ListenWhileAlive(T* owner, void (T::*fn)()) {
+    Ref<T> self = owner;
+    return OnChanged().Add([self, fn](int) {
+        if (T* o = self.get()) (o->*fn)();
+    });
+}
 // Forgets every loaded pack and logged key (tests start each case from nothing).
 void Reset();
 

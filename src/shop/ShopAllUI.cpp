@@ -164,10 +164,7 @@ void ShopAllUI::Awake() {
 void ShopAllUI::Start() {
     if (!registered_) return;
     SetLanguage();
-    Ref<ShopAllUI> self = this;
-    langListener_ = lang::OnChanged().Add([self](int) {
-        if (ShopAllUI* s = self.get()) s->SetLanguage();
-    });
+    langListener_ = lang::ListenWhileAlive(this, &ShopAllUI::SetLanguage);
     if (UiScrollSnap* s = scrView.get())
         centerListener_ = s->onCenterChanged.Add([this](int p) { OnCenter(p); });
     if (ShopBoosterUI* b = boosterUI.get()) b->PreStart();

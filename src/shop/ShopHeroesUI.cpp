@@ -224,10 +224,7 @@ void ShopHeroesUI::Start() {
     ChangeLanguage();
     InitShow();
     lang::OnChanged().Remove(langListener_);
-    Ref<ShopHeroesUI> self = this;
-    langListener_ = lang::OnChanged().Add([self](int) {
-        if (ShopHeroesUI* s = self.get()) s->ChangeLanguage();
-    });
+    langListener_ = lang::ListenWhileAlive(this, &ShopHeroesUI::ChangeLanguage);
 }
 
 void ShopHeroesUI::OnDestroy() {

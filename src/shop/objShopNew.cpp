@@ -47,10 +47,7 @@ void objShopNew::Start() {
     SetText(ShowMoney[kFreeEntry], "[b]GET FREE");
     ChangeLanguageShop();
     lang::OnChanged().Remove(langListener_);
-    Ref<objShopNew> self = this;
-    langListener_ = lang::OnChanged().Add([self](int) {
-        if (objShopNew* s = self.get()) s->ChangeLanguageShop();
-    });
+    langListener_ = lang::ListenWhileAlive(this, &objShopNew::ChangeLanguageShop);
 }
 
 void objShopNew::OnDestroy() {
