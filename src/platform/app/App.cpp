@@ -12,10 +12,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
+#include "platform/core/Screen.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdsLinks.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/KeyValueStore.h"
+#include "platform/ui/UiReport.h"
 
 namespace rb {
 
@@ -141,6 +143,11 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
             LogError("no scene named '", first, "'");
             return 2;
         }
+        if (o.headless) {
+            // Headless screens are laid out at the size asked for.
+            Screen::width = o.width;
+            Screen::height = o.height;
+        }
         engine.LoadScene(first);
         engine.Frame(0);  // builds the first scene
 
@@ -166,6 +173,7 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
                 if (t + 1e-9 >= limit) break;
                 engine.Frame(o.frameDt);
                 if (hooks.afterFrame) hooks.afterFrame(engine);
+                ui::ReportFrame();
             }
             if (!shotTaken && !WriteScreenshot(engine, o.screenshot, o.width, o.height)) exitCode = 1;
         }

@@ -14,6 +14,8 @@
 #include "platform/services/AdsService.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiReport.h"
+#include "platform/ui/UiWindow.h"
 
 namespace rb {
 
@@ -54,7 +56,6 @@ bool MapKey(SDL_Keycode k, Input::Key* out) {
         case SDLK_g:
             *out = K::Drop;
             return true;
-        case SDLK_ESCAPE:
         case SDLK_p:
             *out = K::Pause;
             return true;
@@ -195,6 +196,11 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                     break;
                 case SDL_KEYDOWN:
                 case SDL_KEYUP: {
+                    // Escape and the phone's back button close the top window or go back a screen.
+                    if (e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.scancode == SDL_SCANCODE_AC_BACK) {
+                        if (e.type == SDL_KEYDOWN && !e.key.repeat) ui::Back();
+                        break;
+                    }
                     Input::Key k;
                     if (!e.key.repeat && MapKey(e.key.keysym.sym, &k))
                         Input::SetKey(k, e.type == SDL_KEYDOWN);
@@ -251,6 +257,13 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         last = now;
         engine.Frame(std::min(dt, 0.1f));
         if (hooks.afterFrame) hooks.afterFrame(engine);
+        {
+            PixelSize win = renderer->windowSize(), out = renderer->outputSize();
+            if (win.width > 0 && win.height > 0)
+                ui::SetWindowScale(static_cast<float>(out.width) / win.width,
+                                   static_cast<float>(out.height) / win.height);
+        }
+        ui::ReportFrame();
 
         PixelSize px = renderer->outputSize();
         Screen::width = px.width;

@@ -1,4 +1,5 @@
 #include "platform/core/Engine.h"
+#include "platform/core/Trace.h"
 
 #include <algorithm>
 #include <cassert>
@@ -338,6 +339,7 @@ void Engine::DoLoad(const std::string& name) {
     scene_->BeginBuild();
     it->second(*scene_);
     scene_->EndBuild();
+    trace::Emit("scene", {{"name", name}});
     if (onSceneLoaded) onSceneLoaded(*scene_);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include <span>
+#include <string>
 
 #include "platform/core/Object.h"
 #include "platform/render/DrawList.h"
@@ -72,6 +73,9 @@ class UiGraphic : public Component {
 class UiPointerHandler {
   public:
     virtual ~UiPointerHandler() = default;
+    // The element's stable name in the interface report ("campaign", "shop.close"): says what it
+    // does and is unique within its screen. Empty: the object's name.
+    std::string traceName;
     virtual Component* handlerComponent() = 0;
     // Whether presses act now (interactable, not inside a non-interactable group).
     virtual bool Interactable() const { return true; }
