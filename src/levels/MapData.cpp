@@ -184,12 +184,16 @@ bool MapData::HasBotWave(int wave) const {
 }
 
 int MapData::WaveAfter(int wave) const {
-    // maxOrder + 1 steps visit every wave once, so this ends even when no wave has bots.
-    for (int step = 0; step <= maxOrder; ++step) {
-        wave = wave + 1 > maxOrder ? 0 : wave + 1;
-        if (HasBotWave(wave)) return wave;
+    // The nearest wave above `wave` that has bots; past the last one, the first from 0 again
+    // (which may be `wave` itself). One pass over the bots, whatever their order numbers are.
+    int above = -1, lowest = -1;
+    for (const auto& b : bots) {
+        if (b.order < 0) continue;
+        if (b.order > wave && (above < 0 || b.order < above)) above = b.order;
+        if (lowest < 0 || b.order < lowest) lowest = b.order;
     }
-    return 0;
+    if (above >= 0) return above;
+    return lowest >= 0 ? lowest : 0;
 }
 
 MapDocument MapDocument::Parse(std::string_view text, ContentIssues& issues) {

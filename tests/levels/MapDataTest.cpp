@@ -146,6 +146,18 @@ TEST(Map, NextWaveEndsInALevelWithoutBots) {
     EXPECT_EQ(odd.WaveAfter(0), 0);
 }
 
+TEST(Map, WaveNumbersFarApartAreOneStep) {
+    // Order numbers are read from the document as written: a wave far up the range must come
+    // straight after the one before it (this used to count up to it, a freeze at every change).
+    MapData far = Level({}, {BotInWave(0), BotInWave(2000000000)});
+    EXPECT_EQ(far.WaveAfter(0), 2000000000);
+    EXPECT_EQ(far.WaveAfter(2000000000), 0);
+    MapData alone = Level({}, {BotInWave(2147483641)});
+    EXPECT_EQ(alone.WaveAfter(0), 2147483641);
+    EXPECT_EQ(alone.WaveAfter(2147483641), 2147483641);
+    EXPECT_EQ(alone.WaveAfter(2147483647), 2147483641);
+}
+
 TEST(MapDocument, ReadsALevelAsWritten) {
     ContentIssues issues("MapData");
     auto level = ParseOne(R"({"prefab": "4-9-4", "time": 75.9,

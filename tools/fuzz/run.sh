@@ -40,6 +40,8 @@ printf '\x00%s' '[[]]' > "$out/seeds/empty-world"
 printf '\x00%s' '[[{}], [7]]' > "$out/seeds/empty-level"
 printf '\x00%s' '[[{"prefab": "", "boss": [{"order": 3}]}]]' > "$out/seeds/odd-level"
 printf '\x01%s' '{"worlds": [{}], "boosters": [1], "heroes": [{"id": 1}]}' > "$out/seeds/odd-shop"
+# Found by the fuzzer: a wave order near the top of the range once froze the wave change.
+printf '\x00%s' '[[{"prefab": "", "boss": [{"order": 2147483641}]}]]' > "$out/seeds/huge-order"
 
 echo "fuzzing the content and stored-value readers for ${seconds}s"
 "$out/content_fuzz" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -max_len=65536 -dict="$root/tools/fuzz/content.dict" \
