@@ -283,13 +283,17 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* next = AddButton(ctl, "Next", Anchor::Right, {0, 0}, {80, 80}, "", arrow);
     OnUi(next, ui, &IngameUIController::NextControl);
     UiButton* pMenu =
-        TextButton(pcard, "Menu", Anchor::Bottom, {-300, 50}, {260, 120}, "tomenu", ButtonStyle::Secondary());
+        TextButton(pcard, "Menu", Anchor::Bottom, {-339, 50}, {210, 120}, "tomenu", ButtonStyle::Secondary());
     OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
+    UiButton* pWorlds = TextButton(pcard, "Worlds", Anchor::Bottom, {-113, 50}, {210, 120}, "worldmenu",
+                                   {.color = theme::Purple});
+    pWorlds->traceName = "pause.worlds";
+    OnGame(pWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
     UiButton* pRestart =
-        TextButton(pcard, "Restart", Anchor::Bottom, {0, 50}, {260, 120}, "restart", ButtonStyle::Warning());
+        TextButton(pcard, "Restart", Anchor::Bottom, {113, 50}, {210, 120}, "restart", ButtonStyle::Warning());
     OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
     UiButton* pResume =
-        TextButton(pcard, "Resume", Anchor::Bottom, {300, 50}, {260, 120}, "resume", ButtonStyle::Primary());
+        TextButton(pcard, "Resume", Anchor::Bottom, {339, 50}, {210, 120}, "resume", ButtonStyle::Primary());
     OnGame(pResume, [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
     });
@@ -375,6 +379,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
                               Caption(50, theme::Text, TextAlign::Left));
     OnUi(unlock, ui, &IngameUIController::UnlockCoinTry);
 
+    // The world and level menu, in the card's corner so the result row keeps its three places.
+    ButtonStyle worldsStyle = ButtonStyle::Round(Icon::Worlds, theme::Purple);
+    worldsStyle.iconSize = 64;
+    UiButton* rWorlds = AddButton(rcard, "Worlds", Anchor::TopLeft, {36, -36}, {120, 120}, "", worldsStyle);
+    rWorlds->traceName = "result.worlds";
+    OnGame(rWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
     UiRect* buttons = AddRect(rcard, "Buttons", Anchor::Bottom, {0, 50}, {1100, 120});
     ui->resultButtons = buttons;
     UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {340, 120}, "tomenu",

@@ -126,6 +126,11 @@ void HomeNew::ClickPlayStory() {
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
+void HomeNew::ClickWorlds() {
+    ButtonSound();
+    Engine::current().LoadSceneWithFade("menu");
+}
+
 void HomeNew::ClickShop(int checkClick) {
     if (checkClick != 1) return;
     ButtonSound();

@@ -52,6 +52,8 @@ class HomeNew : public Component {
 
     void ClickBtPlay();
     void ClickPlayStory();
+    // Our own route: the world and level menu, with the spin, the daily screens and the worlds.
+    void ClickWorlds();
     void ClickShop(int checkClick);
     void ClickGift();
     void ReceiveGift(int id);

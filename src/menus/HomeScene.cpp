@@ -243,6 +243,12 @@ void BuildHomeScene(Scene& scene) {
     home->btShop = AddScaleTween(shop, {0.86f, 0.86f}, {1, 1}, 0.3f);
     On(play, home, &HomeNew::ClickBtPlay);
     On(story, home, &HomeNew::ClickPlayStory);
+    // The world and level menu, over the campaign button it belongs with.
+    ButtonStyle ws{.color = theme::Purple, .cornerRadius = 36, .bevel = 10, .textSize = 46, .icon = Icon::Worlds};
+    ws.iconSize = 62;
+    UiButton* worlds = AddButton(panel, "BtWorlds", Anchor::Bottom, {-600, 274}, {420, 112}, " ", ws);
+    worlds->traceName = "worlds";
+    On(worlds, home, &HomeNew::ClickWorlds);
     shop->onClick.Add([homeRef] {
         if (HomeNew* h = homeRef.get()) h->ClickShop(1);
     });
@@ -345,6 +351,7 @@ void BuildHomeScene(Scene& scene) {
     captions->Bind("txtBtEndLessMode", play);
     captions->Bind("txtbestscore", home->BestScore.get());
     captions->Bind("txtBtStoryMode", story);
+    captions->Bind("txtBtWorlds", worlds);
     captions->Bind("btShop", shop);
     captions->Bind("txtNameSetting", settingTitle);
     captions->Bind("txtSound", soundCaption);

@@ -381,6 +381,24 @@ void MenuUI::Exit() {
         LogWarning("no way to quit the application is installed");
 }
 
+void MenuUI::BackToHome() {
+    Engine::current().LoadSceneWithFade("Home");
+}
+
+void MenuUI::OpenDailyReward() {
+    GameData* gd = GameData::instance();
+    if (!gd || Shown(dailyBonusPanel)) return;
+    dailyByButton_ = true;
+    if (auto day = DailyBonusDue(*gd, daily::Today())) {
+        ShowDaily(*day);
+        return;
+    }
+    // Taken today: the days so far, and nothing to collect until tomorrow.
+    ShowDaily(gd->CurrentDailyBonus().day);
+    dailyCollected_ = true;
+    if (UiButton* b = collectButton.get()) b->gameObject()->SetActive(false);
+}
+
 void MenuUI::ShowLanguage() {
     GameData* gd = GameData::instance();
     if (!gd) return;
@@ -457,7 +475,8 @@ void MenuUI::HideDailyPanel() {
     if (!Shown(dailyBonusPanel)) return;
     SetMenuLevel(menuLevel_ - 1);
     Show(dailyBonusPanel, false);
-    AfterMenuShown();
+    if (!dailyByButton_) AfterMenuShown();
+    dailyByButton_ = false;
 }
 
 // ---- WorldItem ----

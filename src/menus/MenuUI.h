@@ -96,6 +96,10 @@ class MenuUI : public Component {
     void ShopHeroes();
     void LoadTutorial();
     void Exit();
+    // Back to the home screen (the menu's back button: it is reached from Home).
+    void BackToHome();
+    // The daily reward from its button: today's to collect, or the week so far when it is taken.
+    void OpenDailyReward();
     void ShowLanguage();
     void ShowCoins();
 
@@ -125,6 +129,7 @@ class MenuUI : public Component {
     int menuLevel_ = 0;
     int lastCentered_ = -1;
     bool dailyCollected_ = false;
+    bool dailyByButton_ = false;  // opened from its button: closing it offers nothing more
     int coinListener_ = 0;
     int langListener_ = 0;
 };

@@ -317,13 +317,20 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     // Top bar.
     UiButton* exit = AddButton(main, "Exit", Anchor::TopLeft, {36, -30}, {120, 120}, "",
                                ButtonStyle::Round(Icon::Back, theme::PanelLight));
-    OnClick(exit, ui, &MenuUI::Exit);
+    exit->traceName = "menu.home";
+    OnClick(exit, ui, &MenuUI::BackToHome);
     CoinChip(main, ui);
     ButtonStyle gear = ButtonStyle::Round(Icon::Gear, theme::PanelLight);
     gear.iconSize = 70;
     UiButton* options = AddButton(main, "Options", Anchor::TopRight, {-36, -30}, {120, 120}, "", gear);
     OnClick(options, ui, &MenuUI::Options);
     ButtonSound(options);
+    ButtonStyle dailyStyle = ButtonStyle::Round(Icon::Gift, theme::Orange);
+    dailyStyle.iconSize = 70;
+    UiButton* daily = AddButton(main, "Daily", Anchor::TopRight, {-176, -30}, {120, 120}, "", dailyStyle);
+    daily->traceName = "menu.daily";
+    OnClick(daily, ui, &MenuUI::OpenDailyReward);
+    ButtonSound(daily);
 
     // Bottom right: the meta screens, each with its caption.
     UiRect* dock = AddRect(main, "Dock", Anchor::BottomRight, {-30, 70}, {1120, 200});
@@ -596,6 +603,10 @@ void BuildDailyReward(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     UiButton* collect = AddButton(d.card, "Collect", Anchor::Bottom, {0, 50}, {440, 130}, "", st);
     lang->Bind("lbcollect", collect);
     ui->collectButton = collect;
+    collect->traceName = "daily.collect";
+    UiButton* dailyClose = CloseButton(d.card);
+    dailyClose->traceName = "daily.close";
+    OnClick(dailyClose, ui, &MenuUI::HideDailyPanel);
     collect->onClick.Add([r = Ref<MenuUI>(ui)] {
         if (MenuUI* m = r.get()) m->CollectPrize();
     });

@@ -539,6 +539,7 @@ constexpr F C = F::Caption;
 const MultiLanguage::Entry kHome[] = {{"txtBtEndLessMode", "endless"},
                                       {"txtbestscore", "highscorez"},
                                       {"txtBtStoryMode", "selectlevel"},
+                                      {"txtBtWorlds", "worldmenu"},
                                       {"btShop", "shopbtmenu"},
                                       {"txtNameSetting", "settingmenu"},
                                       {"txtSound", "sound"},

@@ -268,6 +268,14 @@ void DrawIcon(const Paint& p, Icon icon, const Rect& box, Color color, bool flat
             pen.Circle(0, 0.6f, 0.14f, ribbon);
             break;
         }
+        case Icon::Worlds:
+            // Four tiles, the last one still locked: the campaign's worlds.
+            pen.Box(-0.9f, 0.08f, -0.08f, 0.9f, 0.16f, pen.Tone(1.12f));
+            pen.Box(0.08f, 0.08f, 0.9f, 0.9f, 0.16f, pen.Tone(1));
+            pen.Box(-0.9f, -0.9f, -0.08f, -0.08f, 0.16f, pen.Tone(1));
+            pen.Box(0.08f, -0.9f, 0.9f, -0.08f, 0.16f, pen.Tone(0.62f));
+            pen.Circle(0.49f, -0.49f, 0.16f, pen.Tone(1.2f));
+            break;
         case Icon::Check:
             pen.Line({{-0.62f, 0.02f}, {-0.18f, -0.46f}, {0.66f, 0.52f}}, 0.32f, pen.Tone(1));
             break;

@@ -28,6 +28,7 @@ enum class Icon {
     Lightning,
     Music,
     Sound,
+    Worlds,  // a map of level tiles: the world and level menu
 };
 
 // Draws an icon in box. flat: one colour only (for shadows and silhouettes).
