@@ -274,6 +274,14 @@ GameHooks Hooks() {
         cfg->SelectingWorld = o.world;
         cfg->SelectingLevel = o.level;
         if (o.hero >= -1) GameConfig::SetUsingHero(o.hero);
+        if (o.autopilot && !o.autoplay && !o.start) {
+            const int difficulty = o.autoplayDifficulty;
+            engine.onSceneLoaded = [difficulty](Scene& s) {
+                if (s.name() != "gameplay") return;
+                if (auto* gc = s.FindObjectOfType<GameplayController>(true))
+                    gc->onPlayerSpawned = [difficulty](Stickman* p) { GiveAutoplayBrain(p, difficulty); };
+            };
+        }
         if (o.start || o.autoplay) {
             const bool autoplay = o.autoplay;
             const int difficulty = o.autoplayDifficulty;

@@ -363,7 +363,8 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
 void LuckySpinUI::Reward(const SpinSlot& prize) {
     GameData* gd = GameData::instance();
     if (!gd) return;
-    trace::Emit("spinReward", {{"prize", prize.ToString()}});
+    trace::Emit("spinReward", {{"prize", prize.ToString()},
+                               {"coins", prize.sType == SLOT_TYPE::COIN ? prize.num : 0}});
     switch (prize.sType) {
         case SLOT_TYPE::COIN:
             gd->SetCoin(gd->Coin() + prize.num);

@@ -8,6 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
 #include "progress/Localization.h"
@@ -224,7 +225,9 @@ int GameData::Coin() const {
 }
 
 void GameData::SetCoin(int coins) {
+    const int before = Store().GetInt("Coin", 0);
     Store().SetInt("Coin", coins);
+    trace::Emit("coins", {{"balance", coins}, {"change", static_cast<long long>(coins) - before}});
     OnChangeCoin.Raise(coins);
 }
 

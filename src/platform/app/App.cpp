@@ -63,6 +63,8 @@ int Parse(int argc, char** argv, AppOptions& o) {
                    "fighter, 0 to 7 a hero")
         ->check(CLI::Range(-1, 7));
     app.add_flag("--autoplay", o.autoplay, "Give the player's fighter a bot brain; print the result as JSON");
+    app.add_flag("--autopilot", o.autopilot,
+                 "In every match the player's fighter fights by itself; menus and windows are left to the player");
     app.add_option("--autoplay-difficulty", o.autoplayDifficulty, "Difficulty of the autoplay brain")
         ->check(CLI::Range(0, 3));
     app.add_option("--max-seconds", o.maxSeconds, "Cap on a headless match, in game seconds")

@@ -25,6 +25,9 @@ struct AppOptions {
     int level = 0;
     int hero = -2;  // -2: keep the stored choice
     bool autoplay = false;
+    // The player's fighter fights by itself in every match; screens and windows stay the player's
+    // (end-to-end tours tap through the menus while the fights play themselves).
+    bool autopilot = false;
     int autoplayDifficulty = 2;
     double maxSeconds = 300;
     bool checkContent = false;

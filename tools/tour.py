@@ -1,0 +1,462 @@
+#!/usr/bin/env python3
+"""End-to-end tours of the real game in a window under Xvfb, driven by xdotool.
+
+Buttons are found by name in the game's "ui" trace lines (never by fixed pixels) and pressed with
+real pointer events. Each tour starts from a fresh --data-dir and checks the scenes and windows it
+reached and that the coin balance moved as the screens said.
+
+    tools/tour.py BINARY campaign|meta|endless|monkey [--size 1280x720] [--out DIR] [--seconds N]
+
+Exits 0 when the tour passed, 1 when it failed, and 0 with a note when Xvfb or xdotool is missing.
+"""
+import argparse
+import json
+import os
+import random
+import shutil
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+
+class TourFailed(Exception):
+    pass
+
+
+class Game:
+    """The game in its own X server, its trace read as it comes."""
+
+    def __init__(self, binary, content, out, size, display, extra=()):
+        self.out = out
+        self.display = f":{display}"
+        w, h = size
+        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                break
+            time.sleep(0.05)
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        self.data = os.path.join(out, "data")
+        shutil.rmtree(self.data, ignore_errors=True)
+        os.makedirs(self.data)
+        cmd = [binary, "--trace", "--width", str(w), "--height", str(h), "--data-dir", self.data,
+               "--content-dir", content, "--seed", "5", *extra]
+        self.log = open(os.path.join(out, "game.log"), "w")
+        self.proc = subprocess.Popen(cmd, env=self.env, stdout=subprocess.PIPE, stderr=self.log, text=True)
+        self.events = []
+        self.cond = threading.Condition()
+        self.reader = threading.Thread(target=self._read, daemon=True)
+        self.reader.start()
+        self.window = None
+        for _ in range(200):
+            r = subprocess.run(["xdotool", "search", "--name", "Ragbrawl"], env=self.env,
+                               capture_output=True, text=True)
+            if r.stdout.strip():
+                self.window = r.stdout.split()[0]
+                break
+            if self.proc.poll() is not None:
+                break
+            time.sleep(0.1)
+        if not self.window:
+            raise TourFailed("the game window never appeared")
+        self.xdo("windowactivate", "--sync", self.window)
+
+    def _read(self):
+        trace = open(os.path.join(self.out, "trace.jsonl"), "w")
+        for line in self.proc.stdout:
+            trace.write(line)
+            trace.flush()
+            if not line.startswith("{"):
+                continue
+            try:
+                event = json.loads(line)
+            except ValueError:
+                continue
+            with self.cond:
+                self.events.append(event)
+                self.cond.notify_all()
+        with self.cond:
+            self.cond.notify_all()
+
+    def xdo(self, *args):
+        subprocess.run(["xdotool", *args], env=self.env, capture_output=True)
+
+    def alive(self):
+        return self.proc.poll() is None
+
+    def wait(self, what, test, timeout, since=0):
+        """The first event from index `since` on that passes `test`, waiting up to `timeout` s."""
+        deadline = time.time() + timeout
+        with self.cond:
+            i = since
+            while True:
+                while i < len(self.events):
+                    if test(self.events[i]):
+                        return i, self.events[i]
+                    i += 1
+                left = deadline - time.time()
+                if left <= 0 or not self.alive():
+                    raise TourFailed(f"waited {timeout} s for {what}; last ui: {self.top()}"
+                                     + ("" if self.alive() else f" (the game exited {self.proc.returncode})"))
+                self.cond.wait(min(left, 0.5))
+
+    def mark(self):
+        with self.cond:
+            return len(self.events)
+
+    def last_ui(self):
+        with self.cond:
+            for e in reversed(self.events):
+                if e["event"] == "ui":
+                    return e
+        return None
+
+    def top(self):
+        u = self.last_ui()
+        return u["top"] if u else None
+
+    def wait_scene(self, name, timeout=30, since=0):
+        return self.wait(f"scene {name}", lambda e: e["event"] == "scene" and e["name"] == name, timeout, since)
+
+    def wait_top(self, top, timeout=30, since=0):
+        """The latest ui line whose top layer is `top` (a name or a set of names)."""
+        tops = {top} if isinstance(top, str) else set(top)
+        i, e = self.wait(f"top layer {sorted(tops)}", lambda e: e["event"] == "ui" and e["top"] in tops,
+                         timeout, since)
+        return e
+
+    def button(self, name, timeout=20):
+        """The named element of the top layer once it is on screen, enabled and reachable."""
+        deadline = time.time() + timeout
+        while True:
+            u = self.last_ui()
+            if u:
+                for b in u["buttons"]:
+                    if b["name"] == name and b["enabled"] and b["reachable"]:
+                        return b
+            if time.time() > deadline or not self.alive():
+                names = [b["name"] for b in u["buttons"]] if u else []
+                raise TourFailed(f"no pressable '{name}' on '{self.top()}' (has {names})")
+            time.sleep(0.1)
+
+    def tap(self, name, timeout=20):
+        b = self.button(name, timeout)
+        x, y = b["x"] + b["w"] // 2, b["y"] + b["h"] // 2
+        self.xdo("mousemove", "--window", self.window, str(x), str(y))
+        time.sleep(0.05)
+        self.xdo("click", "--window", self.window, "1")
+        print(f"  tap {name} at ({x}, {y}) on {self.top()}", flush=True)
+        return self.mark()
+
+    def key(self, name):
+        self.xdo("key", "--window", self.window, name)
+        print(f"  key {name} on {self.top()}", flush=True)
+        return self.mark()
+
+    def screenshot(self, name):
+        if shutil.which("import"):
+            subprocess.run(["import", "-window", "root", os.path.join(self.out, name + ".png")], env=self.env,
+                           capture_output=True)
+
+    def coins(self):
+        """The coin balance as the game last wrote it (0 before any change on a fresh save)."""
+        with self.cond:
+            for e in reversed(self.events):
+                if e["event"] == "coins":
+                    return e["balance"]
+        return 0
+
+    def events_since(self, i, name):
+        with self.cond:
+            return [e for e in self.events[i:] if e["event"] == name]
+
+    def close(self):
+        if self.alive():
+            self.proc.terminate()
+            try:
+                self.proc.wait(10)
+            except subprocess.TimeoutExpired:
+                self.proc.kill()
+        self.xvfb.terminate()
+        self.xvfb.wait()
+        self.log.close()
+
+
+def expect(ok, message):
+    if not ok:
+        raise TourFailed(message)
+    print(f"  ok: {message}", flush=True)
+
+
+def dismiss_interstitial(g, timeout=8):
+    """Closes the simulated interstitial if one shows after a route; True when one was closed."""
+    try:
+        g.wait_top("interstitial", timeout=timeout, since=max(0, g.mark() - 5))
+    except TourFailed:
+        return False
+    g.tap("interstitial.close", timeout=15)
+    return True
+
+
+def start_match(g, since):
+    g.wait_scene("gameplay", 30, since)
+    g.tap("start", timeout=30)
+
+
+def tour_campaign(g):
+    """Home -> campaign -> fighter select -> match -> win -> result -> next level -> pause -> world menu."""
+    g.wait_scene("Home")
+    g.wait_top("Home")
+    dismiss_tutorial_offer(g)
+    m = g.tap("campaign")
+    g.wait_scene("SelectPlayer", since=m)
+    g.wait_top("SelectPlayer", since=m)
+    before = g.coins()
+    m = g.tap("letsgo")
+    start_match(g, m)
+    # The fighter plays itself; a lost match is played again so the tour reaches a win.
+    for attempt in range(4):
+        i, result = g.wait("the match result", lambda e: e["event"] == "result_panel", 180, g.mark() - 1)
+        g.wait_top("result", 30, i)
+        if result.get("win"):
+            break
+        m = g.tap("result.restart")
+        dismiss_interstitial(g)
+        start_match(g, m)
+    expect(result.get("win"), "the campaign match was won")
+    paid = g.coins() - before
+    expect(paid > 0, f"the win paid coins ({paid})")
+    g.screenshot("result")
+    m = g.tap("result.next")
+    dismiss_interstitial(g)
+    i, _ = g.wait_scene("gameplay", 30, m)
+    lv = g.wait("the next level", lambda e: e["event"] == "spawn", 30, i)
+    g.tap("start", timeout=30)
+    time.sleep(4)
+    m = g.tap("pause")
+    g.wait_top("pause", since=m)
+    g.screenshot("pause")
+    m = g.tap("pause.worlds")
+    g.wait_scene("menu", 30, m)
+    g.wait_top({"menu", "daily", "offer"}, since=m)
+    g.screenshot("menu")
+
+
+def dismiss_tutorial_offer(g):
+    """A first start offers the tutorial; the tours that are not about it skip it."""
+    time.sleep(1.5)
+    if g.top() == "tutorial.offer":
+        g.tap("tutorial.offer.skip")
+        g.wait_top("Home", 10, g.mark() - 1)
+
+
+def close_top(g, expected_top, button):
+    m = g.tap(button)
+    g.wait(f"'{expected_top}' to close", lambda e: e["event"] == "ui" and e["top"] != expected_top, 20, m)
+
+
+def tour_meta(g):
+    """Home -> world menu -> lucky spin (free) -> daily reward -> daily missions -> heroes -> tutorial -> Home."""
+    g.wait_scene("Home")
+    g.wait_top({"Home", "tutorial.offer"})
+    dismiss_tutorial_offer(g)
+    m = g.tap("worlds")
+    g.wait_scene("menu", since=m)
+    u = g.wait_top({"menu", "daily", "offer"}, since=m)
+    # Whatever the menu opens by itself at the first visit is closed first.
+    for _ in range(3):
+        if g.top() == "daily":
+            close_top(g, "daily", "daily.close")
+        elif g.top() == "offer":
+            close_top(g, "offer", "offer.close")
+        else:
+            break
+    g.wait_top("menu", 20, g.mark() - 1)
+    g.screenshot("menu")
+
+    # The lucky spin: its free spin pays what the wheel shows.
+    m = g.tap("menu.spin")
+    g.wait_top("spin", since=m)
+    before = g.coins()
+    m = g.tap("spin.free")
+    i, prize = g.wait("the spin's prize", lambda e: e["event"] == "spinReward", 30, m)
+    time.sleep(0.5)
+    expect(g.coins() - before == prize.get("coins", 0),
+           f"the spin paid what it showed ({prize.get('prize')}: {g.coins() - before} coins)")
+    g.screenshot("spin")
+    close_top(g, "spin", "spin.close")
+
+    # The daily reward: collect pays the day's amount.
+    m = g.tap("menu.daily")
+    g.wait_top("daily", since=m)
+    g.screenshot("daily")
+    before = g.coins()
+    m = g.tap("daily.collect")
+    i, paid = g.wait("the daily reward", lambda e: e["event"] == "dailyReward", 20, m)
+    time.sleep(0.3)
+    expect(g.coins() - before == paid["coins"], f"the daily reward paid {paid['coins']} coins")
+    g.wait("the daily reward to close", lambda e: e["event"] == "ui" and e["top"] != "daily", 20, i)
+
+    # Daily missions, then the heroes page.
+    m = g.tap("menu.missions")
+    g.wait_top("missions", since=m)
+    g.screenshot("missions")
+    close_top(g, "missions", "missions.close")
+    m = g.tap("menu.heroes")
+    u = g.wait_top({"shop", "shop.heroes"}, since=m)
+    g.screenshot("heroes")
+    close_top(g, u["top"], "shop.close")
+
+    # The tutorial, then back out of it to the menu and Home.
+    m = g.tap("menu.tutorial")
+    g.wait_scene("tutorial", 30, m)
+    g.wait_top({"tutorial", "tutorial.card"}, 30, m)
+    time.sleep(2)
+    g.screenshot("tutorial")
+    m = g.key("Escape")
+    for _ in range(4):
+        # Back pauses or closes what is open, then leaves the tutorial.
+        try:
+            g.wait_scene("menu", 6, m)
+            break
+        except TourFailed:
+            u = g.last_ui()
+            names = [b["name"] for b in u["buttons"]] if u else []
+            leave = next((n for n in ("pause.worlds", "pause.menu", "pause.home", "tutorial.skip", "tutorial.back")
+                          if n in names), None)
+            m = g.tap(leave) if leave else g.key("Escape")
+    else:
+        g.wait_scene("menu", 10, m)
+    g.wait_top({"menu", "daily", "offer"}, 20, m)
+    for _ in range(3):
+        if g.top() in ("daily", "offer"):
+            close_top(g, g.top(), g.top() + ".close")
+    m = g.tap("menu.home")
+    g.wait_scene("Home", 30, m)
+    g.wait_top("Home", 20, m)
+
+
+def tour_endless(g):
+    """endless -> death -> continue offer seen -> declined -> result -> Home."""
+    g.wait_scene("Home")
+    g.wait_top({"Home", "tutorial.offer"})
+    dismiss_tutorial_offer(g)
+    m = g.tap("endless")
+    g.wait_scene("SelectPlayer", since=m)
+    m = g.tap("letsgo")
+    start_match(g, m)
+    # The fighter stands still and is knocked out.
+    g.wait("the continue offer", lambda e: e["event"] == "continue_offer", 120, m)
+    u = g.wait_top("continue", 20, m)
+    names = {b["name"] for b in u["buttons"]}
+    expect({"continue.decline", "continue.video"} <= names, f"the continue offer shows its choices {sorted(names)}")
+    g.screenshot("continue")
+    before = g.coins()
+    m = g.tap("continue.decline")
+    g.wait("the decline", lambda e: e["event"] == "continue_declined", 20, m)
+    i, result = g.wait("the game-over result", lambda e: e["event"] == "result_panel", 30, m)
+    expect(result.get("mode") == "endless", "the endless result shows")
+    g.wait_top({"result", "gameover"}, 20, i)
+    expect(g.coins() == before, "declining the continue cost nothing")
+    g.screenshot("gameover")
+    u = g.last_ui()
+    home = next((n for n in ("result.home", "result.menu") if n in {b["name"] for b in u["buttons"]}), "result.home")
+    m = g.tap(home)
+    dismiss_interstitial(g)
+    g.wait_scene("Home", 30, m)
+
+
+def tour_monkey(g, seconds, seed):
+    """Random taps, drags and keys for a while: the game must neither crash nor stall."""
+    rnd = random.Random(seed)
+    g.wait_scene("Home")
+    w, h = g.size
+    keys = ["Escape", "space", "Left", "Right", "Up", "j", "k", "p", "q", "Return", "1", "2", "3", "4"]
+    end = time.time() + seconds
+    n = 0
+    last_seen = time.time()
+    while time.time() < end:
+        kind = rnd.random()
+        u = g.last_ui()
+        if kind < 0.55 and u and u["buttons"] and rnd.random() < 0.8:
+            b = rnd.choice(u["buttons"])
+            x, y = b["x"] + b["w"] // 2, b["y"] + b["h"] // 2
+        else:
+            x, y = rnd.randrange(w), rnd.randrange(h)
+        if kind < 0.7:
+            g.xdo("mousemove", "--window", g.window, str(x), str(y), "click", "1")
+        elif kind < 0.85:
+            x2, y2 = rnd.randrange(w), rnd.randrange(h)
+            g.xdo("mousemove", "--window", g.window, str(x), str(y), "mousedown", "1",
+                  "mousemove", "--window", g.window, str((x + x2) // 2), str((y + y2) // 2),
+                  "mousemove", "--window", g.window, str(x2), str(y2), "mouseup", "1")
+        else:
+            g.xdo("key", "--window", g.window, rnd.choice(keys))
+        n += 1
+        time.sleep(rnd.uniform(0.05, 0.35))
+        if not g.alive():
+            raise TourFailed(f"the game exited {g.proc.returncode} after {n} random inputs")
+        # A live game keeps writing its trace (scene loads, ui changes, fights).
+        count = g.mark()
+        if count != getattr(g, "_count", -1):
+            g._count, last_seen = count, time.time()
+        elif time.time() - last_seen > 30:
+            raise TourFailed(f"the game wrote nothing for 30 s after {n} random inputs (stalled?)")
+    expect(g.alive(), f"the game took {n} random inputs over {seconds} s")
+
+
+def main():
+    ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    ap.add_argument("binary")
+    ap.add_argument("tour", choices=["campaign", "meta", "endless", "monkey"])
+    ap.add_argument("--size", default="1280x720")
+    ap.add_argument("--out")
+    ap.add_argument("--content", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
+    ap.add_argument("--display", type=int, default=0)
+    ap.add_argument("--seconds", type=float, default=180, help="how long the monkey tour runs")
+    ap.add_argument("--seed", type=int, default=1)
+    a = ap.parse_args()
+    for tool in ("Xvfb", "xdotool"):
+        if not shutil.which(tool):
+            print(f"tour: {tool} is not installed; skipping")
+            return 0
+    out = a.out or tempfile.mkdtemp(prefix=f"tour-{a.tour}-")
+    os.makedirs(out, exist_ok=True)
+    size = tuple(int(v) for v in a.size.split("x"))
+    display = a.display or (90 + os.getpid() % 800)
+    print(f"tour {a.tour} at {a.size}: {out}", flush=True)
+    extra = ["--autopilot", "--autoplay-difficulty", "3"] if a.tour != "monkey" else []
+    g = None
+    try:
+        g = Game(a.binary, os.path.abspath(a.content), out, size, display, extra)
+        g.size = size
+        if a.tour == "campaign":
+            tour_campaign(g)
+        elif a.tour == "meta":
+            tour_meta(g)
+        elif a.tour == "endless":
+            tour_endless(g)
+        else:
+            tour_monkey(g, a.seconds, a.seed)
+        if not g.alive():
+            raise TourFailed(f"the game exited {g.proc.returncode}")
+        print(f"tour {a.tour}: passed", flush=True)
+        return 0
+    except TourFailed as e:
+        print(f"tour {a.tour}: FAILED: {e}", flush=True)
+        if g:
+            g.screenshot("failure")
+        log = os.path.join(out, "game.log")
+        if os.path.exists(log):
+            print("".join(open(log).readlines()[-15:]))
+        return 1
+    finally:
+        if g:
+            g.close()
+
+
+if __name__ == "__main__":
+    sys.exit(main())
