@@ -39,21 +39,26 @@ void Controller::BuildControls(GameObject* canvas) {
     group = g;
     movementJoystick = AddJoystick(g, "MoveStick", psmoveL.anchor, psmoveL.offset, psmoveL.size, 110, 130);
     attackJoystick = AddJoystick(g, "AimStick", psAimR.anchor, psAimR.offset, psAimR.size, 80, 100);
+    movementJoystick->traceName = "stick.move";
+    attackJoystick->traceName = "stick.attack";
     UiButton* pad = AddButton(g, "AttackPad", psAtR.anchor, psAtR.offset, psAtR.size, "",
                               ButtonStyle::Round(Icon::Sword, theme::Red));
     pad->onDown.Add([this] { DowAtackbt(); });
     pad->onUp.Add([this] { UpAtackbt(); });
     touchAttackPad = pad;
+    pad->traceName = "attack";
     UiButton* jump = AddButton(g, "Jump", psJumpR.anchor, psJumpR.offset, psJumpR.size, "",
                                ButtonStyle::Round(Icon::Arrow, theme::Blue));
     if (auto* icon = jump->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi / 2;
     jump->onDown.Add([this] { Jump(); });
     jumpButton = jump;
+    jump->traceName = "jump";
     btNemVuKhiR = AddButton(g, "DropR", psDropR.anchor, psDropR.offset, psDropR.size, "",
                             ButtonStyle::Round(Icon::Sword, theme::Orange));
     btNemVuKhiL = AddButton(g, "DropL", psDropL.anchor, psDropL.offset, psDropL.size, "",
                             ButtonStyle::Round(Icon::Sword, theme::Orange));
     for (UiButton* b : {btNemVuKhiR.get(), btNemVuKhiL.get()}) {
+        b->traceName = "drop";  // one of the two shows, on the side the layout puts it
         b->onClick.Add([this] { DropWeapon(); });
         b->gameObject()->SetActive(false);
     }

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 
@@ -151,6 +152,8 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     auto* help = canvas->AddComponent<HeroHelpUI>();
     UiRect* panel = AddStretch(canvas, "Panel");
     help->panel = panel;
+    auto* window = panel->gameObject()->AddComponent<UiWindow>();
+    window->name = "herohelp";
     AddImage(panel, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -20}, {980, 680}, ImageStyle::Card());
     ImageStyle rib = ImageStyle::Chip(theme::Purple);
@@ -192,10 +195,13 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     later.textSize = 50;
     UiButton* laterBtn = AddButton(card, "Later", Anchor::Bottom, {-220, 40}, {360, 130}, "", later);
     help->lbLater = laterBtn->label;
+    laterBtn->traceName = "herohelp.later";
+    window->backButton = laterBtn;
     ButtonStyle tryS = ButtonStyle::Primary();
     tryS.textSize = 50;
     UiButton* tryBtn = AddButton(card, "TryFree", Anchor::Bottom, {220, 40}, {380, 130}, "", tryS);
     help->lbTry = tryBtn->label;
+    tryBtn->traceName = "herohelp.try";
     Ref<HeroHelpUI> ref = help;
     laterBtn->onClick.Add([ref] {
         if (HeroHelpUI* h = ref.get()) h->CancelHelp();

@@ -44,6 +44,7 @@ void Build(Scene& scene, const std::string& name) {
     GameObject* canvas = ui::CreateCanvas(scene, "MenuCanvas");
     UiButton* play = ui::AddButton(canvas, "Play", ui::Anchor::Center, {0, -160}, {460, 130}, "PLAY",
                                    ui::ButtonStyle::Primary());
+    play->traceName = "play";
     play->onClick.Add([] {
         if (GameConfig* cfg = GameConfig::instance()) {
             cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);

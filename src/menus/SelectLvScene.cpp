@@ -4,6 +4,7 @@
 #include "menus/SelectLvNew.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 
@@ -109,6 +110,7 @@ void ChapterBuilder::Build(GameObject* canvas, AutoScroll* scroll, SelectLvMulti
     // The chapters, one card per world, scrolled up and down.
     const Vec2 viewAt{0, -80}, viewSize{1700, 900};
     UiScrollSnap* list = AddScrollSnap(canvas, "Chapters", Anchor::Center, viewAt, viewSize, 70);
+    list->traceName = "chapters";
     list->vertical = true;
     scroll->scrollRect = list;
     scroll->contentPanel = list->GetComponent<UiRect>();
@@ -156,6 +158,9 @@ void ChapterBuilder::Build(GameObject* canvas, AutoScroll* scroll, SelectLvMulti
             const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * 280;
             UiButton* b = LevelButton(grid, i, {x, y});
             b->gameObject()->AddComponent<ButtonSelectLvNew>();
+            // The first chapter's tiles are "level.N"; a later chapter's "level.W.N".
+            const std::string chapterPart = w == 0 ? "" : std::to_string(w + 1) + ".";
+            b->traceName = "level." + chapterPart + std::to_string(i + 1);
             b->onClick.Add([chapterRef, i] {
                 if (ChaptermanagerNew* c = chapterRef.get()) c->PlayGame(i);
             });
@@ -180,9 +185,13 @@ void BuildSelectLvScene(Scene& scene) {
     backStyle.iconSize = 60;
     UiButton* back = AddButton(canvas, "Back", Anchor::TopLeft, {40, -36}, {300, 120}, " ", backStyle);
     Ref<AutoScroll> scrollRef = scroll;
+    back->traceName = "back";
     back->onClick.Add([scrollRef] {
         if (AutoScroll* a = scrollRef.get()) a->ClickBtBack();
     });
+    canvas->AddComponent<UiScreen>()->onBack = [scrollRef] {
+        if (AutoScroll* a = scrollRef.get()) a->ClickBtBack();
+    };
     UiLabel* title = AddLabel(canvas, "Title", Anchor::TopLeft, {364, -36}, {270, 120}, "",
                               Caption(64, theme::Text, TextAlign::Left));  // the top centre is the banner's
     // The chapters need the level document, which the progress object reads when it wakes: they

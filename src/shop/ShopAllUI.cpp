@@ -8,6 +8,7 @@
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "shop/CoinShowUI.h"
@@ -244,6 +245,9 @@ void ShopAllUI::ShowHeroShop() {
 void ShopAllUI::OnCenter(int page) {
     if (UiLabel* l = lbShopBooster.get()) l->color = page == kBoosterPage ? kShownTitle : kHiddenTitle;
     if (UiLabel* l = lbShopHeroes.get()) l->color = page == kHeroPage ? kShownTitle : kHiddenTitle;
+    // The window's name in the interface report says which page is in front.
+    if (UiRect* r = PanelAll.get())
+        if (auto* w = r->GetComponent<UiWindow>()) w->name = page == kHeroPage ? "shop.heroes" : "shop";
 }
 
 void OnOffEffectShop::Update() {

@@ -11,6 +11,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
@@ -39,6 +40,8 @@ struct BoosterLook {
     Color color;
     const char* caption;
 };
+// In booster order, for the element names ("shop.booster.heal").
+constexpr const char* kBoosterNames[4] = {"heal", "shield", "buff", "weapon"};
 constexpr BoosterLook kBoosters[4] = {
     {Icon::Heart, theme::Red, "hp"},
     {Icon::Shield, theme::Blue, "shiled"},
@@ -151,6 +154,7 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         ButtonStyle pic = ButtonStyle::Round(look.icon, look.color);
         pic.iconSize = 120;
         UiButton* picture = AddButton(itemCard, "Picture", Anchor::Top, {0, -34}, {200, 200}, "", pic);
+        picture->traceName = std::string("shop.booster.") + kBoosterNames[i] + ".info";
         OnClick(picture, item, [](BoosterItem& it) {
             shop::PlayButton();
             it.Select();
@@ -165,6 +169,7 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         UiButton* buy = IconButton(itemCard, "Buy", Anchor::Bottom, {0, 30}, {270, 100}, "[b]0",
                                    ButtonStyle::Primary(), Icon::Coin, theme::Gold);
         item->lbPrice = buy->label;
+        buy->traceName = std::string("shop.booster.") + kBoosterNames[i];
         OnClick(buy, item, [](BoosterItem& it) { it.Buy(); });
     }
     ImageStyle descPlate = ImageStyle::Chip(kCardDeep);
@@ -195,6 +200,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
         fig->hero = id;
         fig->headOnly = true;
         ui->groupHeroButton[id] = b;
+        b->traceName = "shop.hero." + std::to_string(id + 1);
         OnClick(b, ui, [id](ShopHeroesUI& h) {
             shop::PlayButton();
             h.ShowHero(id);
@@ -217,6 +223,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
     UiButton* tryFree = IconButton(page, "TryFree", Anchor::Bottom, {30, 34}, {340, 100}, "",
                                    ButtonStyle::Warning(), Icon::Play);
     ui->lbTryFree = tryFree->label;
+    tryFree->traceName = "shop.hero.try";
     OnClick(tryFree, ui, [](ShopHeroesUI& h) { h.TryForFree(); });
 
     // Right column: buy or upgrade.
@@ -226,12 +233,14 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
     UiButton* coin = IconButton(buy, "Coin", Anchor::Center, {0, 150}, {440, 130}, "[b]0",
                                 ButtonStyle::Primary(), Icon::Coin, theme::Gold);
     ui->lbPriceCoin = coin->label;
+    coin->traceName = "shop.hero.buy";
     OnClick(coin, ui, [](ShopHeroesUI& h) { h.BuyWithCoin(); });
     ui->lbOr = AddLabel(buy, "Or", Anchor::Center, {0, 20}, {300, 70}, "", Hud(42, theme::Muted));
     UiButton* video = IconButton(buy, "Video", Anchor::Center, {0, -110}, {440, 130}, "[b]0",
                                  ButtonStyle::Secondary(), Icon::Video);
     ui->buttonVideo = video;
     ui->lbPriceVideo = video->label;
+    video->traceName = "shop.hero.video";
     OnClick(video, ui, [](ShopHeroesUI& h) { h.BuyWithVideo(); });
 
     UiRect* up = AddRect(right, "Upgrade", Anchor::Stretch);
@@ -274,6 +283,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
             AddButton(block, "Up", Anchor::TopRight, {0, 0}, {240, 110}, "", ButtonStyle::Primary());
         b->SetText("");
         *s.box = b;
+        b->traceName = s.health ? "shop.hero.upgrade.health" : "shop.hero.upgrade.damage";
         *s.upObject = b->GetComponent<UiRect>();
         *s.upCaption = AddLabel(b, "Caption", Anchor::Top, {0, -8}, {220, 44}, "", Hud(30));
         AddIcon(b, "Coin", Anchor::Bottom, {-64, 12}, {42, 42}, Icon::Coin, theme::Gold);
@@ -288,6 +298,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
     }
     UiButton* use = AddButton(up, "Use", Anchor::Bottom, {0, 90}, {420, 120}, "", ButtonStyle::Primary());
     ui->usingBox = use;
+    use->traceName = "shop.hero.use";
     ui->sprUse = use->image;
     ui->lbUse = use->label;
     OnClick(use, ui, [](ShopHeroesUI& h) {
@@ -301,6 +312,8 @@ void BuildOffer(GameObject* canvas, ShopAllUI* w) {
     auto* offer = panel->gameObject()->AddComponent<SaleOffUI>();
     w->saleOffUI = offer;
     offer->panel = panel;
+    auto* offerWindow = panel->gameObject()->AddComponent<UiWindow>();
+    offerWindow->name = "offer";
     AddImage(panel, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -20}, {1260, 760}, ImageStyle::Card());
     UiImage* ribbon = Ribbon(card, "Ribbon", 700, theme::Purple);
@@ -351,15 +364,19 @@ void BuildOffer(GameObject* canvas, ShopAllUI* w) {
     UiButton* coin = IconButton(buttons, "Coin", Anchor::Top, {0, 0}, {440, 120}, "", ButtonStyle::Primary(),
                                 Icon::Coin, theme::Gold);
     offer->lbCoin = coin->label;
+    coin->traceName = "offer.buy";
     OnClick(coin, offer, [](SaleOffUI& o) { o.UnlockSaleOffWithCoin(); });
     UiButton* video = IconButton(buttons, "Video", Anchor::Bottom, {0, 0}, {440, 120}, "",
                                  ButtonStyle::Secondary(), Icon::Video);
     offer->buttonVideo = video;
+    video->traceName = "offer.video";
     offer->lbVideo = video->label;
     OnClick(video, offer, [](SaleOffUI& o) { o.UnlockSaleOffWithVideo(); });
     UiButton* later =
         AddButton(card, "Later", Anchor::Bottom, {0, -50}, {320, 100}, "", ButtonStyle::Danger());
     offer->lbLater = later->label;
+    later->traceName = "offer.close";
+    offerWindow->backButton = later;
     OnClick(later, offer, [](SaleOffUI& o) { o.Later(); });
     // Catches taps over the buttons while they wait.
     UiImage* mask = AddImage(card, "Mask", Anchor::Stretch, {}, {}, {.color = Color(0, 0, 0, 0.01f)});
@@ -378,11 +395,15 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     canvas->AddComponent<MultiLanguage>();  // the item captions
     UiRect* all = AddStretch(canvas, "PanelAll");
     w->PanelAll = all;
+    auto* shopWindow = all->gameObject()->AddComponent<UiWindow>();
+    shopWindow->name = "shop";  // "shop.heroes" while the heroes page is centred
     AddImage(all, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     // Header.
     UiButton* back = IconButton(all, "Back", Anchor::TopLeft, {40, -36}, {260, 110}, "",
                                 ButtonStyle::Secondary(), Icon::Back);
     w->lbBack = back->label;
+    back->traceName = "shop.close";
+    shopWindow->backButton = back;
     OnClick(back, w, [](ShopAllUI& s) {
         shop::PlayButton();
         s.HideShopAll();
@@ -401,6 +422,7 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
             t->label->effect = UiLabel::Effect::Shadow;
             (i == 0 ? w->lbShopBooster : w->lbShopHeroes) = t->label;
         }
+        t->traceName = i == 0 ? "shop.tab.boosters" : "shop.tab.heroes";
         OnClick(t, w, [i](ShopAllUI& s) {
             shop::PlayButton();
             i == 0 ? s.ShowBoosterShop() : s.ShowHeroShop();
@@ -417,10 +439,12 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     coinUI->coinshow = chip->GetComponent<UiRect>();
     UiButton* plus = AddButton(all, "MoreCoins", Anchor::TopRight, {-40, -44}, {96, 96}, "",
                                ButtonStyle::Round(Icon::Plus, theme::Green));
+    plus->traceName = "shop.coins";
     plus->onClick.Add([] { menus::OpenCoinShop(); });
     // The strip of pages.
     UiScrollSnap* strip = AddScrollSnap(all, "Strip", Anchor::Center, {0, -110}, {1920, 800}, 160);
     w->scrView = strip;
+    strip->traceName = "shop.pages";
     UiRect* boosters = AddRect(strip, "BoosterPage", Anchor::Center, {}, {1680, 760});
     UiRect* heroes = AddRect(strip, "HeroPage", Anchor::Center, {}, {1680, 760});
     w->boosterTF = boosters;
@@ -437,6 +461,8 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     auto* s = canvas->AddComponent<objShopNew>();
     UiRect* win = AddStretch(canvas, "ObjShop");
     s->ObjShop = win;
+    auto* homeShopWindow = win->gameObject()->AddComponent<UiWindow>();
+    homeShopWindow->name = "shop.home";
     AddImage(win, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* card = AddImage(win, "Dialog", Anchor::Center, {0, -70}, {1560, 800}, ImageStyle::Card());
     UiRect* cardRect = card->GetComponent<UiRect>();
@@ -448,6 +474,8 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     UiButton* close = AddButton(card, "Close", Anchor::TopRight, {-28, -28}, {110, 110}, "",
                                 ButtonStyle::Round(Icon::Cross, theme::Red));
     s->btback = close;
+    close->traceName = "shop.close";
+    homeShopWindow->backButton = close;
     OnClick(close, s, [](objShopNew& o) { o.ClickX(); });
     // Tabs.
     const int tabIds[] = {0, 2};
@@ -460,6 +488,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
             IconButton(card, id == 0 ? "TabCoins" : "TabItems", Anchor::TopLeft, {60.0f + 330 * k, -60},
                        {300, 100}, "", ts, tabIcons[k], id == 0 ? theme::Gold : theme::Text);
         s->btShop[id] = tab;
+        tab->traceName = id == 0 ? "shop.tab.coins" : "shop.tab.boosters";
         s->ShowModelShop[id] = tab->label;
         (id == 0 ? s->txtCoin : s->txtItems) = tab->label;
         OnClick(tab, s, [id](objShopNew& o) { o.ClickSelectShop(id); });
@@ -487,6 +516,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     UiButton* free = IconButton(entry, "GetFree", Anchor::Bottom, {0, 36}, {400, 120}, "",
                                 ButtonStyle::Primary(), Icon::Video);
     s->ShowMoney[objShopNew::kFreeEntry] = free->label;
+    free->traceName = "shop.coins.video";
     OnClick(free, s, [](objShopNew& o) { o.ClickShopCoin(objShopNew::kFreeEntry); });
     // Items tab: boosters for coins.
     UiRect* items = AddRect(card, "ItemsTab", Anchor::Stretch, {}, {0, -200});
@@ -522,6 +552,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
         UiButton* buy = IconButton(itemCard, "Buy", Anchor::Bottom, {0, 30}, {260, 100}, "[b]0",
                                    ButtonStyle::Primary(), Icon::Coin, theme::Gold);
         s->ShowPriceItem[i] = buy->label;
+        buy->traceName = std::string("shop.booster.") + kBoosterNames[i];
         OnClick(buy, s, [i](objShopNew& o) { o.BuyItem(i); });
     }
     items->gameObject()->SetActive(false);
@@ -531,6 +562,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
         canvas, "BtCoin", Anchor::TopRight, {-40, -40}, {330, 100}, "",
         {.color = Color(0.06f, 0.08f, 0.20f, 0.92f), .cornerRadius = 50, .bevel = 6, .gloss = 0.3f});
     s->BtCoin = btCoin;
+    btCoin->traceName = "coins";
     AddIcon(btCoin, "Coin", Anchor::Left, {10, 0}, {80, 80}, Icon::Coin, theme::Gold);
     AddIcon(btCoin, "Plus", Anchor::Right, {-12, 0}, {60, 60}, Icon::Plus, theme::Green);
     UiLabel* coinLabel =

@@ -16,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/Localization.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialHud.h"
@@ -129,6 +130,8 @@ UiButton* BoosterButton(Parent parent, TutorialController* tc, int index, const 
     ButtonStyle st = ButtonStyle::Round(icon, color);
     st.iconSize = 90;
     UiButton* b = AddButton(parent, name, Anchor::Left, at, {160, 160}, "", st);
+    static const char* traceNames[] = {"booster.heal", "booster.shield", "booster.buff", "booster.weapon"};
+    b->traceName = traceNames[index];
     Ref<TutorialController> ref = tc;
     b->onClick.Add([ref, index] {
         if (TutorialController* t = ref.get()) t->UseTutorialBooster(index);
@@ -172,6 +175,14 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     // ---- before ----
     UiRect* pre = AddStretch(canvas, "PreTut");
     tc->preTut = pre->gameObject();
+    // The tutorial has no pause: back leaves it for the menu, from its cards as from the arena.
+    auto toMenu = [ref] {
+        if (TutorialController* t = ref.get()) t->ToMenu();
+    };
+    canvas->AddComponent<UiScreen>()->onBack = toMenu;
+    auto* preWindow = pre->gameObject()->AddComponent<UiWindow>();
+    preWindow->name = "tutorial.card";
+    preWindow->onBack.Add(toMenu);
     AddImage(pre, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* preCard = Card(pre, "Card", {1040, 680}, theme::Blue, &tc->lbtitle1);
     // What is coming: moving, punching and the four boosters.
@@ -193,6 +204,7 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     UiButton* start =
         AddButton(preCard, "Start", Anchor::Bottom, {0, 50}, {440, 130}, "", ButtonStyle::Primary());
     tc->lbstart = start->label;
+    start->traceName = "tutorial.start";
     start->onClick.Add([ref] {
         if (TutorialController* t = ref.get()) t->StartTutorial();
     });
@@ -214,6 +226,7 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     tc->twner = AddScaleTween(plate, {1.25f, 1.25f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
     UiButton* leave = AddButton(play, "Leave", Anchor::TopRight, {-36, -24}, {130, 130}, "",
                                 ButtonStyle::Round(Icon::House, theme::PanelLight));
+    leave->traceName = "tutorial.leave";
     leave->onClick.Add([ref] {
         if (TutorialController* t = ref.get()) t->ToMenu();
     });
@@ -264,6 +277,9 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     // ---- after ----
     UiRect* post = AddStretch(canvas, "PostTut");
     tc->postTut = post->gameObject();
+    auto* postWindow = post->gameObject()->AddComponent<UiWindow>();
+    postWindow->name = "tutorial.done";
+    postWindow->onBack.Add(toMenu);
     AddImage(post, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* postCard = Card(post, "Card", {1000, 780}, theme::Green, &tc->lbtitle2);
     AddImage(postCard, "Badge", Anchor::Center, {0, 170}, {150, 150},
@@ -287,6 +303,7 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     UiButton* cont =
         AddButton(postCard, "Continue", Anchor::Bottom, {0, 50}, {440, 130}, "", ButtonStyle::Primary());
     tc->lbcontinue = cont->label;
+    cont->traceName = "tutorial.continue";
     cont->onClick.Add([ref] {
         if (TutorialController* t = ref.get()) t->Continue();
     });
@@ -297,6 +314,7 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     menu->onClick.Add([ref] {
         if (TutorialController* t = ref.get()) t->ToMenu();
     });
+    menu->traceName = "tutorial.menu";
     tc->tomenubutton = menu->gameObject();
     post->gameObject()->SetActive(false);
     play->gameObject()->SetActive(false);
