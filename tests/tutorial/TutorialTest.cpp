@@ -352,11 +352,20 @@ TEST_F(TutorialTest, OnlyTheFirstFinishPays) {
 TEST_F(TutorialTest, APlayerWhoDiesComesBackSoTheStageCanStillBeFinished) {
     Open();
     tc->StartTutorial();
-    Stickman* first = me();
+    // Counted by spawn: a new fighter may well be built where the old one's memory was.
+    auto playerSpawns = [this] {
+        int n = 0;
+        for (auto& e : Events("spawn"))
+            if (e.value("name", "") == "Player") ++n;
+        return n;
+    };
+    ASSERT_EQ(playerSpawns(), 1);
+    Ref<Stickman> first = me();
     first->TakeDamage(nullptr, 100000, nullptr);
     Run(tc->playerRespawnDelay + 0.2);
     ASSERT_NE(me(), nullptr);
-    EXPECT_NE(me(), first);
+    EXPECT_EQ(playerSpawns(), 2);
+    EXPECT_FALSE(first && first->isAlive()) << "the first fighter is gone or lies dead";
     EXPECT_TRUE(me()->isAlive());
     EXPECT_EQ(me()->maxHealth, 200);
     EXPECT_EQ(Controller::instance()->currentStickmanMovement.get(), me()->movement.get());
