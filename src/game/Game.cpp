@@ -46,6 +46,7 @@
 #include "platform/render/Particles.h"
 #include "platform/render/Sprite.h"
 #include "platform/render/View.h"
+#include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -58,8 +59,11 @@
 #include "shop/ShopHeroesUI.h"
 #include "shop/ShopWindows.h"
 #include "shop/objShopNew.h"
+#include "tutorial/EndlessHints.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialHud.h"
+#include "tutorial/TutorialMenu.h"
+#include "tutorial/TutorialOffer.h"
 #include "tutorial/TutorialScene.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
@@ -126,6 +130,10 @@ void RegisterComponentTypes() {
     r.Register<TutorialController>("TutorialController");
     r.Register<TutorialCheckpoint>("TutorialCheckpoint");
     r.Register<TutorialHud>("TutorialHud");
+    r.Register<TutorialMenuOverlay>("TutorialMenu");
+    r.Register<TutorialPointer>("TutorialPointer");
+    r.Register<EndlessControlsHint>("ShowTutorialEndless");
+    r.Register<WeaponThrowHint>("Tutorialnemvukhi");
 }
 
 namespace {
@@ -226,6 +234,7 @@ void BuildGameplayScene(Scene& scene) {
     auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();
     controller->BuildControls(ui::CreateCanvas(scene, "ControlsCanvas", {1920, 1080}, -1));
     BuildMatchHud(scene);
+    BuildEndlessHints(scene);
     BuildHeroHelpUI(scene);
     // The camera sits under the shake rig, which stays at the origin between shakes.
     GameObject* rig = scene.CreateObject("CameraRig");
@@ -259,6 +268,7 @@ GameHooks Hooks() {
         RegisterComponentTypes();
         RegisterScenes(engine);
         GameData::SetSystemLanguage(o.systemLanguage);
+        MarkNewInstall(KeyValueStore::instance());  // a new player is offered the tutorial
         // The endless continue offer's video goes through the advertising facade.
         PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
             Bridge* b = Bridge::instance();

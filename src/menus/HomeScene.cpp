@@ -7,6 +7,7 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
+#include "tutorial/TutorialOffer.h"
 
 namespace rb {
 
@@ -361,6 +362,7 @@ void BuildHomeScene(Scene& scene) {
     captions->Bind("txtNameReward", giftTitle);
     captions->Bind("txtClaim", claim);
     captions->Bind("txtX4Reward", x4);
+    BuildTutorialOffer(canvas);  // last: over everything else of the home screen
 }
 
 void RegisterHomeScenes(Engine& engine, std::function<void(Scene&)> prepare) {

@@ -13,6 +13,7 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "tutorial/TutorialMenu.h"
 
 namespace rb {
 
@@ -363,6 +364,7 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     lang->Bind("lbhelp", cap);
     OnClick(tut, ui, &MenuUI::LoadTutorial);
     ButtonSound(tut);
+    ui->tutorialButton = tut;
 }
 
 // ---- worlds and levels ----
@@ -892,6 +894,7 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     BuildLuckySpin(canvas, spin, ui, lang);
     BuildDailyMissions(canvas, missions, ui, lang);
     BuildDailyReward(canvas, ui, lang);
+    BuildTutorialMenu(canvas, *ui);  // last: it covers the rest while the first tutorial waits
     return ui;
 }
 

@@ -79,9 +79,10 @@ void TutorialController::OnDestroy() {
 
 void TutorialController::StartUp() {
     GameData* gd = GameData::instance();
-    // A stage left over from a run that never ended (the app was closed mid-tutorial).
+    // The tutorial starts from its own start button. Stage 0 is what the menu stores on the way
+    // here; a later one was left by a run that never ended (the app was closed mid-tutorial).
     if (gd && Stage() != -1) {
-        LogWarning("a tutorial stage ", Stage(), " was still saved; the tutorial starts over");
+        if (Stage() > 0) LogWarning("a tutorial stage ", Stage(), " was still saved; the tutorial starts over");
         gd->SetTutorial(-1);
     }
     if (MapPrefab* piece = MapTutorial.get()) {

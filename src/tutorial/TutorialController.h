@@ -45,7 +45,8 @@ class TutorialController : public GameplayController {
     float nextBoosterDelay = 6.0f;
     // Seconds after a death of the player's fighter before it is back.
     float playerRespawnDelay = 1.5f;
-    int firstTimeReward = 500;
+    static constexpr int kFirstTimeReward = 500;
+    int firstTimeReward = kFirstTimeReward;
 
     // The checkpoint awaited next; -1, -1 once the tutorial is over.
     int playingcheckpoint = 0;
