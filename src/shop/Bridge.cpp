@@ -1,5 +1,8 @@
 #include "shop/Bridge.h"
 
+#include <cstdlib>
+#include <string>
+
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -54,8 +57,18 @@ bool Bridge::IsRewardedVideoAvailable() const {
     return ads && ads->IsRewardedVideoAvailable();
 }
 
-void Bridge::ShowInterstitial() {
-    if (ShowAds* ads = ShowAds::Instance()) ads->ShowInterstitial();
+void Bridge::ShowInterstitial(std::function<void()> then) {
+    ShowAds* ads = ShowAds::Instance();
+    if (!ads) {
+        LogWarning("no ads object: no interstitial");
+        if (then) then();
+        return;
+    }
+    if (!then) {
+        ads->ShowInterstitial();
+        return;
+    }
+    ads->ShowInterstitial([then = std::move(then)](bool) { then(); });
 }
 
 bool Bridge::Rated() {
@@ -78,13 +91,28 @@ void EnsureAdsObjects(Scene& scene) {
 }
 
 namespace {
-// Asks for a rewarded video as soon as the service has one, then says what came of it.
+// Asks for a rewarded video (or an interstitial) as soon as the service has one, then says what
+// came of it.
 class AdsPreview : public Component {
   public:
     Ref<UiLabel> status;
     void Update() override {
         Bridge* bridge = Bridge::instance();
-        if (asked_ || !bridge || !bridge->IsRewardedVideoAvailable()) return;
+        if (asked_ || !bridge) return;
+        const char* env = std::getenv("RB_ADS_PREVIEW");
+        if (env && std::string(env) == "interstitial") {
+            ShowAds* ads = ShowAds::Instance();
+            if (!ads || !ads->IsInterstitialReady()) return;
+            asked_ = true;
+            ads->settimeshowad(-1e9);  // the interval since launch does not hold the preview back
+            if (status) status->SetText("Waiting for the interstitial to close");
+            Ref<UiLabel> label = status;
+            bridge->ShowInterstitial([label] {
+                if (label) label->SetText("Interstitial closed");
+            });
+            return;
+        }
+        if (!bridge->IsRewardedVideoAvailable()) return;
         asked_ = true;
         Ref<UiLabel> label = status;
         bridge->ShowRewardedVideo(

@@ -28,8 +28,10 @@ class Bridge : public Component {
     // Exactly one of the two runs, once, within two frames of the service's answer.
     void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onNoReward);
     bool IsRewardedVideoAvailable() const;
-    // Asks for an interstitial; shown only when the interval since the last ad has passed.
-    void ShowInterstitial();
+    // Asks for an interstitial; shown only when the interval since the last ad has passed. then
+    // runs once on the main thread when it has closed, or as soon as none shows (at once when
+    // there is no ads object).
+    void ShowInterstitial(std::function<void()> then = {});
     // Panels announce their opening and closing with these; the banner stays as it is.
     void ShowBanner() {}
     void HiddenBanner() {}
@@ -45,7 +47,8 @@ class Bridge : public Component {
 // other kept objects are made, for every scene.
 void EnsureAdsObjects(Scene& scene);
 
-// A scene that only shows the ad placeholder (a rewarded video), to look at it.
+// A scene that only shows the ad placeholder, to look at it: a rewarded video, or an interstitial
+// when RB_ADS_PREVIEW is "interstitial".
 void BuildAdsPreviewScene(Scene& scene);
 
 }  // namespace rb

@@ -5,7 +5,10 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
+#include "platform/core/Trace.h"
+#include "platform/services/AdsPlaceholder.h"
 #include "progress/GlobalVariable.h"
+#include "progress/Localization.h"
 
 namespace rb {
 
@@ -23,6 +26,11 @@ void ShowAds::Awake() {
     // No interstitial in the first interval after launch.
     timecallshowinter = Now();
     ads::ReportAppActivation();
+    // The placeholder ads speak the game's language.
+    AdPlaceholder::textFor = [](const char* key) {
+        std::string text = Text(key);
+        return text == key ? std::string() : text;
+    };
 
     service_ = ads::Service();
     // The listener runs on the service's thread: it only queues. It holds the queue, not this
@@ -49,6 +57,13 @@ void ShowAds::Start() {
 
 void ShowAds::Update() {
     ExecuteOnMainThread->Drain();
+    // A service that never answers must not keep the caller (a scene change) waiting.
+    if (interstitialPending_ && !interstitialOpened_ &&
+        Time::unscaledTime() - interstitialAskedAt_ > kInterstitialOpenWait) {
+        LogWarning("the interstitial did not open within ", kInterstitialOpenWait, " s; going on without it");
+        trace::Emit("interstitial", {{"shown", false}, {"reason", "no answer"}});
+        EndInterstitial(false);
+    }
 }
 
 void ShowAds::OnDestroy() {
@@ -57,6 +72,7 @@ void ShowAds::OnDestroy() {
     if (service_) service_->RemoveListener(listenerId_);
     // Whoever waits for a video hears "no reward" rather than nothing.
     if (rewardedPending_) OnRewardedVideoOver("the ads object went away");
+    if (interstitialPending_) EndInterstitial(false);
 }
 
 bool ShowAds::IsRewardedVideoAvailable() const {
@@ -82,25 +98,64 @@ void ShowAds::ShowAd(std::function<void()> onSuccess, std::function<void()> onNo
     service_->ShowRewardedVideo();
 }
 
-void ShowAds::ShowInterstitial() {
+bool ShowAds::IsInterstitialReady() const {
+    return service_ && serviceReady_ && service_->IsInterstitialReady();
+}
+
+void ShowAds::ShowInterstitial(std::function<void(bool shown)> then) {
     Ref<ShowAds> self = this;
-    ExecuteOnMainThread->Push([self] {
-        if (ShowAds* s = self.get()) s->TryInterstitial();
+    ExecuteOnMainThread->Push([self, then = std::move(then)]() mutable {
+        if (ShowAds* s = self.get())
+            s->TryInterstitial(std::move(then));
+        else if (then)
+            then(false);
     });
 }
 
-void ShowAds::TryInterstitial() {
-    if (Now() - timecallshowinter < GlobalVariable::Timerad()) return;
+void ShowAds::SkipInterstitial(std::function<void(bool)>& then, const char* why, double since) {
+    trace::Emit(
+        "interstitial",
+        {{"shown", false}, {"reason", why}, {"since", since}, {"interval", GlobalVariable::Timerad()}});
+    if (then) then(false);
+}
+
+void ShowAds::TryInterstitial(std::function<void(bool)> then) {
+    const double since = Now() - timecallshowinter;
+    if (since < GlobalVariable::Timerad()) {
+        SkipInterstitial(then, "interval", since);
+        return;
+    }
+    // One on screen at a time: its own caller is still waiting for it to close.
+    if (interstitialPending_) {
+        SkipInterstitial(then, "another is on screen", since);
+        return;
+    }
     timecallshowinter = Now();
-    if (!service_ || !serviceReady_) return;
+    if (!service_ || !serviceReady_) {
+        SkipInterstitial(then, "ads off", since);
+        return;
+    }
     if (service_->IsInterstitialReady()) {
         service_->ShowInterstitial();
         ++interstitialsShown_;
+        interstitialPending_ = true;
+        interstitialOpened_ = false;
+        interstitialAskedAt_ = Time::unscaledTime();
+        interstitialThen_ = std::move(then);
     } else {
         ++interstitialsMissed_;
         ads::LogAnalyticsEvent(ads::MissedInterstitialEventName());
+        SkipInterstitial(then, "not ready", since);
     }
     service_->LoadInterstitial();
+}
+
+void ShowAds::EndInterstitial(bool shown) {
+    interstitialPending_ = false;
+    interstitialOpened_ = false;
+    std::function<void(bool)> then = std::move(interstitialThen_);
+    interstitialThen_ = nullptr;
+    if (then) then(shown);
 }
 
 void ShowAds::showBanner() {
@@ -126,6 +181,26 @@ void ShowAds::HandleEvent(const AdEvent& e) {
         case AdEventType::InterstitialLoadFailed:
             LogInfo("interstitial load failed: ", e.error);
             ScheduleInterstitialReload();
+            break;
+        // What became of the interstitial the game asked for, so its caller can go on.
+        case AdEventType::InterstitialOpened:
+            if (interstitialPending_ && !interstitialOpened_) {
+                interstitialOpened_ = true;
+                trace::Emit("interstitial", {{"shown", true}});
+            }
+            break;
+        case AdEventType::InterstitialClosed:
+            if (interstitialPending_) {
+                trace::Emit("interstitial_closed");
+                EndInterstitial(true);
+            }
+            break;
+        case AdEventType::InterstitialShowFailed:
+            if (interstitialPending_) {
+                LogWarning("interstitial could not show: ", e.error);
+                trace::Emit("interstitial", {{"shown", false}, {"reason", "show failed"}});
+                EndInterstitial(false);
+            }
             break;
         default:
             break;

@@ -38,8 +38,13 @@ class ShowAds : public Component {
     // the video was watched to the end, onNoReward when it was closed early, could not show, or
     // another video was still on screen.
     void ShowAd(std::function<void()> onSuccess, std::function<void()> onNoReward = {});
-    // Asks for an interstitial; decided on the next frame, subject to the interval.
-    void ShowInterstitial();
+    // Real seconds a requested interstitial may take to open before its caller goes on anyway.
+    static constexpr double kInterstitialOpenWait = 5;
+
+    // Asks for an interstitial; decided on the next frame, subject to the interval. then (if
+    // given) runs once on the main thread: with true after the interstitial has closed, with false
+    // as soon as it is clear that none shows.
+    void ShowInterstitial(std::function<void(bool shown)> then = {});
     void showBanner();
     void hideBanner();
     void settimeshowad(double time) { timecallshowinter = time; }
@@ -48,10 +53,15 @@ class ShowAds : public Component {
     bool IsRewardedVideoAvailable() const;
     int interstitialsShown() const { return interstitialsShown_; }
     int interstitialsMissed() const { return interstitialsMissed_; }
+    // An interstitial was asked of the service and has not closed yet.
+    bool interstitialPending() const { return interstitialPending_; }
+    bool IsInterstitialReady() const;
 
   private:
     void HandleEvent(const AdEvent& e);
-    void TryInterstitial();
+    void TryInterstitial(std::function<void(bool)> then);
+    void SkipInterstitial(std::function<void(bool)>& then, const char* why, double since);
+    void EndInterstitial(bool shown);
     void OnRewarded();
     void OnRewardedVideoOver(const char* why);
     void ScheduleInterstitialReload();
@@ -67,6 +77,10 @@ class ShowAds : public Component {
     bool reloadPending_ = false;
     int interstitialsShown_ = 0;
     int interstitialsMissed_ = 0;
+    bool interstitialPending_ = false;
+    bool interstitialOpened_ = false;
+    double interstitialAskedAt_ = 0;  // real seconds
+    std::function<void(bool)> interstitialThen_;
 };
 
 }  // namespace rb

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 
 namespace rb {
 
@@ -18,6 +19,11 @@ AdPlaceholder* AdPlaceholder::Create(Scene& scene, std::weak_ptr<SimulatedAdServ
     return p;
 }
 
+std::string AdPlaceholder::Say(const char* key, const char* fallback) {
+    std::string text = textFor ? textFor(key) : std::string();
+    return text.empty() ? std::string(fallback) : text;
+}
+
 void AdPlaceholder::Build() {
     using namespace ui;
     // A standard 320 x 50 banner, twice over on the 1080-high canvas (a phone of about 2x density).
@@ -27,10 +33,10 @@ void AdPlaceholder::Build() {
     bannerStyle.outlineColor = Color(0.2f, 0.2f, 0.3f, 0.5f);
     bannerStyle.outlineWidth = 3;
     UiImage* banner = AddImage(gameObject(), "Banner", Anchor::Top, {0, 0}, {640, 100}, bannerStyle);
-    AddLabel(banner, "Tag", Anchor::Left, {18, 0}, {70, 44}, "AD",
-             {.size = 24, .color = theme::Ink, .bold = true});
-    AddLabel(banner, "Text", Anchor::Center, {24, 0}, {500, 80}, "Simulated banner ad",
-             {.size = 32, .color = theme::Ink});
+    bannerTag_ = AddLabel(banner, "Tag", Anchor::Left, {14, 0}, {110, 44}, Say("adtag", "AD"),
+                          {.size = 24, .color = theme::Ink, .bold = true});
+    bannerText_ = AddLabel(banner, "Text", Anchor::Center, {56, 0}, {480, 80},
+                           Say("adbanner", "Simulated banner ad"), {.size = 32, .color = theme::Ink});
     banner_ = banner->gameObject();
     banner->gameObject()->SetActive(false);
 
@@ -38,23 +44,32 @@ void AdPlaceholder::Build() {
     panel_ = panel->gameObject();
     AddImage(panel, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, 0}, {1280, 760}, ImageStyle::Card());
-    AddLabel(card, "Sponsor", Anchor::TopLeft, {48, -40}, {300, 60}, "AD",
-             {.size = 34, .color = theme::Gold, .bold = true, .align = TextAlign::Left});
+    sponsor_ = AddLabel(card, "Sponsor", Anchor::TopLeft, {48, -40}, {300, 60}, "",
+                        {.size = 34, .color = theme::Gold, .bold = true, .align = TextAlign::Left});
     title_ = AddLabel(card, "Title", Anchor::Top, {0, -90}, {1000, 110}, "", LabelStyle::Title(76));
-    AddLabel(card, "Subtitle", Anchor::Top, {0, -200}, {1000, 60}, "Simulated ad",
-             {.size = 38, .color = theme::Muted});
+    subtitle_ = AddLabel(card, "Subtitle", Anchor::Top, {0, -200}, {1000, 60}, "",
+                         {.size = 38, .color = theme::Muted});
     UiImage* ring = AddImage(card, "Ring", Anchor::Center, {0, -10}, {250, 250},
                              {.color = theme::PanelLight, .shape = UiImage::Shape::Circle});
     progress_ = AddFillBar(ring, "Progress", Anchor::Center, {}, {250, 250}, FillBarStyle::Ring(theme::Gold));
     countdown_ = AddLabel(ring, "Countdown", Anchor::Center, {}, {200, 160}, "", LabelStyle::Title(110));
-    hint_ = AddLabel(card, "Hint", Anchor::Bottom, {0, 70}, {1100, 70}, "", {.size = 40});
+    hint_ = AddLabel(card, "Hint", Anchor::Bottom, {0, 70}, {1100, 70}, "", {.size = 40, .wrap = true});
     close_ = AddButton(card, "Close", Anchor::TopRight, {-30, -30}, {110, 110}, "",
                        ButtonStyle::Round(Icon::Cross, theme::Red));
+    close_->traceName = "interstitial.close";  // each ad names it again for its kind
     Ref<AdPlaceholder> self = this;
     close_->onClick.Add([self] {
         if (self) self->CloseEarly();
     });
+    // While an ad shows it is the top layer: back closes it once its close button is there.
+    window_ = panel->gameObject()->AddComponent<UiWindow>();
+    window_->name = "interstitial";
+    window_->backButton = close_;
     panel->gameObject()->SetActive(false);
+}
+
+bool AdPlaceholder::closeShown() const {
+    return showing_ && close_ && close_->gameObject()->activeSelf();
 }
 
 bool AdPlaceholder::bannerShown() const {
@@ -70,6 +85,11 @@ void AdPlaceholder::Update() {
         return;
     }
     if (banner_) banner_->SetActive(service->bannerVisible());
+    // The language may have changed since the last ad.
+    if (banner_ && banner_->activeSelf()) {
+        if (bannerTag_) bannerTag_->SetText(Say("adtag", "AD"));
+        if (bannerText_) bannerText_->SetText(Say("adbanner", "Simulated banner ad"));
+    }
 
     std::optional<SimulatedAdService::Presentation> current = service->Current();
     if (current && current->id != shownId_) Begin(*current);
@@ -91,6 +111,8 @@ void AdPlaceholder::Update() {
     }
     // Real time: an ad runs on while the game is paused.
     left_ = std::max(0.0f, left_ - Time::unscaledDeltaTime());
+    if (close_ && !close_->gameObject()->activeSelf() && total_ - left_ >= kInterstitialCloseDelay)
+        close_->gameObject()->SetActive(true);
     if (countdown_) countdown_->SetText(std::to_string(static_cast<int>(std::ceil(left_))));
     if (progress_) progress_->SetFill(total_ > 0 ? 1 - left_ / total_ : 1);
     if (left_ <= 0) Finish(true);
@@ -103,10 +125,20 @@ void AdPlaceholder::Begin(const SimulatedAdService::Presentation& p) {
     total_ = SimulatedAdService::SecondsFromSettings();
     left_ = total_;
     const bool rewarded = p.format == AdFormat::RewardedVideo;
-    if (title_) title_->SetText(rewarded ? "Rewarded video" : "Advertisement");
+    if (title_)
+        title_->SetText(rewarded ? Say("adrewardtitle", "Rewarded video") : Say("adtitle", "Advertisement"));
     if (hint_)
-        hint_->SetText(rewarded ? "Watch to the end for your reward. Closing early gives none."
-                                : "The ad closes by itself when the time is up.");
+        hint_->SetText(
+            rewarded ? Say("adhintreward", "Watch to the end for your reward. Closing early gives none.")
+                     : Say("adhintinter", "You can close the ad in a moment; it also ends by itself."));
+    if (subtitle_) subtitle_->SetText(Say("adsimulated", "Simulated ad"));
+    if (sponsor_) sponsor_->SetText(Say("adtag", "AD"));
+    // A video may be closed at once (for no reward); an interstitial's close comes after a wait.
+    if (close_) {
+        close_->traceName = rewarded ? "rewarded.close" : "interstitial.close";
+        close_->gameObject()->SetActive(rewarded);
+    }
+    if (window_) window_->name = rewarded ? "rewarded" : "interstitial";
     if (countdown_) countdown_->SetText(std::to_string(static_cast<int>(std::ceil(left_))));
     if (progress_) progress_->SetFill(0);
     if (panel_) panel_->SetActive(true);
