@@ -13,6 +13,7 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "game/InterfacePreviews.h"
 #include "levels/ContentCheck.h"
 #include "levels/MapPrefab.h"
 #include "levels/TrapBomb.h"
@@ -31,6 +32,8 @@
 #include "match/SupplyBox.h"
 #include "menus/HomeNew.h"
 #include "menus/HeroHelp.h"
+#include "menus/MenuFigureAnimation.h"
+#include "menus/MenuFigureGroup.h"
 #include "menus/MenuUI.h"
 #include "menus/PlaceholderScenes.h"
 #include "menus/SelectPlayerScene.h"
@@ -122,6 +125,8 @@ void RegisterComponentTypes() {
     r.Register<ShopHeroesUI>("ShopHeroesUI");
     r.Register<SaleOffUI>("SaleOffUI");
     r.Register<HeroFigure>("HeroFigure");
+    r.Register<MenuFigureAnimation>("SpineChangeAnimation");
+    r.Register<MenuFigureGroup>("RandomSelectSpine");
     r.Register<objShopNew>("objShopNew");
     r.Register<ShopPlayer>("ShopPlayer");
     r.Register<VisualMenu>("VisualMenu");
@@ -260,6 +265,7 @@ void RegisterScenes(Engine& engine) {
     RegisterMenuUIScene(engine, EnsurePersistentObjects);
     RegisterTutorialScene(engine, EnsurePersistentObjects);
     engine.RegisterScene("ShopPreview", BuildShopPreviewScene);
+    RegisterInterfacePreviews(engine, EnsurePersistentObjects);
 }
 
 GameHooks Hooks() {

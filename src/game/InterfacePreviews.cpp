@@ -1,0 +1,150 @@
+#include "game/InterfacePreviews.h"
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "game/Game.h"
+#include "match/GameplayController.h"
+#include "match/IngameUIController.h"
+#include "menus/HeroHelp.h"
+#include "menus/HomeNew.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
+#include "platform/core/Scene.h"
+#include "progress/GiftTimer.h"
+#include "tutorial/TutorialController.h"
+#include "tutorial/TutorialOffer.h"
+#include "tutorial/TutorialScene.h"
+
+namespace rb::game {
+
+namespace {
+
+// Runs each step once its time (real seconds since the scene started) has come; real time, as a
+// paused match stands still.
+class InterfacePreview : public Component {
+  public:
+    std::vector<std::pair<float, std::function<void()>>> steps;
+    void Update() override {
+        time_ += Time::unscaledDeltaTime();
+        while (next_ < steps.size() && time_ >= steps[next_].first) steps[next_++].second();
+    }
+
+  private:
+    float time_ = 0;
+    size_t next_ = 0;
+};
+
+using Steps = std::vector<std::pair<float, std::function<void()>>>;
+
+void AddPreview(Scene& scene, Steps steps) {
+    scene.CreateObject("InterfacePreview")->AddComponent<InterfacePreview>()->steps = std::move(steps);
+}
+
+// The match, with its controller reached once it exists; a missing one is logged and skipped.
+void WithMatch(const std::function<void(GameplayController&)>& fn) {
+    if (GameplayController* gc = GameplayController::instance())
+        fn(*gc);
+    else
+        LogWarning("interface preview: no match controller");
+}
+
+void StartMatch() {
+    WithMatch([](GameplayController& gc) {
+        if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
+    });
+}
+
+}  // namespace
+
+void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepare) {
+    struct Preview {
+        const char* name;
+        void (*build)(Scene&, const std::function<void(Scene&)>& prepare);
+        Steps (*steps)();
+    };
+    auto home = [](Scene& s, const std::function<void(Scene&)>& prepare) {
+        // The window asked for, not the first-start tutorial offer over it (for this session only).
+        TutorialOffer::skippedThisSession = true;
+        if (prepare) prepare(s);
+        BuildHomeScene(s);
+    };
+    auto match = [](Scene& s, const std::function<void(Scene&)>&) { BuildGameplayScene(s); };
+    auto tutorial = [](Scene& s, const std::function<void(Scene&)>& prepare) { BuildTutorialScene(s, prepare); };
+    const Preview previews[] = {
+        {"Home-settings", home,
+         [] {
+             return Steps{{0.1f, [] {
+                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>()) h->ClickSetting();
+                           }}};
+         }},
+        {"Home-gift", home,
+         [] {
+             return Steps{{0.1f,
+                           [] {
+                               if (TimeEnegry* t = TimeEnegry::instance()) t->timer = 0.01f;
+                           }},
+                          {0.3f, [] {
+                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>()) h->ClickGift();
+                           }}};
+         }},
+        {"gameplay-playing", match, [] { return Steps{{0.1f, StartMatch}}; }},
+        {"gameplay-pause", match,
+         [] {
+             // Resumed after a while: a headless run counts game time, which stands still in a pause.
+             return Steps{{0.1f, StartMatch},
+                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PauseGame(); }); }},
+                          {2.6f, [] {
+                               WithMatch([](GameplayController& gc) {
+                                   if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
+                               });
+                           }}};
+         }},
+        {"gameplay-result", match,
+         [] {
+             return Steps{{0.1f, StartMatch},
+                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PostGame(true); }); }}};
+         }},
+        {"gameplay-lost", match,
+         [] {
+             return Steps{{0.1f, StartMatch},
+                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PostGame(false); }); }}};
+         }},
+        {"gameplay-rating", match,
+         [] {
+             return Steps{{0.1f,
+                           [] { WithMatch([](GameplayController& gc) { gc.SetState(GAMEPLAY_STATE::POSTGAME); }); }},
+                          {1.5f, [] {
+                               // As after the fifth finished match.
+                               IngameUIController::playcount = 4;
+                               if (IngameUIController* ui = IngameUIController::instance()) ui->ShowRateDialog();
+                           }}};
+         }},
+        {"gameplay-herohelp", match,
+         [] {
+             return Steps{{0.1f, [] {
+                               if (HeroHelpUI* h = HeroHelpUI::instance()) h->ShowHeroHelp();
+                           }}};
+         }},
+        {"tutorial-playing", tutorial,
+         [] {
+             return Steps{{0.1f, [] {
+                               if (TutorialController* t = TutorialController::instance()) t->StartTutorial();
+                           }}};
+         }},
+        {"tutorial-done", tutorial,
+         [] {
+             return Steps{{0.1f, [] {
+                               if (TutorialController* t = TutorialController::instance()) t->ToDoneTutorial();
+                           }}};
+         }},
+    };
+    for (const Preview& p : previews)
+        engine.RegisterScene(p.name, [p, prepare](Scene& s) {
+            p.build(s, prepare);
+            AddPreview(s, p.steps());
+        });
+}
+
+}  // namespace rb::game
