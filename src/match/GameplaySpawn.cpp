@@ -4,6 +4,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "levels/Map.h"
@@ -114,7 +115,8 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
     s->isBot = AI;
     // 2.
     if (StickmanMovement* m = s->movement.get()) {
-        m->desiredHeight *= scale;
+        // Longer legs: the hip keeper must hold the hip higher, or a big hero stands crouched.
+        if (StickmanMaintainHeight* keeper = m->maintainHeight.get()) keeper->desiredHeight *= scale;
         m->jumpForce *= scale * 0.9f;
         m->attackForce *= scale;
     }

@@ -6,6 +6,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
 #include "match/GameMusicPlayer.h"
 #include "menus/MenuLinks.h"
@@ -190,7 +191,8 @@ Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int dif
     if (skin == 2 && !AI) scale = 1.2f;
     obj->transform().localScale = {scale, scale};
     if (StickmanMovement* m = s->movement.get()) {
-        m->desiredHeight *= scale;
+        // The hip keeper holds a bigger fighter at the height of its own longer legs.
+        if (StickmanMaintainHeight* keeper = m->maintainHeight.get()) keeper->desiredHeight *= scale;
         m->jumpForce *= 0.9f * scale;
         m->attackForce *= scale;
         m->SetLookSide(AI ? -1 : 1);

@@ -6,6 +6,7 @@
 #include "menus/MenuLinks.h"
 #include "menus/SelectPlayerFixture.h"
 #include "menus/Showcase.h"
+#include "support/FighterPoses.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "weapons/Weapon.h"
@@ -277,4 +278,24 @@ TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
         back = std::abs(h.x - sp->posBot.x) < 2 && h.y > 0;
     }
     EXPECT_TRUE(back);
+}
+
+TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    // On a floor of its own, with the sparring bot away, so nothing but its own legs and hip
+    // keeper decide how it stands.
+    Ground({200, -1}, {24, 2});
+    if (Stickman* bot = sp->Bottarget.get()) Destroy(bot->gameObject());
+    Ref<Stickman> hulk = sp->SpwanStickman({200, 0}, Color::White(), false, 3, 2, 0, true, -1, false, 100, 2, 1);
+    ASSERT_TRUE(hulk && hulk->sAI);
+    EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
+    hulk->sAI->SetEnabled(false);
+    Steps(20);
+    const float standing = hulk->hip->transform().position().y;
+    rb::test::KnockFlat(hulk.get());
+    Steps(100);
+    ASSERT_TRUE(hulk);
+    EXPECT_GT(rb::test::MeanHipHeight(hulk.get(), 50, [this] { Steps(1); }), 0.85f * standing)
+        << "stood at " << standing;
 }
