@@ -6,6 +6,7 @@
 #include "match/MatchTexts.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 
@@ -71,6 +72,8 @@ void BoosterButton(Parent grid, IngameUIController* ui, int index, Icon icon, Co
     ButtonStyle st = ButtonStyle::Round(icon, color);
     st.iconSize = 70;
     UiButton* b = AddButton(grid, names[index], Anchor::Center, {}, {120, 120}, "", st);
+    static const char* traceNames[] = {"booster.heal", "booster.shield", "booster.buff", "booster.weapon"};
+    b->traceName = traceNames[index];
     Ref<IngameUIController> ref = ui;
     b->onClick.Add([ref, index] {
         if (IngameUIController* u = ref.get()) u->ClickBooster(index);
@@ -116,6 +119,11 @@ UiLabel* MissionRow(Parent parent, const std::string& name, float y, float width
 MatchHud* BuildMatchHud(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "MatchHud");
     auto* hud = canvas->AddComponent<MatchHud>();
+    // Back with no window open pauses a running match; the pause card then takes back as resume.
+    canvas->AddComponent<UiScreen>()->onBack = [] {
+        auto* gc = GameplayController::instance();
+        if (gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
+    };
     IngameUIController* ui = scene.FindObjectOfType<IngameUIController>();
     if (!ui) ui = scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
     if (!ui->stickController) ui->stickController = scene.FindObjectOfType<Controller>();
@@ -147,6 +155,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
              Caption(34, theme::Text, TextAlign::Right));
     hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, {-36, -24}, {130, 130}, "",
                                  ButtonStyle::Round(Icon::Pause, theme::PanelLight));
+    hud->pauseButton->traceName = "pause";
     OnGame(hud->pauseButton.get(), [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PLAYING) gc.PauseGame();
     });
@@ -178,6 +187,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     tabStyle.iconSize = 34;
     UiButton* tab = AddButton(boosters, "Tab", Anchor::Right, {0, 0}, {56, 56}, "", tabStyle);
     if (auto* icon = tab->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    tab->traceName = "boosters.toggle";
     OnUi(tab, ui, &IngameUIController::ShowHideBooster);
 
     // First-world hints near the controls; they fade once the player has seen them.
@@ -203,6 +213,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- pregame panel ----
     UiRect* pre = AddStretch(canvas, "Pregame");
     ui->pregame = pre;
+    pre->gameObject()->AddComponent<UiWindow>()->name = "pregame";  // answered with its buttons
     AddImage(pre, "Dim", Anchor::Stretch, {}, {}, {.color = Color(0.02f, 0.03f, 0.10f, 0.35f)});
     UiImage* card = Dialog(pre, "Card", {0, -10}, {1120, 720});
     Ribbon(card, theme::Blue, 700);
@@ -234,9 +245,11 @@ MatchHud* BuildMatchHud(Scene& scene) {
     ui->lbTip = AddLabel(tipPlate, "Tip", Anchor::Stretch, {}, {-40, 0}, "", tip);
     UiButton* toLevels = TextButton(card, "ToLevels", Anchor::Bottom, {-230, 40}, {400, 120}, "tolevel",
                                     ButtonStyle::Secondary(), Icon::House);
+    toLevels->traceName = "pregame.home";
     OnGame(toLevels, [](GameplayController& gc) { gc.ToMenu(); });
     hud->startButton = TextButton(card, "Start", Anchor::Bottom, {230, 40}, {400, 120}, "start",
                                   ButtonStyle::Primary(), Icon::Play);
+    hud->startButton->traceName = "start";
     OnGame(hud->startButton.get(), [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
     });
@@ -253,6 +266,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- pause panel ----
     UiRect* pause = AddStretch(canvas, "Pause");
     ui->pause_ = pause;
+    auto* pauseWindow = pause->gameObject()->AddComponent<UiWindow>();
+    pauseWindow->name = "pause";
     AddImage(pause, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* pcard = Dialog(pause, "Card", {0, -10}, {960, 760});
     Ribbon(pcard, theme::Purple, 620);
@@ -262,6 +277,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiSlider* music = SliderRow(pcard, "Music", -220, Icon::Music, "music");
     ui->slideSound = sound;
     ui->slideMusic = music;
+    sound->traceName = "pause.sound";
+    music->traceName = "pause.music";
     {
         Ref<IngameUIController> ref = ui;
         sound->onChange.Add([ref](float) {
@@ -278,12 +295,15 @@ MatchHud* BuildMatchHud(Scene& scene) {
     arrow.iconSize = 40;
     UiButton* prev = AddButton(ctl, "Prev", Anchor::Left, {250, 0}, {80, 80}, "", arrow);
     if (auto* icon = prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    prev->traceName = "pause.control.prev";
     OnUi(prev, ui, &IngameUIController::PrevControl);
     ui->lbControl = AddLabel(ctl, "Style", Anchor::Left, {340, 0}, {330, 70}, "", Caption(38, kGoldText));
     UiButton* next = AddButton(ctl, "Next", Anchor::Right, {0, 0}, {80, 80}, "", arrow);
+    next->traceName = "pause.control.next";
     OnUi(next, ui, &IngameUIController::NextControl);
     UiButton* pMenu =
         TextButton(pcard, "Menu", Anchor::Bottom, {-339, 50}, {210, 120}, "tomenu", ButtonStyle::Secondary());
+    pMenu->traceName = "pause.home";  // leaves the match: Home, or the chapter select in the campaign
     OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
     UiButton* pWorlds = TextButton(pcard, "Worlds", Anchor::Bottom, {-113, 50}, {210, 120}, "worldmenu",
                                    {.color = theme::Purple});
@@ -291,9 +311,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
     OnGame(pWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
     UiButton* pRestart =
         TextButton(pcard, "Restart", Anchor::Bottom, {113, 50}, {210, 120}, "restart", ButtonStyle::Warning());
+    pRestart->traceName = "pause.restart";
     OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
     UiButton* pResume =
         TextButton(pcard, "Resume", Anchor::Bottom, {339, 50}, {210, 120}, "resume", ButtonStyle::Primary());
+    pResume->traceName = "pause.resume";
+    pauseWindow->backButton = pResume;
     OnGame(pResume, [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
     });
@@ -302,6 +325,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- result panel ----
     UiRect* post = AddStretch(canvas, "Postgame");
     ui->postgame = post;
+    post->gameObject()->AddComponent<UiWindow>()->name = "result";  // answered with its buttons
     AddImage(post, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     // Slow rays behind a won result.
     UiRect* rays = AddRect(post, "Rays", Anchor::Center, {0, 260}, {900, 900});
@@ -360,6 +384,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddIcon(video, "Coin", Anchor::Left, {150, 0}, {64, 64}, Icon::Coin, theme::Gold);
     AddLabel(video, "Amount", Anchor::Left, {224, 0}, {170, 80}, "[b]+50",
              Caption(54, theme::Text, TextAlign::Left));
+    video->traceName = "result.video";
     OnUi(video, ui, &IngameUIController::XemVideoGameOverEnsless);
     ui->BtVideo = video;
 
@@ -371,12 +396,14 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddLabel(tryPost, "Desc", Anchor::Top, {0, -200}, {900, 120}, IngameText("tryfreedesc"), desc);
     UiButton* later = TextButton(tryPost, "Later", Anchor::Bottom, {-230, 0}, {400, 120}, "later",
                                  ButtonStyle::Secondary());
+    later->traceName = "result.later";
     OnUi(later, ui, &IngameUIController::LaterTry);
     UiButton* unlock =
         AddButton(tryPost, "Unlock", Anchor::Bottom, {230, 0}, {400, 120}, "", ButtonStyle::Primary());
     AddIcon(unlock, "Coin", Anchor::Left, {30, 0}, {70, 70}, Icon::Coin, theme::Gold);
     ui->lbPriceMap = AddLabel(unlock, "Price", Anchor::Left, {110, 0}, {270, 90}, "",
                               Caption(50, theme::Text, TextAlign::Left));
+    unlock->traceName = "result.unlock";
     OnUi(unlock, ui, &IngameUIController::UnlockCoinTry);
 
     // The world and level menu, in the card's corner so the result row keeps its three places.
@@ -389,12 +416,15 @@ MatchHud* BuildMatchHud(Scene& scene) {
     ui->resultButtons = buttons;
     UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {340, 120}, "tomenu",
                                  ButtonStyle::Secondary(), Icon::House);
+    rMenu->traceName = "result.home";
     OnGame(rMenu, [](GameplayController& gc) { gc.ToMenu(); });
     UiButton* rRestart = TextButton(buttons, "Restart", Anchor::Center, {}, {340, 120}, "restart",
                                     ButtonStyle::Warning(), Icon::Back);
+    rRestart->traceName = "result.restart";
     OnGame(rRestart, [](GameplayController& gc) { gc.Restart(); });
     UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {340, 120}, "nextlevel",
                                  ButtonStyle::Primary(), Icon::Play);
+    rNext->traceName = "result.next";
     OnGame(rNext, [](GameplayController& gc) { gc.NextLevel(); });
     ui->btNutdialog[0] = rMenu;
     ui->btNutdialog[1] = rRestart;
@@ -404,6 +434,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- rating request ----
     UiRect* rate = AddStretch(canvas, "RateDialog");
     ui->dialog = rate;
+    auto* rateWindow = rate->gameObject()->AddComponent<UiWindow>();
+    rateWindow->name = "rating";
     AddImage(rate, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* qcard = Dialog(rate, "Card", {0, 0}, {960, 620});
     Ribbon(qcard, theme::Green, 680);
@@ -417,12 +449,16 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddLabel(qcard, "Desc", Anchor::Top, {0, -190}, {820, 120}, IngameText("likedesc"), likeDesc);
     UiButton* never = TextButton(qcard, "Never", Anchor::Bottom, {-300, 50}, {260, 110}, "neverrate",
                                  ButtonStyle::Danger());
+    never->traceName = "rating.never";
     OnUi(never, ui, &IngameUIController::Never);
     UiButton* rlater = TextButton(qcard, "Later", Anchor::Bottom, {0, 50}, {260, 110}, "ratelater",
                                   ButtonStyle::Secondary());
+    rlater->traceName = "rating.later";
+    rateWindow->backButton = rlater;
     OnUi(rlater, ui, &IngameUIController::Later);
     UiButton* rnow =
         TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {260, 110}, "ratenow", ButtonStyle::Primary());
+    rnow->traceName = "rating.rate";
     OnUi(rnow, ui, &IngameUIController::Rate);
 
     // ---- on top of everything: the endless best, the countdown and the centre message ----

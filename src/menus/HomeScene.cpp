@@ -5,6 +5,7 @@
 #include "menus/SelectLvNew.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
 #include "tutorial/TutorialOffer.h"
@@ -180,6 +181,7 @@ void BuildHomeScene(Scene& scene) {
     auto* captions = canvas->AddComponent<MenuNewMultiLanguage>();
     auto* timer = canvas->AddComponent<TimeEnegry>();
     auto* home = canvas->AddComponent<HomeNew>();
+    canvas->AddComponent<UiScreen>();  // the first screen: back with nothing open does nothing
     home->loadLanguage = captions;
     home->timer = timer;
     Ref<HomeNew> homeRef = home;
@@ -214,6 +216,7 @@ void BuildHomeScene(Scene& scene) {
     ButtonStyle gs = ButtonStyle::Round(Icon::None, theme::Orange);
     UiButton* gift = AddButton(panel, "BtGift", Anchor::TopLeft, {44, -40}, {170, 170}, "", gs);
     home->btGift = gift;
+    gift->traceName = "gift";
     UiRect* figure = AddRect(gift, "Figure", Anchor::Center, {0, 6}, {120, 120});
     AddIcon(figure, "Gift", Anchor::Stretch, {}, {}, Icon::Gift, Color::White());
     home->giftFigure = figure;
@@ -226,6 +229,7 @@ void BuildHomeScene(Scene& scene) {
 
     UiButton* setting = AddButton(panel, "BtSetting", Anchor::TopRight, {-44, -40}, {150, 150}, "",
                                   ButtonStyle::Round(Icon::Gear, theme::PanelLight));
+    setting->traceName = "settings";
     On(setting, home, &HomeNew::ClickSetting);
 
     // Best score over the play button.
@@ -239,6 +243,9 @@ void BuildHomeScene(Scene& scene) {
     UiButton* play = MainButton(panel, "BtPlay", {0, 60}, {600, 210}, theme::Green, Icon::Play, 72);
     UiButton* shop = MainButton(panel, "BtShop", {600, 70}, {500, 180}, theme::Blue, Icon::Coin, 60, kGold);
     home->btPlayButton = play;
+    story->traceName = "campaign";
+    play->traceName = "endless";
+    shop->traceName = "shop";
     home->btPlay = AddScaleTween(play, {0.86f, 0.86f}, {1, 1}, 0.3f);
     home->btstoy = AddScaleTween(story, {0.86f, 0.86f}, {1, 1}, 0.3f);
     home->btShop = AddScaleTween(shop, {0.86f, 0.86f}, {1, 1}, 0.3f);
@@ -267,6 +274,10 @@ void BuildHomeScene(Scene& scene) {
     UiRect* card = Dialog(canvas, "ObjSetting", {1120, 800}, theme::Blue, settingTitle, settingClose, "back");
     home->ObjSetting = card->gameObject()->transform().parent()->GetComponent<UiRect>();
     On(settingClose, home, &HomeNew::ClickBtX);
+    settingClose->traceName = "settings.close";
+    auto* settingWindow = home->ObjSetting->gameObject()->AddComponent<UiWindow>();
+    settingWindow->name = "settings";
+    settingWindow->backButton = settingClose;
     auto sliderRow = [&](const char* name, float y, Icon icon, UiLabel*& caption) {
         UiRect* row = AddRect(card, name, Anchor::Top, {0, y}, {900, 100});
         AddIcon(row, "Icon", Anchor::Left, {0, 0}, {76, 76}, icon, kGold);
@@ -278,6 +289,8 @@ void BuildHomeScene(Scene& scene) {
     UiSlider* music = sliderRow("Music", -290, Icon::Music, musicCaption);
     home->soundBar = sound;
     home->musicBar = music;
+    sound->traceName = "settings.sound";
+    music->traceName = "settings.music";
     sound->onChange.Add([homeRef](float) {
         if (HomeNew* h = homeRef.get()) h->SettingSound();
     });
@@ -295,24 +308,30 @@ void BuildHomeScene(Scene& scene) {
     if (GameObject* i = prev->gameObject()->transform().Find("Icon")) i->transform().localRotation = kPi;
     UiButton* next = AddButton(picker, "Next", Anchor::Right, {0, 0}, {96, 96}, "", arrow);
     home->lbLanguage = AddLabel(picker, "Name", Anchor::Stretch, {}, {-220, 0}, "", Caption(44));
+    prev->traceName = "settings.language.prev";
+    next->traceName = "settings.language.next";
     On(prev, home, &HomeNew::PrevLanguage);
     On(next, home, &HomeNew::NextLanguage);
     UiLabel* follow = AddLabel(card, "Follow", Anchor::Top, {0, -545}, {900, 70}, "", Caption(44, theme::Muted));
     UiRect* social = AddRect(card, "Social", Anchor::Top, {0, -660}, {520, 130});
     struct Page {
         const char* name;
+        const char* traceName;
         const char* glyph;
         Color color;
         void (HomeNew::*fn)();
         float x;
     };
-    const Page pages[] = {{"Fb", "[b]f", Color(0.23f, 0.35f, 0.72f, 1), &HomeNew::ClickFb, -180},
-                          {"Insta", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeNew::ClickInstar, 0},
-                          {"Twitter", "[b]✦", Color(0.16f, 0.62f, 0.95f, 1), &HomeNew::ClickTwitter, 180}};
+    const Page pages[] = {
+        {"Fb", "settings.facebook", "[b]f", Color(0.23f, 0.35f, 0.72f, 1), &HomeNew::ClickFb, -180},
+        {"Insta", "settings.instagram", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeNew::ClickInstar, 0},
+        {"Twitter", "settings.twitter", "[b]✦", Color(0.16f, 0.62f, 0.95f, 1), &HomeNew::ClickTwitter, 180}};
     for (const Page& pg : pages) {
         ButtonStyle ps = ButtonStyle::Round(Icon::None, pg.color);
         ps.textSize = 64;
-        On(AddButton(social, pg.name, Anchor::Center, {pg.x, 0}, {124, 124}, pg.glyph, ps), home, pg.fn);
+        UiButton* page = AddButton(social, pg.name, Anchor::Center, {pg.x, 0}, {124, 124}, pg.glyph, ps);
+        page->traceName = pg.traceName;
+        On(page, home, pg.fn);
     }
 
     // ---- gift dialog ----
@@ -320,6 +339,10 @@ void BuildHomeScene(Scene& scene) {
     UiButton* giftClose = nullptr;
     UiRect* gcard = Dialog(canvas, "DailogGift", {980, 700}, theme::Orange, giftTitle, giftClose, "showgift");
     home->DailogGift = gcard->gameObject()->transform().parent()->GetComponent<UiRect>();
+    giftClose->traceName = "gift.close";
+    auto* giftWindow = home->DailogGift->gameObject()->AddComponent<UiWindow>();
+    giftWindow->name = "gift";
+    giftWindow->backButton = giftClose;
     giftClose->onClick.Add([homeRef] {
         if (HomeNew* h = homeRef.get()) h->OffObjGift(1);
     });
@@ -341,6 +364,8 @@ void BuildHomeScene(Scene& scene) {
     ButtonStyle x4Style{.color = theme::Orange, .textSize = 50, .icon = Icon::Video};
     x4Style.iconSize = 64;
     UiButton* x4 = AddButton(gcard, "ClaimX4", Anchor::Bottom, {220, 60}, {380, 140}, " ", x4Style);
+    claim->traceName = "gift.claim";
+    x4->traceName = "gift.video";
     claim->onClick.Add([homeRef] {
         if (HomeNew* h = homeRef.get()) h->ReceiveGift(0);
     });

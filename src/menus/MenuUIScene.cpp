@@ -11,6 +11,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "tutorial/TutorialMenu.h"
@@ -240,6 +241,7 @@ UiRect* CoinChip(Parent parent, MenuUI* ui) {
     ButtonStyle plus = ButtonStyle::Round(Icon::Plus, theme::Green);
     plus.iconSize = 44;
     UiButton* add = AddButton(chip, "More", Anchor::Right, {-6, 0}, {76, 76}, "", plus);
+    add->traceName = "menu.coins";
     add->onClick.Add([] { menus::OpenCoinShop(); });
     // Shaken when a price is out of reach.
     UiMoveTween* shake = AddMoveTween(chip, {190, -40}, {214, -40}, 0.06f, Ease::Kind::InOutQuad, "shake");
@@ -252,6 +254,13 @@ UiRect* CoinChip(Parent parent, MenuUI* ui) {
     };
     ui->coinChip = chip;
     return chip;
+}
+
+// How many children are not on their way out: rows replaced this frame stay children until it ends.
+int LiveChildren(GameObject* parent) {
+    int n = 0;
+    for (GameObject* c : parent->transform().children()) n += c->destroyed() ? 0 : 1;
+    return n;
 }
 
 // ---- main panel ----
@@ -298,6 +307,7 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     UiButton* cont =
         MenuButton(col, "Continue", Anchor::Top, {0, -190}, {640, 150}, Icon::Play, ButtonStyle::Primary());
     lang->Bind("lbcontinue", cont);
+    cont->traceName = "menu.continue";
     OnClick(cont, ui, &MenuUI::Continue);
     ButtonSound(cont);
     ui->currLevel =
@@ -305,11 +315,13 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     UiButton* campaign =
         MenuButton(col, "Campaign", Anchor::Top, {0, -410}, {640, 130}, Icon::Star, ButtonStyle::Secondary());
     lang->Bind("lbselectlevel", campaign);
+    campaign->traceName = "menu.levels";
     OnClick(campaign, ui, &MenuUI::SelectLevels);
     ButtonSound(campaign);
     UiButton* endless = MenuButton(col, "Endless", Anchor::Top, {0, -560}, {640, 130}, Icon::Lightning,
                                    ButtonStyle::Warning());
     lang->Bind("lbendless", endless);
+    endless->traceName = "menu.endless";
     OnClick(endless, ui, &MenuUI::Endless);
     ButtonSound(endless);
     ui->bestEndless =
@@ -324,6 +336,7 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     ButtonStyle gear = ButtonStyle::Round(Icon::Gear, theme::PanelLight);
     gear.iconSize = 70;
     UiButton* options = AddButton(main, "Options", Anchor::TopRight, {-36, -30}, {120, 120}, "", gear);
+    options->traceName = "menu.options";
     OnClick(options, ui, &MenuUI::Options);
     ButtonSound(options);
     ButtonStyle dailyStyle = ButtonStyle::Round(Icon::Gift, theme::Orange);
@@ -341,27 +354,32 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
         RoundWithCaption(dock, "Spin", Anchor::Left, {10, 20}, Icon::Gift, theme::Purple, &cap, &mark);
     lang->Add(cap, "lbspinpopuptitle", MultiLanguage::Form::Bold);
     spin->tickicon = mark;
+    spinB->traceName = "menu.spin";
     OnClick(spinB, spin, &LuckySpinUI::ShowLuckySpin);
     ButtonSound(spinB);
     UiButton* dm =
         RoundWithCaption(dock, "Missions", Anchor::Left, {240, 20}, Icon::Check, theme::Green, &cap, &mark);
     lang->Bind("lbdailymission", cap);
     missions->tickicon = mark;
+    dm->traceName = "menu.missions";
     OnClick(dm, missions, &DailyMissionPanel::OpenPanel);
     ButtonSound(dm);
     UiButton* shop =
         RoundWithCaption(dock, "Shop", Anchor::Left, {470, 20}, Icon::Coin, theme::Orange, &cap, nullptr);
     lang->Add(cap, "shopbtmenu", MultiLanguage::Form::Bold);
+    shop->traceName = "menu.shop";
     OnClick(shop, ui, &MenuUI::ShopBooster);
     ButtonSound(shop);
     UiButton* heroes =
         RoundWithCaption(dock, "Heroes", Anchor::Left, {700, 20}, Icon::Shield, theme::Blue, &cap, nullptr);
     lang->Add(cap, "shopheroes", MultiLanguage::Form::Bold);
+    heroes->traceName = "menu.heroes";
     OnClick(heroes, ui, &MenuUI::ShopHeroes);
     ButtonSound(heroes);
     UiButton* tut =
         RoundWithCaption(dock, "Tutorial", Anchor::Left, {930, 20}, Icon::Play, theme::Red, &cap, nullptr);
     lang->Bind("lbhelp", cap);
+    tut->traceName = "menu.tutorial";
     OnClick(tut, ui, &MenuUI::LoadTutorial);
     ButtonSound(tut);
     ui->tutorialButton = tut;
@@ -377,6 +395,7 @@ WorldItem* MakeWorldCard(MenuUI& ui, GameObject* parent) {
     UiButton* face = AddButton(root, "Face", Anchor::Stretch, {}, {}, "",
                                {.color = kCardBack, .cornerRadius = 44, .bevel = 12, .gloss = 0.25f});
     face->pressedScale = 0.97f;
+    face->traceName = "world." + std::to_string(index + 1);
     OnClick(face, item, &WorldItem::Select);
     UiRect* pic = AddRect(face, "m" + std::to_string(index), Anchor::Top, {0, -26}, {548, 420});
     auto* picture = pic->gameObject()->AddComponent<WorldPicture>();
@@ -402,6 +421,7 @@ WorldItem* MakeWorldCard(MenuUI& ui, GameObject* parent) {
     AddIcon(unlock, "Coin", Anchor::Left, {28, 4}, {64, 64}, Icon::Coin, theme::Gold);
     item->lbprice = unlock->label.get();
     if (auto* r = unlock->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {36, 0}, {-110, -10});
+    unlock->traceName = "world." + std::to_string(index + 1) + ".unlock";
     OnClick(unlock, item, &WorldItem::Select);
     ButtonStyle tryStyle = ButtonStyle::Secondary();
     tryStyle.textSize = 40;
@@ -409,6 +429,7 @@ WorldItem* MakeWorldCard(MenuUI& ui, GameObject* parent) {
     AddIcon(tryFree, "Video", Anchor::Left, {26, 2}, {56, 56}, Icon::Video, theme::Text);
     item->lbfreetryworld = tryFree->label.get();
     if (auto* r = tryFree->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {34, 0}, {-100, -10});
+    tryFree->traceName = "world." + std::to_string(index + 1) + ".try";
     OnClick(tryFree, item, &WorldItem::TryForFree);
     return item;
 }
@@ -422,6 +443,7 @@ LevelItem* MakeLevelButton(MenuUI& ui, GameObject* parent) {
                                {.color = theme::Blue, .cornerRadius = 40, .bevel = 12, .textSize = 90});
     item->lbName = face->label.get();
     if (auto* r = face->label->GetComponent<UiRect>()) r->Set(Anchor::Top, {0, -18}, {200, 120});
+    face->traceName = "level." + std::to_string(LiveChildren(parent));  // counts this one
     OnClick(face, item, &LevelItem::SelectItem);
     ButtonSound(face);
     UiImage* plate = AddImage(face, "StarPlate", Anchor::Bottom, {0, 22}, {188, 62},
@@ -454,26 +476,34 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     UiLabel* title = AddLabel(worlds, "Title", Anchor::Top, {0, -130}, {900, 100}, "", LabelStyle::Title(72));
     lang->Bind("lbselectworld", title);
     UiButton* back = BackButton(worlds, "Back");
+    back->traceName = "worlds.back";
+    auto* worldsWindow = worlds->gameObject()->AddComponent<UiWindow>();
+    worldsWindow->name = "worlds";
+    worldsWindow->backButton = back;
     OnClick(back, ui, &MenuUI::BackToMenu);
     ButtonSound(back);
     UiScrollSnap* list = AddScrollSnap(worlds, "WorldList", Anchor::MiddleStretch, {0, -10}, {0, 700}, 60);
     ui->worldScrollView = list;
+    list->traceName = "worlds.list";
     ui->worldItemPrefab = MakeWorldCard;
     ButtonStyle selStyle = ButtonStyle::Primary();
     selStyle.textSize = 58;
     UiButton* select = AddButton(worlds, "Select", Anchor::Bottom, {0, 46}, {460, 130}, "", selStyle);
     ui->lbSelect = select->label.get();
+    select->traceName = "worlds.select";
     OnClick(select, ui, &MenuUI::SelectLevel);
     ButtonSound(select);
     ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::PanelLight);
     arrow.iconSize = 56;
     Ref<UiScrollSnap> listRef = list;
     UiButton* prev = AddButton(worlds, "Prev", Anchor::Left, {40, 20}, {110, 110}, "", arrow);
+    prev->traceName = "worlds.prev";
     if (auto* icon = prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
     prev->onClick.Add([listRef] {
         if (UiScrollSnap* s = listRef.get()) s->SnapTo(std::max(0, s->targetIndex() - 1));
     });
     UiButton* next = AddButton(worlds, "Next", Anchor::Right, {-40, 20}, {110, 110}, "", arrow);
+    next->traceName = "worlds.next";
     next->onClick.Add([listRef] {
         if (UiScrollSnap* s = listRef.get()) s->SnapTo(std::min(s->itemCount() - 1, s->targetIndex() + 1));
     });
@@ -483,6 +513,10 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     ui->lbWorldName =
         AddLabel(levels, "WorldName", Anchor::Top, {0, -128}, {900, 100}, "", LabelStyle::Title(72));
     UiButton* backLevels = BackButton(levels, "Back");
+    backLevels->traceName = "levels.back";
+    auto* levelsWindow = levels->gameObject()->AddComponent<UiWindow>();
+    levelsWindow->name = "levels";
+    levelsWindow->backButton = backLevels;
     OnClick(backLevels, ui, &MenuUI::ShowWorlds);
     ButtonSound(backLevels);
     UiImage* board = AddImage(levels, "Board", Anchor::Center, {0, -80}, {1460, 700}, ImageStyle::Card());
@@ -506,13 +540,16 @@ UiRect* OptionRow(Parent card, const char* name, float y, Icon icon, const char*
     return row;
 }
 
-UiLabel* Stepper(Parent row, MenuUI* ui, void (MenuUI::*prev)(), void (MenuUI::*next)()) {
+UiLabel* Stepper(Parent row, const std::string& traceName, MenuUI* ui, void (MenuUI::*prev)(),
+                 void (MenuUI::*next)()) {
     ButtonStyle st = ButtonStyle::Round(Icon::Arrow, theme::Blue);
     st.iconSize = 40;
     UiButton* l = AddButton(row, "Prev", Anchor::Right, {-380, 0}, {76, 76}, "", st);
     if (auto* icon = l->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
+    l->traceName = traceName + ".prev";
     OnClick(l, ui, prev);
     UiButton* r = AddButton(row, "Next", Anchor::Right, {-14, 0}, {76, 76}, "", st);
+    r->traceName = traceName + ".next";
     OnClick(r, ui, next);
     return AddLabel(row, "Value", Anchor::Right, {-96, 0}, {280, 70}, "", Caption(38, kGoldText));
 }
@@ -520,30 +557,37 @@ UiLabel* Stepper(Parent row, MenuUI* ui, void (MenuUI::*prev)(), void (MenuUI::*
 void BuildOptions(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     Dialog d = MakeDialog(root, "Options", {1000, 800}, theme::Blue, "");
     ui->optionsPanel = d.layer;
+    auto* optionsWindow = d.layer->gameObject()->AddComponent<UiWindow>();
+    optionsWindow->name = "options";
     lang->Bind("lboptions", d.title);
     UiRect* sound = OptionRow(d.card, "Sound", -130, Icon::Sound, "lbsound", lang);
     ui->slideSound = AddSlider(sound, "Slider", Anchor::Right, {-20, 0}, {440, 60}, 1, theme::Gold);
+    ui->slideSound->traceName = "options.sound";
     ui->slideSound->onChange.Add([r = Ref<MenuUI>(ui)](float) {
         if (MenuUI* m = r.get()) m->UpdateSound();
     });
     UiRect* music = OptionRow(d.card, "Music", -250, Icon::Music, "lbmusic", lang);
     ui->slideMusic = AddSlider(music, "Slider", Anchor::Right, {-20, 0}, {440, 60}, 1, theme::Gold);
+    ui->slideMusic->traceName = "options.music";
     ui->slideMusic->onChange.Add([r = Ref<MenuUI>(ui)](float) {
         if (MenuUI* m = r.get()) m->UpdateMusic();
     });
     UiRect* particles = OptionRow(d.card, "Particles", -370, Icon::Lightning, "lbparticles", lang);
     UiToggle* knob = AddToggle(particles, "Switch", Anchor::Right, {-20, 0}, {160, 72}, true);
     ui->onoroff = knob;
+    knob->traceName = "options.particles";
     knob->onChange.Add([r = Ref<MenuUI>(ui)](bool on) {
         // The switch has flipped itself; the setting follows it.
         if (GameConfig::Particles() != on)
             if (MenuUI* m = r.get()) m->Particles();
     });
     UiRect* language = OptionRow(d.card, "Language", -490, Icon::Gear, "lblanguage", lang);
-    ui->lbLanguage = Stepper(language, ui, &MenuUI::PrevLanguage, &MenuUI::NextLanguage);
+    ui->lbLanguage = Stepper(language, "options.language", ui, &MenuUI::PrevLanguage, &MenuUI::NextLanguage);
     UiRect* control = OptionRow(d.card, "Control", -610, Icon::Play, "lbcontrol", lang);
-    ui->lbControl = Stepper(control, ui, &MenuUI::PrevControl, &MenuUI::NextControl);
+    ui->lbControl = Stepper(control, "options.control", ui, &MenuUI::PrevControl, &MenuUI::NextControl);
     UiButton* close = CloseButton(d.card);
+    close->traceName = "options.close";
+    optionsWindow->backButton = close;
     OnClick(close, ui, &MenuUI::HideOptions);
     ButtonSound(close);
 }
@@ -553,6 +597,8 @@ void BuildOptions(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
 void BuildDailyReward(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     Dialog d = MakeDialog(root, "DailyBonus", {1560, 740}, theme::Orange, "");
     ui->dailyBonusPanel = d.layer;
+    auto* dailyWindow = d.layer->gameObject()->AddComponent<UiWindow>();
+    dailyWindow->name = "daily";
     lang->Bind("lbdailyreward", d.title);
     UiRect* row = AddRect(d.card, "Days", Anchor::Center, {0, 30}, {1440, 380});
     for (int k = 0; k < 5; ++k) {
@@ -608,6 +654,7 @@ void BuildDailyReward(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     collect->traceName = "daily.collect";
     UiButton* dailyClose = CloseButton(d.card);
     dailyClose->traceName = "daily.close";
+    dailyWindow->backButton = dailyClose;
     OnClick(dailyClose, ui, &MenuUI::HideDailyPanel);
     collect->onClick.Add([r = Ref<MenuUI>(ui)] {
         if (MenuUI* m = r.get()) m->CollectPrize();
@@ -657,6 +704,8 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     spin->mUI = ui;
     Dialog d = MakeDialog(root, "LuckySpin", {1640, 940}, theme::Purple, "");
     spin->panel = d.layer;
+    auto* spinWindow = d.layer->gameObject()->AddComponent<UiWindow>();
+    spinWindow->name = "spin";
     lang->Bind("lbspintitle", d.title);
 
     // The wheel on the left, the pointer over its top.
@@ -749,12 +798,14 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     AddIcon(price, "Coin", Anchor::Left, {4, 0}, {62, 62}, Icon::Coin, theme::Gold);
     AddLabel(price, "Amount", Anchor::Stretch, {30, 0}, {-70, 0}, "[b]" + std::to_string(spin->spinPrice),
              Caption(40, kGoldText));
+    withCoin->traceName = "spin.coin";
     OnClick(withCoin, spin, &LuckySpinUI::SpinWithCoin);
     ButtonStyle videoStyle = ButtonStyle::Secondary();
     videoStyle.textSize = 46;
     UiButton* withVideo = AddButton(pay, "WithVideo", Anchor::Bottom, {0, 0}, {600, 120}, "", videoStyle);
     lang->Add(withVideo->label.get(), "lbspinow", MultiLanguage::Form::Bold);
     AddIcon(withVideo, "Video", Anchor::Left, {34, 4}, {70, 70}, Icon::Video, theme::Text);
+    withVideo->traceName = "spin.video";
     OnClick(withVideo, spin, &LuckySpinUI::SpinWithVideo);
 
     UiRect* freeG = AddRect(side, "FreeSpin", Anchor::Bottom, {0, 40}, {680, 290});
@@ -766,11 +817,14 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     AddIcon(withFree, "Gift", Anchor::Left, {36, 6}, {90, 90}, Icon::Gift, theme::Text);
     UiScaleTween* beat = AddScaleTween(withFree, {1, 1}, {1.05f, 1.05f}, 0.5f, Ease::Kind::InOutQuad);
     beat->loop = beat->pingPong = beat->playOnStart = true;
+    withFree->traceName = "spin.free";
     OnClick(withFree, spin, &LuckySpinUI::SpinWithFree);
     freeG->gameObject()->SetActive(false);
 
     UiButton* close = CloseButton(d.card);
     spin->backButton = close->GetComponent<UiRect>();
+    close->traceName = "spin.close";
+    spinWindow->backButton = close;
     OnClick(close, spin, &LuckySpinUI::HideLuckySpin);
     ButtonSound(close);
 
@@ -791,10 +845,12 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     go.textSize = 42;
     UiButton* goSpin = AddButton(popup, "Go", Anchor::Right, {-110, 0}, {230, 96}, "", go);
     lang->Add(goSpin->label.get(), "lbspinow", MultiLanguage::Form::Bold);
+    goSpin->traceName = "spin.notice.open";
     OnClick(goSpin, spin, &LuckySpinUI::ShowLuckySpin);
     ButtonStyle x = ButtonStyle::Round(Icon::Cross, theme::PanelLight);
     x.iconSize = 34;
     UiButton* hide = AddButton(popup, "Hide", Anchor::Right, {-20, 0}, {80, 80}, "", x);
+    hide->traceName = "spin.notice.close";
     OnClick(hide, spin, &LuckySpinUI::HidePopup);
     popup->gameObject()->SetActive(false);
 }
@@ -829,6 +885,7 @@ DailyMissionItem* MakeMissionRow(DailyMissionPanel& panel, GameObject* parent) {
     UiButton* claim = AddButton(row, "Claim", Anchor::Right, {-14, 0}, {190, 80}, "", st);
     item->claimCol = claim;
     item->lbClaim = claim->label.get();
+    claim->traceName = "missions.claim." + std::to_string(LiveChildren(parent));  // counts this one
     OnClick(claim, item, &DailyMissionItem::TakeReward);
     return item;
 }
@@ -837,11 +894,15 @@ void BuildDailyMissions(Parent root, DailyMissionPanel* missions, MenuUI* ui, Me
     missions->mUI = ui;
     Dialog d = MakeDialog(root, "DailyMissions", {1440, 940}, theme::Green, "");
     missions->panel = d.layer;
+    auto* missionsWindow = d.layer->gameObject()->AddComponent<UiWindow>();
+    missionsWindow->name = "missions";
     lang->Bind("lbdailymission", d.title);
     missions->grd = AddGrid(d.card, "Rows", Anchor::Stretch, {0, -40}, {-60, -200}, {1320, 104}, {0, 16}, 1);
     missions->grd->alignment = {0.5f, 1};
     missions->dailymissionitemprefab = MakeMissionRow;
     UiButton* close = CloseButton(d.card);
+    close->traceName = "missions.close";
+    missionsWindow->backButton = close;
     OnClick(close, missions, &DailyMissionPanel::HidePanel);
     ButtonSound(close);
 }
@@ -883,6 +944,7 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "MenuCanvas");
     auto* lang = canvas->AddComponent<MenuMultiLanguage>();
     auto* ui = canvas->AddComponent<MenuUI>();
+    canvas->AddComponent<UiScreen>()->onBack = [] { Engine::current().LoadSceneWithFade("Home"); };
     ui->mmLang = lang;
     GameObject* spinObj = scene.CreateObject("LuckySpin");
     auto* spin = spinObj->AddComponent<LuckySpinUI>();

@@ -10,6 +10,7 @@
 #include "platform/core/Scene.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 
@@ -207,9 +208,13 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     // Top bar: back, title, coins; the top centre is the banner ad's.
     UiButton* back = AddButton(canvas, "Back", Anchor::TopLeft, {36, -30}, {130, 130}, "",
                                ButtonStyle::Round(Icon::Back, theme::PanelLight));
+    back->traceName = "back";
     back->onClick.Add([sp = Ref<ShopPlayer>(sp)] {
         if (ShopPlayer* s = sp.get()) s->ClickBackHome();
     });
+    canvas->AddComponent<UiScreen>()->onBack = [sp = Ref<ShopPlayer>(sp)] {
+        if (ShopPlayer* s = sp.get()) s->ClickBackHome();
+    };
     ImageStyle ribbon = ImageStyle::Chip(theme::Blue);
     ribbon.cornerRadius = 40;
     ribbon.bevel = 10;
@@ -233,6 +238,10 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     Chooser weapon = AddChooser(canvas, "WeaponChooser", Anchor::BottomRight, {-70, 40}, Icon::Sword);
     auto* glyph = weapon.picture->gameObject()->AddComponent<WeaponGlyph>();
     Ref<ShopPlayer> ref = sp;
+    hero.prev->traceName = "hero.prev";
+    hero.next->traceName = "hero.next";
+    weapon.prev->traceName = "weapon.prev";
+    weapon.next->traceName = "weapon.next";
     hero.prev->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->SelectSkill(-1);
     });
@@ -252,6 +261,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     go.textSize = 60;
     UiButton* free = AddButton(canvas, "LetsGo", Anchor::Bottom, {0, 60}, {520, 160}, "", go);
     captions->Bind("letgo", free);
+    free->traceName = "letsgo";
     free->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->ClickLestGo();
     });
@@ -262,6 +272,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     if (paid->label)
         if (auto* r = paid->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {40, 0}, {-90, 0});
     sp->txtShowGold = paid->label;
+    paid->traceName = "buy";
     paid->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->ClickBuyCoin();
     });
@@ -272,6 +283,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     if (tryIt->label)
         if (auto* r = tryIt->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {0, -26}, {0, -50});
     captions->Bind("trytime", tryIt);
+    tryIt->traceName = "try";
     tryIt->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->CickChoiThu();
     });
