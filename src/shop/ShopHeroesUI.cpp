@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "match/GameMusicPlayer.h"
+#include "menus/HeroFigureArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -69,153 +70,30 @@ int VideosLeftClamped(const HeroData& h) {
     return std::clamp(h.videoPrice - h.videoWatched(), 0, std::max(0, h.videoPrice));
 }
 
-// ---- the figure's look ----
-struct Look {
-    Color body, arm, leg, head;
-};
-Color Rgb(int r, int g, int b) {
-    return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1);
-}
-Look LookOf(int hero) {
-    switch (hero) {
-        case 0:
-            return {Rgb(223, 57, 57), Rgb(223, 57, 57), Rgb(240, 240, 240), Rgb(250, 214, 180)};
-        case 1:
-            return {Rgb(200, 40, 30), Rgb(200, 40, 30), Rgb(30, 70, 150), Rgb(200, 40, 30)};
-        case 2:
-            return {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(110, 60, 140), Rgb(91, 161, 26)};
-        case 3:
-            return {Rgb(175, 34, 34), Rgb(230, 182, 15), Rgb(175, 34, 34), Rgb(230, 182, 15)};
-        case 4:
-            return {Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(60, 60, 80), Rgb(120, 170, 110)};
-        case 5:
-            return {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(41, 74, 134)};
-        case 6:
-            return {Rgb(230, 190, 40), Rgb(203, 125, 100), Rgb(13, 63, 109), Rgb(40, 40, 50)};
-        case 7:
-            return {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147)};
-        default:
-            return {Rgb(40, 40, 48), Rgb(40, 40, 48), Rgb(40, 40, 48), Rgb(40, 40, 48)};
-    }
-}
 }  // namespace
 
 // ---- figure ----
 
+void HeroFigure::DressIfChanged() {
+    if (hero == dressedHero_ && headOnly == dressedBust_) return;
+    figures::DressHero(*this, hero, headOnly);
+    dressedHero_ = hero;
+    dressedBust_ = headOnly;
+}
+
+void HeroFigure::Start() {
+    DressIfChanged();
+    UiSkeleton::Start();
+}
+
 void HeroFigure::Update() {
-    t_ += Time::unscaledDeltaTime();
-    sway = 0.06f * std::sin(t_ * 2.2f);
+    DressIfChanged();
+    UiSkeleton::Update();
 }
 
 void HeroFigure::Paint(const ui::Paint& p) {
-    const ui::Rect r = p.rect;
-    const Look look = LookOf(hero);
-    const Color ink(0.06f, 0.07f, 0.14f, 1);
-    const float h = r.height();
-    const Vec2 c = r.center();
-    // Head-only buttons show the figure from the chest up, larger.
-    const float u = headOnly ? h / 5.2f : std::min(h / 10.4f, r.width() / 5.2f);
-    const Vec2 o = headOnly ? c + Vec2{0, -2.6f * u} : c + Vec2{0, -0.2f * u};
-    auto P = [&](float x, float y) { return o + Vec2{x * u, y * u}; };
-    const float limb = (hero == 2 ? 0.95f : 0.7f) * u;
-    const float rim = 0.26f * u;
-    auto Bone = [&](Vec2 a, Vec2 b, float w, Color col) {
-        p.Capsule(a, b, w + rim, ink);
-        p.Capsule(a, b, w, col);
-    };
-    const float s = sway;
-    const Vec2 neck = P(0, 2.3f), hip = P(0, -0.6f);
-    const Vec2 shoulderL = P(-0.15f, 1.9f), shoulderR = P(0.15f, 1.9f);
-    const Vec2 elbowL = P(-1.25f - s * 3, 0.7f), elbowR = P(1.25f + s * 3, 0.7f);
-    const bool zombie = hero == 4;
-    const Vec2 handL = zombie ? P(-1.9f, 1.2f) : P(-1.55f, -0.5f + s * 4);
-    const Vec2 handR = zombie ? P(2.4f, 1.0f) : P(1.6f, -0.5f - s * 4);
-    const Vec2 kneeL = P(-0.65f, -2.4f), kneeR = P(0.65f, -2.4f);
-    const Vec2 footL = P(-0.9f, -4.3f), footR = P(0.9f, -4.3f);
-    const bool full = !headOnly;  // a bust fits a round button
-    // Back limbs first, then the body, then the front ones, the way the fighters are drawn.
-    if (full) {
-        Bone(hip, kneeL, limb, look.leg);
-        Bone(kneeL, footL, limb, look.leg);
-    }
-    Bone(shoulderL, elbowL, limb, look.arm);
-    if (full) Bone(elbowL, handL, limb, look.arm);
-    Bone(neck, full ? hip : P(0, 0.5f), (hero == 2 ? 1.5f : 1.05f) * u, look.body);
-    if (full) {
-        Bone(hip, kneeR, limb, look.leg);
-        Bone(kneeR, footR, limb, look.leg);
-    }
-    Bone(shoulderR, elbowR, limb, look.arm);
-    if (full) Bone(elbowR, handR, limb, look.arm);
-    const Vec2 head = P(0, 3.35f);
-    const float hr = 1.05f * u;
-    p.FillCircle(head, hr + rim * 0.5f, ink);
-    p.FillCircle(head, hr, look.head);
-    // Costume pieces.
-    switch (hero) {
-        case 0: {  // hat with a pompom, and the gift sack in hand
-            const Vec2 hat[] = {P(-1.0f, 3.75f), P(1.0f, 3.75f), P(0.9f, 5.3f)};
-            p.FillPolygon(hat, look.body);
-            p.Capsule(P(-1.05f, 3.75f), P(1.05f, 3.75f), 0.45f * u, Color::White());
-            p.FillCircle(P(0.95f, 5.3f), 0.32f * u, Color::White());
-            if (full) p.FillCircle(handR + Vec2{0.5f * u, -0.5f * u}, 0.75f * u, Rgb(150, 95, 45));
-            break;
-        }
-        case 1:  // mask eyes and a web line from the hand
-            p.FillCircle(P(-0.38f, 3.45f), 0.3f * u, Color::White());
-            p.FillCircle(P(0.38f, 3.45f), 0.3f * u, Color::White());
-            if (full) p.Capsule(handR, P(2.6f, 3.8f), 0.08f * u, Color(1, 1, 1, 0.85f));
-            break;
-        case 2:  // the lamppost club
-            if (!full) break;
-            p.Capsule(handR, P(2.3f, 3.6f), 0.35f * u, Rgb(90, 90, 100));
-            p.FillCircle(P(2.3f, 3.7f), 0.45f * u, Rgb(255, 230, 120));
-            break;
-        case 3: {  // face plate and a glowing palm
-            const Vec2 plate[] = {P(-0.6f, 3.7f), P(0.6f, 3.7f), P(0.45f, 2.75f), P(-0.45f, 2.75f)};
-            p.FillPolygon(plate, Rgb(175, 34, 34));
-            p.Capsule(P(-0.4f, 3.4f), P(0.4f, 3.4f), 0.18f * u, Rgb(180, 240, 255));
-            p.FillCircle(P(0, 1.3f), 0.3f * u, Rgb(180, 240, 255));
-            if (full) p.FillCircle(handR, 0.35f * u, Rgb(200, 245, 255));
-            break;
-        }
-        case 4:  // a plank
-            if (!full) break;
-            p.Capsule(handR, P(3.3f, 1.1f), 0.45f * u, Rgb(140, 95, 55));
-            break;
-        case 5: {  // the round shield with its star
-            const Vec2 sc = full ? handL + Vec2{-0.2f * u, 0} : P(-1.2f, 0.9f);
-            p.FillCircle(sc, 1.05f * u, ink);
-            p.FillCircle(sc, 0.95f * u, Rgb(200, 40, 40));
-            p.FillCircle(sc, 0.68f * u, Color::White());
-            p.FillCircle(sc, 0.45f * u, Rgb(41, 74, 134));
-            ui::DrawIcon(p, ui::Icon::Star, {sc - Vec2{0.4f * u, 0.4f * u}, sc + Vec2{0.4f * u, 0.4f * u}},
-                         Color::White());
-            break;
-        }
-        case 6:  // mask points and the claws
-            p.Capsule(P(-0.6f, 3.9f), P(-1.0f, 4.6f), 0.22f * u, look.head);
-            p.Capsule(P(0.6f, 3.9f), P(1.0f, 4.6f), 0.22f * u, look.head);
-            for (float k : {-0.3f, 0.0f, 0.3f}) {
-                if (!full) break;
-                p.Capsule(handL, handL + Vec2{(-0.6f + k) * u, -1.1f * u}, 0.1f * u, Rgb(220, 225, 235));
-                p.Capsule(handR, handR + Vec2{(0.6f + k) * u, -1.1f * u}, 0.1f * u, Rgb(220, 225, 235));
-            }
-            break;
-        case 7: {  // the bow
-            if (!full) break;
-            std::vector<Vec2> arc;
-            for (int i = 0; i <= 12; ++i) {
-                const float a = -1.1f + 2.2f * i / 12.0f;
-                arc.push_back(handR + Vec2{std::cos(a) * 0.4f * u + 0.3f * u, std::sin(a) * 2.0f * u});
-            }
-            p.Polyline(arc, 0.22f * u, Rgb(120, 80, 40));
-            p.Capsule(arc.front(), arc.back(), 0.05f * u, Color(1, 1, 1, 0.8f));
-            break;
-        }
-        default:
-            break;
-    }
+    DressIfChanged();
+    UiSkeleton::Paint(p);
 }
 
 // ---- heroes page ----

@@ -3,6 +3,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/anim/UiSkeleton.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
 #include "platform/ui/UiGraphic.h"
@@ -18,20 +19,22 @@ class UiFillBar;
 class CoinShowUI;
 enum class GAME_MODE : int;
 
-// A hero standing in its colours, with its costume piece and weapon: the shop's preview picture.
-// Hero -1 is the plain fighter.
-class HeroFigure : public UiGraphic {
+// A hero in its colours, with its costume pieces and weapon, moving through its idle clip: the
+// shop's preview picture (with a MenuFigureAnimation beside it, it performs its action now and
+// then). Hero -1 is the plain fighter.
+class HeroFigure : public UiSkeleton {
   public:
     int hero = -1;
     bool headOnly = false;  // the round hero buttons show the head and shoulders
-    float sway = 0;         // a slow idle breath, radians of the arms
 
-    HeroFigure() { raycastTarget = false; }
+    void Start() override;
     void Update() override;
     void Paint(const ui::Paint& p) override;
 
   private:
-    float t_ = 0;
+    void DressIfChanged();
+    int dressedHero_ = -2;
+    bool dressedBust_ = false;
 };
 
 // The heroes page: the row of heroes, the preview, and either the buy group (coins or videos) or,

@@ -5,6 +5,7 @@
 
 #include "match/GameMusicPlayer.h"
 #include "match/SupplyBox.h"
+#include "menus/MenuFigureAnimation.h"
 #include "menus/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -217,6 +218,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
     for (int id = 0; id < shop::kHeroCount; ++id) {
         UiRect* r = AddRect(stage, "Preview" + std::to_string(id), Anchor::Center, {0, 20}, {340, 420});
         r->gameObject()->AddComponent<HeroFigure>()->hero = id;
+        r->gameObject()->AddComponent<MenuFigureAnimation>();
         ui->groupSpine[id] = r;
     }
     ui->lbName = AddLabel(stage, "Name", Anchor::Top, {0, 0}, {400, 80}, "", Hud(54, kGoldText));
@@ -331,6 +333,7 @@ void BuildOffer(GameObject* canvas, ShopAllUI* w) {
     for (int id = 0; id < shop::kHeroCount; ++id) {
         UiRect* r = AddRect(left, "Preview" + std::to_string(id), Anchor::Center, {0, 30}, {320, 420});
         r->gameObject()->AddComponent<HeroFigure>()->hero = id;
+        r->gameObject()->AddComponent<MenuFigureAnimation>();
         offer->groupSpine[id] = r;
     }
     offer->lbName = AddLabel(left, "Name", Anchor::Bottom, {0, 0}, {470, 80}, "", Hud(54, kGoldText));
