@@ -136,7 +136,8 @@ void EndlessHintPlacer::LateUpdate() {
         Place(ch->tutoAttack.get(), RectOf(ctl->touchAttackPad.get()), false, {300, 360});
         // The texts say which side the control is on.
         if (UiLabel* l = moveText.get()) l->SetText("[b]" + Text(oneStick ? "joymoveright" : "joymoveleft"));
-        if (UiLabel* l = attackText.get()) l->SetText("[b]" + Text(oneStick ? "tutoattackleft" : "tutoattack"));
+        if (UiLabel* l = attackText.get())
+            l->SetText("[b]" + Text(oneStick ? "tutoattackleft" : "tutoattack"));
     }
     if (weaponUp) {
         Place(wh->hdme.get(), RectOf(ctl->dropButton()), false, {300, 200});

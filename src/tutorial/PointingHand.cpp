@@ -79,7 +79,8 @@ void TapBurst::Paint(const ui::Paint& p) {
     const Vec2 c = p.rect.center();
     const float out = Ease::Apply(Ease::Kind::OutQuad, t);
     const float fade = 1 - t;
-    p.StrokeCircle(c, 20 + reach * 0.8f * out, 8 * fade + 1, Color(color.r, color.g, color.b, color.a * fade));
+    p.StrokeCircle(c, 20 + reach * 0.8f * out, 8 * fade + 1,
+                   Color(color.r, color.g, color.b, color.a * fade));
     const int n = sparks > 0 ? sparks : 1;
     for (int i = 0; i < n; ++i) {
         const float ang = 2 * kPi * static_cast<float>(i) / static_cast<float>(n) + 0.3f;

@@ -132,7 +132,8 @@ bool TutorialMenuOverlay::PlaceHole() {
                            {{h.x - r, -half.y}, {h.x + r, h.y - r}}};
     for (size_t i = 0; i < masks.size() && i < 4; ++i)
         if (UiRect* m = masks[i].get()) {
-            const Vec2 lo = bands[i].lo, hi = Vec2{std::max(bands[i].hi.x, lo.x), std::max(bands[i].hi.y, lo.y)};
+            const Vec2 lo = bands[i].lo,
+                       hi = Vec2{std::max(bands[i].hi.x, lo.x), std::max(bands[i].hi.y, lo.y)};
             m->SetAnchor(Anchor::Center);
             m->anchoredPosition = (lo + hi) * 0.5f;
             m->sizeDelta = hi - lo;
@@ -217,7 +218,8 @@ TutorialMenuOverlay* BuildTutorialMenu(GameObject* canvas, MenuUI& menu) {
     overlay->menu = &menu;
     overlay->focus = button->GetComponent<UiRect>();
     overlay->scrview = menu.worldScrollView;
-    if (UiRect* panel = menu.menuPanel.get()) CollectAround(panel->gameObject(), button->gameObject(), overlay->tutWidget);
+    if (UiRect* panel = menu.menuPanel.get())
+        CollectAround(panel->gameObject(), button->gameObject(), overlay->tutWidget);
     auto* veil = top->gameObject()->AddComponent<TutorialSpotlight>();
     veil->overlay = overlay;
 

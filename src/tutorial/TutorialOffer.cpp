@@ -125,13 +125,15 @@ TutorialOffer* BuildTutorialOffer(GameObject* canvas) {
 
     ButtonStyle ps = ButtonStyle::Primary();
     ps.textSize = 52;
-    UiButton* play = AddButton(card, "Play", Anchor::Bottom, {140, 60}, {460, 140}, "[b]" + Text("playtutorial"), ps);
+    UiButton* play =
+        AddButton(card, "Play", Anchor::Bottom, {140, 60}, {460, 140}, "[b]" + Text("playtutorial"), ps);
     play->traceName = "tutorial.offer.play";
     UiScaleTween* beat = AddScaleTween(play, {1, 1}, {1.05f, 1.05f}, 0.6f, Ease::Kind::InOutQuad);
     beat->loop = beat->pingPong = beat->playOnStart = true;
     ButtonStyle ls = ButtonStyle::Secondary();
     ls.textSize = 46;
-    UiButton* later = AddButton(card, "Later", Anchor::Bottom, {-310, 60}, {360, 120}, "[b]" + Text("later"), ls);
+    UiButton* later =
+        AddButton(card, "Later", Anchor::Bottom, {-310, 60}, {360, 120}, "[b]" + Text("later"), ls);
     later->traceName = "tutorial.offer.skip";
     offer->playButton = play;
     offer->skipButton = later;

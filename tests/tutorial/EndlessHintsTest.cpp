@@ -4,8 +4,8 @@
 #include "fighter/Stickman.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
-#include "match/MatchHud.h"
 #include "match/IngameUIController.h"
+#include "match/MatchHud.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiCanvas.h"
 #include "progress/GameConfig.h"
@@ -173,7 +173,8 @@ TEST_F(EndlessHintsTest, TheHintsKeepClearOfTheBarsThePauseButtonTheBoostersAndT
     const Size sizes[] = {{1280, 720}, {1024, 768}, {2520, 1080}};
     for (int style : {0, 1}) {
         for (const Size& sz : sizes) {
-            SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + " style " + std::to_string(style));
+            SCOPED_TRACE(std::to_string(sz.w) + "x" + std::to_string(sz.h) + " style " +
+                         std::to_string(style));
             store().SetInt("chektutoEndLess", 0);
             store().SetInt("chektutonemvukhiEndLess", 0);
             GameConfig::SetControl(style);
