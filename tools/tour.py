@@ -128,6 +128,17 @@ class Game:
                          timeout, since)
         return e
 
+    def last_ui_index(self):
+        with self.cond:
+            for i in range(len(self.events) - 1, -1, -1):
+                if self.events[i]["event"] == "ui":
+                    return i
+        return 0
+
+    def is_top(self, top, timeout=20):
+        """Waits until the top layer, as last reported, is `top`."""
+        return self.wait_top(top, timeout, self.last_ui_index())
+
     def button(self, name, timeout=20):
         """The named element of the top layer once it is on screen, enabled and reachable."""
         deadline = time.time() + timeout
@@ -145,16 +156,19 @@ class Game:
     def tap(self, name, timeout=20):
         b = self.button(name, timeout)
         x, y = b["x"] + b["w"] // 2, b["y"] + b["h"] // 2
+        # What the tap causes comes after this mark.
+        m = self.mark()
         self.xdo("mousemove", "--window", self.window, str(x), str(y))
         time.sleep(0.05)
         self.xdo("click", "--window", self.window, "1")
         print(f"  tap {name} at ({x}, {y}) on {self.top()}", flush=True)
-        return self.mark()
+        return m
 
     def key(self, name):
+        m = self.mark()
         self.xdo("key", "--window", self.window, name)
         print(f"  key {name} on {self.top()}", flush=True)
-        return self.mark()
+        return m
 
     def screenshot(self, name):
         if shutil.which("import"):
@@ -209,7 +223,7 @@ def start_match(g, since):
 def tour_campaign(g):
     """Home -> campaign -> fighter select -> match -> win -> result -> next level -> pause -> world menu."""
     g.wait_scene("Home")
-    g.wait_top("Home")
+    g.wait_top({"Home", "tutorial.offer"})
     dismiss_tutorial_offer(g)
     m = g.tap("campaign")
     g.wait_scene("SelectPlayer", since=m)
@@ -219,7 +233,7 @@ def tour_campaign(g):
     start_match(g, m)
     # The fighter plays itself; a lost match is played again so the tour reaches a win.
     for attempt in range(4):
-        i, result = g.wait("the match result", lambda e: e["event"] == "result_panel", 180, g.mark() - 1)
+        i, result = g.wait("the match result", lambda e: e["event"] == "result_panel", 180, m)
         g.wait_top("result", 30, i)
         if result.get("win"):
             break
@@ -250,7 +264,28 @@ def dismiss_tutorial_offer(g):
     time.sleep(1.5)
     if g.top() == "tutorial.offer":
         g.tap("tutorial.offer.skip")
-        g.wait_top("Home", 10, g.mark() - 1)
+        g.is_top("Home")
+
+
+def clear_menu(g):
+    """Closes what the world menu opens by itself at a visit: the daily reward, the hero offer, and
+    the overlay that points a new player at the tutorial."""
+    time.sleep(1.0)
+    for _ in range(6):
+        u = g.last_ui()
+        names = {b["name"] for b in u["buttons"]} if u else set()
+        if g.top() == "daily":
+            close_top(g, "daily", "daily.close")
+        elif g.top() == "offer":
+            close_top(g, "offer", "offer.close")
+        elif "tutorial.menu.later" in names:
+            m = g.tap("tutorial.menu.later")
+            g.wait("the tutorial overlay to go", lambda e: e["event"] == "ui" and not any(
+                b["name"] == "tutorial.menu.later" for b in e["buttons"]), 20, m)
+        else:
+            break
+        time.sleep(0.5)
+    g.is_top("menu")
 
 
 def close_top(g, expected_top, button):
@@ -265,29 +300,9 @@ def tour_meta(g):
     dismiss_tutorial_offer(g)
     m = g.tap("worlds")
     g.wait_scene("menu", since=m)
-    u = g.wait_top({"menu", "daily", "offer"}, since=m)
-    # Whatever the menu opens by itself at the first visit is closed first.
-    for _ in range(3):
-        if g.top() == "daily":
-            close_top(g, "daily", "daily.close")
-        elif g.top() == "offer":
-            close_top(g, "offer", "offer.close")
-        else:
-            break
-    g.wait_top("menu", 20, g.mark() - 1)
+    g.wait_top({"menu", "daily", "offer"}, since=m)
+    clear_menu(g)
     g.screenshot("menu")
-
-    # The lucky spin: its free spin pays what the wheel shows.
-    m = g.tap("menu.spin")
-    g.wait_top("spin", since=m)
-    before = g.coins()
-    m = g.tap("spin.free")
-    i, prize = g.wait("the spin's prize", lambda e: e["event"] == "spinReward", 30, m)
-    time.sleep(0.5)
-    expect(g.coins() - before == prize.get("coins", 0),
-           f"the spin paid what it showed ({prize.get('prize')}: {g.coins() - before} coins)")
-    g.screenshot("spin")
-    close_top(g, "spin", "spin.close")
 
     # The daily reward: collect pays the day's amount.
     m = g.tap("menu.daily")
@@ -331,9 +346,22 @@ def tour_meta(g):
     else:
         g.wait_scene("menu", 10, m)
     g.wait_top({"menu", "daily", "offer"}, 20, m)
-    for _ in range(3):
-        if g.top() in ("daily", "offer"):
-            close_top(g, g.top(), g.top() + ".close")
+    clear_menu(g)
+
+    # The lucky spin: its free spin pays what the wheel shows.
+    m = g.tap("menu.spin")
+    g.wait_top("spin", since=m)
+    # The first free spin comes 300 s of game time after launch (more in real time on a slow machine).
+    g.button("spin.free", timeout=1000)
+    before = g.coins()
+    m = g.tap("spin.free")
+    i, prize = g.wait("the spin's prize", lambda e: e["event"] == "spinReward", 30, m)
+    time.sleep(0.5)
+    expect(g.coins() - before == prize.get("coins", 0),
+           f"the spin paid what it showed ({prize.get('prize')}: {g.coins() - before} coins)")
+    g.screenshot("spin")
+    close_top(g, "spin", "spin.close")
+
     m = g.tap("menu.home")
     g.wait_scene("Home", 30, m)
     g.wait_top("Home", 20, m)
