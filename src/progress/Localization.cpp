@@ -330,7 +330,7 @@ namespace {
 const char* const kKeys[] = {
     // home screen and settings
     "endless", "highscorez", "selectlevel", "shopbtmenu", "settingmenu", "sound", "music", "language",
-    "followsetting", "dailyreward", "claim", "x4reward",
+    "followsetting", "dailyreward", "claim", "x4reward", "worldmenu",
     // world and level menu, lucky spin, daily screens
     "continue", "exit", "collect", "options", "particles", "control", "on", "off", "select", "selectworld",
     "back", "dailymission", "freespinin", "spinfreenow", "help", "playtutorial", "lbspindesc", "lbspinow",
@@ -632,7 +632,7 @@ const MultiLanguage::Entry kIngame[] = {{"lbtolevelpre", "tolevel", B},
                                         {"nothanksendless", "nothank"},
                                         {"storymode1", "selectlevel"},
                                         {"modeEndless", "endless"},
-                                        {"txttutoAttack", "tutoAttack"}};
+                                        {"txttutoAttack", "tutoattack"}};
 }  // namespace
 
 std::span<const MultiLanguage::Entry> MenuNewMultiLanguage::Table() const {
