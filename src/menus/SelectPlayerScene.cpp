@@ -13,6 +13,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "shop/ShopHeroesUI.h"
 
 namespace rb {
 
@@ -73,15 +74,16 @@ class WeaponGlyph : public UiGraphic {
     }
 };
 
-// A hero's round portrait: head and shoulders in its colours.
+// A hero's round portrait: a plate and ring in its colours, with the hero's figure breathing on it
+// as a bust.
 class HeroBadge : public UiGraphic {
   public:
     int hero = -1;
+    Ref<HeroFigure> figure;
+    void Update() override {
+        if (HeroFigure* f = figure.get()) f->hero = hero;
+    }
     void Paint(const ui::Paint& p) override {
-        static const Color body[] = {{0.87f, 0.22f, 0.22f, 1}, {0.75f, 0.18f, 0.0f, 1},
-                                     {0.36f, 0.63f, 0.1f, 1},  {0.65f, 0.13f, 0.13f, 1},
-                                     {0.05f, 0.44f, 0.35f, 1}, {0.16f, 0.29f, 0.53f, 1},
-                                     {0.83f, 0.83f, 0.83f, 1}, {0.35f, 0.04f, 0.37f, 1}};
         static const Color trim[] = {{1, 1, 1, 1},
                                      {0.06f, 0.26f, 0.44f, 1},
                                      {0.3f, 0.5f, 0.1f, 1},
@@ -90,17 +92,12 @@ class HeroBadge : public UiGraphic {
                                      {0.36f, 0.45f, 0.62f, 1},
                                      {0.8f, 0.49f, 0.39f, 1},
                                      {0.59f, 0.27f, 0.58f, 1}};
-        Color b = hero >= 0 && hero < 8 ? body[hero] : Color(0.59f, 0.69f, 0.59f, 1);
         Color t = hero >= 0 && hero < 8 ? trim[hero] : Color(0.45f, 0.55f, 0.45f, 1);
         Rect r = p.rect;
         float s = std::min(r.width(), r.height()) * 0.5f;
         Vec2 c = r.center();
         p.FillCircle(c, s, Color(0.08f, 0.1f, 0.2f, 0.9f));
         p.StrokeCircle(c, s - 3, 6, t);
-        p.Capsule({c.x - s * 0.45f, c.y - s * 0.55f}, {c.x + s * 0.45f, c.y - s * 0.55f}, s * 0.45f, b);
-        p.FillCircle({c.x, c.y + s * 0.18f}, s * 0.4f, b);
-        p.FillCircle({c.x - s * 0.14f, c.y + s * 0.24f}, s * 0.07f, Color::White());
-        p.FillCircle({c.x + s * 0.14f, c.y + s * 0.24f}, s * 0.07f, Color::White());
     }
 };
 
@@ -235,6 +232,9 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     // Choosers: hero on the left, weapon on the right.
     Chooser hero = AddChooser(canvas, "HeroChooser", Anchor::BottomLeft, {70, 40}, Icon::Star);
     auto* badge = hero.picture->gameObject()->AddComponent<HeroBadge>();
+    UiRect* bust = AddRect(hero.picture, "Figure", Anchor::Stretch, {}, {-24, -24});
+    badge->figure = bust->gameObject()->AddComponent<HeroFigure>();
+    badge->figure->headOnly = true;
     Chooser weapon = AddChooser(canvas, "WeaponChooser", Anchor::BottomRight, {-70, 40}, Icon::Sword);
     auto* glyph = weapon.picture->gameObject()->AddComponent<WeaponGlyph>();
     Ref<ShopPlayer> ref = sp;

@@ -8,6 +8,7 @@
 #include "menus/HeroFigureArt.h"
 #include "menus/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
+#include "menus/SelectPlayerFixture.h"
 #include "platform/anim/UiSkeleton.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -268,4 +269,28 @@ TEST_F(MenuFigureShopTest, OpenShopShowsTheHeroesPage) {
     Frames(90);
     EXPECT_TRUE(window().isOpen());
     EXPECT_EQ(window().scrView->centerIndex(), ShopAllUI::kHeroPage);
+}
+
+// ---- the fighter select's portrait ----
+
+class FighterSelectFigureTest : public rb::test::SelectPlayerTest {};
+
+TEST_F(FighterSelectFigureTest, ThePortraitIsTheChosenHerosBustMovingThroughItsIdle) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    HeroFigure* bust = engine->scene().FindObjectOfType<HeroFigure>();
+    ASSERT_NE(bust, nullptr);
+    Wait(0.6);
+    for (int hero : {0, 1}) {
+        SCOPED_TRACE(hero);
+        sp->SelectSkill(1);
+        ASSERT_EQ(ShopPlayer::idskill, hero);
+        Wait(0.6);
+        EXPECT_EQ(bust->data(), figures::FigureData(figures::FigureKey(hero)));
+        EXPECT_TRUE(bust->headOnly);
+        const auto* idle = bust->state().Current(0);
+        ASSERT_NE(idle, nullptr);
+        EXPECT_EQ(idle->clip, 0);
+        EXPECT_GT(idle->time, 0.5f) << "it keeps moving";
+    }
 }
