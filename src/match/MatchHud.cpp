@@ -4,6 +4,7 @@
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
+#include "match/PanelContinueEndless.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiWindow.h"
@@ -462,7 +463,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     OnUi(rnow, ui, &IngameUIController::Rate);
 
     // ---- on top of everything: the endless best, the countdown and the centre message ----
-    UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -190}, {520, 60});
+    UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -272}, {520, 60});
     hud->endlessBest = best;
     ui->highScoreEndlessShow = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
     ui->mauhighScoreEndless = kGoldText;
@@ -477,6 +478,9 @@ MatchHud* BuildMatchHud(Scene& scene) {
         AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
     hud->centre =
         AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
+
+    // ---- the endless continue offer, over the frozen arena and its labels ----
+    BuildContinueOffer(canvas);
 
     for (UiRect* r : {pre, pause, post, rate}) r->gameObject()->SetActive(false);
     return hud;

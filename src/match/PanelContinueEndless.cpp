@@ -11,6 +11,8 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 
@@ -67,11 +69,14 @@ Routine PanelContinueEndless::ShowAfterFall() {
     Stickman* fallen = s.get();
     kill_ = MatchText("killz") + std::to_string(fallen ? fallen->killCount : 0);
     GameData* gd = GameData::instance();
-    best = "Best: " + std::to_string(gd ? gd->EndlessBest() : 0);
+    best = MatchText("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0);
     int coins = gd ? gd->Coin() : 0;
     btVideo = coins < RespawnPrice;
     btCoin = !btVideo;
     if (GameplayController* gc = GameplayController::instance()) gc->chekPanelContin = false;
+    trace::Emit(
+        "continue_panel",
+        {{"price", RespawnPrice}, {"coins", coins}, {"coinButton", btCoin}, {"videoButton", btVideo}});
 }
 
 void PanelContinueEndless::FixedUpdate() {
@@ -169,6 +174,140 @@ void PanelContinueEndless::HidePanel(bool count) {
 void PanelContinueEndless::ForceHide() {
     NoThanks();
     lbTime = "00:00";
+}
+
+// ---- the card ----
+
+using namespace ui;
+
+PanelContinueEndless* ContinueOfferView::Offer() {
+    GameplayController* gc = GameplayController::instance();
+    return gc ? gc->pcontinue.get() : nullptr;
+}
+
+namespace {
+void SetShown(const Component* c, bool on) {
+    if (c && c->gameObject()->activeSelf() != on) c->gameObject()->SetActive(on);
+}
+
+LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
+    LabelStyle s = LabelStyle::Hud(size);
+    s.color = c;
+    s.align = align;
+    return s;
+}
+
+template <class Fn>
+void OnOffer(UiButton* b, Fn fn) {
+    b->onClick.Add([fn] {
+        if (PanelContinueEndless* o = ContinueOfferView::Offer()) fn(*o);
+    });
+}
+}  // namespace
+
+void ContinueOfferView::Update() {
+    PanelContinueEndless* o = Offer();
+    const bool on = o && o->panel;
+    SetShown(panel.get(), on);
+    if (!on) {
+        shown_ = false;
+        return;
+    }
+    if (!shown_) {
+        shown_ = true;
+        lastNumber_.clear();
+        if (UiScaleTween* t = cardIn.get()) t->PlayForward();
+    }
+    if (UiFillBar* r = ring.get()) r->SetFill(o->vongShow);
+    if (number && o->lbTime != lastNumber_) {
+        lastNumber_ = o->lbTime;
+        number->SetText("[b]" + o->lbTime);
+        if (UiScaleTween* t = numberBeat.get()) t->PlayForward();
+    }
+    if (kills) kills->SetText("[b]" + o->kill_);
+    if (best) best->SetText(o->best);
+    if (price) price->SetText("[b]" + std::to_string(o->RespawnPrice));
+    SetShown(coins.get(), o->btCoin);
+    SetShown(video.get(), o->btVideo);
+    SetShown(decline.get(), o->btnoThank);
+    // One video at a time: the button rests while one plays.
+    if (UiButton* v = video.get()) v->interactable = !o->watchingVideo;
+}
+
+ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
+    // The view stays active to open the panel when an offer comes.
+    UiRect* holder = AddStretch(canvas, "ContinueOffer");
+    auto* view = holder->gameObject()->AddComponent<ContinueOfferView>();
+    UiRect* panel = AddStretch(holder, "Panel");
+    view->panel = panel;
+    AddImage(panel, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -30}, {1000, 860}, ImageStyle::Card());
+    view->card = card->GetComponent<UiRect>();
+    view->cardIn = AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
+
+    ImageStyle ribbon = ImageStyle::Chip(theme::Red);
+    ribbon.cornerRadius = 34;
+    ribbon.bevel = 8;
+    ribbon.gloss = 0.6f;
+    ribbon.shadowColor = theme::Shadow;
+    UiImage* title = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {800, 130}, ribbon);
+    AddLabel(title, "Title", Anchor::Stretch, {}, {-40, 0}, "[b]" + IngameText("continuedieendless"),
+             LabelStyle::Title(58));
+
+    // The countdown: a number in a ring that empties, green to red.
+    UiImage* dial = AddImage(card, "Dial", Anchor::Top, {0, -120}, {280, 280},
+                             {.color = theme::PanelLight, .shape = UiImage::Shape::Circle});
+    FillBarStyle rs = FillBarStyle::Ring(theme::Green);
+    rs.lowColor = theme::Red;
+    rs.midColor = theme::Gold;
+    rs.ringWidth = 22;
+    view->ring = AddFillBar(dial, "Ring", Anchor::Center, {}, {280, 280}, rs);
+    view->number = AddLabel(dial, "Number", Anchor::Center, {0, 4}, {220, 180}, "", LabelStyle::Title(150));
+    view->numberBeat = AddScaleTween(view->number.get(), {1.35f, 1.35f}, {1, 1}, 0.3f, Ease::Kind::OutBack);
+
+    view->kills = AddLabel(card, "Kills", Anchor::Top, {0, -425}, {800, 64}, "", Caption(50));
+    view->best =
+        AddLabel(card, "Best", Anchor::Top, {0, -492}, {800, 56}, "", Caption(42, Color(1, 0.83f, 0.3f, 1)));
+
+    // Pay to go on: the caption, a coin and the price.
+    UiButton* coins =
+        AddButton(card, "Coins", Anchor::Bottom, {0, 160}, {600, 130}, "", ButtonStyle::Primary());
+    coins->traceName = "continue.coins";
+    AddLabel(coins, "Caption", Anchor::Left, {44, 0}, {300, 100}, "[b]" + Txtshow(IngameText("continue")),
+             Caption(50, theme::Text, TextAlign::Left));
+    AddIcon(coins, "Coin", Anchor::Left, {350, 0}, {76, 76}, Icon::Coin, theme::Gold);
+    view->price = AddLabel(coins, "Price", Anchor::Left, {436, 0}, {150, 100}, "",
+                           Caption(54, theme::Text, TextAlign::Left));
+    OnOffer(coins, [](PanelContinueEndless& o) { o.RespawnWithCoin(); });
+    view->coins = coins;
+
+    // Or watch a video.
+    UiButton* video =
+        AddButton(card, "Video", Anchor::Bottom, {0, 160}, {600, 130}, "", ButtonStyle::Warning());
+    video->traceName = "continue.video";
+    AddIcon(video, "Glyph", Anchor::Left, {50, 0}, {88, 88}, Icon::Video, theme::Text);
+    AddLabel(video, "Caption", Anchor::Left, {160, 0}, {400, 100}, "[b]" + Txtshow(IngameText("continue")),
+             Caption(50, theme::Text, TextAlign::Left));
+    OnOffer(video, [](PanelContinueEndless& o) { o.RespawnWithVideo(); });
+    view->video = video;
+
+    // Or let the run end; it comes once the offer has run a little.
+    ButtonStyle ds = ButtonStyle::Danger();
+    ds.textSize = 42;
+    UiButton* decline = AddButton(card, "Decline", Anchor::Bottom, {0, 40}, {400, 96},
+                                  "[b]" + Txtshow(IngameText("nothank")), ds);
+    decline->traceName = "continue.decline";
+    OnOffer(decline, [](PanelContinueEndless& o) { o.NoThanks(); });
+    view->decline = decline;
+
+    // The top layer while it shows; back declines once declining is offered.
+    auto* window = panel->gameObject()->AddComponent<UiWindow>();
+    window->name = "continue";
+    window->backButton = decline;
+
+    for (UiButton* b : {coins, video, decline}) b->gameObject()->SetActive(false);
+    panel->gameObject()->SetActive(false);
+    return view;
 }
 
 }  // namespace rb

@@ -10,6 +10,12 @@
 namespace rb {
 
 class Stickman;
+class UiRect;
+class UiLabel;
+class UiButton;
+class UiFillBar;
+class UiScaleTween;
+class GameObject;
 
 // Plays a rewarded video. Returns false when none can be shown now; otherwise calls done once, on
 // the main thread, with true when the video rewarded and false when it closed without a reward.
@@ -58,5 +64,28 @@ class PanelContinueEndless : public Component {
     bool open_ = false;  // from ShowPanel until the offer is answered
     double videoStartedAt_ = 0;
 };
+
+// The offer's card over the frozen arena: the countdown (a number in a shrinking ring), the score,
+// and the ways on: pay coins, watch a video, or decline. Drawn from the match's offer every frame;
+// its buttons call the offer's operations.
+class ContinueOfferView : public Component {
+  public:
+    Ref<UiRect> panel, card;
+    Ref<UiFillBar> ring;
+    Ref<UiLabel> number, kills, best, price;
+    Ref<UiButton> coins, video, decline;
+    Ref<UiScaleTween> cardIn, numberBeat;
+
+    void Update() override;
+    // The match's offer, or none.
+    static PanelContinueEndless* Offer();
+
+  private:
+    bool shown_ = false;
+    std::string lastNumber_;
+};
+
+// Builds the card on a match screen canvas, hidden until an offer opens.
+ContinueOfferView* BuildContinueOffer(GameObject* canvas);
 
 }  // namespace rb

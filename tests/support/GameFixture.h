@@ -32,6 +32,8 @@ public:
         Paths::contentDir = std::string(RAGBRAWL_SOURCE_DIR) + "/content";
         trace::SetSink([this](const nlohmann::json& j) { events.push_back(j); });
         ShopPlayer::Reset();  // the route between scenes is static: one test's choice must not leak
+        // Finished matches count toward the hero offer for the whole run: each test starts afresh.
+        GameplayController::looseCount = 0;
         engine = std::make_unique<Engine>();
         engine->random().Seed(1);
         game::RegisterComponentTypes();

@@ -1,0 +1,258 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "match/GameplayController.h"
+#include "match/IngameUIController.h"
+#include "match/PanelContinueEndless.h"
+#include "menus/ShopPlayer.h"
+#include "platform/services/AdsSimulated.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiFillBar.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiReport.h"
+#include "platform/ui/UiWindow.h"
+#include "progress/GameConfig.h"
+#include "progress/GameData.h"
+#include "shop/Bridge.h"
+#include "support/GameFixture.h"
+
+using namespace rb;
+using Answer = SimulatedAdService::AutoAnswer;
+
+namespace {
+
+// An endless run whose player is knocked out by the test, with its own simulated ad service and
+// the rewarded video wired to the continue offer as the game wires it. Bot brains are off. The
+// count of matches before a rating request lives for the whole run, so it starts afresh.
+class ContinueOfferTest : public test::GameTest {
+  public:
+    std::shared_ptr<SimulatedAdService> sim;
+    GameplayController* gc = nullptr;
+    GameData* gd = nullptr;
+    PanelContinueEndless* offer = nullptr;
+    ContinueOfferView* view = nullptr;
+    int savedPlays = 0;
+
+    void SetUp() override {
+        savedPlays = IngameUIController::playcount;
+        IngameUIController::playcount = 0;
+        GameTest::SetUp();
+        sim = std::make_shared<SimulatedAdService>();
+        ads::UseService(sim);
+        auto* cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
+        cfg->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
+        gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
+        GameConfig::SetUsingHero(-1);
+        PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
+            Bridge* b = Bridge::instance();
+            if (!b || !b->IsRewardedVideoAvailable()) return false;
+            b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
+            return true;
+        };
+    }
+    void TearDown() override {
+        PanelContinueEndless::rewardedVideo = nullptr;
+        GameTest::TearDown();
+        ads::UseService(nullptr);
+        sim.reset();
+        IngameUIController::playcount = savedPlays;
+    }
+    void Step() {
+        engine->Frame(1.0f / 60);
+        ASSERT_TRUE(sim->WaitForIdle());
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Step();
+    }
+    // The run under way (it starts by itself; the countdown ends), then the lethal hit.
+    void KnockOut(int coins) {
+        gd->SetCoin(coins);
+        LoadGameplay();
+        gc = GameplayController::instance();
+        ASSERT_NE(gc, nullptr);
+        gc->enableAI = false;
+        for (auto& p : gc->players)
+            if (p && p->isBot && p->sAI) p->sAI->SetEnabled(false);
+        Run(1.7 + 3.1);
+        offer = gc->pcontinue.get();
+        view = scene().FindObjectOfType<ContinueOfferView>();
+        ASSERT_TRUE(offer && view);
+        Stickman* p = gc->controlStickman.get();
+        ASSERT_NE(p, nullptr);
+        p->shieldUp = 0;
+        p->TakeDamage(nullptr, 9999, nullptr);
+        ASSERT_TRUE(offer->open());
+    }
+    std::string TopName() {
+        UiWindow* w = ui::TopWindow();
+        return w ? w->name : "";
+    }
+    // The element as the player finds it on the top layer: shown, enabled and not covered.
+    bool Offered(const std::string& name) {
+        ui::Report r = ui::Snapshot();
+        const ui::ReportedElement* e = r.Find(name);
+        return e && e->enabled && e->reachable;
+    }
+    void Press(const std::string& name) {
+        ui::Report r = ui::Snapshot();
+        const ui::ReportedElement* e = r.Find(name);
+        ASSERT_TRUE(e && e->enabled && e->reachable) << name << " is not offered on " << r.top;
+        auto* b = dynamic_cast<UiButton*>(e->handler->handlerComponent());
+        ASSERT_NE(b, nullptr);
+        b->Click();
+    }
+    std::string Number() { return view->number ? view->number->text : ""; }
+};
+
+struct PriceCase {
+    const char* name;
+    int coins;
+    bool coinButton;
+};
+
+const PriceCase kPriceCases[] = {
+    {"ShortOfTheTwoHundred", 199, false},
+    {"EnoughToPay", 200, true},
+};
+
+class ContinuePriceTest : public ContinueOfferTest, public ::testing::WithParamInterface<PriceCase> {};
+
+TEST_P(ContinuePriceTest, TheCardCountsDownOverTheFrozenArenaWithOneWayToPay) {
+    const PriceCase& c = GetParam();
+    KnockOut(c.coins);
+    Run(1.9);  // the fall plays out first
+    EXPECT_NE(TopName(), "continue");
+    Run(0.2);
+    ASSERT_EQ(TopName(), "continue");
+    EXPECT_EQ(Offered("continue.coins"), c.coinButton);
+    EXPECT_EQ(Offered("continue.video"), !c.coinButton);
+    EXPECT_FALSE(Offered("continue.decline"));  // not in the first two seconds
+    EXPECT_EQ(Number(), "[b]5");
+    EXPECT_NEAR(view->ring->fill(), 1.0f, 0.03f);
+    if (c.coinButton) EXPECT_EQ(view->price->text, "[b]200");
+    Run(2.1);
+    EXPECT_TRUE(Offered("continue.decline"));
+    EXPECT_EQ(Number(), "[b]3");
+    EXPECT_NEAR(view->ring->fill(), 0.56f, 0.04f);
+    // Untouched, the offer runs out and the run ends.
+    Run(3.1);
+    EXPECT_NE(TopName(), "continue");
+    EXPECT_EQ(Events("continue_declined").size(), 1u);
+    EXPECT_EQ(gd->Coin(), c.coins);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContinuePriceTest, ::testing::ValuesIn(kPriceCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContinueOfferTest, PayingBringsANewFighterAndTheCardGoes) {
+    KnockOut(1000);
+    Run(2.1);
+    Stickman* fallen = gc->controlStickman.get();
+    Press("continue.coins");
+    EXPECT_EQ(gd->Coin(), 800);
+    Step();
+    EXPECT_NE(TopName(), "continue");
+    Run(1);
+    ASSERT_TRUE(gc->controlStickman);
+    EXPECT_NE(gc->controlStickman.get(), fallen);
+    EXPECT_TRUE(gc->controlStickman->isAlive());
+    EXPECT_EQ(offer->respawns, 1);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+}
+
+struct VideoCase {
+    const char* name;
+    Answer answer;
+    bool continues;
+};
+
+const VideoCase kVideoCases[] = {
+    {"WatchedToTheEnd", Answer::WatchToEnd, true},
+    {"ClosedEarly", Answer::CloseEarly, false},
+};
+
+class ContinueVideoTest : public ContinueOfferTest, public ::testing::WithParamInterface<VideoCase> {};
+
+TEST_P(ContinueVideoTest, OnlyAWatchedVideoContinuesTheRun) {
+    const VideoCase& c = GetParam();
+    KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey, static_cast<int>(c.answer));
+    KnockOut(0);
+    Run(2.5);
+    Press("continue.video");
+    Run(0.5);
+    EXPECT_EQ(offer->respawns, c.continues ? 1 : 0);
+    if (c.continues) {
+        EXPECT_NE(TopName(), "continue");
+        EXPECT_EQ(Events("continue").size(), 1u);
+        EXPECT_EQ(Events("continue")[0]["with"], "video");
+    } else {
+        EXPECT_EQ(TopName(), "continue");
+        EXPECT_TRUE(Offered("continue.video"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, ContinueVideoTest, ::testing::ValuesIn(kVideoCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ContinueOfferTest, TheVideoButtonRestsWhileAVideoPlays) {
+    KnockOut(0);  // the placeholder waits for a player
+    Run(2.2);
+    Press("continue.video");
+    Run(0.5);
+    EXPECT_EQ(TopName(), "rewarded");
+    EXPECT_TRUE(offer->watchingVideo);
+    EXPECT_FALSE(view->video->interactable);
+    offer->RespawnWithVideo();  // a second press asks for nothing more
+    Run(0.2);
+    EXPECT_EQ(sim->shows(AdFormat::RewardedVideo), 1);
+}
+
+TEST_F(ContinueOfferTest, AVideoClosedEarlyLeavesTheCountdownWhereItWas) {
+    KnockOut(0);  // the placeholder waits for a player
+    Run(2.1);
+    ASSERT_EQ(Number(), "[b]5");
+    Press("continue.video");
+    Run(3);  // longer than the countdown had left before declining is offered
+    ASSERT_EQ(TopName(), "rewarded");
+    ui::Back();  // closed early: no reward
+    Run(0.2);
+    EXPECT_EQ(TopName(), "continue");
+    EXPECT_EQ(Number(), "[b]5");
+    EXPECT_FALSE(Offered("continue.decline"));
+    EXPECT_EQ(offer->respawns, 0);
+}
+
+TEST_F(ContinueOfferTest, BackDeclinesOnceDecliningIsOffered) {
+    KnockOut(0);
+    Run(2.2);
+    ASSERT_EQ(TopName(), "continue");
+    EXPECT_FALSE(ui::Back());  // the first two seconds must be answered on the card
+    EXPECT_TRUE(offer->open());
+    Run(2);
+    EXPECT_TRUE(ui::Back());
+    EXPECT_FALSE(offer->open());
+    EXPECT_EQ(Events("continue_declined").size(), 1u);
+}
+
+TEST_F(ContinueOfferTest, DecliningShowsTheGameOverWithCoinsForAVideo) {
+    KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey,
+                                     static_cast<int>(Answer::WatchToEnd));
+    KnockOut(0);
+    Run(4.2);
+    Press("continue.decline");
+    Run(2.1);
+    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(TopName(), "result");
+    IngameUIController* hud = IngameUIController::instance();
+    ASSERT_TRUE(hud && hud->endlessPostGame);
+    EXPECT_TRUE(hud->endlessPostGame->gameObject()->activeInHierarchy());
+    Press("result.video");
+    Run(0.3);
+    EXPECT_EQ(gd->Coin(), 50);
+    EXPECT_FALSE(Offered("result.video"));  // one reward per result
+}
+
+}  // namespace
