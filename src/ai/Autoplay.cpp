@@ -13,9 +13,44 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 
 namespace rb {
+
+namespace {
+
+// A button that turns a window down: its trace name ends in one of these.
+bool IsDeclineName(const std::string& name) {
+    for (const char* end : {".close", ".decline", ".later", ".back", ".no"}) {
+        const std::string e = end;
+        if (name.size() >= e.size() && name.compare(name.size() - e.size(), e.size(), e) == 0) return true;
+    }
+    return false;
+}
+
+UiButton* FindDecline(GameObject* o) {
+    if (!o->activeSelf() || o->destroyed()) return nullptr;
+    if (UiButton* b = o->GetComponent<UiButton>();
+        b && b->isActiveAndEnabled() && b->interactable && IsDeclineName(b->traceName))
+        return b;
+    for (GameObject* child : o->transform().children())
+        if (UiButton* b = FindDecline(child)) return b;
+    return nullptr;
+}
+
+}  // namespace
+
+bool AnswerWindow(UiWindow* w) {
+    if (!w) return false;
+    if (w->Back()) return true;
+    if (UiButton* b = FindDecline(w->gameObject())) {
+        b->Click();
+        return true;
+    }
+    return false;
+}
 
 namespace {
 
@@ -38,7 +73,11 @@ public:
     }
     void Update() override {
         GameplayController* gc = GameplayController::instance();
-        if (!gc || gc->State() != GAMEPLAY_STATE::PLAYING) return;
+        if (!gc || gc->State() != GAMEPLAY_STATE::PLAYING) {
+            window_.reset();
+            return;
+        }
+        CloseWindows();
         const double now = Time::time();
         for (auto& p : gc->players) {
             Stickman* s = p.get();
@@ -68,6 +107,30 @@ public:
     }
 
 private:
+    // A window that opens during the match (the free booster shop of a broken crate, the endless
+    // continue offer) waits for a player's answer and would hold the match to its cap. The
+    // autoplay lets it show a moment, then turns it down as a player who wants to fight on would.
+    void CloseWindows() {
+        UiWindow* w = ui::TopWindow();
+        if (!w) {
+            window_.reset();
+            return;
+        }
+        const double now = Time::unscaledTime();
+        if (window_.get() != w) {
+            window_ = w;
+            windowSince_ = now;
+            return;
+        }
+        if (now - windowSince_ < kWindowPatience) return;
+        if (!AnswerWindow(w)) return;  // nothing to press yet (a decline that comes later)
+        trace::Emit("autoplay_answer", {{"window", w->name}});
+        windowSince_ = now;  // it has a moment to close before the next try
+    }
+    static constexpr double kWindowPatience = 0.5;  // real seconds
+    Ref<UiWindow> window_;
+    double windowSince_ = 0;
+
     struct Still {
         Vec2 at{1e9f, 1e9f};
         double since = 0;

@@ -9,6 +9,7 @@ class Engine;
 class Scene;
 class Stickman;
 class StickmanAI;
+class UiWindow;
 struct AppOptions;
 
 // Gives the player's fighter a brain at the given difficulty that fights the nearest opponent;
@@ -19,6 +20,10 @@ StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty);
 // watcher records the coins at the start and warns about fighters that stop moving or leave the
 // numbers.
 void InstallAutoplay(Scene& scene, int difficulty);
+
+// Turns a window down: its back action, or else a shown button whose trace name ends in
+// ".close", ".decline", ".later", ".back" or ".no". False when it has nothing to press now.
+bool AnswerWindow(UiWindow* w);
 
 // The result once the match is decided, or "timeout" once the game time reaches maxSeconds;
 // null while the match goes on (or without autoplay). "seconds" is the match clock.

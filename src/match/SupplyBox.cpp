@@ -9,6 +9,7 @@
 #include "fighter/StickmanPart.h"
 #include "levels/MapPrefab.h"
 #include "match/GameplayController.h"
+#include "match/IngameUIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -210,6 +211,9 @@ bool SupplyBox::OpenFreeBoosterPanel(GameplayController& gc) {
     for (auto& p : gc.players)
         if (Stickman* s = p.get())
             if (StickmanMovement* m = s->movement.get()) m->Freeze();
+    // A sleeping-bot hint still counting would let the fighters go under the open shop. Closing
+    // the shop brings a new countdown, and its end lets them go.
+    if (IngameUIController* hud = IngameUIController::instance()) hud->CancelInvoke("DefreezeAndPlay");
     trace::Emit("freeBoosterShop");
     return true;
 }

@@ -7,6 +7,7 @@
 #include "fighter/StickmanMovement.h"
 #include "levels/MapPrefab.h"
 #include "match/GameplayController.h"
+#include "match/IngameUIController.h"
 #include "match/SupplyBox.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
@@ -144,6 +145,18 @@ TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryo
             EXPECT_TRUE(p->movement->freeze) << p->gameObject()->name;
         }
     EXPECT_FALSE(me()->HasWeapon());
+}
+
+TEST_F(SupplyBoxTest, TheSleepingBotHintDoesNotLetTheFightersGoUnderTheFreeShop) {
+    SupplyBox::showFreeBoosterShop = [] { return true; };
+    IngameUIController* hud = IngameUIController::instance();
+    ASSERT_TRUE(hud && hud->IsInvoking("DefreezeAndPlay"));  // the level's sleeping bot was hinted
+    EXPECT_TRUE(Beside(SUPPLY_TYPE::BOOSTER, 6)->Reward(me()));
+    engine->RunFor(2.5, 1 / 60.f);
+    for (auto& p : gc->players)
+        if (p) {
+            EXPECT_TRUE(p->movement->freeze) << p->gameObject()->name;
+        }
 }
 
 TEST_F(SupplyBoxTest, WithoutAFreeShopABoosterCrateGivesAWeaponAndTheMatchRunsOn) {

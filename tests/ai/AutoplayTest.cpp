@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "ai/Autoplay.h"
+#include "ai/StickmanAI.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanMovement.h"
+#include "match/GameplayController.h"
+#include "match/IngameUIController.h"
+#include "match/PanelContinueEndless.h"
+#include "match/SupplyBox.h"
+#include "platform/services/AdsSimulated.h"
+#include "platform/ui/UiBuild.h"
+#include "platform/ui/UiWindow.h"
+#include "progress/GameConfig.h"
+#include "shop/ShopAllUI.h"
+#include "support/GameFixture.h"
+
+using namespace rb;
+
+namespace {
+
+// ---- how a window is turned down ----
+
+struct AnswerCase {
+    const char* name;
+    bool back;               // the window has a back button
+    const char* buttonName;  // another button on it
+    bool buttonShown;
+    bool answered;
+    int backClicks, buttonClicks;
+};
+
+const AnswerCase kAnswerCases[] = {
+    {"ItsBackButton", true, "gift.claim", true, true, 1, 0},
+    {"ADecline", false, "continue.decline", true, true, 0, 1},
+    {"ALater", false, "offer.later", true, true, 0, 1},
+    {"ADeclineNotShownYet", false, "continue.decline", false, false, 0, 0},
+    {"NothingThatSaysNo", false, "offer.buy", true, false, 0, 0},
+};
+
+class AnswerWindowTest : public ::testing::TestWithParam<AnswerCase> {};
+
+TEST_P(AnswerWindowTest, TheBackActionOrElseAShownDecline) {
+    const AnswerCase& c = GetParam();
+    Engine engine;
+    engine.RegisterScene("Screen", [](Scene&) {});
+    engine.LoadScene("Screen");
+    engine.Frame(0);
+    GameObject* canvas = ui::CreateCanvas(engine.scene(), "UI");
+    UiRect* dialog = ui::AddStretch(canvas, "Dialog");
+    auto* window = dialog->gameObject()->AddComponent<UiWindow>();
+    window->name = "dialog";
+    int backClicks = 0, buttonClicks = 0;
+    if (c.back) {
+        UiButton* close = ui::AddButton(dialog, "Close", ui::Anchor::TopRight, {-40, -40}, {100, 100}, "");
+        close->traceName = "dialog.close";
+        close->onClick.Add([&backClicks] { ++backClicks; });
+        window->backButton = close;
+    }
+    UiButton* other = ui::AddButton(dialog, "Other", ui::Anchor::Center, {}, {300, 120}, "");
+    other->traceName = c.buttonName;
+    other->onClick.Add([&buttonClicks] { ++buttonClicks; });
+    other->gameObject()->SetActive(c.buttonShown);
+    EXPECT_EQ(AnswerWindow(window), c.answered);
+    EXPECT_EQ(backClicks, c.backClicks);
+    EXPECT_EQ(buttonClicks, c.buttonClicks);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AnswerWindowTest, ::testing::ValuesIn(kAnswerCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// ---- windows in an autoplayed match ----
+
+// A match whose player's fighter may get the autoplay brain; bot brains are off, so that only
+// what the test does decides anything.
+class AutoplayWindowTest : public test::GameTest {
+  public:
+    std::shared_ptr<SimulatedAdService> sim;
+    GameplayController* gc = nullptr;
+    int savedPlays = 0;
+
+    void SetUp() override {
+        savedPlays = IngameUIController::playcount;
+        IngameUIController::playcount = 0;
+        GameTest::SetUp();
+        sim = std::make_shared<SimulatedAdService>();
+        ads::UseService(sim);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        ads::UseService(nullptr);
+        sim.reset();
+        IngameUIController::playcount = savedPlays;
+    }
+    void Load(GAME_MODE mode, bool autoplay) {
+        auto* cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
+        cfg->SelectingMode = static_cast<int>(mode);
+        GameConfig::SetUsingHero(-1);
+        if (autoplay)
+            engine->onSceneLoaded = [](Scene& s) {
+                if (s.name() == "gameplay") InstallAutoplay(s, 3);
+            };
+        LoadGameplay();
+        gc = GameplayController::instance();
+        ASSERT_NE(gc, nullptr);
+        gc->enableAI = false;
+        for (auto& p : gc->players)
+            if (p && p->isBot && p->sAI) p->sAI->SetEnabled(false);
+    }
+    void Run(double seconds) {
+        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
+            engine->Frame(1.0f / 60);
+            ASSERT_TRUE(sim->WaitForIdle());
+        }
+    }
+    std::string TopName() {
+        UiWindow* w = ui::TopWindow();
+        return w ? w->name : "";
+    }
+};
+
+struct CrateCase {
+    const char* name;
+    bool autoplay;
+    bool closed;
+};
+
+const CrateCase kCrateCases[] = {
+    {"Autoplayed", true, true},
+    {"APlayerThinkingItOver", false, false},
+};
+
+class AutoplayCrateTest : public AutoplayWindowTest, public ::testing::WithParamInterface<CrateCase> {};
+
+// The free booster shop of a broken crate freezes the match until it is closed.
+TEST_P(AutoplayCrateTest, TheFreeBoosterShopOfABrokenCrateIsClosedAndTheFightGoesOn) {
+    const CrateCase& c = GetParam();
+    Load(GAME_MODE::NORMAL, c.autoplay);
+    gc->StartGame();
+    Run(3.2 + 2.2);  // the countdown and the sleeping-bot hint are over; the clock runs
+    ASSERT_GE(gc->gameTimeRun, 1);
+    Stickman* player = gc->controlStickman.get();
+    ASSERT_TRUE(player && player->movement);
+    SupplyBox* crate =
+        SupplyBox::DropOn(player->torso->transform().position() + Vec2{0, 3}, SUPPLY_TYPE::BOOSTER);
+    ASSERT_NE(crate, nullptr);
+    ASSERT_TRUE(crate->Reward(player));
+    Run(0.1);
+    ASSERT_EQ(TopName(), "shop");
+    EXPECT_TRUE(player->movement->freeze);
+    Run(10);
+    ShopAllUI* shop = ShopAllUI::instance();
+    ASSERT_NE(shop, nullptr);
+    EXPECT_EQ(shop->isOpen(), !c.closed);
+    EXPECT_EQ(Events("autoplay_answer").size(), c.closed ? 1u : 0u);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    // Closed, it brings a new countdown, after which the fighters move again.
+    EXPECT_EQ(player->movement->freeze, !c.closed);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, AutoplayCrateTest, ::testing::ValuesIn(kCrateCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(AutoplayWindowTest, AnAutoplayedEndlessRunTurnsDownTheContinueAndEnds) {
+    Load(GAME_MODE::ENDLESS, true);
+    Run(1.7 + 3.1);
+    Stickman* p = gc->controlStickman.get();
+    ASSERT_NE(p, nullptr);
+    p->shieldUp = 0;
+    p->TakeDamage(nullptr, 9999, nullptr);
+    Run(2.2);
+    EXPECT_EQ(TopName(), "continue");
+    EXPECT_TRUE(gc->pcontinue->open());  // nothing to turn it down with before declining is offered
+    Run(2.5);
+    EXPECT_FALSE(gc->pcontinue->open());
+    EXPECT_EQ(gc->pcontinue->respawns, 0);
+    Run(2.1);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_FALSE(gc->lastWin);
+}
+
+}  // namespace
