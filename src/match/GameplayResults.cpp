@@ -22,8 +22,57 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "shop/Bridge.h"
+#include "shop/ShopAllUI.h"
+#include "shop/ShopHeroesUI.h"
 
 namespace rb {
+
+namespace {
+// The match on its way out. While its interstitial shows, another press (next, restart, menu)
+// must not change the selection again or load a second scene.
+Ref<GameplayController> g_leaving;
+
+bool StartLeaving(GameplayController* gc) {
+    if (g_leaving.get() == gc) return false;
+    g_leaving = gc;
+    return true;
+}
+
+// A load asked for while a fade runs is dropped, and the match would never leave: it waits.
+Routine LoadWhenNoFade(std::string scene) {
+    co_await WaitUntil{[] { return !Engine::current().fading(); }};
+    Engine::current().LoadSceneWithFade(scene);
+}
+
+// The interstitial first; the scene changes once it has closed, or at once when none shows. A
+// match that is gone by then (another scene was loaded) loads nothing.
+void LoadAfterInterstitial(GameplayController* gc, std::string scene, bool fromPause) {
+    Ref<GameplayController> self = gc;
+    auto load = [self, scene = std::move(scene), fromPause] {
+        GameplayController* g = self.get();
+        if (!g) return;
+        // A paused match stays still under the ad and wakes only to leave.
+        if (fromPause || Time::timeScale() == 0) Time::SetTimeScale(1);
+        g->StartCoroutine(LoadWhenNoFade(scene));
+    };
+    if (Bridge* b = Bridge::instance())
+        b->ShowInterstitial(std::move(load));
+    else
+        load();
+}
+
+// Every few finished matches the hero offer opens over the result, whether or not it was due.
+void OpenForcedSaleOffer() {
+    ShopAllUI* shop = ShopAllUI::instance();
+    SaleOffUI* offer = shop ? shop->saleOffUI.get() : nullptr;
+    if (!offer) {
+        LogInfo("the hero offer is due, but this scene has no shop window");
+        return;
+    }
+    if (!offer->ShowPanel(true)) LogInfo("the hero offer is due, but there is nothing to offer now");
+}
+}  // namespace
 
 void GameplayController::SnapshotPlayer() {
     if (Stickman* p = controlStickman.get()) {
@@ -187,7 +236,7 @@ void GameplayController::PostGame(bool win) {
     looseCount += 1;
     if (looseCount >= numLooseCount) {
         looseCount = 0;
-        saleOffers += 1;  // the sale offer opens with the shop overlay
+        saleOffers += 1;  // the offer opens over the result (toPostGameState)
     }
     // 6.
     CancelInvoke("SpawnOneWeapon");
@@ -197,6 +246,8 @@ void GameplayController::PostGame(bool win) {
 void GameplayController::toPostGameState() {
     SetState(GAMEPLAY_STATE::POSTGAME);
     if (!lastWin && MatchMode() == GAME_MODE::NORMAL) CheckLooseToShowTryHero();
+    // After the state change: opened earlier, it would sit over a fight that is still moving.
+    if (saleOffers > 0) OpenForcedSaleOffer();
 }
 
 void GameplayController::CheckLooseToShowTryHero() {
@@ -290,7 +341,8 @@ void GameplayController::OnDoneTweenMap() {
 }
 
 void GameplayController::NextLevel() {
-    trace::Emit("interstitial");
+    if (!StartLeaving(this)) return;
+    trace::Emit("leave", {{"to", "next"}});
     samelevelloosecount = 3;
     sameLevel = false;
     GameConfig* cfg = GameConfig::instance();
@@ -303,27 +355,29 @@ void GameplayController::NextLevel() {
             cfg->SelectingLevel = 0;
         }
     }
-    if (Time::timeScale() == 0) Time::SetTimeScale(1);
-    Engine::current().LoadSceneWithFade("gameplay");
+    LoadAfterInterstitial(this, "gameplay", false);
 }
 
 void GameplayController::Restart() {
-    if (Time::timeScale() == 0) Time::SetTimeScale(1);
-    trace::Emit("interstitial");
-    Engine::current().LoadSceneWithFade("gameplay");
+    if (!StartLeaving(this)) return;
+    trace::Emit("leave", {{"to", "restart"}});
+    LoadAfterInterstitial(this, "gameplay", Time::timeScale() == 0);
 }
 
 void GameplayController::ToMenu() {
-    Time::SetTimeScale(1);
+    if (!StartLeaving(this)) return;
     if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = true;
-    Engine::current().LoadSceneWithFade(ShopPlayer::idmodel != 0 ? "Home" : "SelectLv");
-    trace::Emit("interstitial");
+    const char* scene = ShopPlayer::idmodel != 0 ? "Home" : "SelectLv";
+    trace::Emit("leave", {{"to", scene}});
+    LoadAfterInterstitial(this, scene, true);
 }
 
 void GameplayController::ToDirectMenu() {
+    if (!StartLeaving(this)) return;
     Time::SetTimeScale(1);
     if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = false;
-    Engine::current().LoadSceneWithFade("menu");
+    trace::Emit("leave", {{"to", "menu"}});
+    StartCoroutine(LoadWhenNoFade("menu"));
 }
 
 bool GameplayController::ShowContinuEndlessPanel(Stickman* s) {

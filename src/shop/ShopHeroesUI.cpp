@@ -341,6 +341,8 @@ void SaleOffUI::WriteCaptions() {
     SetText(lbHealthtitle, Text("healthlabel"));
     SetText(lbDamagetitle, Text("damagelabel"));
     SetText(lbLater, "[b]" + Text("later"));
+    SetText(lbTry, "[b]" + Text("tryfree"));
+    SetText(lbHeroes, "[b]" + Text("shopheroes"));
 }
 
 bool SaleOffUI::ShowPanel(bool forceShow) {
@@ -440,6 +442,55 @@ void SaleOffUI::CountVideo(int id) {
     if (selectingHero && selectingHero->id == id)
         SetText(lbVideo, "[b]" + std::to_string(VideosLeftClamped(*selectingHero)));
     if (unlocked && id == showID) Hide();
+}
+
+void SaleOffUI::TryHero() {
+    if (!shown() || !selectingHero) return;
+    shop::PlayButton();
+    const int id = showID;
+    Hide();
+    GameConfig* cfg = GameConfig::instance();
+    if (!cfg) {
+        LogWarning("hero offer: no settings object, the try-free match cannot start");
+        return;
+    }
+    cfg->TryFreeMap = 0;
+    cfg->TryFreeHero = id;
+    // Set here too: the loader of a screen without the world menu only loads the match.
+    cfg->SelectingMode = static_cast<int>(GAME_MODE::TRYFREE);
+    cfg->SelectingWorld = 0;
+    cfg->SelectingLevel = 0;
+    trace::Emit("heroOfferTry", {{"hero", id}});
+    if (ShopAllUI* w = ShopAllUI::instance()) w->HideShopAll();
+    if (ShopHeroesUI::loadGame) {
+        ShopHeroesUI::loadGame(GAME_MODE::TRYFREE, 0, 0);
+    } else if (Engine::exists()) {
+        Engine::current().LoadSceneWithFade("gameplay");
+    }
+}
+
+void SaleOffUI::OpenHeroesPage() {
+    if (!shown()) return;
+    shop::PlayButton();
+    const int id = showID;
+    Hide();
+    ShopAllUI* w = ShopAllUI::instance();
+    if (!w) {
+        LogWarning("hero offer: the shop window does not exist");
+        return;
+    }
+    w->DirectShowShopHero();
+    ShopHeroesUI* page = w->heroesUI.get();
+    if (!page || id < 0) return;
+    page->ShowHero(id);
+    // A page opened for the first time shows the hero in use from its Start, next frame.
+    struct Show {
+        static Routine Later(Ref<ShopHeroesUI> page, int id, long frame) {
+            co_await WaitUntil{[frame] { return Time::frameCount() > frame; }};
+            if (ShopHeroesUI* p = page.get()) p->ShowHero(id);
+        }
+    };
+    w->StartCoroutine(Show::Later(page, id, Time::frameCount()));
 }
 
 void SaleOffUI::Later() {

@@ -120,6 +120,7 @@ class SaleOffUI : public Component {
     Ref<UiButton> buttonVideo;
     Ref<UiLabel> lbTitle, lbHealthtitle, lbDamagetitle, lbLater;
     Ref<UiLabel> lbName, lbCoin, lbVideo, lbHealthAmount, lbDamageAmount;
+    Ref<UiLabel> lbTry, lbHeroes;  // captions of the try and heroes-page buttons
     Ref<UiLabel> lbIcon;  // the icon and weapon picture names, for what has none drawn
     Ref<UiFillBar> sprHealth, sprDamage;
     std::vector<Ref<UiRect>> groupSpine;
@@ -137,6 +138,10 @@ class SaleOffUI : public Component {
     bool UnlockSaleOffWithCoin();
     void UnlockSaleOffWithVideo();
     void CountVideo(int id);
+    // A match of mode TRYFREE with the offered hero (the heroes page's try-for-free).
+    void TryHero();
+    // The shop's heroes page with the offered hero shown; the offer closes.
+    void OpenHeroesPage();
     void Later();
     void Hide();
     void ReEnable();

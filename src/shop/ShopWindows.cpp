@@ -381,6 +381,17 @@ void BuildOffer(GameObject* canvas, ShopAllUI* w) {
     later->traceName = "offer.close";
     offerWindow->backButton = later;
     OnClick(later, offer, [](SaleOffUI& o) { o.Later(); });
+    // Either side of it: a free try with the hero, and the heroes page of the shop.
+    UiButton* tryHero = IconButton(card, "Try", Anchor::Bottom, {-365, -50}, {360, 100}, "",
+                                   ButtonStyle::Warning(), Icon::Play);
+    offer->lbTry = tryHero->label;
+    tryHero->traceName = "offer.try";
+    OnClick(tryHero, offer, [](SaleOffUI& o) { o.TryHero(); });
+    UiButton* heroes = IconButton(card, "Heroes", Anchor::Bottom, {365, -50}, {360, 100}, "",
+                                  ButtonStyle::Secondary(), Icon::Star, theme::Gold);
+    offer->lbHeroes = heroes->label;
+    heroes->traceName = "offer.heroes";
+    OnClick(heroes, offer, [](SaleOffUI& o) { o.OpenHeroesPage(); });
     // Catches taps over the buttons while they wait.
     UiImage* mask = AddImage(card, "Mask", Anchor::Stretch, {}, {}, {.color = Color(0, 0, 0, 0.01f)});
     offer->maskBox = mask->GetComponent<UiRect>();

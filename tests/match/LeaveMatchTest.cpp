@@ -1,0 +1,220 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "fighter/Stickman.h"
+#include "match/GameplayController.h"
+#include "platform/services/AdsPlaceholder.h"
+#include "platform/services/AdsSimulated.h"
+#include "platform/ui/UiButton.h"
+#include "platform/ui/UiWindow.h"
+#include "progress/GameConfig.h"
+#include "progress/GlobalVariable.h"
+#include "shop/Bridge.h"
+#include "shop/ShowAds.h"
+#include "support/GameFixture.h"
+
+using namespace rb;
+using Answer = SimulatedAdService::AutoAnswer;
+
+namespace {
+
+// A campaign match on level 0 of world 0 with its own simulated ad service, stepped so that
+// whatever a frame asks of the service's thread is done before the next.
+class LeaveMatchTest : public test::GameTest {
+  public:
+    std::shared_ptr<SimulatedAdService> sim;
+    GameplayController* gc = nullptr;
+
+    void SetUp() override {
+        GameTest::SetUp();
+        GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
+        sim = std::make_shared<SimulatedAdService>();
+        ads::UseService(sim);
+        LoadGameplay();
+        gc = GameplayController::instance();
+        ASSERT_NE(gc, nullptr);
+    }
+    void TearDown() override {
+        GameTest::TearDown();
+        ads::UseService(nullptr);
+        sim.reset();
+    }
+    void Step(float dt = 1.0f / 60) {
+        engine->Frame(dt);
+        ASSERT_TRUE(sim->WaitForIdle());
+    }
+    void Run(double seconds, float dt = 1.0f / 60) {
+        const int n = static_cast<int>(seconds / dt + 0.5);
+        for (int i = 0; i < n; ++i) Step(dt);
+    }
+    // Steps (dt 0.1) until the game clock reaches t.
+    void RunTo(double t) {
+        while (Time::time() + 1e-6 < t) Step(0.1f);
+    }
+    void OpenGate() { ShowAds::Instance()->settimeshowad(Time::time() - 1000); }
+    AdPlaceholder* Placeholder() { return engine->FindPersistent<AdPlaceholder>(); }
+    bool AdShowing() { return Placeholder() && Placeholder()->showing(); }
+    std::vector<nlohmann::json> Interstitials() { return Events("interstitial"); }
+};
+
+struct LeaveCase {
+    const char* name;
+    std::function<void(GameplayController&)> leave;
+    const char* scene;
+    int level;  // the selection once the new scene is there
+};
+
+const LeaveCase kLeaveCases[] = {
+    {"NextLevel", [](GameplayController& g) { g.NextLevel(); }, "gameplay", 1},
+    {"Restart", [](GameplayController& g) { g.Restart(); }, "gameplay", 0},
+    {"ToMenu", [](GameplayController& g) { g.ToMenu(); }, "SelectLv", 0},
+};
+
+class LeaveCaseTest : public LeaveMatchTest, public ::testing::WithParamInterface<LeaveCase> {};
+
+TEST_P(LeaveCaseTest, TheSceneChangesOnlyAfterTheInterstitialIsClosed) {
+    const LeaveCase& c = GetParam();
+    Ref<GameplayController> match = gc;
+    OpenGate();
+    c.leave(*gc);
+    Run(1.5);
+    ASSERT_TRUE(AdShowing());
+    EXPECT_TRUE(match);  // still the same match under the ad
+    EXPECT_EQ(scene().name(), "gameplay");
+    UiWindow* top = ui::TopWindow();
+    ASSERT_NE(top, nullptr);
+    EXPECT_EQ(top->name, "interstitial");
+    Run(0.7);
+    UiButton* close = Placeholder()->closeButton();
+    ASSERT_TRUE(Placeholder()->closeShown());
+    close->Click();
+    Run(1.3);  // the fade out, the load, the fade in
+    EXPECT_FALSE(AdShowing());
+    EXPECT_FALSE(match);
+    EXPECT_EQ(scene().name(), c.scene);
+    EXPECT_EQ(GameConfig::instance()->SelectingLevel, c.level);
+    auto lines = Interstitials();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0]["shown"].get<bool>());
+}
+
+TEST_P(LeaveCaseTest, WithNoInterstitialDueTheSceneChangesAtOnce) {
+    const LeaveCase& c = GetParam();
+    Ref<GameplayController> match = gc;
+    c.leave(*gc);  // a few frames after launch: the interval has not passed
+    Run(1.2);
+    EXPECT_FALSE(AdShowing());
+    EXPECT_FALSE(match);
+    EXPECT_EQ(scene().name(), c.scene);
+    EXPECT_EQ(GameConfig::instance()->SelectingLevel, c.level);
+    auto lines = Interstitials();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_FALSE(lines[0]["shown"].get<bool>());
+    EXPECT_EQ(lines[0]["reason"], "interval");
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeaveCaseTest, ::testing::ValuesIn(kLeaveCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LeaveMatchTest, PressesWhileTheAdShowsChangeNothingMore) {
+    OpenGate();
+    gc->NextLevel();
+    Run(0.5);
+    ASSERT_TRUE(AdShowing());
+    gc->NextLevel();
+    gc->Restart();
+    gc->ToMenu();
+    gc->ToDirectMenu();
+    EXPECT_EQ(GameConfig::instance()->SelectingLevel, 1);  // moved on once
+    Placeholder()->CloseEarly();
+    Run(1.3);
+    EXPECT_EQ(scene().name(), "gameplay");
+    EXPECT_EQ(GameConfig::instance()->SelectingLevel, 1);
+    EXPECT_EQ(Events("leave").size(), 1u);
+    EXPECT_EQ(Interstitials().size(), 1u);
+    int loads = 0;
+    for (auto& e : Events("scene"))
+        if (e.value("name", "") == "gameplay") ++loads;
+    EXPECT_EQ(loads, 2);  // the first match and the next level, nothing more
+}
+
+TEST_F(LeaveMatchTest, ARestartFromThePauseKeepsTheMatchStillUnderTheAd) {
+    gc->StartGame();
+    Run(3.2);
+    gc->PauseGame();
+    Step();
+    ASSERT_EQ(Time::timeScale(), 0);
+    OpenGate();
+    gc->Restart();
+    Run(1);
+    ASSERT_TRUE(AdShowing());
+    EXPECT_EQ(Time::timeScale(), 0);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    Placeholder()->CloseEarly();
+    Run(1.3);
+    EXPECT_EQ(Time::timeScale(), 1);
+    GameplayController* fresh = GameplayController::instance();
+    ASSERT_NE(fresh, nullptr);
+    EXPECT_NE(fresh->State(), GAMEPLAY_STATE::PAUSE);
+}
+
+TEST_F(LeaveMatchTest, APressDuringTheFadeIsKeptUntilTheFadeEnds) {
+    engine->LoadSceneWithFade("gameplay");  // a new match, fading in
+    Run(0.75);
+    ASSERT_TRUE(engine->fading());
+    gc = GameplayController::instance();
+    ASSERT_NE(gc, nullptr);
+    Ref<GameplayController> match = gc;
+    gc->ToMenu();
+    Run(1.5);
+    EXPECT_FALSE(match);
+    EXPECT_EQ(scene().name(), "SelectLv");
+}
+
+// A rewarded video 20 s before the match ends holds back the interstitial at its end; without it
+// the interstitial shows.
+struct RewardCase {
+    const char* name;
+    bool watchVideo;
+    bool interstitial;
+};
+
+const RewardCase kRewardCases[] = {
+    {"VideoTwentySecondsBefore", true, false},
+    {"NoVideo", false, true},
+};
+
+class LeaveRewardTest : public LeaveMatchTest, public ::testing::WithParamInterface<RewardCase> {};
+
+TEST_P(LeaveRewardTest, ARewardedVideoHoldsBackTheInterstitialAtTheMatchEnd) {
+    const RewardCase& c = GetParam();
+    KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey,
+                                     static_cast<int>(Answer::WatchToEnd));
+    RunTo(40);
+    if (c.watchVideo) {
+        int rewards = 0;
+        Bridge::instance()->ShowReward([&rewards] { ++rewards; });
+        Run(0.1);
+        ASSERT_EQ(rewards, 1);
+    }
+    RunTo(55);
+    gc->StartGame();
+    Run(3.2);
+    ASSERT_TRUE(gc->controlStickman);
+    gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+    Run(2.1);
+    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    ASSERT_NEAR(Time::time(), 60.3, 0.5);
+    gc->Restart();
+    Run(0.2);
+    auto lines = Interstitials();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["shown"].get<bool>(), c.interstitial);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, LeaveRewardTest, ::testing::ValuesIn(kRewardCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
