@@ -378,9 +378,12 @@ def tour_endless(g):
     start_match(g, m)
     # The fighter stands still and is knocked out.
     g.wait("the continue offer", lambda e: e["event"] == "continue_offer", 120, m)
-    u = g.wait_top("continue", 20, m)
-    names = {b["name"] for b in u["buttons"]}
-    expect({"continue.decline", "continue.video"} <= names, f"the continue offer shows its choices {sorted(names)}")
+    g.wait_top("continue", 20, m)
+    # One way on (coins when they suffice, else a video); the decline comes a moment later.
+    g.button("continue.decline", timeout=20)
+    names = {b["name"] for b in g.last_ui()["buttons"]}
+    expect(bool({"continue.coins", "continue.video"} & names) and "continue.decline" in names,
+           f"the continue offer shows its choices {sorted(names)}")
     g.screenshot("continue")
     before = g.coins()
     m = g.tap("continue.decline")
