@@ -39,6 +39,7 @@ RUNS = [(s, s, [], {}, 3) for s in SCREENS] + [
     ("gameplay", "gameplay-result", ["--mode", "tryfree"], {}, 4),
     ("gameplay", "gameplay-lost", [], {}, 4),
     ("gameplay", "gameplay-rating", [], {}, 4),
+    ("gameplay", "gameplay-continue", ["--mode", "endless"], {}, 8),
     ("gameplay", "gameplay-herohelp", [], {}, 2),
     ("tutorial", "tutorial-playing", [], {}, 12),
     ("tutorial", "tutorial-done", [], {}, 2),

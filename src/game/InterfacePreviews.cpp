@@ -121,6 +121,16 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
                                if (IngameUIController* ui = IngameUIController::instance()) ui->ShowRateDialog();
                            }}};
          }},
+        {"gameplay-continue", match,
+         [] {
+             // The endless continue offer, as when the player's fighter falls (with --mode endless).
+             return Steps{{0.1f, StartMatch}, {3.5f, [] {
+                               WithMatch([](GameplayController& gc) {
+                                   Stickman* player = gc.players.empty() ? nullptr : gc.players.front().get();
+                                   if (player) gc.ShowContinuEndlessPanel(player);
+                               });
+                           }}};
+         }},
         {"gameplay-herohelp", match,
          [] {
              return Steps{{0.1f, [] {
