@@ -1,10 +1,12 @@
 // The "menu" scene: worlds and levels, options, the daily reward, the lucky spin and the daily
-// missions, top to bottom. Figures are vector drawings moved by tweens (no skeletal animation).
+// missions, top to bottom. The hero card's figure is a skeleton animation of our own; the rest is
+// vector drawings and tweens.
 #include <cmath>
 
 #include "match/GameMusicPlayer.h"
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
+#include "menus/MenuHeroCard.h"
 #include "menus/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
@@ -326,6 +328,9 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     ButtonSound(endless);
     ui->bestEndless =
         AddLabel(col, "BestEndless", Anchor::Top, {0, -696}, {640, 50}, "", Plain(36, theme::Muted));
+
+    // Right of the column, under the banner: a hero to look at, and a way to the heroes page.
+    AddMenuHeroCard(main, Anchor::TopLeft, {830, -120}, lang);
 
     // Top bar.
     UiButton* exit = AddButton(main, "Exit", Anchor::TopLeft, {36, -30}, {120, 120}, "",

@@ -8,6 +8,7 @@
 #include "menus/HeroFigureArt.h"
 #include "menus/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
+#include "menus/MenuUIFixture.h"
 #include "menus/SelectPlayerFixture.h"
 #include "platform/anim/UiSkeleton.h"
 #include "platform/core/Engine.h"
@@ -293,4 +294,58 @@ TEST_F(FighterSelectFigureTest, ThePortraitIsTheChosenHerosBustMovingThroughItsI
         EXPECT_EQ(idle->clip, 0);
         EXPECT_GT(idle->time, 0.5f) << "it keeps moving";
     }
+}
+
+// ---- the world menu's hero card ----
+
+class MenuHeroCardTest : public rb::test::MenuTest {
+  protected:
+    UiButton* card = nullptr;
+    MenuFigureGroup* group = nullptr;
+    void Open() {
+        Load();
+        EnsureShopObjects(engine->scene());
+        Frames(2);
+        for (UiButton* b : engine->scene().FindObjectsOfType<UiButton>())
+            if (b->traceName == "menu.hero") card = b;
+        ASSERT_NE(card, nullptr);
+        group = card->GetComponent<MenuFigureGroup>();
+        ASSERT_NE(group, nullptr);
+    }
+    // The hero shown on the card, and that only one is.
+    int ShownHero() {
+        int shown = -1, count = 0;
+        const auto& heroes = group->figures->transform().children();
+        for (size_t i = 0; i < heroes.size(); ++i)
+            if (heroes[i]->activeSelf()) {
+                shown = static_cast<int>(i);
+                ++count;
+            }
+        EXPECT_EQ(count, 1);
+        return shown;
+    }
+};
+
+TEST_F(MenuHeroCardTest, TheCardShowsAHeroAnewEachTimeTheMenuComesBackAndOpensTheHeroesPage) {
+    Open();
+    ASSERT_EQ(group->figures->transform().childCount(), 8u);
+    std::set<int> seen{ShownHero()};
+    for (int i = 0; i < 30; ++i) {
+        ui->SelectLevels();
+        ui->BackToMenu();
+        Frames(1);
+        seen.insert(ShownHero());
+    }
+    EXPECT_GT(seen.size(), 4u) << "a new draw each time the menu shows";
+    // The hero on show is animated: its idle plays.
+    GameObject* shown = group->figures->transform().GetChild(static_cast<size_t>(ShownHero()));
+    auto* figure = shown->GetComponentInChildren<HeroFigure>();
+    ASSERT_NE(figure, nullptr);
+    EXPECT_EQ(figure->hero, ShownHero());
+    EXPECT_NE(shown->GetComponentInChildren<MenuFigureAnimation>(), nullptr);
+    ASSERT_FALSE(ShopAllUI::instance()->isOpen());
+    card->Click();
+    Frames(90);
+    EXPECT_TRUE(ShopAllUI::instance()->isOpen());
+    EXPECT_EQ(ShopAllUI::instance()->scrView->centerIndex(), ShopAllUI::kHeroPage);
 }
