@@ -3,6 +3,7 @@
 
 #include "menus/HomeNew.h"
 #include "menus/SelectLvNew.h"
+#include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiWindow.h"
@@ -17,121 +18,6 @@ using namespace ui;
 namespace {
 
 constexpr Color kGold{1.0f, 0.83f, 0.30f, 1};
-constexpr Color kInk{0.06f, 0.06f, 0.16f, 1};
-
-// The sky behind the home screen: a dusk gradient, slow light rays behind the title, a skyline and
-// the rooftop the fighters stand on.
-class HomeBackdrop : public UiGraphic {
-  public:
-    float time = 0;
-    HomeBackdrop() { raycastTarget = false; }
-    void Update() override { time += Time::unscaledDeltaTime(); }
-    void Paint(const ui::Paint& p) override {
-        const Rect& r = p.rect;
-        Vec2 a = p.P({r.min.x, r.max.y}), b = p.P({r.max.x, r.min.y});
-        p.list->GradientRect(a, b, p.Shade(Color(0.09f, 0.08f, 0.26f, 1)), p.Shade(Color(0.62f, 0.24f, 0.42f, 1)),
-                             p.at);
-        // Rays turning about a point behind the title.
-        const Vec2 c{0, r.max.y - 220};
-        const float len = r.width();
-        for (int i = 0; i < 14; ++i) {
-            float ang = time * 0.06f + static_cast<float>(i) * (2 * kPi / 14);
-            Vec2 d1{std::cos(ang), std::sin(ang)}, d2{std::cos(ang + 0.12f), std::sin(ang + 0.12f)};
-            Vec2 tri[3] = {c, c + d1 * len, c + d2 * len};
-            p.FillPolygon(tri, Color(1, 0.9f, 0.7f, 0.045f));
-        }
-        p.FillCircle(c, 260, Color(1, 0.85f, 0.55f, 0.08f));
-        p.FillCircle(c, 160, Color(1, 0.85f, 0.55f, 0.08f));
-        // Skyline.
-        const float ground = r.min.y + 380;
-        float x = r.min.x;
-        int k = 0;
-        while (x < r.max.x) {
-            float w = 90 + static_cast<float>((k * 37) % 70);
-            float h = 140 + static_cast<float>((k * 53) % 190);
-            Vec2 box[4] = {{x, ground}, {x + w, ground}, {x + w, ground + h}, {x, ground + h}};
-            p.FillPolygon(box, Color(0.16f, 0.10f, 0.30f, 0.85f));
-            for (float wy = ground + 30; wy < ground + h - 20; wy += 46)
-                if ((k + static_cast<int>(wy)) % 3 == 0)
-                    p.FillRoundedRect({{x + 20, wy}, {x + 38, wy + 22}}, 3, Color(1, 0.8f, 0.4f, 0.35f));
-            x += w + 6;
-            ++k;
-        }
-        // Rooftop.
-        p.FillRoundedRect({{r.min.x - 20, r.min.y - 20}, {r.max.x + 20, ground}}, 0, Color(0.10f, 0.07f, 0.20f, 1));
-        p.FillRoundedRect({{r.min.x - 20, ground - 14}, {r.max.x + 20, ground}}, 0, Color(0.36f, 0.22f, 0.48f, 1));
-    }
-};
-
-// The fight on the home screen: two stick figures trading punches on the rooftop.
-class HomeBrawl : public UiGraphic {
-  public:
-    float time = 0;
-    HomeBrawl() { raycastTarget = false; }
-    void Update() override { time += Time::unscaledDeltaTime(); }
-
-    struct Pose {
-        float lean = 0;   // radians, positive toward the facing side
-        float punch = 0;  // 0 guard .. 1 arm fully out
-        float kick = 0;
-    };
-
-    void Figure(const ui::Paint& p, Vec2 hip, float face, Color body, const Pose& pose) const {
-        auto dir = [&](float dx, float dy) { return Vec2{dx * face, dy}; };
-        Vec2 up{std::sin(pose.lean) * face, std::cos(pose.lean)};
-        Vec2 neck = hip + up * 120;
-        Vec2 head = neck + up * 50;
-        Vec2 shoulder = neck - up * 10;
-        const float u = pose.punch;
-        Vec2 leadElbow = shoulder + dir(40 + 45 * u, -30 + 30 * u);
-        Vec2 leadHand = shoulder + dir(60 + 100 * u, 10 + 4 * u);
-        Vec2 rearElbow = shoulder + dir(-22, -48);
-        Vec2 rearHand = shoulder + dir(28, -6);
-        Vec2 kneeF = hip + dir(34 + 40 * pose.kick, -62 + 30 * pose.kick);
-        Vec2 footF = hip + dir(56 + 80 * pose.kick, -134 + 70 * pose.kick);
-        Vec2 kneeB = hip + dir(-30, -66);
-        Vec2 footB = hip + dir(-58, -134);
-        const float w = 24, rim = 36;
-        const std::vector<std::pair<Vec2, Vec2>> bones = {{hip, neck},           {shoulder, rearElbow},
-                                                          {rearElbow, rearHand}, {hip, kneeB},
-                                                          {kneeB, footB},        {hip, kneeF},
-                                                          {kneeF, footF},        {shoulder, leadElbow},
-                                                          {leadElbow, leadHand}};
-        for (auto& [a, b] : bones) p.Capsule(a, b, rim, kInk);
-        p.FillCircle(head, 44, kInk);
-        for (auto& [a, b] : bones) p.Capsule(a, b, w, body);
-        p.FillCircle(head, 34, body);
-        p.FillCircle(head + dir(12, 6), 6, kInk);
-    }
-
-    void Paint(const ui::Paint& p) override {
-        const Rect& r = p.rect;
-        const float cycle = std::fmod(time, 1.6f) / 1.6f;
-        // The red fighter jabs twice a cycle; the blue one rocks back on each hit, then kicks.
-        float jab = std::pow(std::max(0.0f, std::sin(cycle * 4 * kPi)), 3.0f);
-        float kick = std::pow(std::max(0.0f, std::sin((cycle - 0.5f) * 2 * kPi)), 4.0f) * (cycle > 0.5f);
-        const float floor = r.min.y + 150;
-        Vec2 left{-110 + 10 * jab, floor}, right{120 - 14 * jab + 10 * kick, floor};
-        Vec2 shadowL[4] = {{left.x - 90, floor - 146}, {left.x + 90, floor - 146}, {left.x + 70, floor - 132},
-                           {left.x - 70, floor - 132}};
-        Vec2 shadowR[4] = {{right.x - 90, floor - 146}, {right.x + 90, floor - 146}, {right.x + 70, floor - 132},
-                           {right.x - 70, floor - 132}};
-        p.FillPolygon(shadowL, Color(0, 0, 0, 0.25f));
-        p.FillPolygon(shadowR, Color(0, 0, 0, 0.25f));
-        Figure(p, left, 1, Color(0.96f, 0.33f, 0.30f, 1), {.lean = 0.12f + 0.1f * jab, .punch = jab, .kick = 0});
-        Figure(p, right, -1, Color(0.30f, 0.62f, 1.0f, 1),
-               {.lean = -0.22f * jab + 0.05f, .punch = 0.15f, .kick = kick});
-        if (jab > 0.75f) {  // the hit spark
-            Vec2 c{right.x - 60, floor + 175};
-            std::vector<Vec2> star;
-            for (int i = 0; i < 16; ++i) {
-                float ang = static_cast<float>(i) * kPi / 8, rad = (i % 2 ? 22.0f : 58.0f) * jab;
-                star.push_back(c + Vec2{std::cos(ang), std::sin(ang)} * rad);
-            }
-            p.FillPolygon(star, Color(1, 0.92f, 0.3f, 0.95f));
-        }
-    }
-};
 
 LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
     LabelStyle s = LabelStyle::Hud(size);
@@ -189,12 +75,13 @@ void BuildHomeScene(Scene& scene) {
         if (HomeNew* h = homeRef.get()) h->ReceivingGifts();
     };
 
-    UiRect* sky = AddStretch(canvas, "Backdrop");
-    sky->gameObject()->AddComponent<HomeBackdrop>();
-    UiRect* brawl = AddRect(canvas, "Danhnhau", Anchor::Bottom, {0, 370}, {900, 420});
-    brawl->gameObject()->AddComponent<HomeBrawl>();
-    home->objDanhnhau = brawl;
-    brawl->gameObject()->SetActive(false);
+    // Two heroes fight behind the interface, between the title and the buttons.
+    ArenaOptions arena;
+    arena.floorLine = 400;
+    UiRect* stage = AddStretch(canvas, "Danhnhau");
+    stage->gameObject()->AddComponent<ShowcaseStage>()->showcase = BuildMenuShowcase(scene, arena);
+    home->objDanhnhau = stage;
+    stage->gameObject()->SetActive(false);
 
     // ---- the home panel ----
     UiRect* panel = AddStretch(canvas, "ObjHome");

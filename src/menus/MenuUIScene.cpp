@@ -9,6 +9,7 @@
 #include "menus/MenuHeroCard.h"
 #include "menus/MenuLinks.h"
 #include "menus/MenuUI.h"
+#include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/render/DrawList.h"
 #include "platform/render/View.h"
@@ -30,52 +31,6 @@ constexpr Color kRow{0.20f, 0.24f, 0.44f, 1};
 constexpr Color kLockVeil{0.05f, 0.06f, 0.14f, 0.72f};
 
 // ---- drawings ----
-
-// The backdrop: a night-blue gradient with soft light spots and a floor line.
-class MenuBackdrop : public Overlay {
-  public:
-    void Draw(DrawList& list, const Camera2D&, int w, int h) override {
-        const float W = static_cast<float>(w), H = static_cast<float>(h), k = H / 1080.0f;
-        const DrawOrder back{-20, 0, Space::Screen};
-        list.GradientRect({0, 0}, {W, H}, Color(0.20f, 0.26f, 0.52f, 1), Color(0.07f, 0.08f, 0.20f, 1), back);
-        const DrawOrder deco{-19, 0, Space::Screen};
-        list.FillCircle({W * 0.78f, H * 0.30f}, 420 * k, Color(0.45f, 0.55f, 1.0f, 0.07f), deco);
-        list.FillCircle({W * 0.12f, H * 0.85f}, 360 * k, Color(0.95f, 0.55f, 0.90f, 0.05f), deco);
-        list.FillCircle({W * 0.50f, H * 1.35f}, 900 * k, Color(0.02f, 0.03f, 0.10f, 0.45f), deco);
-        for (int i = 0; i < 24; ++i) {
-            const float x = std::fmod(137.0f * static_cast<float>(i) + 53, W / k) * k;
-            const float y = std::fmod(71.0f * static_cast<float>(i * i) + 29, 520.0f) * k;
-            list.FillCircle({x, y}, (2.0f + static_cast<float>(i % 3)) * k, Color(1, 1, 1, 0.35f), deco);
-        }
-    }
-};
-
-// A stick fighter in a guard pose, facing right (mirror the element to face left).
-class StickFigure : public UiGraphic {
-  public:
-    Color body = Color::White();
-    Color band = ui::theme::Red;
-    void Paint(const ui::Paint& p) override {
-        const Rect r = p.rect;
-        const float u = r.height() / 10.0f;
-        const Vec2 o = {r.center().x, r.min.y};
-        auto P = [&](float x, float y) { return o + Vec2{x * u, y * u}; };
-        const float t = 0.62f * u;
-        p.Capsule(P(-0.9f, 0.2f), P(-0.2f, 3.0f), t, body);  // back leg
-        p.Capsule(P(-0.2f, 3.0f), P(0.1f, 4.4f), t, body);
-        p.Capsule(P(1.2f, 0.2f), P(0.9f, 2.6f), t, body);  // front leg
-        p.Capsule(P(0.9f, 2.6f), P(0.1f, 4.4f), t, body);
-        p.Capsule(P(0.1f, 4.4f), P(0.3f, 7.2f), t * 1.15f, body);  // torso
-        p.Capsule(P(0.3f, 6.9f), P(1.6f, 6.0f), t, body);          // front arm
-        p.Capsule(P(1.6f, 6.0f), P(2.4f, 7.0f), t, body);
-        p.Capsule(P(0.3f, 6.9f), P(-0.8f, 5.9f), t, body);  // back arm
-        p.Capsule(P(-0.8f, 5.9f), P(0.6f, 6.4f), t, body);
-        p.FillCircle(P(2.4f, 7.0f), t * 0.9f, body);
-        p.FillCircle(P(0.45f, 8.4f), 1.05f * u, body);  // head
-        p.Capsule(P(-0.5f, 8.7f), P(1.4f, 8.7f), t * 0.55f, band);
-        p.Capsule(P(-0.5f, 8.7f), P(-1.3f, 8.1f), t * 0.45f, band);
-    }
-};
 
 // A world's picture: its sky, hills and a skyline in the world's colours.
 class WorldPicture : public UiGraphic {
@@ -272,35 +227,12 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     UiRect* main = AddStretch(root, "MenuPanel");
     ui->menuPanel = main;
 
-    // The showcase stage on the right: two fighters squaring up, breathing with tweens.
-    UiRect* visual = AddRect(main, "Showcase", Anchor::Right, {-160, 40}, {760, 660});
+    // Two heroes fight on the right, beside the column and over the dock; shown with this panel.
+    UiRect* visual = AddStretch(main, "Showcase");
+    auto* stage = visual->gameObject()->AddComponent<ShowcaseStage>();
+    stage->showcase = ui->scene()->FindObjectOfType<VisualMenu>();
+    stage->bottomBand = 0.3f;
     ui->mVisual = visual;
-    AddImage(visual, "Stage", Anchor::Bottom, {0, 20}, {700, 90},
-             {.color = Color(0.05f, 0.06f, 0.16f, 0.55f),
-              .shape = UiImage::Shape::Circle,
-              .raycastTarget = false});
-    struct Pose {
-        const char* name;
-        Vec2 at;
-        Color body, band;
-        bool mirrored;
-    };
-    const Pose poses[] = {{"Hero", {-170, 60}, Color::White(), theme::Red, false},
-                          {"Rival", {170, 60}, Color(0.12f, 0.12f, 0.16f, 1), theme::Gold, true}};
-    for (const Pose& ps : poses) {
-        UiRect* holder = AddRect(visual, ps.name, Anchor::Bottom, ps.at, {300, 520});
-        auto* fig = holder->gameObject()->AddComponent<StickFigure>();
-        fig->body = ps.body;
-        fig->band = ps.band;
-        fig->raycastTarget = false;
-        if (ps.mirrored) holder->transform().localScale = {-1, 1};
-        UiMoveTween* bob = AddMoveTween(holder, ps.at, ps.at + Vec2{0, 14}, 0.8f, Ease::Kind::InOutQuad);
-        bob->loop = true;
-        bob->pingPong = true;
-        bob->playOnStart = true;
-        bob->delay = ps.mirrored ? 0.4f : 0;
-    }
-    AddLabel(visual, "Versus", Anchor::Top, {0, -40}, {300, 140}, "[b]VS", Caption(110, kGoldText));
     visual->gameObject()->SetActive(false);
 
     // Left column: the ways into a match.
@@ -945,7 +877,12 @@ class MenuPreview : public Component {
 }  // namespace
 
 MenuUI* BuildMenuUIScene(Scene& scene) {
-    scene.CreateObject("Backdrop")->AddComponent<MenuBackdrop>();
+    ArenaOptions arena;
+    arena.viewHalfHeight = 10;
+    arena.leftMargin = 1000;  // the column of ways into a match, and the hero card beside it
+    arena.floorLine = 300;
+    arena.fightWidth = 12;
+    BuildMenuShowcase(scene, arena);
     GameObject* canvas = CreateCanvas(scene, "MenuCanvas");
     auto* lang = canvas->AddComponent<MenuMultiLanguage>();
     auto* ui = canvas->AddComponent<MenuUI>();

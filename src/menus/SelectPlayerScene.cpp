@@ -173,10 +173,10 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     // ---- the preview arena ----
     Template fighter = Template::FromFile(Paths::Content("fighter.json"));
     scene.System<PhysicsWorld>().SetGravity(FighterGravity(fighter));
+    // The floor line sits over the choosers, the fighters between them and the title.
     ArenaOptions arena;
-    arena.width = 30;
     arena.viewHalfHeight = 10.5f;
-    arena.viewOffset = {0, 2.0f};
+    arena.floorLine = 440;
     VisualMenu* visual = BuildMenuShowcase(scene, arena, false);
 
     GameObject* spObj = scene.CreateObject("ShopPlayer");
@@ -197,6 +197,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
         b->mode = true;
         b->Selectplayer = sp;
     }
+    if (auto* view = scene.FindObjectOfType<ShowcaseCamera>()) view->preview = sp;
 
     // ---- the interface ----
     GameObject* canvas = CreateCanvas(scene, "SelectPlayerCanvas");

@@ -10,6 +10,7 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "fighter/TunnelGuard.h"
 #include "menus/ShopPlayer.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
@@ -17,6 +18,8 @@
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
+#include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Camera2D.h"
 #include "platform/render/DrawList.h"
@@ -32,8 +35,9 @@ constexpr Color Rgb(int r, int g, int b, int a = 255) {
 }
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
 
-
-
+Color Shade(Color c, float k) {
+    return Color(c.r * k, c.g * k, c.b * k, c.a);
+}
 
 StickmanPart* FirstPart(Stickman* s) {
     for (auto& p : s->listStickmanPart)
@@ -47,8 +51,10 @@ void SetupBrain(Stickman* s, Stickman* target, int difficulty) {
     s->sAI = ai;
     ai->stickman = s;
     ai->head = s->head;
-    ai->SetTargetStickman(target);
-    ai->targets = {target};
+    if (target) {
+        ai->SetTargetStickman(target);
+        ai->targets = {target};
+    }
     ai->readyAttack = true;
     ai->diffculty = difficulty;
     ai->SetDifficulty(difficulty);
@@ -137,13 +143,33 @@ void PlaceFighter(Stickman* s, Vec2 p) {
     Rigidbody* fb = first ? first->RBody() : nullptr;
     if (!fb) return;
     Vec2 delta = p - fb->position();
+    auto move = [delta](Rigidbody* b) {
+        b->SetPositionAndRotation(b->position() + delta, b->rotation());
+        b->SetVelocity({0, 0});
+        b->SetAngularVelocity(0);
+        // A guard that saw the part before the move takes it for a pass through the floor and puts
+        // the part back under it: a fresh one starts from here.
+        GameObject* o = b->gameObject();
+        for (TunnelGuard* old : o->GetComponents<TunnelGuard>()) {
+            if (old->destroying()) continue;
+            const uint32_t mask = old->mask;
+            const float minTravel = old->minTravel;
+            Destroy(old);
+            auto* fresh = o->AddComponent<TunnelGuard>();
+            fresh->mask = mask;
+            fresh->minTravel = minTravel;
+            break;
+        }
+    };
+    // Whatever the hand holds comes along, so the grip does not yank it across the arena; another
+    // fighter in its grip is let go.
+    if (StickmanGrabber* g = s->Grabber.get()) g->DisJoint();
     for (auto& ref : s->listStickmanPart)
         if (StickmanPart* part = ref.get())
-            if (Rigidbody* b = part->RBody()) {
-                b->SetPositionAndRotation(b->position() + delta, b->rotation());
-                b->SetVelocity({0, 0});
-                b->SetAngularVelocity(0);
-            }
+            if (Rigidbody* b = part->RBody()) move(b);
+    if (StickmanHolder* h = s->Holder.get())
+        if (Weapon* w = h->CurrentWeapon.get())
+            for (Rigidbody* b : w->gameObject()->GetComponentsInChildren<Rigidbody>(true)) move(b);
 }
 
 Vec2 FirstPartLift(Stickman* s, Vec2 feet) {
@@ -219,73 +245,233 @@ void VisualMenu::Start() {
     }
     // 3.
     if (!checkSinhStick || stickmanPrefab.empty()) {
+        if (checkSinhStick) LogError("no fighter template: the showcase shows its arena only");
         if (Stickman* s = stick1.get()) s->gameObject()->SetActive(false);
         if (Stickman* s = stick2.get()) s->gameObject()->SetActive(false);
         return;
     }
     // 4.
     b = rnd.Range(1, 3);
-    GameData* gd = GameData::instance();
-    auto spawn = [&](Vec2 at, int look) -> Stickman* {
-        GameObject* o = Instantiate(stickmanPrefab, at, 0);
-        Stickman* s = o ? o->GetComponent<Stickman>() : nullptr;
-        if (!s) {
-            LogError("the fighter template gave no fighter for the showcase");
-            if (o) Destroy(o);
-            return nullptr;
-        }
-        s->isBot = true;
-        if (StickmanMovement* m = s->movement.get()) m->SetLookSide(look);
-        return s;
-    };
-    Stickman* s1 = spawn(posStart1, 1);
-    Stickman* s2 = spawn(posStart2, -1);
+    Stickman* s1 = Spawn(1);
+    Stickman* s2 = Spawn(2);
     if (!s1 || !s2) return;
-    stick1 = s1;
-    stick2 = s2;
-    lift1 = showcase::FirstPartLift(s1, posStart1);
-    lift2 = showcase::FirstPartLift(s2, posStart2);
-    // 5.
-    showcase::DressHero(s1, 3);
-    if (s1->dai) s1->dai->gameObject()->SetActive(false);
-    s1->currentHealth = s1->maxHealth = 10 * (gd ? gd->GetHeroLevel(3, true) : 0) + 180;
-    s1->specialAttackTime = 1;
-    s1->SetDelayShoot(1);
-    s1->heroID = 3;
-    s1->gameObject()->name = "Bot1";
-    s1->allyFlag = 0;
-    s1->maxHealth = 500;
-    // 6.
-    showcase::DressHero(s2, 5);
-    s2->currentHealth = s2->maxHealth = 10 * (gd ? gd->GetHeroLevel(5, true) : 0) + 170;
-    s2->heroID = 5;
-    if (!khien.empty() && s2->Holder) {
-        GameObject* wo = Instantiate(khien, posStart2, 0);
-        if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
-            showcase::Mute(wo);
-            s2->Holder->PickUpWeapon(w, true);
-        } else if (wo) {
-            Destroy(wo);
-        }
-    }
-    s2->unarmedAttackDamage = (gd ? gd->GetHeroLevel(5, true) : 0) + 15;
-    s2->gameObject()->name = "Bot2";
-    s2->allyFlag = 1;
-    s2->maxHealth = 500;
     // 7.
-    SetupBrain(s1, s2, b);
-    SetupBrain(s2, s1, 3 - b);
     for (Stickman* s : {s1, s2}) {
         s->sAI->attackRate = rnd.Range(0.08f, 0.12f);
         s->sAI->weaponAttackRange = rnd.Range(4.5f, 5.0f);
-        s->demo = true;
-        showcase::Mute(s->gameObject());
+    }
+}
+
+// Steps 5 to 7 for one fighter (1 or 2); its brain targets the other when that one stands.
+Stickman* VisualMenu::Spawn(int which) {
+    const bool first = which == 1;
+    const Vec2 at = first ? posStart1 : posStart2;
+    GameObject* o = Instantiate(stickmanPrefab, at, 0);
+    Stickman* s = o ? o->GetComponent<Stickman>() : nullptr;
+    if (!s) {
+        LogError("the fighter template gave no fighter for the showcase");
+        if (o) Destroy(o);
+        return nullptr;
+    }
+    s->isBot = true;
+    if (StickmanMovement* m = s->movement.get()) m->SetLookSide(first ? 1 : -1);
+    GameData* gd = GameData::instance();
+    if (first) {
+        // 5.
+        stick1 = s;
+        lift1 = showcase::FirstPartLift(s, at);
+        showcase::DressHero(s, 3);
+        if (s->dai) s->dai->gameObject()->SetActive(false);
+        s->currentHealth = s->maxHealth = 10 * (gd ? gd->GetHeroLevel(3, true) : 0) + 180;
+        s->specialAttackTime = 1;
+        s->SetDelayShoot(1);
+        s->heroID = 3;
+        o->name = "Bot1";
+        s->allyFlag = 0;
+        s->maxHealth = 500;
+    } else {
+        // 6.
+        stick2 = s;
+        lift2 = showcase::FirstPartLift(s, at);
+        showcase::DressHero(s, 5);
+        s->currentHealth = s->maxHealth = 10 * (gd ? gd->GetHeroLevel(5, true) : 0) + 170;
+        s->heroID = 5;
+        if (!khien.empty() && s->Holder) {
+            GameObject* wo = Instantiate(khien, at, 0);
+            if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
+                showcase::Mute(wo);
+                s->Holder->PickUpWeapon(w, true);
+                shield_ = w;
+            } else if (wo) {
+                Destroy(wo);
+            }
+        }
+        s->unarmedAttackDamage = (gd ? gd->GetHeroLevel(5, true) : 0) + 15;
+        o->name = "Bot2";
+        s->allyFlag = 1;
+        s->maxHealth = 500;
+    }
+    // 7.
+    Stickman* other = (first ? stick2 : stick1).get();
+    SetupBrain(s, other, first ? b : 3 - b);
+    if (other && other->sAI) {
+        other->sAI->SetTargetStickman(s);
+        other->sAI->targets = {s};
+    }
+    s->demo = true;
+    showcase::Mute(o);
+    Watch(s, which);
+    if (!shown_) o->SetActive(false);
+    return s;
+}
+
+void VisualMenu::Watch(Stickman* s, int which) {
+    Ref<VisualMenu> self = this;
+    Ref<Stickman> me = s;
+    s->OnStickmanDie.Add([self, me, which](Stickman* victim, Stickman*) {
+        VisualMenu* v = self.get();
+        if (!v || victim != me.get()) return;
+        const std::string name = which == 1 ? "Rebuild1" : "Rebuild2";
+        if (!v->IsInvoking(name)) v->Invoke(name, v->respawnDelay, [v, which] { v->Rebuild(which); });
+    });
+}
+
+// The fight must go on: a fighter knocked apart is replaced by a fresh one at its start point.
+void VisualMenu::Rebuild(int which) {
+    Ref<Stickman>& slot = which == 1 ? stick1 : stick2;
+    if (Stickman* old = slot.get()) Destroy(old->gameObject());
+    if (which == 2)
+        if (Weapon* w = shield_.get(); w && !w->HasOwner()) Destroy(w->gameObject());
+    slot = Ref<Stickman>();
+    Stickman* s = Spawn(which);
+    if (!s) return;
+    Random& rnd = Engine::current().random();
+    s->sAI->attackRate = rnd.Range(0.08f, 0.12f);
+    s->sAI->weaponAttackRange = rnd.Range(4.5f, 5.0f);
+    rebuilds_ += 1;
+    trace::Emit("showcase_rebuild", {{"fighter", which}});
+}
+
+void VisualMenu::FixedUpdate() {
+    if (!checkSinhStick || stickmanPrefab.empty() || !shown_) return;
+    bool hit = false;
+    for (int which : {1, 2}) {
+        Stickman* s = (which == 1 ? stick1 : stick2).get();
+        const std::string name = which == 1 ? "Rebuild1" : "Rebuild2";
+        // Gone or broken by something that raised no death: rebuilt all the same.
+        if ((!s || s->disjointed()) && !IsInvoking(name))
+            Invoke(name, respawnDelay, [this, which] { Rebuild(which); });
+        if (s && s->delayHit) hit = true;
+    }
+    quiet_ = hit ? 0 : quiet_ + Time::fixedDeltaTime();
+    if (quiet_ >= quietReset) {
+        quiet_ = 0;
+        trace::Emit("showcase_quiet", {});
+        AgainPosStick();
+    }
+}
+
+void VisualMenu::ShowFight(bool on) {
+    shown_ = on;
+    for (Stickman* s : {stick1.get(), stick2.get()}) {
+        if (!s) continue;
+        s->gameObject()->SetActive(on);
+        if (StickmanHolder* h = s->Holder.get())
+            if (Weapon* w = h->CurrentWeapon.get()) w->gameObject()->SetActive(on);
     }
 }
 
 void VisualMenu::AgainPosStick() {
     if (Stickman* s = stick1.get()) showcase::PlaceFighter(s, posStart1 + lift1);
     if (Stickman* s = stick2.get()) showcase::PlaceFighter(s, posStart2 + lift2);
+}
+
+void ShowcaseStage::OnEnable() {
+    if (VisualMenu* v = showcase.get()) v->ShowFight(true);
+}
+
+void ShowcaseStage::OnDisable() {
+    if (VisualMenu* v = showcase.get()) v->ShowFight(false);
+}
+
+void ShowcaseStage::Paint(const ui::Paint& p) {
+    const ui::Rect& r = p.rect;
+    const Color clear(band.r, band.g, band.b, 0);
+    auto fill = [&](float y0, float y1, Color below, Color above) {
+        // Screen space runs down: the top of the band is its first corner.
+        p.list->GradientRect(p.P({r.min.x, y1}), p.P({r.max.x, y0}), p.Shade(above), p.Shade(below), p.at);
+    };
+    if (p.Visible(veil)) fill(r.min.y, r.max.y, veil, veil);
+    const float h = r.height();
+    if (p.Visible(band)) {
+        fill(r.min.y, r.min.y + h * bottomBand, band, clear);
+        fill(r.max.y - h * topBand, r.max.y, clear, band);
+    }
+}
+
+// ---- view ----
+
+void ShowcaseCamera::Start() {
+    float x = 0;
+    if (!FightCentre(x)) x = (floorLeft + floorRight) * 0.5f;
+    x_ = x;
+    LateUpdate();
+}
+
+bool ShowcaseCamera::FightCentre(float& x) const {
+    std::vector<Stickman*> fighters;
+    if (VisualMenu* v = showcase.get()) fighters = {v->stick1.get(), v->stick2.get()};
+    if (ShopPlayer* sp = preview.get()) fighters = {sp->controlStickman.get(), sp->Bottarget.get()};
+    float sum = 0;
+    int n = 0;
+    for (Stickman* s : fighters)
+        if (s && s->hip && s->gameObject()->activeInHierarchy()) {
+            Vec2 p = s->hip->transform().position();
+            // One falling out of the arena is about to be put back: the view waits for it.
+            if (p.y < floorTop - 4 || p.x < floorLeft || p.x > floorRight) continue;
+            sum += p.x;
+            n += 1;
+        }
+    if (n == 0) return false;
+    x = sum / n;
+    return true;
+}
+
+namespace {
+constexpr float kInterfaceHeight = 1080;
+// The interface's width in its own units on a screen of this shape (it keeps its height).
+float InterfaceWidth(float aspect) {
+    return kInterfaceHeight * std::max(aspect, 0.1f);
+}
+float Room(float width, float leftMargin) {
+    return std::max(width - leftMargin, 0.2f * width);
+}
+}  // namespace
+
+float ShowcaseCamera::HalfHeight(float aspect) const {
+    const float room = Room(InterfaceWidth(aspect), leftMargin);
+    return std::max(halfHeight, fightWidth * kInterfaceHeight / (2 * room));
+}
+
+Vec2 ShowcaseCamera::Frame(float fightX, float aspect) const {
+    aspect = std::max(aspect, 0.1f);
+    const float hh = HalfHeight(aspect), halfWidth = hh * aspect;
+    const float width = InterfaceWidth(aspect), room = Room(width, leftMargin);
+    // The fight's place on the screen, as fractions of it.
+    const float fx = (width - room + room * 0.5f) / width;
+    const float fy = floorLine / kInterfaceHeight;
+    float cx = fightX - (fx - 0.5f) * 2 * halfWidth;
+    const float lo = floorLeft + halfWidth, hi = floorRight - halfWidth;
+    cx = lo <= hi ? std::clamp(cx, lo, hi) : (floorLeft + floorRight) * 0.5f;
+    return {cx, floorTop - (fy - 0.5f) * 2 * hh};
+}
+
+void ShowcaseCamera::LateUpdate() {
+    float x = 0;
+    if (FightCentre(x)) x_ += (x - x_) * std::min(1.0f, follow * Time::deltaTime());
+    const float aspect = static_cast<float>(Screen::width) / static_cast<float>(std::max(1, Screen::height));
+    transform().localPosition = Frame(x_, aspect);
+    if (ViewCamera* vc = GetComponent<ViewCamera>()) vc->orthographicSize = HalfHeight(aspect);
 }
 
 // ---- bounds ----
@@ -337,6 +523,8 @@ VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighte
         floor->transform().localPosition = {0, -1.5f};
         floor->AddComponent<BoxCollider>()->size = {opt.width, 3};
         Box(scene, floor, "Body", {0, -0.3f}, {opt.width, 2.4f}, L.body, -10);
+        // The ground under the floor, down past the bottom of any view: the arena is a plateau.
+        Box(scene, floor, "Under", {0, -21.5f}, {opt.width, 40}, Shade(L.body, 0.7f), -11);
         Box(scene, floor, "Top", {0, 1.1f}, {opt.width + 0.4f, 0.8f}, L.top, -9);
         for (int k = 0; k < 6; ++k)
             Box(scene, floor, "Trim", {-half + opt.width * (k + 0.5f) / 6.0f, -0.4f},
@@ -344,20 +532,32 @@ VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighte
         v->visualGroundGroup.push_back(floor);
         v->sprNen.push_back(i);
     }
+    // Close enough to meet at once, far enough that neither starts inside the other's reach.
     GameObject* s1 = scene.CreateObject("Stick1Start", root);
-    s1->transform().localPosition = {-half * 0.35f, 0.2f};
+    s1->transform().localPosition = {-5.5f, 0.2f};
     GameObject* s2 = scene.CreateObject("Stick2Start", root);
-    s2->transform().localPosition = {half * 0.35f, 0.2f};
+    s2->transform().localPosition = {5.5f, 0.2f};
     v->spot1 = s1;
     v->spot2 = s2;
-    // Bounds: under the floor and beyond both ends.
-    Bound(scene, root, "BoundBottom", {0, -16}, {opt.width * 4, 4});
+    // Bounds: under the floor and beyond both ends. The bottom one is near enough that a fighter
+    // who falls off an end is back in a moment.
+    Bound(scene, root, "BoundBottom", {0, -9}, {opt.width * 4, 4});
     Bound(scene, root, "BoundLeft", {-half - 14, 0}, {4, 60});
     Bound(scene, root, "BoundRight", {half + 14, 0}, {4, 60});
     if (opt.withCamera) {
         GameObject* cam = scene.CreateObject("ShowcaseCamera");
-        cam->transform().localPosition = opt.center + opt.viewOffset;
-        cam->AddComponent<ViewCamera>()->orthographicSize = opt.viewHalfHeight;
+        auto* lens = cam->AddComponent<ViewCamera>();
+        auto* view = cam->AddComponent<ShowcaseCamera>();
+        if (fighters) view->showcase = v;
+        view->halfHeight = opt.viewHalfHeight;
+        view->leftMargin = opt.leftMargin;
+        view->floorLine = opt.floorLine;
+        view->fightWidth = opt.fightWidth;
+        view->floorTop = opt.center.y;
+        view->floorLeft = opt.center.x - half;
+        view->floorRight = opt.center.x + half;
+        cam->transform().localPosition = view->Frame(opt.center.x, 16.0f / 9.0f);
+        lens->orthographicSize = view->HalfHeight(16.0f / 9.0f);
     }
     return v;
 }

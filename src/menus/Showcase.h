@@ -10,11 +10,13 @@
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
 #include "platform/render/View.h"
+#include "platform/ui/UiGraphic.h"
 
 namespace rb {
 
 class Stickman;
 class ShopPlayer;
+class Weapon;
 class Scene;
 
 namespace showcase {
@@ -45,7 +47,8 @@ class ShowcaseBackdrop : public Overlay {
     void Draw(DrawList& list, const Camera2D& camera, int w, int h) override;
 };
 
-// The two heroes that fight forever behind the menus.
+// The two heroes that fight forever behind the menus. A fighter knocked apart is rebuilt, and a
+// fight that has gone quiet (both stuck apart) is put back at its start points.
 class VisualMenu : public Component {
   public:
     std::vector<Ref<GameObject>> visualGroundGroup;  // alternative floors
@@ -60,9 +63,66 @@ class VisualMenu : public Component {
     Vec2 lift1, lift2;  // first body part above the start point
     int floorIndex = -1;
     int b = 1;  // 1: the first fighter is the weaker
+    float respawnDelay = 1.5f;  // seconds a broken fighter lies before it is rebuilt
+    float quietReset = 15;      // seconds without a hit before both are put back
 
     void Start() override;
+    void FixedUpdate() override;
     void AgainPosStick();
+    // Hides or shows the two fighters and what they hold; the floor and backdrop stay.
+    void ShowFight(bool on);
+    bool fightShown() const { return shown_; }
+    int rebuilds() const { return rebuilds_; }
+
+  private:
+    Stickman* Spawn(int which);
+    void Rebuild(int which);
+    void Watch(Stickman* s, int which);
+    Ref<Weapon> shield_;
+    bool shown_ = true;
+    float quiet_ = 0;
+    int rebuilds_ = 0;
+};
+
+// The interface's window onto the menu fight: the fight is shown exactly while this element is,
+// and a veil, deeper at the top and bottom where the interface sits, keeps the labels readable.
+class ShowcaseStage : public UiGraphic {
+  public:
+    Ref<VisualMenu> showcase;
+    Color veil{0.03f, 0.02f, 0.10f, 0.16f};  // over all of it
+    Color band{0.03f, 0.02f, 0.10f, 0.42f};  // at the edges, fading out inward
+    float topBand = 0.22f, bottomBand = 0.34f;  // share of the height each edge band covers
+
+    ShowcaseStage() { raycastTarget = false; }
+    void OnEnable() override;
+    void OnDisable() override;
+    void Paint(const ui::Paint& p) override;
+};
+
+// The view of an arena: it follows the middle of the fight and puts it where the interface leaves
+// room, at any screen shape, without showing the ends of the floor while it can.
+class ShowcaseCamera : public Component {
+  public:
+    Ref<VisualMenu> showcase;  // the fighters to follow: the showcase's ...
+    Ref<ShopPlayer> preview;   // ... or the fighter select's
+    // Interface units (the interface is 1080 high) as the screen is laid out: the fight stands in
+    // the room right of leftMargin, on a floor floorLine above the bottom edge.
+    float leftMargin = 0;
+    float floorLine = 380;
+    float halfHeight = 12;   // world units from the middle of the view to its top, at least ...
+    float fightWidth = 14;   // ... and more if the room is too narrow to hold this many across
+    float floorTop = 0, floorLeft = -32, floorRight = 32;
+    float follow = 1.2f;  // share of the way to the fight covered per second
+
+    void Start() override;
+    void LateUpdate() override;
+    // The view's half height, and its centre for a fight centred at x, on a screen of this shape.
+    float HalfHeight(float aspect) const;
+    Vec2 Frame(float fightX, float aspect) const;
+
+  private:
+    bool FightCentre(float& x) const;
+    float x_ = 0;
 };
 
 // A trigger at an arena's edge: a fighter that falls into it is put back, a weapon is removed.
@@ -76,14 +136,17 @@ class ResetPosDemoStickMan : public Component {
 
 struct ArenaOptions {
     Vec2 center{0, 0};
-    float width = 34;  // floor
+    float width = 120;  // floor: wide enough that the view seldom meets an end, even at 21:9
     bool withCamera = true;
-    float viewHalfHeight = 11;
-    Vec2 viewOffset{0, 6};
+    // See ShowcaseCamera.
+    float viewHalfHeight = 12;
+    float leftMargin = 0;
+    float floorLine = 380;
+    float fightWidth = 14;
 };
 
-// The floors (one shown), the backdrop and the bounds of an arena; the returned root holds them.
-// Fighters are spawned by the VisualMenu at its start.
+// The floors (one shown), the backdrop, the bounds and the view of an arena; the returned root
+// holds them. Fighters are spawned by the VisualMenu at its start.
 VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& options = {}, bool fighters = true);
 
 }  // namespace rb

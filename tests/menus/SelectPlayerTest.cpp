@@ -264,20 +264,33 @@ TEST_F(SelectPlayerTest, AtMostFiveLooseWeaponsLieInTheArena) {
     })) << "the newest but one was removed";
 }
 
+// Put back through the floor from below, a fighter must stay on top of it; the chosen fighter
+// comes back with its start weapon in hand.
 TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
-    ShopPlayer* sp = Open();
-    ASSERT_NE(sp, nullptr);
-    Stickman* bot = sp->Bottarget.get();
-    ASSERT_NE(bot, nullptr);
-    Steps(30);
-    showcase::PlaceFighter(bot, {30, 4});  // past the right end of the floor
-    bool back = false;
-    for (int i = 0; i < 300 && !back; ++i) {
-        Steps(1);
-        Vec2 h = bot->hip->transform().position();
-        back = std::abs(h.x - sp->posBot.x) < 2 && h.y > 0;
+    for (bool bot : {true, false}) {
+        SCOPED_TRACE(bot ? "the sparring bot" : "the armed player fighter");
+        ShopPlayer::idweapons = 0;
+        ShopPlayer* sp = Open();
+        ASSERT_NE(sp, nullptr);
+        auto* view = scene().FindObjectOfType<ShowcaseCamera>();
+        ASSERT_NE(view, nullptr);
+        Stickman* s = (bot ? sp->Bottarget : sp->controlStickman).get();
+        ASSERT_NE(s, nullptr);
+        const Vec2 spawn = bot ? sp->posBot : sp->posplayer;
+        Steps(5);
+        if (!bot) ASSERT_TRUE(s->HasWeapon());
+        // Past the right end, below the floor's top and away from its edge.
+        showcase::PlaceFighter(s, {view->floorRight + 8, view->floorTop - 4});
+        bool back = false;
+        for (int i = 0; i < 300 && !back; ++i) {
+            Steps(1);
+            Vec2 h = s->hip->transform().position();
+            back = std::abs(h.x - spawn.x) < 2 && h.y > view->floorTop;
+        }
+        EXPECT_TRUE(back);
+        Steps(50);
+        EXPECT_GT(s->hip->transform().position().y, view->floorTop + 1) << "came back, then sank";
     }
-    EXPECT_TRUE(back);
 }
 
 TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
