@@ -251,6 +251,7 @@ anim::Skin Santa() {
     l.torso.push_back(Shape("torso", {{0.4f, -0.52f}, {0.72f, -0.52f}, {0.72f, -0.22f}, {0.4f, -0.22f}},
                             Rgb(240, 200, 60), false, "full"));
     HangingHand(l.backArm);
+    HangingHand(l.frontArm);
     Eye(l);
     // From under the nose down to its point, up to the jaw at the back and across the cheek.
     const std::vector<Vec2> beard{HeadAt(-105, 1.06f), H(-0.9f, -1.05f), H(-1.45f, -0.85f),
@@ -296,6 +297,7 @@ anim::Skin Hulk() {
                       Bar("legFront", {0, 0}, {1.35f, 0}, big.limb + 0.1f, shorts, true, "legs"));
     l.behindHead.push_back(Disc("head", H(0.3f, 0.3f), 0.95f, Rgb(25, 35, 20)));
     HangingHand(l.backArm);
+    HangingHand(l.frontArm);
     Eye(l);
     l.head.push_back(Bar("head", H(0.45f, -0.88f), H(0.32f, -0.35f), 0.15f, kInk, false));
     l.head.push_back(Bar("head", H(-0.45f, -0.9f), H(-0.45f, -0.45f), 0.1f, kInk, false));
@@ -509,7 +511,8 @@ anim::Skin HeroSkin(int hero) {
 void DressHero(UiSkeleton& figure, int hero, bool bust) {
     figure.SetData(FigureData(FigureKey(hero)));
     figure.skin = HeroSkin(hero);
-    figure.view = bust ? kBustView : kFullView;
+    // The zombie reaches forward: its portrait leaves room for the hands.
+    figure.view = !bust ? kFullView : hero == 4 ? ui::Rect{{-2.0f, 4.6f}, {3.6f, 10.2f}} : kBustView;
     // What the hands hold hangs out of a round portrait.
     figure.hiddenGroups =
         bust ? std::vector<std::string>{"legs", "full", "string"} : std::vector<std::string>{"bust"};
