@@ -106,7 +106,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
         Stickman* player = controlStickman.get();
         if (player) player->killCount += 1;
         int kills = player ? player->killCount : 0;
-        lbGameKill.text = MatchText("killz") + std::to_string(kills);
+        lbGameKill.text = IngameText("killz") + std::to_string(kills);
         if (mode == GAME_MODE::NORMAL) {
             AddDailyMission(DAILY_MISSION::KILL_CAMPAIGN_MODE, 1);
             int coins = s->sAI ? s->sAI->moneyKill : 0;
@@ -204,11 +204,11 @@ void GameplayController::PostGame(bool win) {
     GameData* gd = GameData::instance();
     // 2.
     if (mode == GAME_MODE::ENDLESS) {
-        lbWinOrLoose.text = MatchText("gameover");
+        lbWinOrLoose.text = IngameText("gameover");
         AddDailyMission(DAILY_MISSION::PLAY_ENDLESS, 1);
         OnEndlessPostGame();
     } else {
-        lbWinOrLoose.text = MatchText(win ? "win" : "loose");
+        lbWinOrLoose.text = IngameText(win ? "win" : "loose");
     }
     // 3.
     stars = 0;
@@ -272,7 +272,7 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
     Map* map = mapController.get();
     // 1.
     CancelInvoke("CountGameTime");
-    lbWinOrLoose.text = MatchText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    lbWinOrLoose.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
     if (Stickman* p = controlStickman.get())
         if (auto* m = p->movement.get()) m->Freeze();
     // 2.

@@ -347,7 +347,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiImage* loseRibbon = Ribbon(rcard, kRibbonLose, 760);
     ui->sprover = loseRibbon->GetComponent<UiRect>();
     loseRibbon->gameObject()->SetActive(false);
-    ui->worldPostgame = AddLabel(rcard, "Title", Anchor::Top, {0, 60}, {700, 100}, "", LabelStyle::Title(80));
+    // Centred on the ribbon (130 high, 50 above the card).
+    ui->worldPostgame = AddLabel(rcard, "Title", Anchor::Top, {0, 35}, {700, 100}, "", LabelStyle::Title(80));
 
     UiRect* normalPost = AddStretch(rcard, "Normal", {60, 110, 60, 200});
     ui->normalPostGame = normalPost;

@@ -67,9 +67,9 @@ Routine PanelContinueEndless::ShowAfterFall() {
     panel = true;
     openTime = Time::time();
     Stickman* fallen = s.get();
-    kill_ = MatchText("killz") + std::to_string(fallen ? fallen->killCount : 0);
+    kill_ = IngameText("killz") + std::to_string(fallen ? fallen->killCount : 0);
     GameData* gd = GameData::instance();
-    best = MatchText("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0);
+    best = IngameText("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0);
     int coins = gd ? gd->Coin() : 0;
     btVideo = coins < RespawnPrice;
     btCoin = !btVideo;

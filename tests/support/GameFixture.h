@@ -32,8 +32,11 @@ public:
         Paths::contentDir = std::string(RAGBRAWL_SOURCE_DIR) + "/content";
         trace::SetSink([this](const nlohmann::json& j) { events.push_back(j); });
         ShopPlayer::Reset();  // the route between scenes is static: one test's choice must not leak
-        // Finished matches count toward the hero offer for the whole run: each test starts afresh.
+        // The match's counters live for the whole run (toward the hero offer after every few
+        // matches, and the hero help after repeated losses): each test starts them afresh.
         GameplayController::looseCount = 0;
+        GameplayController::sameLevel = false;
+        GameplayController::samelevelloosecount = 3;
         engine = std::make_unique<Engine>();
         engine->random().Seed(1);
         game::RegisterComponentTypes();
