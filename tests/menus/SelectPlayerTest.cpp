@@ -312,3 +312,32 @@ TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
     EXPECT_GT(rb::test::MeanHipHeight(hulk.get(), 50, [this] { Steps(1); }), 0.85f * standing)
         << "stood at " << standing;
 }
+
+// Every hero chosen brings a fresh preview fighter in that hero's look and strength, holding the
+// hero's own weapon when no start weapon is chosen, facing the sparring bot; the one before goes.
+TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
+    ShopPlayer* sp = Open();
+    ASSERT_NE(sp, nullptr);
+    ASSERT_EQ(ShopPlayer::idweapons, -1);
+    const bool ownWeapon[ShopPlayer::kHeroes] = {true, false, true, false, true, true, false, true};
+    for (int hero = 0; hero <= ShopPlayer::kHeroes; ++hero) {
+        const int expected = hero < ShopPlayer::kHeroes ? hero : -1;  // past the last: the plain fighter
+        SCOPED_TRACE(expected);
+        Ref<Stickman> before = sp->controlStickman;
+        Wait(0.6);
+        sp->SelectSkill(1);
+        ASSERT_EQ(ShopPlayer::idskill, expected);
+        Stickman* p = sp->controlStickman.get();
+        Stickman* bot = sp->Bottarget.get();
+        ASSERT_TRUE(p && bot);
+        EXPECT_NE(p, before.get());
+        EXPECT_EQ(p->heroID, expected);
+        EXPECT_FALSE(p->isBot);
+        EXPECT_NEAR(p->gameObject()->transform().localScale.x, expected == 2 ? 1.2f : 1.0f, 1e-6);
+        EXPECT_EQ(p->HasWeapon(), expected >= 0 && ownWeapon[expected]);
+        EXPECT_EQ(p->sAI->TargetStickman(), bot);
+        EXPECT_EQ(bot->sAI->TargetStickman(), p);
+        Wait(0.6);
+        EXPECT_FALSE(before) << "the fighter chosen before is gone";
+    }
+}
