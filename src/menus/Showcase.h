@@ -62,7 +62,7 @@ class VisualMenu : public Component {
     Vec2 posStart1, posStart2;
     Vec2 lift1, lift2;  // first body part above the start point
     int floorIndex = -1;
-    int b = 1;  // 1: the first fighter is the weaker
+    int b = 1;                  // 1: the first fighter is the weaker
     float respawnDelay = 1.5f;  // seconds a broken fighter lies before it is rebuilt
     float quietReset = 15;      // seconds without a hit before both are put back
 
@@ -89,8 +89,8 @@ class VisualMenu : public Component {
 class ShowcaseStage : public UiGraphic {
   public:
     Ref<VisualMenu> showcase;
-    Color veil{0.03f, 0.02f, 0.10f, 0.16f};  // over all of it
-    Color band{0.03f, 0.02f, 0.10f, 0.42f};  // at the edges, fading out inward
+    Color veil{0.03f, 0.02f, 0.10f, 0.16f};     // over all of it
+    Color band{0.03f, 0.02f, 0.10f, 0.42f};     // at the edges, fading out inward
     float topBand = 0.22f, bottomBand = 0.34f;  // share of the height each edge band covers
 
     ShowcaseStage() { raycastTarget = false; }
@@ -109,8 +109,8 @@ class ShowcaseCamera : public Component {
     // the room right of leftMargin, on a floor floorLine above the bottom edge.
     float leftMargin = 0;
     float floorLine = 380;
-    float halfHeight = 12;   // world units from the middle of the view to its top, at least ...
-    float fightWidth = 14;   // ... and more if the room is too narrow to hold this many across
+    float halfHeight = 12;  // world units from the middle of the view to its top, at least ...
+    float fightWidth = 14;  // ... and more if the room is too narrow to hold this many across
     float floorTop = 0, floorLeft = -32, floorRight = 32;
     float follow = 1.2f;  // share of the way to the fight covered per second
 

@@ -278,7 +278,9 @@ TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
         ASSERT_NE(s, nullptr);
         const Vec2 spawn = bot ? sp->posBot : sp->posplayer;
         Steps(5);
-        if (!bot) ASSERT_TRUE(s->HasWeapon());
+        if (!bot) {
+            ASSERT_TRUE(s->HasWeapon());
+        }
         // Past the right end, below the floor's top and away from its edge.
         showcase::PlaceFighter(s, {view->floorRight + 8, view->floorTop - 4});
         bool back = false;
