@@ -207,7 +207,11 @@ void OnOffer(UiButton* b, Fn fn) {
 
 void ContinueOfferView::Update() {
     PanelContinueEndless* o = Offer();
-    const bool on = o && o->panel;
+    // A pause (the pause key, the app sent to the background) puts its own card on top; the
+    // countdown stands still meanwhile and the offer comes back with the match.
+    GameplayController* gc = GameplayController::instance();
+    const bool paused = gc && gc->State() == GAMEPLAY_STATE::PAUSE;
+    const bool on = o && o->panel && !paused;
     SetShown(panel.get(), on);
     if (!on) {
         shown_ = false;

@@ -225,6 +225,22 @@ TEST_F(ContinueOfferTest, AVideoClosedEarlyLeavesTheCountdownWhereItWas) {
     EXPECT_EQ(offer->respawns, 0);
 }
 
+TEST_F(ContinueOfferTest, APauseTakesTheTopAndTheOfferComesBackWhereItWas) {
+    KnockOut(0);
+    Run(2.2);
+    ASSERT_EQ(TopName(), "continue");
+    gc->PauseGame();  // the app went to the background
+    Run(3);
+    EXPECT_EQ(TopName(), "pause");
+    EXPECT_TRUE(Offered("pause.resume"));
+    EXPECT_TRUE(ui::Back());  // back on the pause card resumes
+    Run(0.1);
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(TopName(), "continue");
+    EXPECT_EQ(Number(), "[b]5");  // the countdown stood still
+    EXPECT_TRUE(offer->open());
+}
+
 TEST_F(ContinueOfferTest, BackDeclinesOnceDecliningIsOffered) {
     KnockOut(0);
     Run(2.2);
