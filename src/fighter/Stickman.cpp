@@ -245,7 +245,8 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
         }
         if (part->gameObject()->name.find("Head") != std::string::npos && HasWeapon()) {
             Holder->ThrowWeapon();
-            if (isBot) AddDailyMission(DAILY_MISSION::HIT_HEAD, 1);
+            // Menu showcase fighters are bots too, but their fights are not the player's.
+            if (isBot && !demo) AddDailyMission(DAILY_MISSION::HIT_HEAD, 1);
         }
     }
     trace::Emit("damage", {{"victim", FighterName(this)},

@@ -144,6 +144,7 @@ TEST_F(ShowcaseTest, TheHeroesFightOnAndStayInTheArena) {
         EXPECT_LT(longest, 150) << "a hero was out of the arena for " << longest << " steps";
     }
     EXPECT_EQ(gd->Coin(), coins);
+    EXPECT_TRUE(Events("daily").empty()) << "the showcase counted for the player's daily missions";
     EXPECT_EQ(v->rebuilds(), 0);
 }
 
