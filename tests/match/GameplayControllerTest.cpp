@@ -8,6 +8,7 @@
 #include "match/MatchHooks.h"
 #include "platform/physics/Physics.h"
 #include "platform/core/Trace.h"
+#include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
 #include "support/GameFixture.h"
 
@@ -150,6 +151,8 @@ TEST_F(GameplayTest, SameSeedSameEvents) {
     auto run = [&](uint64_t seed) {
         events.clear();
         engine.reset();
+        // Both runs start from the same save: the first one's kills are paid into it.
+        KeyValueStore::instance().DeleteAll();
         engine = std::make_unique<Engine>();
         engine->random().Seed(seed);
         game::RegisterScenes(*engine);
