@@ -205,12 +205,15 @@ def expect(ok, message):
     print(f"  ok: {message}", flush=True)
 
 
-def dismiss_interstitial(g, timeout=8):
-    """Closes the simulated interstitial if one shows after a route; True when one was closed."""
+def dismiss_interstitial(g, since, timeout=15):
+    """Leaving a match asks for an interstitial: closes it when one shows. True when one did."""
     try:
-        g.wait_top("interstitial", timeout=timeout, since=max(0, g.mark() - 5))
+        i, e = g.wait("the interstitial's answer", lambda e: e["event"] == "interstitial", timeout, since)
     except TourFailed:
         return False
+    if not e.get("shown"):
+        return False
+    g.wait_top("interstitial", 20, i)
     g.tap("interstitial.close", timeout=15)
     return True
 
@@ -238,14 +241,14 @@ def tour_campaign(g):
         if result.get("win"):
             break
         m = g.tap("result.restart")
-        dismiss_interstitial(g)
+        dismiss_interstitial(g, m)
         start_match(g, m)
     expect(result.get("win"), "the campaign match was won")
     paid = g.coins() - before
     expect(paid > 0, f"the win paid coins ({paid})")
     g.screenshot("result")
     m = g.tap("result.next")
-    dismiss_interstitial(g)
+    dismiss_interstitial(g, m)
     i, _ = g.wait_scene("gameplay", 30, m)
     lv = g.wait("the next level", lambda e: e["event"] == "spawn", 30, i)
     g.tap("start", timeout=30)
@@ -396,7 +399,7 @@ def tour_endless(g):
     u = g.last_ui()
     home = next((n for n in ("result.home", "result.menu") if n in {b["name"] for b in u["buttons"]}), "result.home")
     m = g.tap(home)
-    dismiss_interstitial(g)
+    dismiss_interstitial(g, m)
     g.wait_scene("Home", 30, m)
 
 
