@@ -162,11 +162,7 @@ void UiCanvas::DrawNode(GameObject* o, ui::Paint p, const ui::Rect* clip, DrawLi
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && c->enabled() && !c->destroying()) g->Paint(p);
     ui::Rect inner;
     if (r->clipChildren) {
-        inner = box;
-        if (clip) {
-            inner.min = {std::max(inner.min.x, clip->min.x), std::max(inner.min.y, clip->min.y)};
-            inner.max = {std::min(inner.max.x, clip->max.x), std::min(inner.max.y, clip->max.y)};
-        }
+        inner = clip ? box.Clipped(*clip) : box;
         clip = &inner;
     }
     for (GameObject* child : o->transform().children()) DrawNode(child, p, clip, list);

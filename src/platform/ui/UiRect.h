@@ -1,4 +1,6 @@
 #pragma once
+#include <algorithm>
+
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 
@@ -38,6 +40,10 @@ struct Rect {
         return min.x <= o.max.x && o.min.x <= max.x && min.y <= o.max.y && o.min.y <= max.y;
     }
     Rect Expanded(float by) const { return {min - Vec2{by, by}, max + Vec2{by, by}}; }
+    // The part of this rectangle inside `o` (empty when they do not meet).
+    Rect Clipped(const Rect& o) const {
+        return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)}, {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
+    }
 };
 
 // Where an element hangs in its parent: the anchor box (fractions 0..1 of the parent, y up) and

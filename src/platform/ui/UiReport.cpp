@@ -49,11 +49,7 @@ void Collect(GameObject* o, float alpha, const Rect* clip, std::vector<std::pair
     if (UiPointerHandler* h = LiveHandler(o)) out.push_back({o, h});
     Rect inner;
     if (r->clipChildren) {
-        inner = box;
-        if (clip) {
-            inner.min = {std::max(inner.min.x, clip->min.x), std::max(inner.min.y, clip->min.y)};
-            inner.max = {std::min(inner.max.x, clip->max.x), std::min(inner.max.y, clip->max.y)};
-        }
+        inner = clip ? box.Clipped(*clip) : box;
         clip = &inner;
     }
     for (GameObject* child : o->transform().children()) Collect(child, alpha, clip, out);
