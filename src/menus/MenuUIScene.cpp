@@ -14,6 +14,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiFit.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
@@ -125,8 +126,11 @@ struct Dialog {
 Dialog MakeDialog(Parent parent, const char* name, Vec2 size, Color ribbon, const std::string& title) {
     UiRect* layer = AddStretch(parent, name);
     AddImage(layer, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    // Designed for 16:9; narrower screens get the whole card, smaller (with its close button).
+    UiRect* fit = AddStretch(layer, "Fit");
+    fit->gameObject()->AddComponent<UiFit>()->content = {size.x + 140, 0};
     // Below the top centre, which the banner ad keeps.
-    UiImage* card = AddImage(layer, "Card", Anchor::Center, {0, -55}, size, ImageStyle::Card());
+    UiImage* card = AddImage(fit, "Card", Anchor::Center, {0, -55}, size, ImageStyle::Card());
     ImageStyle rs = ImageStyle::Chip(ribbon);
     rs.cornerRadius = 36;
     rs.bevel = 8;

@@ -5,6 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiFit.h"
 #include "platform/ui/UiReport.h"
 #include "platform/ui/UiWindow.h"
 
@@ -182,4 +183,32 @@ TEST_F(UiReportTest, BackWithNoWindowRunsTheScreensBack) {
     EXPECT_TRUE(ui::Back());
     EXPECT_EQ(screenBacks, 1);
     EXPECT_EQ(playClicks, 0);
+}
+
+TEST_F(UiReportTest, AButtonWhoseCentreIsOffTheScreenIsOutOfReach) {
+    // A close button hung past the right edge, as on a dialog too wide for a 4:3 screen.
+    UiButton* off = ui::AddButton(canvas, "Off", ui::Anchor::Right, {120, 0}, {100, 100}, "");
+    off->traceName = "off";
+    UiButton* half = ui::AddButton(canvas, "Half", ui::Anchor::Right, {40, 200}, {100, 100}, "");
+    half->traceName = "half";
+    ui::Report r = ui::Snapshot();
+    ASSERT_NE(r.Find("off"), nullptr);
+    ASSERT_NE(r.Find("half"), nullptr);
+    EXPECT_FALSE(r.Find("off")->reachable);
+    EXPECT_TRUE(r.Find("half")->reachable) << "its centre is still on the screen";
+    EXPECT_TRUE(r.Find("play")->reachable);
+}
+
+TEST(UiFit, ShrinksContentToItsRoomAndNeverGrowsIt) {
+    struct Case {
+        Vec2 content, room;
+        float scale;
+    } cases[] = {
+        {{1780, 0}, {1920, 1080}, 1},              // fits at 16:9
+        {{1780, 0}, {1440, 1080}, 1392.0f / 1780},  // 4:3: the width less both margins
+        {{1000, 1200}, {1920, 1080}, 1032.0f / 1200},
+        {{500, 400}, {2520, 1080}, 1},
+        {{0, 0}, {800, 600}, 1},                    // nothing to fit
+    };
+    for (const Case& c : cases) EXPECT_NEAR(UiFit::ScaleFor(c.content, c.room, 24), c.scale, 1e-4f);
 }

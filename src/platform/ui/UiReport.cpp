@@ -106,7 +106,12 @@ Report Snapshot() {
         Rect box = r->screenRect();
         e.box = {{box.min.x / scaleX, box.min.y / scaleY}, {box.max.x / scaleX, box.max.y / scaleY}};
         e.enabled = h->Interactable() && InteractableInHierarchy(r);
-        UiPointerHandler* hit = PressAt(box.center());
+        // A tap can only land on the screen: an element whose centre lies off it is out of reach.
+        UiCanvas* canvas = r->canvas();
+        const Vec2 c = box.center();
+        const bool onScreen = canvas && c.x >= 0 && c.y >= 0 && c.x < canvas->screenWidth() &&
+                              c.y < canvas->screenHeight();
+        UiPointerHandler* hit = onScreen ? PressAt(c) : nullptr;
         if (hit == h) {
             e.reachable = true;
         } else if (hit && h->DragsContent()) {
