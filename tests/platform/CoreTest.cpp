@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/app/App.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Event.h"
 #include "platform/core/Template.h"
@@ -368,4 +369,20 @@ TEST(Core, AnObjectKeptAcrossLoadsDuringStartSkipsNoOtherStart) {
     EXPECT_EQ(engine.persistentScene().Find("keeper") != nullptr, true);
     engine.Frame(0.01f);
     EXPECT_EQ(next->starts, 1);
+}
+
+TEST(HeadlessRun, EndsAtItsGameTimeOrWhenTheGameStandsStill) {
+    struct Case {
+        double game, real, limit;
+        bool over;
+    } cases[] = {
+        {5.9, 5.9, 6, false},
+        {6, 6, 6, true},
+        {3, 6, 6, false},    // slow motion: game time lags, the run goes on
+        {2, 21.9, 6, false},
+        {2, 22, 6, true},    // paused: the frames run on, the game's time does not
+        {0, 610, 300, true},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(HeadlessRunOver(c.game, c.real, c.limit), c.over) << c.game << " " << c.real << " " << c.limit;
 }

@@ -90,6 +90,10 @@ int Parse(int argc, char** argv, AppOptions& o) {
 
 }  // namespace
 
+bool HeadlessRunOver(double gameTime, double realTime, double limit) {
+    return gameTime + 1e-9 >= limit || realTime >= 2 * limit + 10;
+}
+
 int RunApp(int argc, char** argv, const GameHooks& hooks) {
     AppOptions o;
     if (int code = Parse(argc, argv, o); code >= 0) return code;
@@ -172,7 +176,11 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
                         break;
                     }
                 }
-                if (t + 1e-9 >= limit) break;
+                if (HeadlessRunOver(t, engine.timeState().unscaledTime, limit)) {
+                    if (t + 1e-9 < limit)
+                        LogWarning("the game's time stood still at ", t, " s (paused?); ending the run");
+                    break;
+                }
                 engine.Frame(o.frameDt);
                 if (hooks.afterFrame) hooks.afterFrame(engine);
                 ui::ReportFrame();

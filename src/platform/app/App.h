@@ -53,6 +53,10 @@ struct GameHooks {
     std::function<void(Engine&)> onFocusLost;
 };
 
+// Whether a headless run with this time limit is over: its game time has reached the limit, or the
+// game time stood still (a paused match) while frames ran for twice the limit and ten seconds more.
+bool HeadlessRunOver(double gameTime, double realTime, double limit);
+
 // Parses the command line, sets up the engine and runs the game; returns the exit code.
 int RunApp(int argc, char** argv, const GameHooks& hooks);
 
