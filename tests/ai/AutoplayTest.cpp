@@ -1,21 +1,16 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
 #include "ai/Autoplay.h"
-#include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "match/GameplayController.h"
-#include "match/IngameUIController.h"
 #include "match/PanelContinueEndless.h"
 #include "match/SupplyBox.h"
-#include "platform/services/AdsSimulated.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "shop/ShopAllUI.h"
-#include "support/GameFixture.h"
+#include "support/AdsMatchFixture.h"
 
 using namespace rb;
 
@@ -75,49 +70,16 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerWindowTest, ::testing::ValuesIn(kAnswerCas
 
 // A match whose player's fighter may get the autoplay brain; bot brains are off, so that only
 // what the test does decides anything.
-class AutoplayWindowTest : public test::GameTest {
+class AutoplayWindowTest : public test::AdsMatchTest {
   public:
-    std::shared_ptr<SimulatedAdService> sim;
-    GameplayController* gc = nullptr;
-    int savedPlays = 0;
-
-    void SetUp() override {
-        savedPlays = IngameUIController::playcount;
-        IngameUIController::playcount = 0;
-        GameTest::SetUp();
-        sim = std::make_shared<SimulatedAdService>();
-        ads::UseService(sim);
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        ads::UseService(nullptr);
-        sim.reset();
-        IngameUIController::playcount = savedPlays;
-    }
     void Load(GAME_MODE mode, bool autoplay) {
-        auto* cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
-        cfg->SelectingMode = static_cast<int>(mode);
-        GameConfig::SetUsingHero(-1);
+        SelectMode(mode);
         if (autoplay)
             engine->onSceneLoaded = [](Scene& s) {
                 if (s.name() == "gameplay") InstallAutoplay(s, 3);
             };
-        LoadGameplay();
-        gc = GameplayController::instance();
-        ASSERT_NE(gc, nullptr);
-        gc->enableAI = false;
-        for (auto& p : gc->players)
-            if (p && p->isBot && p->sAI) p->sAI->SetEnabled(false);
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
-            engine->Frame(1.0f / 60);
-            ASSERT_TRUE(sim->WaitForIdle());
-        }
-    }
-    std::string TopName() {
-        UiWindow* w = ui::TopWindow();
-        return w ? w->name : "";
+        ASSERT_NO_FATAL_FAILURE(LoadMatch());
+        QuietBots();
     }
 };
 
@@ -166,10 +128,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoplayCrateTest, ::testing::ValuesIn(kCrateCas
 TEST_F(AutoplayWindowTest, AnAutoplayedEndlessRunTurnsDownTheContinueAndEnds) {
     Load(GAME_MODE::ENDLESS, true);
     Run(1.7 + 3.1);
-    Stickman* p = gc->controlStickman.get();
-    ASSERT_NE(p, nullptr);
-    p->shieldUp = 0;
-    p->TakeDamage(nullptr, 9999, nullptr);
+    ASSERT_NO_FATAL_FAILURE(KnockOutPlayer());
     Run(2.2);
     EXPECT_EQ(TopName(), "continue");
     EXPECT_TRUE(gc->pcontinue->open());  // nothing to turn it down with before declining is offered

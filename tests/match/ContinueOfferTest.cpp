@@ -1,15 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <memory>
+#include <functional>
+#include <string>
 
-#include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "match/PanelContinueEndless.h"
 #include "menus/ShopPlayer.h"
 #include "platform/services/AdsSimulated.h"
-#include "platform/ui/UiButton.h"
 #include "platform/ui/UiFillBar.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiReport.h"
@@ -17,35 +16,25 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "shop/Bridge.h"
-#include "support/GameFixture.h"
+#include "support/AdsMatchFixture.h"
 
 using namespace rb;
 using Answer = SimulatedAdService::AutoAnswer;
 
 namespace {
 
-// An endless run whose player is knocked out by the test, with its own simulated ad service and
-// the rewarded video wired to the continue offer as the game wires it. Bot brains are off. The
-// count of matches before a rating request lives for the whole run, so it starts afresh.
-class ContinueOfferTest : public test::GameTest {
+// An endless run whose player is knocked out by the test, with the rewarded video wired to the
+// continue offer as the game wires it. Bot brains are off.
+class ContinueOfferTest : public test::AdsMatchTest {
   public:
-    std::shared_ptr<SimulatedAdService> sim;
-    GameplayController* gc = nullptr;
     GameData* gd = nullptr;
     PanelContinueEndless* offer = nullptr;
     ContinueOfferView* view = nullptr;
-    int savedPlays = 0;
 
     void SetUp() override {
-        savedPlays = IngameUIController::playcount;
-        IngameUIController::playcount = 0;
-        GameTest::SetUp();
-        sim = std::make_shared<SimulatedAdService>();
-        ads::UseService(sim);
-        auto* cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
-        cfg->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
+        AdsMatchTest::SetUp();
+        SelectMode(GAME_MODE::ENDLESS);
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        GameConfig::SetUsingHero(-1);
         PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
             Bridge* b = Bridge::instance();
             if (!b || !b->IsRewardedVideoAvailable()) return false;
@@ -55,54 +44,25 @@ class ContinueOfferTest : public test::GameTest {
     }
     void TearDown() override {
         PanelContinueEndless::rewardedVideo = nullptr;
-        GameTest::TearDown();
-        ads::UseService(nullptr);
-        sim.reset();
-        IngameUIController::playcount = savedPlays;
-    }
-    void Step() {
-        engine->Frame(1.0f / 60);
-        ASSERT_TRUE(sim->WaitForIdle());
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) Step();
+        AdsMatchTest::TearDown();
     }
     // The run under way (it starts by itself; the countdown ends), then the lethal hit.
     void KnockOut(int coins) {
         gd->SetCoin(coins);
-        LoadGameplay();
-        gc = GameplayController::instance();
-        ASSERT_NE(gc, nullptr);
-        gc->enableAI = false;
-        for (auto& p : gc->players)
-            if (p && p->isBot && p->sAI) p->sAI->SetEnabled(false);
+        ASSERT_NO_FATAL_FAILURE(LoadMatch());
+        QuietBots();
         Run(1.7 + 3.1);
         offer = gc->pcontinue.get();
         view = scene().FindObjectOfType<ContinueOfferView>();
         ASSERT_TRUE(offer && view);
-        Stickman* p = gc->controlStickman.get();
-        ASSERT_NE(p, nullptr);
-        p->shieldUp = 0;
-        p->TakeDamage(nullptr, 9999, nullptr);
+        ASSERT_NO_FATAL_FAILURE(KnockOutPlayer());
         ASSERT_TRUE(offer->open());
-    }
-    std::string TopName() {
-        UiWindow* w = ui::TopWindow();
-        return w ? w->name : "";
     }
     // The element as the player finds it on the top layer: shown, enabled and not covered.
     bool Offered(const std::string& name) {
         ui::Report r = ui::Snapshot();
         const ui::ReportedElement* e = r.Find(name);
         return e && e->enabled && e->reachable;
-    }
-    void Press(const std::string& name) {
-        ui::Report r = ui::Snapshot();
-        const ui::ReportedElement* e = r.Find(name);
-        ASSERT_TRUE(e && e->enabled && e->reachable) << name << " is not offered on " << r.top;
-        auto* b = dynamic_cast<UiButton*>(e->handler->handlerComponent());
-        ASSERT_NE(b, nullptr);
-        b->Click();
     }
     std::string Number() { return view->number ? view->number->text : ""; }
 };

@@ -1,9 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <memory>
 
-#include "fighter/Stickman.h"
 #include "match/GameplayController.h"
 #include "platform/services/AdsPlaceholder.h"
 #include "platform/services/AdsSimulated.h"
@@ -13,41 +11,20 @@
 #include "progress/GlobalVariable.h"
 #include "shop/Bridge.h"
 #include "shop/ShowAds.h"
-#include "support/GameFixture.h"
+#include "support/AdsMatchFixture.h"
 
 using namespace rb;
 using Answer = SimulatedAdService::AutoAnswer;
 
 namespace {
 
-// A campaign match on level 0 of world 0 with its own simulated ad service, stepped so that
-// whatever a frame asks of the service's thread is done before the next.
-class LeaveMatchTest : public test::GameTest {
+// A campaign match on level 0 of world 0 under the default interval between interstitials.
+class LeaveMatchTest : public test::AdsMatchTest {
   public:
-    std::shared_ptr<SimulatedAdService> sim;
-    GameplayController* gc = nullptr;
-
     void SetUp() override {
-        GameTest::SetUp();
+        AdsMatchTest::SetUp();
         GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
-        sim = std::make_shared<SimulatedAdService>();
-        ads::UseService(sim);
-        LoadGameplay();
-        gc = GameplayController::instance();
-        ASSERT_NE(gc, nullptr);
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        ads::UseService(nullptr);
-        sim.reset();
-    }
-    void Step(float dt = 1.0f / 60) {
-        engine->Frame(dt);
-        ASSERT_TRUE(sim->WaitForIdle());
-    }
-    void Run(double seconds, float dt = 1.0f / 60) {
-        const int n = static_cast<int>(seconds / dt + 0.5);
-        for (int i = 0; i < n; ++i) Step(dt);
+        LoadMatch();
     }
     // Steps (dt 0.1) until the game clock reaches t.
     void RunTo(double t) {
@@ -200,10 +177,7 @@ TEST_P(LeaveRewardTest, ARewardedVideoHoldsBackTheInterstitialAtTheMatchEnd) {
         ASSERT_EQ(rewards, 1);
     }
     RunTo(55);
-    gc->StartGame();
-    Run(3.2);
-    ASSERT_TRUE(gc->controlStickman);
-    gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+    ASSERT_NO_FATAL_FAILURE(LoseMatch());
     Run(2.1);
     ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     ASSERT_NEAR(Time::time(), 60.3, 0.5);

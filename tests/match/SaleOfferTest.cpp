@@ -1,84 +1,34 @@
 #include <gtest/gtest.h>
 
-#include <memory>
-
-#include "fighter/Stickman.h"
 #include "match/GameplayController.h"
-#include "match/IngameUIController.h"
-#include "platform/services/AdsSimulated.h"
-#include "platform/ui/UiButton.h"
-#include "platform/ui/UiReport.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
-#include "support/GameFixture.h"
+#include "support/AdsMatchFixture.h"
 
 using namespace rb;
 
 namespace {
 
-// A campaign match that the test ends by knocking the player out. The counts of finished matches
-// (for the offer and for the rating request) live for the whole run of the game, so each test
-// starts them afresh and puts them back.
-class SaleOfferTest : public test::GameTest {
+// A campaign match that the test ends by knocking the player out.
+class SaleOfferTest : public test::AdsMatchTest {
   public:
-    std::shared_ptr<SimulatedAdService> sim;
-    GameplayController* gc = nullptr;
     GameData* gd = nullptr;
-    int savedCount = 0, savedPlays = 0;
 
     void SetUp() override {
-        savedCount = GameplayController::looseCount;
-        savedPlays = IngameUIController::playcount;
-        IngameUIController::playcount = 0;
-        GameTest::SetUp();
-        sim = std::make_shared<SimulatedAdService>();
-        ads::UseService(sim);
+        AdsMatchTest::SetUp();
         KeyValueStore::instance().SetInt("TutorialFirstTime", 1);
-        LoadGameplay();
-        gc = GameplayController::instance();
+        ASSERT_NO_FATAL_FAILURE(LoadMatch());
         gd = GameData::instance();
-        ASSERT_TRUE(gc && gd);
-    }
-    void TearDown() override {
-        GameTest::TearDown();
-        ads::UseService(nullptr);
-        sim.reset();
-        GameplayController::looseCount = savedCount;
-        IngameUIController::playcount = savedPlays;
-    }
-    void Run(double seconds) {
-        for (int i = 0; i < static_cast<int>(seconds * 60 + 0.5); ++i) {
-            engine->Frame(1.0f / 60);
-            ASSERT_TRUE(sim->WaitForIdle());
-        }
-    }
-    // Starts the match and loses it; the result comes 2 s later.
-    void LoseMatch() {
-        gc->StartGame();
-        Run(3.2);
-        ASSERT_TRUE(gc->controlStickman);
-        gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+        ASSERT_NE(gd, nullptr);
     }
     SaleOffUI* Offer() {
         ShopAllUI* w = ShopAllUI::instance();
         return w ? w->saleOffUI.get() : nullptr;
     }
     bool OfferShown() { return Offer() && Offer()->shown(); }
-    std::string TopName() {
-        UiWindow* w = ui::TopWindow();
-        return w ? w->name : "";
-    }
-    void Press(const std::string& name) {
-        ui::Report r = ui::Snapshot();
-        const ui::ReportedElement* e = r.Find(name);
-        ASSERT_TRUE(e && e->enabled && e->reachable) << name << " is not offered on " << r.top;
-        auto* b = dynamic_cast<UiButton*>(e->handler->handlerComponent());
-        ASSERT_NE(b, nullptr);
-        b->Click();
-    }
     // The offer open over the result, its buttons past their wait.
     void OpenOffer() {
         GameplayController::looseCount = GameplayController::numLooseCount - 1;

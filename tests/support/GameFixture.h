@@ -9,6 +9,7 @@
 #include "game/Game.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
+#include "match/IngameUIController.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -33,10 +34,14 @@ public:
         trace::SetSink([this](const nlohmann::json& j) { events.push_back(j); });
         ShopPlayer::Reset();  // the route between scenes is static: one test's choice must not leak
         // The match's counters live for the whole run (toward the hero offer after every few
-        // matches, and the hero help after repeated losses): each test starts them afresh.
+        // matches, the hero help after repeated losses, the rating request after a few plays):
+        // each test starts them afresh and puts them back for whatever runs next.
+        runCounters_ = {GameplayController::looseCount, GameplayController::sameLevel,
+                        GameplayController::samelevelloosecount, IngameUIController::playcount};
         GameplayController::looseCount = 0;
         GameplayController::sameLevel = false;
         GameplayController::samelevelloosecount = 3;
+        IngameUIController::playcount = 0;
         engine = std::make_unique<Engine>();
         engine->random().Seed(1);
         game::RegisterComponentTypes();
@@ -46,6 +51,10 @@ public:
         engine.reset();
         trace::SetSink(nullptr);
         KeyValueStore::Close();
+        GameplayController::looseCount = runCounters_.looseCount;
+        GameplayController::sameLevel = runCounters_.sameLevel;
+        GameplayController::samelevelloosecount = runCounters_.samelevelloosecount;
+        IngameUIController::playcount = runCounters_.playcount;
     }
     Scene& scene() { return engine->scene(); }
     // Builds the gameplay scene from the current selection; the match waits for its start button.
@@ -72,6 +81,14 @@ public:
         g->AddComponent<BoxCollider>()->size = size;
         return g;
     }
+
+  private:
+    struct RunCounters {
+        int looseCount = 0;
+        bool sameLevel = false;
+        int samelevelloosecount = 3;
+        int playcount = 0;
+    } runCounters_;
 };
 
 // The gameplay scene built and waiting for its start button, with its controller and its
