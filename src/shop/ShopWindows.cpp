@@ -12,6 +12,7 @@
 #include "platform/core/Scene.h"
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiFit.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -459,6 +460,8 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     UiScrollSnap* strip = AddScrollSnap(all, "Strip", Anchor::Center, {0, -110}, {1920, 800}, 160);
     w->scrView = strip;
     strip->traceName = "shop.pages";
+    // The pages are laid out for 16:9; a narrower screen shows them whole, smaller.
+    strip->gameObject()->AddComponent<UiFit>()->content = {1720, 0};
     UiRect* boosters = AddRect(strip, "BoosterPage", Anchor::Center, {}, {1680, 760});
     UiRect* heroes = AddRect(strip, "HeroPage", Anchor::Center, {}, {1680, 760});
     w->boosterTF = boosters;

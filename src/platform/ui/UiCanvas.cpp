@@ -106,6 +106,8 @@ void UiCanvas::LayoutNode(GameObject* o, const ui::Rect& parentRect, const ui::A
     for (auto& c : o->components())
         if (auto* g = dynamic_cast<UiGraphic*>(c.get()); g && c->enabled() && !c->destroying())
             g->BeforeLayout(*r, ppu);
+    // A graphic may have fitted the element's scale to its room.
+    turn = ui::Affine::Rotate(t.localRotation) * ui::Affine::Scale(t.localScale);
 
     Vec2 psize = parentRect.size();
     Vec2 amin = parentRect.min + Vec2{psize.x * r->anchorMin.x, psize.y * r->anchorMin.y};

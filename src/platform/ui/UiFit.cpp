@@ -11,7 +11,8 @@ float UiFit::ScaleFor(Vec2 content, Vec2 room, float margin) {
     return std::max(0.1f, k);
 }
 
-void UiFit::LateUpdate() {
+void UiFit::BeforeLayout(UiRect&, float) {
+    // The parent is laid out before its children, so its size is this layout's.
     GameObject* parent = gameObject()->transform().parent();
     UiRect* room = parent ? parent->GetComponent<UiRect>() : nullptr;
     if (!room || !room->laidOut()) return;
