@@ -5,7 +5,7 @@ Buttons are found by name in the game's "ui" trace lines (never by fixed pixels)
 real pointer events. Each tour starts from a fresh --data-dir and checks the scenes and windows it
 reached and that the coin balance moved as the screens said.
 
-    tools/tour.py BINARY campaign|meta|endless|monkey [--size 1280x720] [--out DIR] [--seconds N]
+    tools/tour.py BINARY campaign|meta|endless|windows|monkey [--size 1280x720] [--out DIR] [--seconds N]
 
 Exits 0 when the tour passed, 1 when it failed, and 0 with a note when Xvfb or xdotool is missing.
 """
@@ -119,7 +119,10 @@ class Game:
         return u["top"] if u else None
 
     def wait_scene(self, name, timeout=30, since=0):
-        return self.wait(f"scene {name}", lambda e: e["event"] == "scene" and e["name"] == name, timeout, since)
+        found = self.wait(f"scene {name}", lambda e: e["event"] == "scene" and e["name"] == name, timeout, since)
+        # A scene change asked for while the fade-in runs is ignored, as a player's would be.
+        time.sleep(0.7)
+        return found
 
     def wait_top(self, top, timeout=30, since=0):
         """The latest ui line whose top layer is `top` (a name or a set of names)."""
@@ -403,6 +406,60 @@ def tour_endless(g):
     g.wait_scene("Home", 30, m)
 
 
+def tour_windows(g):
+    """Home's settings and shop; matches in a row until the rating request comes over a won result
+    (and the hero offer over every fifth, once the tutorial is done: never on a fresh save); the
+    campaign's way back through the chapter select to Home."""
+    g.wait_scene("Home")
+    g.wait_top({"Home", "tutorial.offer"})
+    dismiss_tutorial_offer(g)
+    m = g.tap("settings")
+    g.wait_top("settings", since=m)
+    g.screenshot("settings")
+    close_top(g, "settings", "settings.close")
+    m = g.tap("shop")
+    g.wait_top("shop.home", since=m)
+    g.screenshot("shop-home")
+    close_top(g, "shop.home", "shop.close")
+    g.is_top("Home")
+    m = g.tap("campaign")
+    g.wait_scene("SelectPlayer", since=m)
+    m = g.tap("letsgo")
+    seen = set()
+    for match in range(1, 9):
+        start_match(g, m)
+        i, result = g.wait("the match result", lambda e: e["event"] == "result_panel", 180, m)
+        # Whatever comes over the result is looked at and answered.
+        deadline = time.time() + 6
+        while time.time() < deadline:
+            top = g.top()
+            if top == "rating" and "rating" not in seen:
+                seen.add("rating")
+                g.screenshot("rating")
+                time.sleep(2.5)  # its buttons take presses after two seconds
+                close_top(g, "rating", "rating.later")
+            elif top == "offer" and "offer" not in seen:
+                seen.add("offer")
+                g.screenshot("offer")
+                close_top(g, "offer", "offer.close")
+            time.sleep(0.3)
+        print(f"  match {match}: {'won' if result.get('win') else 'lost'}; seen {sorted(seen)}", flush=True)
+        if "rating" in seen:
+            break
+        g.is_top("result")
+        m = g.tap("result.restart")
+        dismiss_interstitial(g, m)
+    expect("rating" in seen, "the rating request came over a won result")
+    g.is_top("result")
+    m = g.tap("result.home")
+    dismiss_interstitial(g, m)
+    g.wait_scene("SelectLv", 30, m)
+    g.wait_top("SelectLv", 20, m)
+    g.screenshot("chapters")
+    m = g.tap("back")
+    g.wait_scene("Home", 30, m)
+
+
 def tour_monkey(g, seconds, seed):
     """Random taps, drags and keys for a while: the game must neither crash nor stall."""
     rnd = random.Random(seed)
@@ -445,7 +502,7 @@ def tour_monkey(g, seconds, seed):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
-    ap.add_argument("tour", choices=["campaign", "meta", "endless", "monkey"])
+    ap.add_argument("tour", choices=["campaign", "meta", "endless", "windows", "monkey"])
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--out")
     ap.add_argument("--content", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
@@ -473,6 +530,8 @@ def main():
             tour_meta(g)
         elif a.tour == "endless":
             tour_endless(g)
+        elif a.tour == "windows":
+            tour_windows(g)
         else:
             tour_monkey(g, a.seconds, a.seed)
         if not g.alive():

@@ -481,7 +481,10 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     auto* homeShopWindow = win->gameObject()->AddComponent<UiWindow>();
     homeShopWindow->name = "shop.home";
     AddImage(win, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* card = AddImage(win, "Dialog", Anchor::Center, {0, -70}, {1560, 800}, ImageStyle::Card());
+    // Laid out for 16:9: a narrower screen gets the whole card, smaller.
+    UiRect* fit = AddStretch(win, "Fit");
+    fit->gameObject()->AddComponent<UiFit>()->content = {1600, 0};
+    UiImage* card = AddImage(fit, "Dialog", Anchor::Center, {0, -70}, {1560, 800}, ImageStyle::Card());
     UiRect* cardRect = card->GetComponent<UiRect>();
     s->DailogShop = cardRect;
     AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack, "show");
