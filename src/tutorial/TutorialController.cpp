@@ -452,6 +452,10 @@ void TutorialController::Update() {
                            : mine + Vec2{static_cast<float>(me->movement->look), 0};
         me->movement->TouchAttack(target);
     }
+    // The stage-one lesson is a punch: the player's first strike moves it on.
+    if (playingstage == 1 && playingcheckpoint == 0 && Stage() == 1 && me && me->movement &&
+        me->movement->nonWeaponAttack)
+        CompleteCheckPoint(1, 0);
     if (playingstage == 0 && playingcheckpoint == 3 && Stage() == 0 && CrouchHeld()) {
         crouchHeld_ += Engine::current().timeState().deltaTime;
         if (crouchHeld_ >= crouchHoldSeconds) CompleteCheckPoint(0, 3);

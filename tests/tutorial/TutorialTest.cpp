@@ -227,6 +227,23 @@ TEST_F(TutorialTest, StageOneBotHasTwentyHealthAndItsDeathStartsStageTwoWithAFif
 }
 
 // Punches through the right stick: the stage-one bot falls to the player's own fists.
+TEST_F(TutorialTest, StageOneStartsWithAPunchThatBringsTheBotIn) {
+    Open();
+    tc->StartTutorial();
+    PlayStageZero();
+    ASSERT_EQ(StoredStage(), 1);
+    EXPECT_EQ(tc->lbStage->text, "[b]" + Text("rightjoy"));
+    Run(1);
+    EXPECT_EQ(Bots(), 0) << "no bot before the punch";
+    // The player's own strike, through the real controls, is what the lesson waits for.
+    EXPECT_TRUE(HoldUntilNext(Input::Key::Attack, 3));
+    EXPECT_EQ(tc->playingstage, 1);
+    EXPECT_EQ(tc->playingcheckpoint, 1);
+    EXPECT_EQ(tc->lbStage->text, "[b]" + Text("attackenemy"));
+    EXPECT_EQ(Bots(), 1);
+    EXPECT_FALSE(Shown(tc->rightstick));
+}
+
 TEST_F(TutorialTest, TheRightStickKillsTheStageOneBot) {
     Open();
     tc->StartTutorial();
