@@ -391,13 +391,14 @@ def tour_endless(g):
     expect(bool({"continue.coins", "continue.video"} & names) and "continue.decline" in names,
            f"the continue offer shows its choices {sorted(names)}")
     g.screenshot("continue")
-    before = g.coins()
     m = g.tap("continue.decline")
     g.wait("the decline", lambda e: e["event"] == "continue_declined", 20, m)
     i, result = g.wait("the game-over result", lambda e: e["event"] == "result_panel", 30, m)
     expect(result.get("mode") == "endless", "the endless result shows")
     g.wait_top({"result", "gameover"}, 20, i)
-    expect(g.coins() == before, "declining the continue cost nothing")
+    # The run's kills may still be paid; nothing may be taken.
+    charges = [e for e in g.events_since(m, "coins") if e["change"] < 0]
+    expect(not charges, f"declining the continue cost nothing ({charges})")
     g.screenshot("gameover")
     u = g.last_ui()
     home = next((n for n in ("result.home", "result.menu") if n in {b["name"] for b in u["buttons"]}), "result.home")
