@@ -51,7 +51,7 @@ class StickmanMovement : public Component {
     RoutineHandle cStun;
     float desiredHeight = 0;  // the keeper's height, saved during a stun
     bool freeze = false;
-    // Pushes that the Part-free defaults give as constants; a template can retune them.
+    // Pushes whose defaults are constants here; a template can retune them.
     float recoverImpulse = 250;  // upward impulse on the neck when control comes back
     float crouchForce = 3000;    // downward acceleration of the hip while crouching
     // A hip past these bounds (or no longer a number) is out of the match: the fall-out rule.
