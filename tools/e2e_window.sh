@@ -12,11 +12,16 @@ for tool in Xvfb xdotool python3; do
 done
 
 run_size() {
-  local w=$1 h=$2 disp=$3
-  Xvfb ":$disp" -screen 0 "${w}x${h}x24" -nolisten tcp >/dev/null 2>&1 &
+  local w=$1 h=$2 disp=""
+  # Xvfb picks a free display and writes its number once it accepts clients: runs side by side
+  # never share one.
+  local dfile="$out/display-$w"
+  : > "$dfile"
+  Xvfb -displayfd 3 -screen 0 "${w}x${h}x24" -nolisten tcp 3>"$dfile" >/dev/null 2>&1 &
   local xpid=$!
   trap 'kill $xpid 2>/dev/null' RETURN
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$disp" ] && break; sleep 0.1; done
+  for _ in $(seq 200); do disp=$(tr -dc 0-9 < "$dfile"); [ -n "$disp" ] && grep -q . "$dfile" && break; sleep 0.1; done
+  [ -n "$disp" ] || { echo "e2e: Xvfb did not start"; return 1; }
   local data="$out/data-$w"
   rm -rf "$data"; mkdir -p "$data"
   DISPLAY=":$disp" SDL_VIDEODRIVER=x11 SDL_AUDIODRIVER=dummy "$bin" --start --seed 5 --seconds 14 --width "$w" --height "$h" \
@@ -57,7 +62,7 @@ PY
 }
 
 fail=0
-run_size 1280 720 91 || fail=1
-run_size 2340 1080 92 || fail=1
+run_size 1280 720 || fail=1
+run_size 2340 1080 || fail=1
 echo "e2e: pictures in $out"
 exit $fail

@@ -13,6 +13,7 @@ import argparse
 import json
 import os
 import random
+import select
 import shutil
 import subprocess
 import sys
@@ -25,19 +26,45 @@ class TourFailed(Exception):
     pass
 
 
+def start_xvfb(w, h, display=0):
+    """An X server of its own. Without a fixed number, Xvfb picks a free display and reports it on a
+    pipe once it accepts clients, so tours running side by side never share or race for one."""
+    if display:
+        proc = subprocess.Popen(["Xvfb", f":{display}", "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        for _ in range(100):
+            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
+                break
+            time.sleep(0.05)
+        return proc, display
+    read_end, write_end = os.pipe()
+    proc = subprocess.Popen(["Xvfb", "-displayfd", str(write_end), "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, pass_fds=(write_end,))
+    os.close(write_end)
+    text = b""
+    deadline = time.monotonic() + 20
+    while not text.endswith(b"\n") and time.monotonic() < deadline:
+        ready, _, _ = select.select([read_end], [], [], 0.5)
+        if ready:
+            chunk = os.read(read_end, 64)
+            if not chunk:
+                break
+            text += chunk
+    os.close(read_end)
+    if not text.strip().isdigit():
+        proc.kill()
+        raise TourFailed("Xvfb did not start")
+    return proc, int(text.strip())
+
+
 class Game:
     """The game in its own X server, its trace read as it comes."""
 
     def __init__(self, binary, content, out, size, display, extra=()):
         self.out = out
-        self.display = f":{display}"
         w, h = size
-        self.xvfb = subprocess.Popen(["Xvfb", self.display, "-screen", "0", f"{w}x{h}x24", "-nolisten", "tcp"],
-                                     stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-        for _ in range(100):
-            if os.path.exists(f"/tmp/.X11-unix/X{display}"):
-                break
-            time.sleep(0.05)
+        self.xvfb, number = start_xvfb(w, h, display)
+        self.display = f":{number}"
         self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
         self.data = os.path.join(out, "data")
         shutil.rmtree(self.data, ignore_errors=True)
@@ -518,7 +545,7 @@ def main():
     out = a.out or tempfile.mkdtemp(prefix=f"tour-{a.tour}-")
     os.makedirs(out, exist_ok=True)
     size = tuple(int(v) for v in a.size.split("x"))
-    display = a.display or (90 + os.getpid() % 800)
+    display = a.display
     print(f"tour {a.tour} at {a.size}: {out}", flush=True)
     extra = ["--autopilot", "--autoplay-difficulty", "3"] if a.tour != "monkey" else []
     g = None
