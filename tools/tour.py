@@ -5,7 +5,7 @@ Buttons are found by name in the game's "ui" trace lines (never by fixed pixels)
 real pointer events. Each tour starts from a fresh --data-dir and checks the scenes and windows it
 reached and that the coin balance moved as the screens said.
 
-    tools/tour.py BINARY campaign|meta|endless|windows|monkey [--size 1280x720] [--out DIR] [--seconds N]
+    tools/tour.py BINARY campaign|meta|endless|windows|tutorial|gift|monkey [--size 1280x720] [--out DIR] [--seconds N]
 
 Exits 0 when the tour passed, 1 when it failed, and 0 with a note when Xvfb or xdotool is missing.
 """
@@ -60,18 +60,19 @@ def start_xvfb(w, h, display=0):
 class Game:
     """The game in its own X server, its trace read as it comes."""
 
-    def __init__(self, binary, content, out, size, display, extra=()):
+    def __init__(self, binary, content, out, size, display, extra=(), keep_data=False, env=None):
         self.out = out
         w, h = size
         self.xvfb, number = start_xvfb(w, h, display)
         self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy")
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", **(env or {}))
         self.data = os.path.join(out, "data")
-        shutil.rmtree(self.data, ignore_errors=True)
-        os.makedirs(self.data)
+        if not keep_data:
+            shutil.rmtree(self.data, ignore_errors=True)
+            os.makedirs(self.data)
         cmd = [binary, "--trace", "--width", str(w), "--height", str(h), "--data-dir", self.data,
                "--content-dir", content, "--seed", "5", *extra]
-        self.log = open(os.path.join(out, "game.log"), "w")
+        self.log = open(os.path.join(out, "game.log"), "a")
         self.proc = subprocess.Popen(cmd, env=self.env, stdout=subprocess.PIPE, stderr=self.log, text=True)
         self.events = []
         self.cond = threading.Condition()
@@ -216,6 +217,16 @@ class Game:
     def events_since(self, i, name):
         with self.cond:
             return [e for e in self.events[i:] if e["event"] == name]
+
+    def quit(self):
+        """Asks the game to quit as the system does when the player closes it (it saves on its way
+        out). Without a window manager there is no close button to press."""
+        self.proc.terminate()
+        try:
+            self.proc.wait(20)
+        except subprocess.TimeoutExpired:
+            raise TourFailed("the game did not quit when its window was closed")
+        expect(self.proc.returncode == 0, f"the game quit cleanly ({self.proc.returncode})")
 
     def close(self):
         if self.alive():
@@ -400,6 +411,183 @@ def tour_meta(g):
     g.wait_top("Home", 20, m)
 
 
+def hold_until(g, key, what, test, timeout, since, tap_key=None, pulse=None):
+    """Holds `key` down (or presses it every `pulse` seconds) until an event passes `test`; with
+    `tap_key`, presses that key a few times a second meanwhile. The event and its index."""
+    deadline = time.time() + timeout
+    if not pulse:
+        g.xdo("keydown", "--window", g.window, key)
+    try:
+        while True:
+            if pulse:
+                g.xdo("keydown", "--window", g.window, key)
+                time.sleep(0.25)
+                g.xdo("keyup", "--window", g.window, key)
+            if tap_key:
+                g.xdo("key", "--window", g.window, tap_key)
+            try:
+                return g.wait(what, test, pulse or 0.3, since)
+            except TourFailed:
+                if time.time() > deadline or not g.alive():
+                    raise TourFailed(f"held {key} for {timeout} s and saw no {what}; last ui: {g.top()}")
+    finally:
+        if not pulse:
+            g.xdo("keyup", "--window", g.window, key)
+
+
+def fight_until(g, what, test, timeout, since, enemy_x):
+    """Holds the attack pad (it strikes toward the nearest enemy) and walks at the enemy: where its
+    brain last reported itself against the fighter it went for, else at `enemy_x`."""
+    pad = g.button("attack", timeout=20)
+    g.xdo("mousemove", "--window", g.window, str(pad["x"] + pad["w"] // 2), str(pad["y"] + pad["h"] // 2))
+    g.xdo("mousedown", "--window", g.window, "1")
+    held = None
+    deadline = time.time() + timeout
+    try:
+        while True:
+            with g.cond:
+                brain = next((e for e in reversed(g.events[since:]) if e["event"] == "ai"), None)
+            if brain:
+                toward = "Right" if brain["x"] > brain["gx"] else "Left"
+            else:
+                toward = "Right" if enemy_x > -14 else "Left"
+            if toward != held:
+                if held:
+                    g.xdo("keyup", "--window", g.window, held)
+                g.xdo("keydown", "--window", g.window, toward)
+                held = toward
+            try:
+                return g.wait(what, test, 0.3, since)
+            except TourFailed:
+                if time.time() > deadline or not g.alive():
+                    raise TourFailed(f"fought for {timeout} s and saw no {what}; last ui: {g.top()}")
+    finally:
+        if held:
+            g.xdo("keyup", "--window", g.window, held)
+        g.xdo("mouseup", "--window", g.window, "1")
+
+
+def checkpoint(stage, number):
+    return lambda e: e["event"] == "checkpoint" and e["stage"] == stage and e["checkpoint"] == number
+
+
+def tour_tutorial(g):
+    """Home -> the tutorial offer -> every lesson by keys and taps -> the first-time reward -> the
+    matches it leads to, until the hero sale offer comes over a fifth result -> the world menu,
+    where a player who has done the tutorial is offered a hero."""
+    g.wait_scene("Home")
+    g.wait_top("tutorial.offer", 20)
+    g.screenshot("tutorial-offer")
+    m = g.tap("tutorial.offer.play")
+    g.wait_scene("tutorial", 30, m)
+    g.wait_top("tutorial.card", 30, m)
+    m = g.tap("tutorial.start")
+    g.wait("the first lesson", lambda e: e["event"] == "tutorial" and e.get("stage") == 0, 20, m)
+    time.sleep(1.0)
+    g.screenshot("tutorial-move")
+    # Stage one: walk right, then left, jump, crouch.
+    hold_until(g, "Right", "the right zone", checkpoint(0, 0), 30, m)
+    hold_until(g, "Left", "the left zone", checkpoint(0, 1), 30, m)
+    hold_until(g, "Up", "the jump zone", checkpoint(0, 2), 30, m, pulse=1.2)
+    hold_until(g, "Down", "the crouch", checkpoint(0, 3), 30, m)
+    # Stage two: a punch, then the training bot, knocked out by walking at it and striking.
+    hold_until(g, "j", "the punch lesson", checkpoint(1, 0), 20, m, pulse=0.5)
+    _, bot = g.wait("the training bot", lambda e: e["event"] == "spawn" and e.get("name") != "Player", 20, m)
+    time.sleep(0.5)
+    g.screenshot("tutorial-fight")
+    fight_until(g, "the training bot knocked out", checkpoint(1, 1), 90, m, bot["x"])
+    # Stage three: each booster button as it lights up.
+    for number, booster in enumerate(("heal", "shield", "buff", "weapon"), start=1):
+        g.button(f"booster.{booster}", timeout=30)
+        g.tap(f"booster.{booster}")
+        if booster != "weapon":
+            g.wait(f"the {booster} lesson", checkpoint(2, number), 20, m)
+    # The last lesson ends when the sparring bot is knocked out.
+    fight_until(g, "the sparring bot knocked out", checkpoint(2, 4), 120, m, 0)
+    i, done = g.wait("the tutorial's end", lambda e: e["event"] == "tutorialDone", 20, m)
+    expect(done.get("reward", 0) > 0, f"a first tutorial pays its reward ({done.get('reward')})")
+    time.sleep(0.5)
+    expect(g.coins() >= done["reward"], f"the reward is in the balance ({g.coins()})")
+    g.wait_top("tutorial.done", 20, i)
+    g.screenshot("tutorial-done")
+
+    # The tutorial leads into the campaign.
+    m = g.tap("tutorial.continue")
+    start_match(g, m)
+    i, result = g.wait("the first match's result", lambda e: e["event"] == "result_panel", 240, m)
+    g.wait_top("result", 30, i)
+
+    # The world menu offers a hero to a player who has done the tutorial (after the day's reward).
+    m = g.tap("result.worlds")
+    dismiss_interstitial(g, m)
+    g.wait_scene("menu", 30, m)
+    u = g.wait_top({"offer", "daily"}, 20, m)
+    if u["top"] == "daily":
+        close_top(g, "daily", "daily.close")
+    g.wait_top("offer", 20, m)
+    g.screenshot("hero-offer")
+    names = {b["name"] for b in g.last_ui()["buttons"]}
+    expect({"offer.buy", "offer.close"} <= names, f"the menu offers a hero ({sorted(names)})")
+    close_top(g, "offer", "offer.close")
+    clear_menu(g)
+
+    # Every fifth finished match brings the hero sale offer over its result.
+    m = g.tap("menu.continue")
+    for match in range(2, 6):
+        start_match(g, m)
+        i, result = g.wait(f"match {match}'s result", lambda e: e["event"] == "result_panel", 240, m)
+        if match == 5:
+            break
+        g.wait_top("result", 30, i)
+        m = g.tap("result.next" if result.get("win") else "result.restart")
+        dismiss_interstitial(g, m)
+    g.wait_top("offer", 30, i)
+    g.screenshot("sale-offer")
+    names = {b["name"] for b in g.last_ui()["buttons"]}
+    expect("offer.close" in names, f"the sale offer shows over the fifth result ({sorted(names)})")
+    m = g.mark()
+    close_top(g, "offer", "offer.close")
+    # A won result may also ask for a rating, under the offer.
+    if g.wait_top({"result", "rating"}, 20, m)["top"] == "rating":
+        close_top(g, "rating", "rating.later")
+    g.is_top("result")
+
+
+FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
+
+
+def tour_gift(g, restart):
+    """Home's gift: its countdown runs on while the game is closed; a player back 25 minutes later
+    finds it ready, opens it and claims it. The clock is moved with libfaketime."""
+    g.wait_scene("Home")
+    g.wait_top({"Home", "tutorial.offer"})
+    dismiss_tutorial_offer(g)
+    gift = next(b for b in g.last_ui()["buttons"] if b["name"] == "gift")
+    expect(not gift["enabled"], "the gift waits for its countdown on a fresh save")
+    time.sleep(1)
+    g.quit()
+    g = restart()
+    g.wait_scene("Home")
+    # Skipped, the tutorial is offered again at the next start.
+    g.wait_top({"Home", "tutorial.offer"})
+    dismiss_tutorial_offer(g)
+    g.button("gift", timeout=20)
+    g.screenshot("home-gift-ready")
+    m = g.tap("gift")
+    g.wait_top("gift", 20, m)
+    time.sleep(1.0)
+    g.screenshot("gift")
+    before = g.coins()
+    m = g.tap("gift.claim")
+    _, paid = g.wait("the gift paid", lambda e: e["event"] == "gift", 20, m)
+    time.sleep(0.3)
+    expect(paid["coins"] > 0 and g.coins() - before == paid["coins"], f"the gift paid {paid['coins']} coins")
+    g.wait("the gift window to close", lambda e: e["event"] == "ui" and e["top"] != "gift", 20, m)
+    g.is_top("Home")
+    gift = next(b for b in g.last_ui()["buttons"] if b["name"] == "gift")
+    expect(not gift["enabled"], "the next gift waits for a new countdown")
+
+
 def tour_endless(g):
     """endless -> death -> continue offer seen -> declined -> result -> Home."""
     g.wait_scene("Home")
@@ -530,7 +718,7 @@ def tour_monkey(g, seconds, seed):
 def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("binary")
-    ap.add_argument("tour", choices=["campaign", "meta", "endless", "windows", "monkey"])
+    ap.add_argument("tour", choices=["campaign", "meta", "endless", "windows", "tutorial", "gift", "monkey"])
     ap.add_argument("--size", default="1280x720")
     ap.add_argument("--out")
     ap.add_argument("--content", default=os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "content"))
@@ -546,6 +734,9 @@ def main():
     os.makedirs(out, exist_ok=True)
     size = tuple(int(v) for v in a.size.split("x"))
     display = a.display
+    if a.tour == "gift" and not os.path.exists(FAKETIME_LIB):
+        print("tour: libfaketime is not installed; skipping")
+        return 0
     print(f"tour {a.tour} at {a.size}: {out}", flush=True)
     extra = ["--autopilot", "--autoplay-difficulty", "3"] if a.tour != "monkey" else []
     g = None
@@ -560,6 +751,19 @@ def main():
             tour_endless(g)
         elif a.tour == "windows":
             tour_windows(g)
+        elif a.tour == "tutorial":
+            tour_tutorial(g)
+        elif a.tour == "gift":
+            def restart():
+                nonlocal g
+                g.close()
+                env = {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME": "+25m", "DONT_FAKE_MONOTONIC": "1",
+                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") + ":verify_asan_link_order=0"}
+                g = Game(a.binary, os.path.abspath(a.content), out, size, display, extra, keep_data=True, env=env)
+                g.size = size
+                return g
+
+            tour_gift(g, restart)
         else:
             tour_monkey(g, a.seconds, a.seed)
         if not g.alive():

@@ -8,6 +8,7 @@
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -170,6 +171,7 @@ void HomeNew::Pay(int coins) {
     }
     long long total = static_cast<long long>(gd->Coin()) + coins;
     gd->SetCoin(total > INT_MAX ? INT_MAX : static_cast<int>(total));
+    trace::Emit("gift", {{"coins", coins}});
     if (auto* m = GameMusicPlayer::instance()) m->PlayDailyBonusSound();
 }
 
