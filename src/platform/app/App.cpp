@@ -18,6 +18,7 @@
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiReport.h"
+#include "platform/ui/UiSafeArea.h"
 
 namespace rb {
 
@@ -75,6 +76,15 @@ int Parse(int argc, char** argv, AppOptions& o) {
     app.add_option("--width", o.width, "Window or screenshot width in pixels")->check(CLI::Range(64, 8192));
     app.add_option("--height", o.height, "Window or screenshot height in pixels")
         ->check(CLI::Range(64, 8192));
+    app.add_option("--safe-area", o.safeArea,
+                   "Pixels at the left, top, right and bottom edges that a notch or a system bar takes "
+                   "(L,T,R,B, e.g. 88,0,88,0): the interface keeps out of them")
+        ->check(CLI::Validator(
+            [](std::string& text) -> std::string {
+                std::string why;
+                return ui::ParseInsets(text, &why) ? "" : "'" + text.substr(0, 40) + "': " + why;
+            },
+            "L,T,R,B"));
     app.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote configuration document");
     try {
         app.parse(argc, argv);
@@ -139,6 +149,8 @@ int RunApp(int argc, char** argv, const GameHooks& hooks) {
     // The game's pages open in the system browser; the links themselves are checked before this.
     links::SetOpener([](const std::string& url) { return SDL_OpenURL(url.c_str()) == 0; });
     trace::Enable(o.trace);
+    if (!o.safeArea.empty())
+        if (auto insets = ui::ParseInsets(o.safeArea)) ui::SetSafeInsets(*insets);
     int exitCode = 0;
     {
         Engine engine;

@@ -34,6 +34,7 @@ struct AppOptions {
     float frameDt = 1.0f / 60.0f;
     int width = 1280, height = 720;
     std::string remoteConfigUrl;
+    std::string safeArea;  // "L,T,R,B" pixels of the screen a notch or bar takes; empty: none
     std::string systemLanguage;  // the device's preferred language ("ru", "vi_VN"), from the system
 };
 

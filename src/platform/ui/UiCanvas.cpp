@@ -195,6 +195,12 @@ UiPointerHandler* UiCanvas::HandlerAt(Vec2 screen, bool* blocked) {
     return nullptr;
 }
 
+GameObject* UiCanvas::CatcherAt(Vec2 screen) {
+    GameObject* top = nullptr;
+    HitNode(gameObject(), screen, 1, top);
+    return top;
+}
+
 UiPointerHandler* UiCanvas::Live(const Capture& c) const {
     Component* owner = c.owner.get();
     return owner && owner->isActiveAndEnabled() ? c.handler : nullptr;

@@ -73,6 +73,8 @@ class UiCanvas : public Overlay {
     // The handler a press at this point would reach, or nullptr; blocked tells whether something
     // catches the point at all.
     UiPointerHandler* HandlerAt(Vec2 screen, bool* blocked = nullptr);
+    // The topmost element that catches a press at this point (what HandlerAt starts from), or nullptr.
+    GameObject* CatcherAt(Vec2 screen);
 
     // Every enabled canvas in the current scene and the kept objects, topmost first.
     static std::vector<UiCanvas*> All();

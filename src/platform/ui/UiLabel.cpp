@@ -196,6 +196,45 @@ void UiLabel::BeforeLayout(UiRect& rect, float ppu) {
     if (!stretchedY) rect.sizeDelta.y = l.height / ppu;
 }
 
+UiLabel::Fit UiLabel::MeasureAsDrawn() {
+    Fit fit;
+    UiRect* rect = GetComponent<UiRect>();
+    if (!rect || !rect->laidOut() || text.empty()) return fit;
+    const ui::Affine& m = rect->screenMatrix();
+    const ui::Rect& r = rect->rect();
+    const float ppu = m.UniformScale();
+    if (!(ppu > 0)) return fit;
+    const float boxW = r.width() * ppu, boxH = r.height() * ppu;
+    const Vec2 center = m.Apply(r.center());
+    fit.box = {{center.x - boxW * 0.5f, center.y - boxH * 0.5f}, {center.x + boxW * 0.5f, center.y + boxH * 0.5f}};
+    const int px = FontPixelSize(fontSize * ppu);
+    if (px <= 0) return fit;
+    const Layout& l = Cached(px, wrap ? boxW : 0, boxW, boxH);
+    fit.px = l.px;
+    const float left = align == TextAlign::Left    ? fit.box.min.x
+                       : align == TextAlign::Right ? fit.box.max.x - l.width
+                                                   : center.x - l.width * 0.5f;
+    const float top = valign == TextVAlign::Top      ? fit.box.min.y
+                      : valign == TextVAlign::Bottom ? fit.box.max.y - l.height
+                                                     : center.y - l.height * 0.5f;
+    fit.text = {{left, top}, {left + l.width, top + l.height}};
+    if (wrap) {
+        for (const ui::TextRun& run : ui::ParseMarkup(text)) {
+            const bool b = bold || run.bold;
+            std::string_view s = run.text;
+            size_t i = 0;
+            while (i < s.size() && !fit.wordCut) {
+                while (i < s.size() && (IsSpace(s[i]) || s[i] == '\n')) ++i;
+                size_t j = i;
+                while (j < s.size() && !IsSpace(s[j]) && s[j] != '\n') ++j;
+                if (j > i && Width(s.substr(i, j - i), l.px, b) > boxW + 0.5f) fit.wordCut = true;
+                i = j;
+            }
+        }
+    }
+    return fit;
+}
+
 void UiLabel::Paint(const ui::Paint& p) {
     if (text.empty()) return;
     const float ppu = p.pixelsPerUnit();

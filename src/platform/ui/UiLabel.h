@@ -41,6 +41,19 @@ class UiLabel : public UiGraphic {
     void BeforeLayout(UiRect& rect, float pixelsPerUnit) override;
     void Paint(const ui::Paint& p) override;
 
+    // How the text lays out as it is drawn at the last layout (after any shrinking), in screen
+    // pixels: the box, the block of text placed in it by align/valign, and whether a word had to be
+    // cut because it is wider than a wrapped line.
+    struct Fit {
+        ui::Rect box, text;
+        int px = 0;
+        bool wordCut = false;
+        bool overflows() const {
+            return text.width() > box.width() + 1 || text.height() > box.height() + 1 || wordCut;
+        }
+    };
+    Fit MeasureAsDrawn();
+
     struct Piece {
         std::string text;
         bool bold = false;
