@@ -266,9 +266,7 @@ def start_match(g, since):
 
 def tour_campaign(g):
     """Home -> campaign -> fighter select -> match -> win -> result -> next level -> pause -> world menu."""
-    g.wait_scene("Home")
-    g.wait_top({"Home", "tutorial.offer"})
-    dismiss_tutorial_offer(g)
+    at_home(g)
     m = g.tap("campaign")
     g.wait_scene("SelectPlayer", since=m)
     g.wait_top("SelectPlayer", since=m)
@@ -301,6 +299,13 @@ def tour_campaign(g):
     g.wait_scene("menu", 30, m)
     g.wait_top({"menu", "daily", "offer"}, since=m)
     g.screenshot("menu")
+
+
+def at_home(g):
+    """Waits for Home at a start, and skips the tutorial offer a new player gets there."""
+    g.wait_scene("Home")
+    g.wait_top({"Home", "tutorial.offer"})
+    dismiss_tutorial_offer(g)
 
 
 def dismiss_tutorial_offer(g):
@@ -339,9 +344,7 @@ def close_top(g, expected_top, button):
 
 def tour_meta(g):
     """Home -> world menu -> lucky spin (free) -> daily reward -> daily missions -> heroes -> tutorial -> Home."""
-    g.wait_scene("Home")
-    g.wait_top({"Home", "tutorial.offer"})
-    dismiss_tutorial_offer(g)
+    at_home(g)
     m = g.tap("worlds")
     g.wait_scene("menu", since=m)
     g.wait_top({"menu", "daily", "offer"}, since=m)
@@ -559,18 +562,14 @@ FAKETIME_LIB = "/usr/lib/x86_64-linux-gnu/faketime/libfaketime.so.1"
 def tour_gift(g, restart):
     """Home's gift: its countdown runs on while the game is closed; a player back 25 minutes later
     finds it ready, opens it and claims it. The clock is moved with libfaketime."""
-    g.wait_scene("Home")
-    g.wait_top({"Home", "tutorial.offer"})
-    dismiss_tutorial_offer(g)
+    at_home(g)
     gift = next(b for b in g.last_ui()["buttons"] if b["name"] == "gift")
     expect(not gift["enabled"], "the gift waits for its countdown on a fresh save")
     time.sleep(1)
     g.quit()
     g = restart()
-    g.wait_scene("Home")
     # Skipped, the tutorial is offered again at the next start.
-    g.wait_top({"Home", "tutorial.offer"})
-    dismiss_tutorial_offer(g)
+    at_home(g)
     g.button("gift", timeout=20)
     g.screenshot("home-gift-ready")
     m = g.tap("gift")
@@ -590,9 +589,7 @@ def tour_gift(g, restart):
 
 def tour_endless(g):
     """endless -> death -> continue offer seen -> declined -> result -> Home."""
-    g.wait_scene("Home")
-    g.wait_top({"Home", "tutorial.offer"})
-    dismiss_tutorial_offer(g)
+    at_home(g)
     m = g.tap("endless")
     g.wait_scene("SelectPlayer", since=m)
     m = g.tap("letsgo")
@@ -626,9 +623,7 @@ def tour_windows(g):
     """Home's settings and shop; matches in a row until the rating request comes over a won result
     (and the hero offer over every fifth, once the tutorial is done: never on a fresh save); the
     campaign's way back through the chapter select to Home."""
-    g.wait_scene("Home")
-    g.wait_top({"Home", "tutorial.offer"})
-    dismiss_tutorial_offer(g)
+    at_home(g)
     m = g.tap("settings")
     g.wait_top("settings", since=m)
     g.screenshot("settings")

@@ -49,7 +49,21 @@ const LeaveCase kLeaveCases[] = {
     {"ToMenu", [](GameplayController& g) { g.ToMenu(); }, "SelectLv", 0},
 };
 
-class LeaveCaseTest : public LeaveMatchTest, public ::testing::WithParamInterface<LeaveCase> {};
+class LeaveCaseTest : public LeaveMatchTest, public ::testing::WithParamInterface<LeaveCase> {
+  public:
+    // The match is gone, the case's scene is there with its selection, and one interstitial was
+    // asked for: the answer it got.
+    nlohmann::json ExpectLeft(const Ref<GameplayController>& match) {
+        const LeaveCase& c = GetParam();
+        EXPECT_FALSE(AdShowing());
+        EXPECT_FALSE(match);
+        EXPECT_EQ(scene().name(), c.scene);
+        EXPECT_EQ(GameConfig::instance()->SelectingLevel, c.level);
+        auto lines = Interstitials();
+        EXPECT_EQ(lines.size(), 1u);
+        return lines.empty() ? nlohmann::json::object() : lines[0];
+    }
+};
 
 TEST_P(LeaveCaseTest, TheSceneChangesOnlyAfterTheInterstitialIsClosed) {
     const LeaveCase& c = GetParam();
@@ -68,13 +82,7 @@ TEST_P(LeaveCaseTest, TheSceneChangesOnlyAfterTheInterstitialIsClosed) {
     ASSERT_TRUE(Placeholder()->closeShown());
     close->Click();
     Run(1.3);  // the fade out, the load, the fade in
-    EXPECT_FALSE(AdShowing());
-    EXPECT_FALSE(match);
-    EXPECT_EQ(scene().name(), c.scene);
-    EXPECT_EQ(GameConfig::instance()->SelectingLevel, c.level);
-    auto lines = Interstitials();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_TRUE(lines[0]["shown"].get<bool>());
+    EXPECT_EQ(ExpectLeft(match).value("shown", false), true);
 }
 
 TEST_P(LeaveCaseTest, WithNoInterstitialDueTheSceneChangesAtOnce) {
@@ -82,14 +90,9 @@ TEST_P(LeaveCaseTest, WithNoInterstitialDueTheSceneChangesAtOnce) {
     Ref<GameplayController> match = gc;
     c.leave(*gc);  // a few frames after launch: the interval has not passed
     Run(1.2);
-    EXPECT_FALSE(AdShowing());
-    EXPECT_FALSE(match);
-    EXPECT_EQ(scene().name(), c.scene);
-    EXPECT_EQ(GameConfig::instance()->SelectingLevel, c.level);
-    auto lines = Interstitials();
-    ASSERT_EQ(lines.size(), 1u);
-    EXPECT_FALSE(lines[0]["shown"].get<bool>());
-    EXPECT_EQ(lines[0]["reason"], "interval");
+    nlohmann::json answer = ExpectLeft(match);
+    EXPECT_EQ(answer.value("shown", true), false);
+    EXPECT_EQ(answer.value("reason", ""), "interval");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, LeaveCaseTest, ::testing::ValuesIn(kLeaveCases),
