@@ -5,4 +5,4 @@
 set -uo pipefail
 bin="$1"; src="$2"
 out=$(mktemp -d); trap 'rm -rf "$out"' EXIT
-exec env ASAN_OPTIONS=detect_leaks=0 python3 "$src/tools/tour.py" "$bin" tutorial --size 2340x1080 --out "$out"
+exec env ASAN_OPTIONS=detect_leaks=0 python3 "$src/tools/tour.py" "$bin" tutorial --size 1280x720 --out "$out"
