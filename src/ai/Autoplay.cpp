@@ -174,7 +174,9 @@ nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
     GameplayController* gc = GameplayController::instance();
     const double t = engine.timeState().time;
     std::string result;
-    if (gc && gc->State() == GAMEPLAY_STATE::POSTGAME)
+    if (gc && !gc->buildFailure.empty())
+        result = "error";
+    else if (gc && gc->State() == GAMEPLAY_STATE::POSTGAME)
         result = gc->lastWin ? "win" : "lose";
     else if (t + 1e-9 >= o.maxSeconds)
         result = "timeout";
@@ -198,6 +200,7 @@ nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
     j["stars"] = result == "win" && gc ? gc->stars : 0;
     j["coins"] = coins;
     j["steps"] = Time::fixedStepCount();
+    if (result == "error") j["error"] = gc->buildFailure;
     return j;
 }
 

@@ -25,8 +25,9 @@ void InstallAutoplay(Scene& scene, int difficulty);
 // ".close", ".decline", ".later", ".back" or ".no". False when it has nothing to press now.
 bool AnswerWindow(UiWindow* w);
 
-// The result once the match is decided, or "timeout" once the game time reaches maxSeconds;
-// null while the match goes on (or without autoplay). "seconds" is the match clock.
+// The result once the match is decided, or "timeout" once the game time reaches maxSeconds, or
+// "error" (with the reason as "error") when the match could not be built; null while the match
+// goes on (or without autoplay). "seconds" is the match clock.
 nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o);
 
 }  // namespace rb

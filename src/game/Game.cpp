@@ -13,7 +13,9 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "game/ContentCounts.h"
 #include "game/InterfacePreviews.h"
+#include "game/Soak.h"
 #include "levels/ContentCheck.h"
 #include "levels/MapPrefab.h"
 #include "levels/TrapBomb.h"
@@ -298,8 +300,9 @@ GameHooks Hooks() {
                     gc->onPlayerSpawned = [difficulty](Stickman* p) { GiveAutoplayBrain(p, difficulty); };
             };
         }
-        if (o.start || o.autoplay) {
-            const bool autoplay = o.autoplay;
+        if (o.soak > 0) engine.RegisterScene(kSoakScene, [](Scene&) {});
+        if (o.start || o.autoplay || o.soak > 0) {
+            const bool autoplay = o.autoplay || o.soak > 0;
             const int difficulty = o.autoplayDifficulty;
             engine.onSceneLoaded = [autoplay, difficulty](Scene& s) {
                 if (autoplay && s.name() == "gameplay") InstallAutoplay(s, difficulty);
@@ -315,9 +318,21 @@ GameHooks Hooks() {
         }
         // A player at a window starts at the home screen; runs that ask for a match get one.
         return o.headless || o.start || o.autoplay ? "gameplay" : "Home";
+        if (o.soak > 0) return kSoakScene;
     };
     h.result = [](Engine& engine, const AppOptions& o) { return AutoplayResult(engine, o); };
     h.onExit = [](Engine&) {
+    h.checkOptions = [](const AppOptions& o) {
+        bool readable = false;
+        std::vector<int> levels = ContentLevelCounts(&readable);
+        return CheckLevelOptions(o, levels, readable);
+    };
+    h.failure = [](Engine&) -> std::string {
+        GameplayController* gc = GameplayController::instance();
+        if (!gc || gc->buildFailure.empty()) return "";
+        return "the match cannot be built: " + gc->buildFailure;
+    };
+    h.soak = [](Engine& engine, const AppOptions& o) { return RunSoak(engine, o); };
         nlohmann::json list = nlohmann::json::array();
         if (auto* gc = GameplayController::instance())
             for (auto& p : gc->players)

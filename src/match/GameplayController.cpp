@@ -109,6 +109,11 @@ void GameplayController::PrepareNewGame() {
     stagePending_ = false;
     // 3.
     CreateEvironment();
+    if (!buildFailure.empty()) {
+        // Said on screen; a headless run ends on it with one line.
+        trace::Emit("unbuilt", {{"reason", buildFailure}});
+        return;
+    }
     // 4.
     lbWinOrLoose.text = "";
     lbGameTime.text = "0";
@@ -156,6 +161,8 @@ void GameplayController::clearOlds() {
 void GameplayController::CreateEvironment() {
     // 1.
     clearOlds();
+    controlStickman.reset();  // destroyed above, though it reads as alive until the frame ends
+    buildFailure.clear();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
     Map& map = *mapController;
     GameConfig* cfg = GameConfig::instance();
@@ -168,6 +175,10 @@ void GameplayController::CreateEvironment() {
             endlessModeData->PrefabsIDs = AllPieceIds();
         }
         map.data.reset();
+        if (mapPoolPrefab.empty()) {
+            buildFailure = "there are no map pieces";
+            return;
+        }
         spawnMap(0);
         SpawnPlayerEndless(GameConfig::UsingHero());
         trace::Emit("stage", {{"mapStage", 0}, {"botStage", 1}});
@@ -179,9 +190,14 @@ void GameplayController::CreateEvironment() {
         int level = cfg ? cfg->SelectingLevel : 0;
         map.data = gd ? gd->GetMap(world, level) : std::nullopt;
         if (!map.data) {
-            LogError("no level ", world, ":", level, " in the level document; playing an empty arena");
-            map.data = MapData();
-            map.data->prefabs = {0};
+            buildFailure = "no level " + std::to_string(world) + ":" + std::to_string(level) +
+                           " in the level document";
+            if (gd && !gd->levelsProblem().empty()) buildFailure += " (" + gd->levelsProblem() + ")";
+            return;
+        }
+        if (mapPoolPrefab.empty()) {
+            buildFailure = "there are no map pieces";
+            return;
         }
         if (map.data->prefabs.empty()) {
             LogError("level ", world, ":", level, " names no map piece; using the first piece");
@@ -191,6 +207,10 @@ void GameplayController::CreateEvironment() {
         spawnMap(map.data->prefabs[0]);
         SpawnPlayerForLevel(mode == GAME_MODE::TRYFREE);
         map.playingwave = 0;
+    }
+    if (!controlStickman) {
+        buildFailure = "the player's fighter could not be built from the fighter template";
+        return;
     }
     // 5.
     SpawnBots();
@@ -252,6 +272,7 @@ int GameplayController::fightUntilGetEnough() const {
 // ---- countdown and clock ----
 
 void GameplayController::StartGame() {
+    if (!buildFailure.empty()) return;
     demStartEndLess.Stop();
     StartCount();
     GameData* gd = GameData::instance();

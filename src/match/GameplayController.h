@@ -106,6 +106,9 @@ class GameplayController : public Component {
     // The player's controls take the new fighter (Controller.currentStickmanMovement).
     std::function<void(Stickman*)> onPlayerSpawned;
     GAMEPLAY_STATE State() const { return state_; }
+    // Why this match could not be built (no level, no map piece, no fighter); empty when it was.
+    // Such a match never leaves NONE: the interface says so and offers the way home.
+    std::string buildFailure;
     void SetState(GAMEPLAY_STATE s);
 
     // Lifecycle.

@@ -6,6 +6,7 @@
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
 #include "platform/core/Input.h"
+#include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
@@ -466,6 +467,29 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- on top of everything: the endless best, the countdown and the centre message ----
     UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -272}, {520, 60});
     hud->endlessBest = best;
+    // ---- a match that could not be built: what happened, and the way home ----
+    UiRect* unbuilt = AddStretch(canvas, "Unbuilt");
+    hud->unbuilt = unbuilt;
+    auto* unbuiltWindow = unbuilt->gameObject()->AddComponent<UiWindow>();
+    unbuiltWindow->name = "unbuilt";
+    AddImage(unbuilt, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    UiImage* ucard = Dialog(unbuilt, "Card", {0, 0}, {1040, 640});
+    Ribbon(ucard, theme::Red, 720);
+    AddLabel(ucard, "Title", Anchor::Top, {0, 60}, {680, 90}, "[b]" + Txtshow(IngameText("matchunbuilt")),
+             LabelStyle::Title(58));
+    LabelStyle unbuiltDesc = Caption(40, theme::Text);
+    unbuiltDesc.wrap = true;
+    AddLabel(ucard, "Desc", Anchor::Top, {0, -150}, {900, 150}, IngameText("matchunbuiltdesc"), unbuiltDesc);
+    LabelStyle reason = Caption(30, theme::Muted);
+    reason.wrap = true;
+    hud->unbuiltReason = AddLabel(ucard, "Reason", Anchor::Top, {0, -310}, {900, 90}, "", reason);
+    UiButton* uHome =
+        TextButton(ucard, "Home", Anchor::Bottom, {0, 50}, {400, 120}, "tomenu", ButtonStyle::Primary(), Icon::House);
+    uHome->traceName = "unbuilt.home";
+    unbuiltWindow->backButton = uHome;
+    uHome->onClick.Add([] { Engine::current().LoadSceneWithFade("Home"); });
+    AddScaleTween(ucard, {0.7f, 0.7f}, {1, 1}, 0.25f, Ease::Kind::OutBack)->playOnStart = true;
+
     ui->highScoreEndlessShow = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
     ui->mauhighScoreEndless = kGoldText;
     UiColorTween* blink = AddColorTween(ui->highScoreEndlessShow.get(), kGoldText, theme::Red, 0.2f);
@@ -483,7 +507,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- the endless continue offer, over the frozen arena and its labels ----
     BuildContinueOffer(canvas);
 
-    for (UiRect* r : {pre, pause, post, rate}) r->gameObject()->SetActive(false);
+    for (UiRect* r : {pre, pause, post, rate, unbuilt}) r->gameObject()->SetActive(false);
     return hud;
 }
 
@@ -495,6 +519,10 @@ void MatchHud::Update() {
 
     if (s == GAMEPLAY_STATE::PREGAME &&
         (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
+    if (unbuilt && unbuilt->gameObject()->activeSelf() != !gc->buildFailure.empty()) {
+        unbuilt->gameObject()->SetActive(!gc->buildFailure.empty());
+        if (unbuiltReason) unbuiltReason->SetText(gc->buildFailure);
+    }
         gc->StartGame();
 
     if (clock) clock->SetText(gc->lbGameTime.text);

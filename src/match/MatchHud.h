@@ -12,6 +12,8 @@ class MatchHud : public Component {
   public:
     Ref<UiLabel> clock, kills, countdown, centre, problem;
     Ref<UiRect> killGroup, timeGroup, endlessBest;
+    Ref<UiRect> unbuilt;  // the match could not be built
+    Ref<UiLabel> unbuiltReason;
     Ref<UiButton> pauseButton, startButton;
     Ref<UiScaleTween> countdownGrow;
     void Update() override;

@@ -345,6 +345,7 @@ const char* const kKeys[] = {
     "sleepingzzz", "player", "enemy", "continuedieendless", "joymoveleft", "joyattackright", "dropit",
     "nothank", "tutoattack", "fight", "win", "loose", "winstory", "overstory", "onejoystick", "twojoystick",
     "call1", "call2", "call3", "call4", "call5", "call6", "tip", "tip0", "tip1", "tip2", "tip3", "tip4",
+    "matchunbuilt", "matchunbuiltdesc",
     "tip5", "tip6", "tip7", "tip8", "tip9", "tip10", "tip11",
     // level missions ("{0}" is the mission's number)
     "mapkillall", "mapnobooster", "maphealthleft", "mapdonein", "mapsurvive", "mapkillnum",

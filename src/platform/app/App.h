@@ -23,6 +23,7 @@ struct AppOptions {
     std::string mode = "normal";
     int world = 0;
     int level = 0;
+    bool worldGiven = false, levelGiven = false;  // named on the command line
     int hero = -2;  // -2: keep the stored choice
     bool autoplay = false;
     // The player's fighter fights by itself in every match; screens and windows stay the player's
@@ -36,12 +37,25 @@ struct AppOptions {
     std::string remoteConfigUrl;
     std::string safeArea;  // "L,T,R,B" pixels of the screen a notch or bar takes; empty: none
     std::string systemLanguage;  // the device's preferred language ("ru", "vi_VN"), from the system
+    int soak = 0;                // > 0: that many autoplayed matches in a row, then a summary
 };
+
+// Exit codes beyond 0: a screenshot that could not be written or a soak finding (1), a refused
+// command line (2), a match that could not be built (3).
+constexpr int kExitFailed = 1, kExitUsage = 2, kExitUnbuilt = 3;
 
 // What the game plugs into the app.
 struct GameHooks {
     // Registers scenes and component types; returns the name of the first scene.
     std::function<std::string(Engine&, const AppOptions&)> setup;
+    // Checks the options against the content (the content folder is known by then); a non-empty
+    // text refuses the command line with it.
+    std::function<std::string(const AppOptions&)> checkOptions;
+    // Asked every frame of a headless run: a non-empty text means the run cannot go on (a match
+    // that could not be built); it ends with that line and kExitUnbuilt.
+    std::function<std::string(Engine&)> failure;
+    // Runs o.soak matches in place of the usual headless loop; returns the exit code.
+    std::function<int(Engine&, const AppOptions&)> soak;
     // Checks the documents in a folder; prints problems; returns the exit code.
     std::function<int(const std::string& contentDir)> checkContent;
     // Asked every frame: when it gives an object, the run ends and it is printed as one line.

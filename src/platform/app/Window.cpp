@@ -167,6 +167,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                 case SDL_QUIT:
                     running = false;
                     break;
+    bool shotFailed = false;
                 case SDL_APP_WILLENTERBACKGROUND:
                 case SDL_APP_DIDENTERBACKGROUND:
                     if (hooks.onFocusLost) hooks.onFocusLost(engine);
@@ -277,7 +278,10 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         double t = engine.timeState().time;
         if (!shotTaken && t + 1e-9 >= o.screenshotAt) {
             shotTaken = true;
-            if (!renderer->SavePNG(o.screenshot)) LogError("could not write '", o.screenshot, "'");
+            if (!renderer->SavePNG(o.screenshot)) {
+                LogError("could not write the screenshot '", o.screenshot, "'");
+                shotFailed = true;
+            }
         }
         renderer->EndFrame();
         if (hooks.result) {
@@ -292,7 +296,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
     Input::RemovePointerHandler(uiHandler);
     for (auto* c : pads) SDL_GameControllerClose(c);
     sound.Close();
-    return 0;
+    return shotFailed ? kExitFailed : 0;
 }
 
 }  // namespace rb

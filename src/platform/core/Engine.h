@@ -104,6 +104,17 @@ class Engine {
   private:
     struct Timer {
         const Component* owner;
+    // Timers and routines whose owner is still alive (dead ones are dropped lazily).
+    size_t liveTimerCount() const {
+        size_t n = 0;
+        for (const Timer& t : timers_) n += !t.cancelled && t.token && t.token->alive ? 1 : 0;
+        return n;
+    }
+    size_t liveRoutineCount() const {
+        size_t n = 0;
+        for (const RoutineEntry& r : routines_) n += r.token && r.token->alive ? 1 : 0;
+        return n;
+    }
         std::shared_ptr<LifeToken> token;  // kept, so reading it needs no lock
         std::string name;
         double due;

@@ -84,10 +84,13 @@ GameObject* Transform::Find(std::string_view path) const {
 
 // ---- GameObject ----
 
-GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {}
+GameObject::GameObject(Scene* scene, std::string n) : name(std::move(n)), scene_(scene), transform_(this) {
+    ++liveCount_;
+}
 
 GameObject::~GameObject() {
     token_->alive = false;
+    --liveCount_;
 }
 
 bool GameObject::activeInHierarchy() const {
@@ -141,6 +144,7 @@ bool GameObject::IsDoomed(const Component* c) {
 
 Component::~Component() {
     token_->alive = false;
+    --liveCount_;
 }
 
 Transform& Component::transform() const {

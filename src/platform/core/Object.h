@@ -63,6 +63,8 @@ class GameObject {
     GameObject(Scene* scene, std::string name);
     ~GameObject();
     GameObject(const GameObject&) = delete;
+    // Objects alive in the whole process (every scene, persistent ones included).
+    static long LiveCount() { return liveCount_; }
     GameObject& operator=(const GameObject&) = delete;
 
     std::string name;
@@ -149,6 +151,7 @@ class GameObject {
     bool persistent_ = false;
     std::vector<std::unique_ptr<Component>> components_;
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    static inline long liveCount_ = 0;
 };
 
 // Base of every behaviour attached to an object. Hooks are called by the scene:
@@ -158,7 +161,9 @@ class GameObject {
 class Component {
   public:
     virtual ~Component();
-    Component() = default;
+    Component() { ++liveCount_; }
+    // Components alive in the whole process.
+    static long LiveCount() { return liveCount_; }
     Component(const Component&) = delete;
     Component& operator=(const Component&) = delete;
 
@@ -222,6 +227,7 @@ class Component {
     bool enabledCalled_ = false;  // OnEnable delivered and OnDisable not yet
     uint8_t hooks_ = 0xFF;        // kUpdateHook | kFixedHook | kLateHook, when overridden
     std::shared_ptr<LifeToken> token_ = std::make_shared<LifeToken>();
+    static inline long liveCount_ = 0;
 };
 
 constexpr uint8_t kUpdateHook = 1, kFixedHook = 2, kLateHook = 4;

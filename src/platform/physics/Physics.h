@@ -115,6 +115,12 @@ class PhysicsWorld : public SceneSystem {
     std::unique_ptr<Impl> impl_;
 };
 
+// What every live physics world holds, in the whole process (leak checks between scenes).
+struct PhysicsCounts {
+    int worlds = 0, bodies = 0, joints = 0;
+};
+PhysicsCounts LivePhysicsCounts();
+
 // Makes the physics components available to templates by type name.
 void RegisterPhysicsComponents();
 

@@ -593,8 +593,30 @@ RaycastHit ToHit(const RayHitRecord& r, float length) {
 
 // ---- PhysicsWorld ----
 
-PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {}
-PhysicsWorld::~PhysicsWorld() = default;
+namespace {
+std::vector<PhysicsWorld*>& LiveWorlds() {
+    static std::vector<PhysicsWorld*> worlds;
+    return worlds;
+}
+}  // namespace
+
+PhysicsWorld::PhysicsWorld(Scene& scene) : impl_(std::make_unique<Impl>(scene)) {
+    LiveWorlds().push_back(this);
+}
+PhysicsWorld::~PhysicsWorld() {
+    auto& live = LiveWorlds();
+    live.erase(std::remove(live.begin(), live.end(), this), live.end());
+}
+
+PhysicsCounts LivePhysicsCounts() {
+    PhysicsCounts c;
+    for (PhysicsWorld* w : LiveWorlds()) {
+        ++c.worlds;
+        c.bodies += w->bodyCount();
+        c.joints += w->impl().world.GetJointCount();
+    }
+    return c;
+}
 
 void PhysicsWorld::SetGravity(Vec2 g) {
     impl_->world.SetGravity(ToB2(g));
