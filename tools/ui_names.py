@@ -15,6 +15,7 @@ import concurrent.futures
 import json
 import os
 import re
+import shutil
 import subprocess
 import sys
 import tempfile
@@ -41,6 +42,7 @@ RUNS = [(s, s, [], {}, 3) for s in SCREENS] + [
     ("gameplay", "gameplay-rating", [], {}, 4),
     ("gameplay", "gameplay-continue", ["--mode", "endless"], {}, 8),
     ("gameplay", "gameplay-herohelp", [], {}, 2),
+    ("gameplay", "gameplay", ["@nolevels"], {}, 2),  # the match that cannot be built
     ("tutorial", "tutorial-playing", [], {}, 12),
     ("tutorial", "tutorial-done", [], {}, 2),
     ("", "AdsPreview", [], {}, 2),
@@ -71,8 +73,18 @@ This file is generated: `tools/ui_names.py build/ragbrawl > docs/UI.md`.
 
 def run(binary, content, scene, args, env, seconds):
     with tempfile.TemporaryDirectory(prefix="ui-names-") as data:
+        if "@nolevels" in args:
+            # A copy of the content without levels; the run lasts until its picture, as such a
+            # match ends a headless run at once otherwise.
+            source = content or os.path.join(os.path.dirname(os.path.abspath(binary)), "..", "content")
+            content = os.path.join(data, "content")
+            shutil.copytree(source, content)
+            with open(os.path.join(content, "MapData.json"), "w") as f:
+                f.write("[]")
+            args = [x for x in args if x != "@nolevels"] + ["--screenshot", os.path.join(data, "shot.png"),
+                                                              "--at", str(seconds - 1)]
         cmd = [binary, "--headless", "--trace", "--scene", scene, "--seconds", str(seconds), "--seed", "1",
-               "--data-dir", data, *args]
+               "--data-dir", os.path.join(data, "save"), *args]
         if content:
             cmd += ["--content-dir", content]
         full_env = dict(os.environ, SDL_VIDEODRIVER="offscreen", SDL_AUDIODRIVER="dummy",
