@@ -35,6 +35,7 @@ void RegisterFighterSandbox(Engine& engine) {
 }
 
 Vec2 FighterGravity(const Template& fighter) {
+    json::ReadScope scope(fighter.id() + ":");
     return json::Vector(fighter.description(), "gravity", {0, -30});
 }
 

@@ -77,6 +77,7 @@ namespace rb::game {
 
 void RegisterComponentTypes() {
     RegisterPhysicsComponents();
+    RegisterFighterBodyComponents();
     auto& r = ComponentRegistry::instance();
     r.Register<Stickman>("Stickman");
     r.Register<StickmanPart>("StickmanPart");
@@ -349,7 +350,11 @@ GameHooks Hooks() {
         if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING)
             gc->PauseGame();
     };
-    h.checkContent = [](const std::string& dir) { return RunContentCheck(dir, std::cout, lang::CheckPacks(dir)); };
+    h.checkContent = [](const std::string& dir) {
+        RegisterComponentTypes();
+        auto known = [](const std::string& type) { return ComponentRegistry::instance().Has(type); };
+        return RunContentCheck(dir, std::cout, lang::CheckPacks(dir), known, lang::kCount);
+    };
     return h;
 }
 

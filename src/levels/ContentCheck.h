@@ -1,4 +1,6 @@
 #pragma once
+#include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <iosfwd>
 #include <nlohmann/json.hpp>
@@ -48,6 +50,8 @@ class ContentReader {
     int Int(const char* key) { return OptInt(key).value_or(0); }
     // A value that is missing, unreadable or below `least` is reported and replaced by `fallback`.
     int IntAtLeast(const char* key, int least, int fallback);
+    // A value that is missing, unreadable or outside lo..hi is reported and replaced by `fallback`.
+    int IntInRange(const char* key, int lo, int hi, int fallback);
     // Six hex digits RRGGBB; white when unreadable.
     Color ColorValue(const char* key);
     // The array under key, or none (reported) when it is missing or not an array.
@@ -78,11 +82,25 @@ void ForEachObject(const nlohmann::json* array, const std::string& path, Content
 // The whole of a file; false (and out untouched) when it cannot be read.
 bool ReadTextFile(const std::string& path, std::string& out);
 
-// Reads every document in a content folder (levels, catalogue, language packs) and returns every
-// problem found, each with its path (world, level, field).
-std::vector<ContentIssue> CheckContent(const std::string& contentDir);
+// Whether a component type name is one the game can make; none: any type is taken.
+using KnownComponent = std::function<bool(const std::string&)>;
+
+// Checks one template document (a node tree): its keys, every number finite and in range, places
+// inside the arena, names of other templates inside the content folder and present, component
+// types known. needs: a component type the template must hold, or none.
+void CheckTemplateDocument(const nlohmann::json& doc, const std::filesystem::path& contentDir, ContentIssues& issues,
+                           const KnownComponent& knownComponent = {}, const char* needs = nullptr);
+// Checks the menu figures' skeletal animation document.
+void CheckFigureDocument(const nlohmann::json& doc, ContentIssues& issues);
+
+// Reads every document in a content folder (levels, catalogue, the fighter, crate, weapon, bullet,
+// trap and map-piece templates, the figure animation) and returns every problem found, each with
+// its file and field path. documents: how many documents were read.
+std::vector<ContentIssue> CheckContent(const std::string& contentDir, const KnownComponent& knownComponent = {},
+                                       int* documents = nullptr);
 // The command-line form: prints each issue and a summary; returns the process exit code.
-// extra: what other checks found (the language packs), reported with the rest.
-int RunContentCheck(const std::string& contentDir, std::ostream& out, const std::vector<ContentIssue>& extra = {});
+// extra: what other checks found (the language packs, extraDocuments of them), reported with the rest.
+int RunContentCheck(const std::string& contentDir, std::ostream& out, const std::vector<ContentIssue>& extra = {},
+                    const KnownComponent& knownComponent = {}, int extraDocuments = 0);
 
 }  // namespace rb

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "levels/ContentCheck.h"
+#include "platform/core/TemplateJson.h"
 #include "progress/StoredValue.h"
 
 namespace rb {
@@ -11,6 +12,15 @@ namespace rb {
 namespace {
 
 using nlohmann::json;
+
+// Bounds of what a level may ask for: generous for any design, far from where sums of them
+// (coins, waves, health) could overflow or stall the match.
+constexpr int kMaxSeconds = 86400;
+constexpr int kMaxMissionNumber = 100000;
+constexpr int kMaxHealth = 100000;
+constexpr int kMaxWave = 1000;
+constexpr int kMaxKillReward = 100000;
+constexpr int kMaxId = 1000;
 
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -56,7 +66,7 @@ std::vector<int> ReadPrefabs(ContentReader& r) {
 MapData ReadLevel(const json& level, const std::string& path, ContentIssues& issues) {
     ContentReader r(level, path, issues, {"prefab", "time", "star", "players", "boss", "weapons"});
     std::vector<int> prefabs = ReadPrefabs(r);
-    int mapTime = r.Int("time");
+    int mapTime = r.IntInRange("time", 0, kMaxSeconds, 0);
 
     std::vector<MapMission> missions;
     ForEachObject(r.Array("star"), r.Path("star"), issues, [&](const json& m, const std::string& p) {
@@ -64,7 +74,7 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
         int sid = mr.Int("sid");
         if (!MissionKey(sid))
             issues.Add(mr.Path("sid"), std::to_string(sid) + " is not a mission type (0 to 5)");
-        missions.emplace_back(sid, mr.Int("number"));
+        missions.emplace_back(sid, mr.IntInRange("number", 0, kMaxMissionNumber, 0));
     });
     if (missions.size() != 3) {
         issues.Add(r.Path("star"), "has " + std::to_string(missions.size()) + " missions instead of 3");
@@ -81,9 +91,9 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
                          {"color", "costume", "weapon", "positionid", "hp"});
         player.color = pr.ColorValue("color");
         player.costume = pr.Int("costume");
-        player.weapon = pr.IntAtLeast("weapon", -1, -1);
-        player.position = pr.IntAtLeast("positionid", -1, -1);
-        player.health = pr.IntAtLeast("hp", 1, 100);
+        player.weapon = pr.IntInRange("weapon", -1, kMaxId, -1);
+        player.position = pr.IntInRange("positionid", -1, kMaxId, -1);
+        player.health = pr.IntInRange("hp", 1, kMaxHealth, 100);
     }
 
     std::vector<MapBot> bots;
@@ -94,14 +104,15 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
         MapBot bot;
         bot.status = br.Int("status") == 1;
         // A bot in a negative wave would never appear, and "kill all" could never be met.
-        bot.order = br.IntAtLeast("order", 0, 0);
+        bot.order = br.IntInRange("order", 0, kMaxWave, 0);
         bot.color = br.ColorValue("color");
         bot.costume = br.Int("costume");
-        bot.weapon = br.IntAtLeast("weapon", -1, -1);
-        bot.position = br.IntAtLeast("positionid", -1, -1);
-        bot.health = br.IntAtLeast("hp", 1, 100);
-        bot.difficult = br.IntAtLeast("difficult", 0, 0);
-        bot.moneykill = br.IntAtLeast("money", 0, 0);
+        bot.weapon = br.IntInRange("weapon", -1, kMaxId, -1);
+        bot.position = br.IntInRange("positionid", -1, kMaxId, -1);
+        bot.health = br.IntInRange("hp", 1, kMaxHealth, 100);
+        bot.difficult = br.IntInRange("difficult", 0, kMaxId, 0);
+        // The balance adds every kill's reward: a reward near the top of int would wrap it.
+        bot.moneykill = br.IntInRange("money", 0, kMaxKillReward, 0);
         bots.push_back(bot);
     });
     if (bots.empty()) issues.Add(r.Path("boss"), "the level has no bots");
@@ -109,8 +120,8 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
     std::vector<MapWeapon> weapons;
     ForEachObject(r.Array("weapons"), r.Path("weapons"), issues, [&](const json& w, const std::string& p) {
         ContentReader wr(w, p, issues, {"wid", "positionid"});
-        int wid = wr.IntAtLeast("wid", 0, -1);
-        weapons.push_back({wid, wr.IntAtLeast("positionid", -1, -1)});
+        int wid = wr.IntInRange("wid", 0, kMaxId, -1);
+        weapons.push_back({wid, wr.IntInRange("positionid", -1, kMaxId, -1)});
     });
 
     MapData data(0, 0, mapTime, std::move(missions), std::move(bots), std::move(weapons), std::move(prefabs),
@@ -202,7 +213,13 @@ MapDocument MapDocument::Parse(std::string_view text, ContentIssues& issues) {
         issues.Add("", "the level document is missing or empty: there are no levels");
         return doc;
     }
-    json root = json::parse(text, nullptr, false);
+    bool tooDeep = false;
+    nlohmann::json root = rb::json::ParseQuiet(text, &tooDeep);
+    if (tooDeep) {
+        issues.Add("", "the level document is nested deeper than " + std::to_string(rb::json::kMaxDepth) +
+                           " levels: there are no levels");
+        return doc;
+    }
     if (root.is_discarded()) {
         issues.Add("", "the level document is not valid JSON: there are no levels");
         return doc;

@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <cmath>
 #include <nlohmann/json.hpp>
+#include <functional>
 #include <set>
 
 #include "levels/ContentCheck.h"
 #include "levels/MapData.h"
+#include "platform/core/TemplateJson.h"
 
 namespace rb {
 
@@ -42,13 +44,24 @@ namespace {
 
 // Readers that never throw (the checker sees any document, however broken).
 namespace read {
+bool PointOf(const Json& p, Vec2& out) {
+    if (!p.is_array() || p.size() < 2 || !p[0].is_number() || !p[1].is_number()) return false;
+    double x = p[0].get<double>(), y = p[1].get<double>();
+    auto ok = [](double v) { return std::isfinite(v) && std::fabs(v) <= json::kArenaRange; };
+    if (!ok(x) || !ok(y)) return false;
+    out = {static_cast<float>(x), static_cast<float>(y)};
+    return true;
+}
 std::string String(const Json& j, const char* key) {
     auto it = j.is_object() ? j.find(key) : j.end();
     return it != j.end() && it->is_string() ? it->get<std::string>() : "";
 }
+// Numbers out of range read as the fallback (they are reported by the template check).
 float Float(const Json& j, const char* key) {
     auto it = j.is_object() ? j.find(key) : j.end();
-    return it != j.end() && it->is_number() ? it->get<float>() : 0.0f;
+    if (it == j.end() || !it->is_number()) return 0.0f;
+    double v = it->get<double>();
+    return std::isfinite(v) && std::fabs(v) <= json::kMaxNumber ? static_cast<float>(v) : 0.0f;
 }
 int Int(const Json& j, const char* key, int fallback) {
     auto it = j.is_object() ? j.find(key) : j.end();
@@ -60,9 +73,8 @@ bool Bool(const Json& j, const char* key) {
 }
 Vec2 Vector(const Json& j, const char* key, Vec2 fallback = {}) {
     auto it = j.is_object() ? j.find(key) : j.end();
-    if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
+    Vec2 v;
+    return it != j.end() && PointOf(*it, v) ? v : fallback;
 }
 }  // namespace read
 
@@ -76,8 +88,7 @@ std::vector<Vec2> GroundShape(const Json& comp, Vec2 at, float rot) {
             out.push_back(at + Rotate(c + offset, rot));
     } else if (type == "PolygonCollider" && comp.contains("points") && comp["points"].is_array()) {
         for (auto& p : comp["points"])
-            if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number())
-                out.push_back(at + Rotate(Vec2{p[0].get<float>(), p[1].get<float>()} + offset, rot));
+            if (Vec2 v; read::PointOf(p, v)) out.push_back(at + Rotate(v + offset, rot));
     }
     return out;
 }
@@ -100,7 +111,9 @@ void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues
     std::vector<std::pair<std::string, Vec2>> markers;
     bool hasLimit = false;
     Vec2 lo{}, hi{};
-    std::function<void(const Json&, Vec2, float)> walk = [&](const Json& n, Vec2 parent, float parentRot) {
+    std::function<void(const Json&, Vec2, float, int)> walk = [&](const Json& n, Vec2 parent, float parentRot,
+                                                                   int depth) {
+        if (depth > json::kMaxDepth) return;  // refused when the document was read
         Vec2 pos = parent + Rotate(read::Vector(n, "position"), parentRot);
         float rot = parentRot + read::Float(n, "rotation") * kDeg2Rad;
         std::string nm = read::String(n, "name");
@@ -123,9 +136,9 @@ void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues
                             nm.find("weapon") != std::string::npos))
             markers.push_back({nm, pos});
         if (n.contains("children") && n["children"].is_array())
-            for (auto& ch : n["children"]) walk(ch, pos, rot);
+            for (auto& ch : n["children"]) walk(ch, pos, rot, depth + 1);
     };
-    walk(root, {}, 0);
+    walk(root, {}, 0, 0);
 
     PieceMarkers counts;
     for (auto& [nm, p] : markers) {
@@ -179,13 +192,25 @@ void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues,
             issues.Add(f.filename().string(), "cannot be read");
             continue;
         }
-        Json root = Json::parse(text, nullptr, false);
-        if (root.is_discarded() || !root.is_object()) {
-            issues.Add(f.filename().string(), "not a JSON object");
+        bool tooDeep = false;
+        Json root = json::ParseQuiet(text, &tooDeep);
+        if (tooDeep || root.is_discarded() || !root.is_object()) {
+            issues.Add(f.filename().string(), tooDeep ? "nested deeper than " + std::to_string(json::kMaxDepth) +
+                                                            " levels; refused"
+                                                      : "not a JSON object");
             continue;
         }
         CheckPiece(root, f.filename().string(), issues, out, ids);
     }
+}
+
+void CheckMapPiece(const nlohmann::json& root, const std::string& name, ContentIssues& issues) {
+    if (!root.is_object()) {
+        issues.Add(name, "not a JSON object");
+        return;
+    }
+    std::set<int> ids;
+    CheckPiece(root, name, issues, nullptr, ids);
 }
 
 void CheckMarkerReferences(const MapDocument& levels, const std::map<int, PieceMarkers>& pieces,

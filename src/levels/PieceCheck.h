@@ -1,6 +1,8 @@
 #pragma once
 #include <filesystem>
 #include <map>
+#include <nlohmann/json.hpp>
+#include <string>
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -19,6 +21,8 @@ struct PieceMarkers {
 // each on or above ground (not inside it, with ground somewhere below). Fills the marker counts.
 void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues,
                     std::map<int, PieceMarkers>* out);
+// The same checks for one piece document.
+void CheckMapPiece(const nlohmann::json& root, const std::string& name, ContentIssues& issues);
 // Every "positionid" of a level must be a marker of each piece the level plays on.
 void CheckMarkerReferences(const MapDocument& levels, const std::map<int, PieceMarkers>& pieces,
                            ContentIssues& issues);

@@ -4,10 +4,17 @@
 #include <set>
 
 #include "levels/ContentCheck.h"
+#include "platform/core/TemplateJson.h"
 
 namespace rb {
 
 namespace {
+
+// Prices and upgrade steps far beyond any balance, so that sums of them (an upgrade's cost grows
+// by its step per level) cannot overflow; hero health and damage likewise.
+constexpr int kMaxPrice = 1000000;
+constexpr int kMaxStat = 100000;
+
 
 using nlohmann::json;
 
@@ -27,7 +34,7 @@ std::vector<ShopCatalogue::Price> ReadPrices(const json* array, const std::strin
         }
         ContentReader r((*array)[i], p, issues, {"id", "price"});
         int id = r.IntAtLeast("id", 0, -1);
-        int price = r.IntAtLeast("price", 0, ShopCatalogue::kMissingPrice);
+        int price = r.IntInRange("price", 0, kMaxPrice, ShopCatalogue::kMissingPrice);
         if (id >= 0 && !seen.insert(id).second)
             issues.Add(r.Path("id"), "id " + std::to_string(id) + " is listed twice; the first counts");
         out.push_back({id, price});
@@ -50,7 +57,7 @@ ShopCatalogue ShopCatalogue::Parse(std::string_view text, ContentIssues& issues)
         issues.Add("", "the catalogue document is missing or empty: nothing can be bought");
         return cat;
     }
-    json root = json::parse(text, nullptr, false);
+    nlohmann::json root = rb::json::ParseQuiet(text);
     if (root.is_discarded() || !root.is_object()) {
         issues.Add("", root.is_discarded()
                            ? "the catalogue document is not valid JSON: nothing can be bought"
@@ -71,7 +78,7 @@ ShopCatalogue ShopCatalogue::Parse(std::string_view text, ContentIssues& issues)
     }
 
     std::set<int> seen;
-    ForEachObject(r.Array("heroes"), "heroes", issues, [&](const json& h, const std::string& p) {
+    ForEachObject(r.Array("heroes"), "heroes", issues, [&](const nlohmann::json& h, const std::string& p) {
         ContentReader hr(h, p, issues,
                          {"id", "coin", "video", "healthupgrade", "healthupgradeinc", "damageupgrade",
                           "damageupgradeinc", "health", "maxhealth", "damage", "maxdamage"});
@@ -81,16 +88,16 @@ ShopCatalogue ShopCatalogue::Parse(std::string_view text, ContentIssues& issues)
         d.id = *id;
         if (!seen.insert(d.id).second)
             issues.Add(hr.Path("id"), "hero " + std::to_string(d.id) + " is listed twice; the first counts");
-        d.coinPrice = hr.IntAtLeast("coin", 0, kMissingPrice);
-        d.videoPrice = hr.IntAtLeast("video", 0, 0);
-        d.healthUpgrade = hr.IntAtLeast("healthupgrade", 0, 0);
-        d.healthUpgradeInc = hr.IntAtLeast("healthupgradeinc", 0, 0);
-        d.damageUpgrade = hr.IntAtLeast("damageupgrade", 0, 0);
-        d.damageUpgradeInc = hr.IntAtLeast("damageupgradeinc", 0, 0);
-        d.baseHealth = hr.IntAtLeast("health", 0, 0) / 10;
-        d.maxHealth = hr.IntAtLeast("maxhealth", 0, 0) / 10;
-        d.baseDamage = hr.IntAtLeast("damage", 0, 0);
-        d.maxDamage = hr.IntAtLeast("maxdamage", 0, 0);
+        d.coinPrice = hr.IntInRange("coin", 0, kMaxPrice, kMissingPrice);
+        d.videoPrice = hr.IntInRange("video", 0, kMaxPrice, 0);
+        d.healthUpgrade = hr.IntInRange("healthupgrade", 0, kMaxPrice, 0);
+        d.healthUpgradeInc = hr.IntInRange("healthupgradeinc", 0, kMaxPrice, 0);
+        d.damageUpgrade = hr.IntInRange("damageupgrade", 0, kMaxPrice, 0);
+        d.damageUpgradeInc = hr.IntInRange("damageupgradeinc", 0, kMaxPrice, 0);
+        d.baseHealth = hr.IntInRange("health", 0, kMaxStat, 0) / 10;
+        d.maxHealth = hr.IntInRange("maxhealth", 0, kMaxStat, 0) / 10;
+        d.baseDamage = hr.IntInRange("damage", 0, kMaxStat, 0);
+        d.maxDamage = hr.IntInRange("maxdamage", 0, kMaxStat, 0);
         if (d.baseHealth > d.maxHealth) issues.Add(hr.Path("health"), "is above maxhealth");
         if (d.baseDamage > d.maxDamage) issues.Add(hr.Path("damage"), "is above maxdamage");
         cat.heroes_.push_back(d);

@@ -12,6 +12,11 @@
 
 namespace rb {
 
+namespace {
+// A scale beyond this is a typing slip, not a design.
+constexpr float kMaxScale = 100;
+}  // namespace
+
 ComponentRegistry& ComponentRegistry::instance() {
     static ComponentRegistry r;
     return r;
@@ -31,7 +36,7 @@ Template::Template(std::function<GameObject*(Scene&)> builder, std::string id)
 Template Template::FromFile(const std::string& path) {
     nlohmann::json j = json::LoadFile(path);
     if (!j.is_object()) {
-        LogError("template '", path, "' is not a JSON object");
+        if (!j.is_null()) LogError("template '", path, "' is not a JSON object");  // else said when read
         return {};
     }
     return Template(std::move(j), path);
@@ -39,11 +44,7 @@ Template Template::FromFile(const std::string& path) {
 
 Template Template::FromContent(const std::string& relative) {
     if (relative.empty()) return {};
-    std::filesystem::path rel(relative);
-    bool escapes = rel.is_absolute() || rel.has_root_name();
-    for (const auto& piece : rel)
-        if (piece == "..") escapes = true;
-    if (escapes) {
+    if (!json::IsContentName(relative)) {
         LogError("template name '", relative, "' leaves the content folder; ignored");
         return {};
     }
@@ -55,41 +56,56 @@ Template Template::FromContent(const std::string& relative) {
 }
 
 namespace {
-GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent, const std::string& where) {
+// path: the node's place in its document ("children[2].children[0]"), for the log lines.
+GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent, const std::string& where,
+                      const std::string& path, int depth) {
+    const std::string at = path.empty() ? where : where + ": " + path;
     if (!d.is_object()) {
-        LogError("template ", where, ": a node is not an object");
+        LogError("template ", at, ": a node is not an object");
         return nullptr;
     }
+    // Documents are refused beyond this when read; a tree made in code gets the same limit.
+    if (depth > json::kMaxDepth) {
+        LogError("template ", at, ": nodes nested deeper than ", json::kMaxDepth, " levels; left out");
+        return nullptr;
+    }
+    json::ReadScope scope(path.empty() ? where + ":" : at);
     GameObject* obj = scene.CreateObject(json::String(d, "name", "Object"), parent);
     obj->tag = json::String(d, "tag", "Untagged");
     if (d.contains("layer")) {
         if (d["layer"].is_string()) {
             int l = Layers::NameToLayer(d["layer"].get<std::string>());
-            if (l < 0)
-                LogWarning("template ", where, ": unknown layer '", d["layer"].get<std::string>(), "'");
+            if (l < 0) LogWarning("template ", at, ": unknown layer '", d["layer"].get<std::string>(), "'");
             obj->layer = l < 0 ? 0 : l;
         } else {
             obj->layer = json::Int(d, "layer", 0);
         }
     }
     obj->transform().localPosition = json::Vector(d, "position");
-    obj->transform().localRotation = json::Float(d, "rotation") * kDeg2Rad;
-    obj->transform().localScale = json::Vector(d, "scale", {1, 1});
+    obj->transform().localRotation = json::FloatIn(d, "rotation", -json::kMaxDegrees, json::kMaxDegrees, 0) * kDeg2Rad;
+    obj->transform().localScale = json::VectorIn(d, "scale", kMaxScale, {1, 1});
     if (d.contains("components") && d["components"].is_array()) {
-        for (auto& cd : d["components"]) {
+        const auto& list = d["components"];
+        for (size_t i = 0; i < list.size(); ++i) {
+            const auto& cd = list[i];
             std::string type = json::String(cd, "type");
             Component* c = ComponentRegistry::instance().Create(type, *obj);
             if (!c) {
-                LogError("template ", where, ": unknown component type '", type, "' on '", obj->name, "'");
+                LogError("template ", at, ": unknown component type '", type, "' on '", obj->name, "'");
                 continue;
             }
+            json::ReadScope componentScope(at + (path.empty() ? ": " : ".") + "components[" + std::to_string(i) +
+                                           "] (" + type + ")");
             c->Configure(cd);
-            if (cd.contains("enabled") && cd["enabled"].is_boolean())
-                c->SetEnabled(cd["enabled"].get<bool>());
+            if (cd.contains("enabled") && cd["enabled"].is_boolean()) c->SetEnabled(cd["enabled"].get<bool>());
         }
     }
-    if (d.contains("children") && d["children"].is_array())
-        for (auto& cd : d["children"]) BuildNode(scene, cd, obj, where);
+    if (d.contains("children") && d["children"].is_array()) {
+        const auto& list = d["children"];
+        for (size_t i = 0; i < list.size(); ++i)
+            BuildNode(scene, list[i], obj, where,
+                      (path.empty() ? "" : path + ".") + "children[" + std::to_string(i) + "]", depth + 1);
+    }
     if (d.contains("active") && d["active"].is_boolean()) obj->SetActive(d["active"].get<bool>());
     return obj;
 }
@@ -98,7 +114,7 @@ GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent,
 GameObject* Template::Build(Scene& scene) const {
     if (builder_) return builder_(scene);
     if (desc_.is_null()) return nullptr;
-    return BuildNode(scene, desc_, nullptr, id_.empty() ? "(inline)" : id_);
+    return BuildNode(scene, desc_, nullptr, id_.empty() ? "(inline)" : id_, "", 0);
 }
 
 GameObject* Instantiate(const Template& t, Vec2 position, float rotation, GameObject* parent) {
@@ -117,67 +133,5 @@ GameObject* Instantiate(const Template& t, Vec2 position, float rotation, GameOb
     return root;
 }
 
-namespace json {
-float Float(const nlohmann::json& j, const char* key, float fallback) {
-    if (!j.is_object()) return fallback;
-    auto it = j.find(key);
-    return (it != j.end() && it->is_number()) ? it->get<float>() : fallback;
-}
-int Int(const nlohmann::json& j, const char* key, int fallback) {
-    if (!j.is_object()) return fallback;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_number()) return fallback;
-    double v = it->get<double>();
-    if (!(v > -2147483648.0 && v < 2147483647.0)) return fallback;
-    return static_cast<int>(v);
-}
-bool Bool(const nlohmann::json& j, const char* key, bool fallback) {
-    if (!j.is_object()) return fallback;
-    auto it = j.find(key);
-    if (it == j.end()) return fallback;
-    if (it->is_boolean()) return it->get<bool>();
-    if (it->is_number()) return it->get<double>() != 0;
-    return fallback;
-}
-std::string String(const nlohmann::json& j, const char* key, const std::string& fallback) {
-    if (!j.is_object()) return fallback;
-    auto it = j.find(key);
-    return (it != j.end() && it->is_string()) ? it->get<std::string>() : fallback;
-}
-Vec2 Vector(const nlohmann::json& j, const char* key, Vec2 fallback) {
-    if (!j.is_object()) return fallback;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() < 2 || !(*it)[0].is_number() || !(*it)[1].is_number())
-        return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>()};
-}
-Color ColorValue(const nlohmann::json& j, const char* key, Color fallback) {
-    if (!j.is_object()) return fallback;
-    auto it = j.find(key);
-    if (it == j.end() || !it->is_array() || it->size() < 3) return fallback;
-    for (auto& v : *it)
-        if (!v.is_number()) return fallback;
-    return {(*it)[0].get<float>(), (*it)[1].get<float>(), (*it)[2].get<float>(),
-            it->size() > 3 ? (*it)[3].get<float>() : 1.0f};
-}
-nlohmann::json Parse(const std::string& text, const std::string& what) {
-    try {
-        return nlohmann::json::parse(text);
-    } catch (const std::exception& e) {
-        LogError("'", what, "' is not valid JSON: ", e.what());
-        return nullptr;
-    }
-}
-nlohmann::json LoadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        LogError("cannot read '", path, "'");
-        return nullptr;
-    }
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return Parse(ss.str(), path);
-}
-}  // namespace json
 
 }  // namespace rb

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/core/Object.h"
+#include "platform/core/TemplateJson.h"
 
 namespace rb {
 
@@ -34,7 +35,8 @@ class Template {
     Template() = default;
     explicit Template(nlohmann::json description, std::string id = "");
     explicit Template(std::function<GameObject*(Scene&)> builder, std::string id = "");
-    static Template FromFile(const std::string& path);  // logs and gives an empty template on error
+    // Logs and gives an empty template on error (unreadable, not JSON, nested too deeply).
+    static Template FromFile(const std::string& path);
     // A template named by a content document ("bullets/pistol.json"), read once and kept. Names
     // that leave the content folder (absolute, or with "..") are refused with a log line.
     static Template FromContent(const std::string& relative);
@@ -56,17 +58,5 @@ class Template {
 GameObject* Instantiate(const Template& t, Vec2 position = {}, float rotation = 0,
                         GameObject* parent = nullptr);
 
-namespace json {
-// Small readers that never throw: a missing or mistyped value gives the fallback.
-float Float(const nlohmann::json& j, const char* key, float fallback = 0);
-int Int(const nlohmann::json& j, const char* key, int fallback = 0);
-bool Bool(const nlohmann::json& j, const char* key, bool fallback = false);
-std::string String(const nlohmann::json& j, const char* key, const std::string& fallback = "");
-Vec2 Vector(const nlohmann::json& j, const char* key, Vec2 fallback = {});
-Color ColorValue(const nlohmann::json& j, const char* key, Color fallback = Color::White());
-// Parses text; on error logs what and where and returns null.
-nlohmann::json Parse(const std::string& text, const std::string& what);
-nlohmann::json LoadFile(const std::string& path);
-}  // namespace json
 
 }  // namespace rb

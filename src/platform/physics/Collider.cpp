@@ -33,10 +33,11 @@ std::vector<Vec2> ReadPoints(const nlohmann::json& a, const std::string& where) 
     std::vector<Vec2> out;
     if (!a.is_array()) return out;
     for (const auto& p : a) {
-        if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number())
-            out.push_back({p[0].get<float>(), p[1].get<float>()});
+        Vec2 v;
+        if (json::Point(p, "points", v))
+            out.push_back(v);
         else
-            LogWarning("PolygonCollider on '", where, "': a point is not [x, y], skipped");
+            LogWarning("PolygonCollider on '", where, "': a point is not [x, y] within the arena, skipped");
     }
     return out;
 }

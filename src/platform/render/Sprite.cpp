@@ -15,8 +15,7 @@ void SpriteRenderer::Configure(const nlohmann::json& j) {
     if (j.contains("points") && j["points"].is_array()) {
         points.clear();
         for (auto& p : j["points"])
-            if (p.is_array() && p.size() >= 2 && p[0].is_number() && p[1].is_number())
-                points.push_back({p[0].get<float>(), p[1].get<float>()});
+            if (Vec2 v; json::Point(p, "points", v)) points.push_back(v);
     }
     outline = json::ColorValue(j, "outline", outline);
     size = json::Vector(j, "size", size);
