@@ -35,6 +35,8 @@ void Replay(const Ref<UiScaleTween>& t) {
 
 void HomeNew::Start() {
     if (auto* m = GameMusicPlayer::instance()) m->StartBgMenu();
+    // The pack shop's coin button belongs to the home screen: shown with it, gone when it goes.
+    if (!InMatch || !InMatch()) ShowCoinButton(true);
     if (UiLabel* l = BestScore.get()) {
         GameData* gd = GameData::instance();
         l->SetText(Text("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0));
@@ -245,6 +247,10 @@ void HomeNew::OffObjGift(int chek) {
     if (!InMatch || !InMatch()) ShowCoinButton(true);
     Show(ObjHome, true);
     Show(DailogGift, false);
+}
+
+void HomeNew::OnDestroy() {
+    ShowCoinButton(false);
 }
 
 void HomeNew::ShowCoinButton(bool shown) {

@@ -48,6 +48,7 @@ class HomeNew : public Component {
     static inline std::function<bool()> InMatch;
 
     void Start() override;
+    void OnDestroy() override;
     void Update() override;
 
     void ClickBtPlay();

@@ -7,6 +7,8 @@
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiWindow.h"
+#include "platform/ui/UiFit.h"
+#include "platform/ui/UiSafeArea.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
 #include "tutorial/TutorialOffer.h"
@@ -65,6 +67,7 @@ UiButton* MainButton(Parent parent, const char* name, Vec2 at, Vec2 size, Color 
 void BuildHomeScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "HomeCanvas");
     auto* captions = canvas->AddComponent<MenuNewMultiLanguage>();
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* timer = canvas->AddComponent<TimeEnegry>();
     auto* home = canvas->AddComponent<HomeNew>();
     canvas->AddComponent<UiScreen>();  // the first screen: back with nothing open does nothing
@@ -87,7 +90,13 @@ void BuildHomeScene(Scene& scene) {
     UiRect* panel = AddStretch(canvas, "ObjHome");
     home->ObjHome = panel;
 
-    UiRect* title = AddRect(panel, "NameGame", Anchor::Top, {0, -112}, {1200, 230});
+    // What sits at the screen's edges keeps clear of a notch and the system bars.
+    UiRect* safe = AddSafeArea(panel->gameObject());
+    // The title sits under the top bar (gift, coins and settings; the banner between them), as
+    // large as the room between the gift's column and the settings allows.
+    UiRect* titleRoom = AddRect(safe, "TitleRoom", Anchor::TopStretch, {0, -200}, {0, 250});
+    titleRoom->gameObject()->AddComponent<UiFit>()->content = {1200 + 2 * 250, 0};
+    UiRect* title = AddRect(titleRoom, "NameGame", Anchor::Top, {0, 0}, {1200, 230});
     home->namegame = title;
     LabelStyle ts = LabelStyle::Title(210);
     ts.color = kGold;
@@ -101,34 +110,39 @@ void BuildHomeScene(Scene& scene) {
 
     // Gift, top left: the button and its countdown.
     ButtonStyle gs = ButtonStyle::Round(Icon::None, theme::Orange);
-    UiButton* gift = AddButton(panel, "BtGift", Anchor::TopLeft, {44, -40}, {170, 170}, "", gs);
+    UiButton* gift = AddButton(safe, "BtGift", Anchor::TopLeft, {44, -30}, {150, 150}, "", gs);
     home->btGift = gift;
     gift->traceName = "gift";
-    UiRect* figure = AddRect(gift, "Figure", Anchor::Center, {0, 6}, {120, 120});
+    UiRect* figure = AddRect(gift, "Figure", Anchor::Center, {0, 6}, {106, 106});
     AddIcon(figure, "Gift", Anchor::Stretch, {}, {}, Icon::Gift, Color::White());
     home->giftFigure = figure;
     On(gift, home, &HomeNew::ClickGift);
-    UiRect* chip = AddRect(panel, "GiftTime", Anchor::TopLeft, {34, -222}, {190, 62});
+    UiRect* chip = AddRect(safe, "GiftTime", Anchor::TopLeft, {24, -192}, {190, 62});
     AddImage(chip, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.8f)));
     UiLabel* countdown = AddLabel(chip, "Time", Anchor::Stretch, {}, {}, "20:00", Caption(40, kGold));
     home->showTimeGift = countdown;
     timer->timeText = countdown;
 
-    UiButton* setting = AddButton(panel, "BtSetting", Anchor::TopRight, {-44, -40}, {150, 150}, "",
+    // The pack shop's coin button sits to its left (kept clear of it by objShopNew).
+    UiButton* setting = AddButton(safe, "BtSetting", Anchor::TopRight, {-44, -30}, {150, 150}, "",
                                   ButtonStyle::Round(Icon::Gear, theme::PanelLight));
     setting->traceName = "settings";
     On(setting, home, &HomeNew::ClickSetting);
 
     // Best score over the play button.
-    UiRect* best = AddRect(panel, "Best", Anchor::Bottom, {0, 292}, {560, 74});
+    // The routes and the best score along the bottom, laid out for 16:9: a narrower screen gets
+    // them whole, smaller.
+    UiRect* routes = AddRect(safe, "Routes", Anchor::Bottom, {0, 0}, {1760, 400});
+    routes->gameObject()->AddComponent<UiFit>()->content = {1760, 0};
+    UiRect* best = AddRect(routes, "Best", Anchor::Bottom, {0, 292}, {560, 74});
     AddImage(best, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.78f)));
     AddIcon(best, "Star", Anchor::Left, {14, 0}, {56, 56}, Icon::Star, kGold);
     home->BestScore = AddLabel(best, "Score", Anchor::Stretch, {40, 0}, {-90, -8}, "", Caption(42, kGold));
 
     // The three routes.
-    UiButton* story = MainButton(panel, "BtStory", {-600, 70}, {500, 180}, theme::Orange, Icon::Sword, 60);
-    UiButton* play = MainButton(panel, "BtPlay", {0, 60}, {600, 210}, theme::Green, Icon::Play, 72);
-    UiButton* shop = MainButton(panel, "BtShop", {600, 70}, {500, 180}, theme::Blue, Icon::Coin, 60, kGold);
+    UiButton* story = MainButton(routes, "BtStory", {-600, 70}, {500, 180}, theme::Orange, Icon::Sword, 60);
+    UiButton* play = MainButton(routes, "BtPlay", {0, 60}, {600, 210}, theme::Green, Icon::Play, 72);
+    UiButton* shop = MainButton(routes, "BtShop", {600, 70}, {500, 180}, theme::Blue, Icon::Coin, 60, kGold);
     home->btPlayButton = play;
     story->traceName = "campaign";
     play->traceName = "endless";
@@ -141,7 +155,7 @@ void BuildHomeScene(Scene& scene) {
     // The world and level menu, over the campaign button it belongs with.
     ButtonStyle ws{.color = theme::Purple, .cornerRadius = 36, .bevel = 10, .textSize = 46, .icon = Icon::Worlds};
     ws.iconSize = 62;
-    UiButton* worlds = AddButton(panel, "BtWorlds", Anchor::Bottom, {-600, 274}, {420, 112}, " ", ws);
+    UiButton* worlds = AddButton(routes, "BtWorlds", Anchor::Bottom, {-600, 274}, {420, 112}, " ", ws);
     worlds->traceName = "worlds";
     On(worlds, home, &HomeNew::ClickWorlds);
     shop->onClick.Add([homeRef] {

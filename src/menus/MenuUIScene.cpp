@@ -15,6 +15,7 @@
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiFit.h"
+#include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
@@ -173,7 +174,8 @@ UiButton* RoundWithCaption(Parent parent, const char* name, Anchor a, Vec2 at, I
     ButtonStyle st = ButtonStyle::Round(icon, c);
     st.iconSize = 74;
     UiButton* b = AddButton(parent, name, a, at, {150, 150}, "", st);
-    if (caption) *caption = AddLabel(b, "Caption", Anchor::Bottom, {0, -58}, {260, 50}, "", Caption(34));
+    // Narrower than the dock's spacing, so that neighbouring captions never meet.
+    if (caption) *caption = AddLabel(b, "Caption", Anchor::Bottom, {0, -58}, {216, 50}, "", Caption(34));
     if (mark) {
         UiRect* m = AddRect(b, "Mark", Anchor::TopRight, {6, 6}, {52, 52});
         AddImage(m, "Dot", Anchor::Stretch, {}, {},
@@ -239,8 +241,11 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     ui->mVisual = visual;
     visual->gameObject()->SetActive(false);
 
+    // What sits at the screen's edges keeps clear of a notch and the system bars.
+    UiRect* safe = AddSafeArea(main->gameObject());
+
     // Left column: the ways into a match.
-    UiRect* col = AddRect(main, "Column", Anchor::Left, {110, -30}, {700, 760});
+    UiRect* col = AddRect(safe, "Column", Anchor::Left, {110, -30}, {700, 760});
     AddLabel(col, "Logo", Anchor::Top, {0, 0}, {700, 150}, "[b]RAGBRAWL", LabelStyle::Title(124));
     UiButton* cont =
         MenuButton(col, "Continue", Anchor::Top, {0, -190}, {640, 150}, Icon::Play, ButtonStyle::Primary());
@@ -266,29 +271,29 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
         AddLabel(col, "BestEndless", Anchor::Top, {0, -696}, {640, 50}, "", Plain(36, theme::Muted));
 
     // Right of the column, under the banner: a hero to look at, and a way to the heroes page.
-    AddMenuHeroCard(main, Anchor::TopLeft, {830, -120}, lang);
+    AddMenuHeroCard(safe, Anchor::TopLeft, {830, -150}, lang);
 
     // Top bar.
-    UiButton* exit = AddButton(main, "Exit", Anchor::TopLeft, {36, -30}, {120, 120}, "",
+    UiButton* exit = AddButton(safe, "Exit", Anchor::TopLeft, {36, -30}, {120, 120}, "",
                                ButtonStyle::Round(Icon::Back, theme::PanelLight));
     exit->traceName = "menu.home";
     OnClick(exit, ui, &MenuUI::BackToHome);
-    CoinChip(main, ui);
+    CoinChip(safe, ui);
     ButtonStyle gear = ButtonStyle::Round(Icon::Gear, theme::PanelLight);
     gear.iconSize = 70;
-    UiButton* options = AddButton(main, "Options", Anchor::TopRight, {-36, -30}, {120, 120}, "", gear);
+    UiButton* options = AddButton(safe, "Options", Anchor::TopRight, {-36, -30}, {120, 120}, "", gear);
     options->traceName = "menu.options";
     OnClick(options, ui, &MenuUI::Options);
     ButtonSound(options);
     ButtonStyle dailyStyle = ButtonStyle::Round(Icon::Gift, theme::Orange);
     dailyStyle.iconSize = 70;
-    UiButton* daily = AddButton(main, "Daily", Anchor::TopRight, {-176, -30}, {120, 120}, "", dailyStyle);
+    UiButton* daily = AddButton(safe, "Daily", Anchor::TopRight, {-176, -30}, {120, 120}, "", dailyStyle);
     daily->traceName = "menu.daily";
     OnClick(daily, ui, &MenuUI::OpenDailyReward);
     ButtonSound(daily);
 
     // Bottom right: the meta screens, each with its caption.
-    UiRect* dock = AddRect(main, "Dock", Anchor::BottomRight, {-30, 70}, {1120, 200});
+    UiRect* dock = AddRect(safe, "Dock", Anchor::BottomRight, {-30, 70}, {1120, 200});
     UiLabel* cap = nullptr;
     UiRect* mark = nullptr;
     UiButton* spinB =
@@ -395,8 +400,8 @@ LevelItem* MakeLevelButton(MenuUI& ui, GameObject* parent) {
                                 {(s - 1) * 56.0f, s == 1 ? 4.0f : 0.0f}, {big, big}, Icon::Star, theme::Gold);
         item->stars.push_back(star);
     }
-    // Locked: the whole tile goes dark behind a padlock.
-    UiRect* lock = AddStretch(root, "Locker");
+    // Locked: the whole tile goes dark behind a padlock (on the tile's button, which says why).
+    UiRect* lock = AddStretch(face, "Locker");
     item->locker = lock;
     AddImage(lock, "Veil", Anchor::Stretch, {}, {},
              {.color = Color(0.10f, 0.12f, 0.26f, 0.94f),
@@ -414,22 +419,23 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
 
     UiRect* worlds = AddStretch(sel, "Worlds");
     ui->worldsPanel = worlds;
-    UiLabel* title = AddLabel(worlds, "Title", Anchor::Top, {0, -130}, {900, 100}, "", LabelStyle::Title(72));
+    UiRect* worldsSafe = AddSafeArea(worlds->gameObject());
+    UiLabel* title = AddLabel(worldsSafe, "Title", Anchor::Top, {0, -130}, {900, 100}, "", LabelStyle::Title(72));
     lang->Bind("lbselectworld", title);
-    UiButton* back = BackButton(worlds, "Back");
+    UiButton* back = BackButton(worldsSafe, "Back");
     back->traceName = "worlds.back";
     auto* worldsWindow = worlds->gameObject()->AddComponent<UiWindow>();
     worldsWindow->name = "worlds";
     worldsWindow->backButton = back;
     OnClick(back, ui, &MenuUI::BackToMenu);
     ButtonSound(back);
-    UiScrollSnap* list = AddScrollSnap(worlds, "WorldList", Anchor::MiddleStretch, {0, -10}, {0, 700}, 60);
+    UiScrollSnap* list = AddScrollSnap(worldsSafe, "WorldList", Anchor::MiddleStretch, {0, -10}, {0, 700}, 60);
     ui->worldScrollView = list;
     list->traceName = "worlds.list";
     ui->worldItemPrefab = MakeWorldCard;
     ButtonStyle selStyle = ButtonStyle::Primary();
     selStyle.textSize = 58;
-    UiButton* select = AddButton(worlds, "Select", Anchor::Bottom, {0, 46}, {460, 130}, "", selStyle);
+    UiButton* select = AddButton(worldsSafe, "Select", Anchor::Bottom, {0, 46}, {460, 130}, "", selStyle);
     ui->lbSelect = select->label.get();
     select->traceName = "worlds.select";
     OnClick(select, ui, &MenuUI::SelectLevel);
@@ -437,13 +443,13 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::PanelLight);
     arrow.iconSize = 56;
     Ref<UiScrollSnap> listRef = list;
-    UiButton* prev = AddButton(worlds, "Prev", Anchor::Left, {40, 20}, {110, 110}, "", arrow);
+    UiButton* prev = AddButton(worldsSafe, "Prev", Anchor::Left, {40, 20}, {110, 110}, "", arrow);
     prev->traceName = "worlds.prev";
     if (auto* icon = prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
     prev->onClick.Add([listRef] {
         if (UiScrollSnap* s = listRef.get()) s->SnapTo(std::max(0, s->targetIndex() - 1));
     });
-    UiButton* next = AddButton(worlds, "Next", Anchor::Right, {-40, 20}, {110, 110}, "", arrow);
+    UiButton* next = AddButton(worldsSafe, "Next", Anchor::Right, {-40, 20}, {110, 110}, "", arrow);
     next->traceName = "worlds.next";
     next->onClick.Add([listRef] {
         if (UiScrollSnap* s = listRef.get()) s->SnapTo(std::min(s->itemCount() - 1, s->targetIndex() + 1));
@@ -451,16 +457,17 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
 
     UiRect* levels = AddStretch(sel, "Levels");
     ui->levelsPanel = levels;
+    UiRect* levelsSafe = AddSafeArea(levels->gameObject());
     ui->lbWorldName =
-        AddLabel(levels, "WorldName", Anchor::Top, {0, -128}, {900, 100}, "", LabelStyle::Title(72));
-    UiButton* backLevels = BackButton(levels, "Back");
+        AddLabel(levelsSafe, "WorldName", Anchor::Top, {0, -128}, {900, 100}, "", LabelStyle::Title(72));
+    UiButton* backLevels = BackButton(levelsSafe, "Back");
     backLevels->traceName = "levels.back";
     auto* levelsWindow = levels->gameObject()->AddComponent<UiWindow>();
     levelsWindow->name = "levels";
     levelsWindow->backButton = backLevels;
     OnClick(backLevels, ui, &MenuUI::ShowWorlds);
     ButtonSound(backLevels);
-    UiImage* board = AddImage(levels, "Board", Anchor::Center, {0, -80}, {1460, 700}, ImageStyle::Card());
+    UiImage* board = AddImage(levelsSafe, "Board", Anchor::Center, {0, -80}, {1460, 700}, ImageStyle::Card());
     ui->gridLevels = AddGrid(board, "Grid", Anchor::Stretch, {}, {-80, -80}, {220, 230}, {48, 44}, 5);
     ui->levelItemPrefab = MakeLevelButton;
     levels->gameObject()->SetActive(false);
@@ -769,8 +776,9 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     OnClick(close, spin, &LuckySpinUI::HideLuckySpin);
     ButtonSound(close);
 
-    // The free-spin notice at the bottom of the menu.
-    UiRect* popup = AddRect(root, "SpinPopup", Anchor::BottomRight, {-50, 290}, {880, 140});
+    // The free-spin notice at the bottom of the menu, over the dock (both keep to the safe area).
+    UiRect* popup = AddRect(AddSafeArea(root.object, "SpinPopupSafe"), "SpinPopup", Anchor::BottomRight, {-50, 290},
+                            {880, 140});
     spin->popupPanel = popup;
     AddImage(popup, "Card", Anchor::Stretch, {}, {}, ImageStyle::Card());
     AddImage(popup, "Gift", Anchor::Left, {20, 0}, {110, 110},
@@ -899,6 +907,7 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     BuildMainPanel(canvas, ui, lang, spin, missions);
     BuildLevelSelect(canvas, ui, lang);
     BuildOptions(canvas, ui, lang);
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     BuildLuckySpin(canvas, spin, ui, lang);
     BuildDailyMissions(canvas, missions, ui, lang);
     BuildDailyReward(canvas, ui, lang);

@@ -4,6 +4,7 @@
 #include "menus/SelectLvNew.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
@@ -93,7 +94,7 @@ class ChapterBuilder : public Component {
     Ref<SelectLvMultiLanguage> captions_;
 };
 
-void ChapterBuilder::Build(GameObject* canvas, AutoScroll* scroll, SelectLvMultiLanguage* captions) {
+void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLanguage* captions) {
     GameData* gd = GameData::instance();
     const int worlds = gd ? gd->GetWorldCount() : 0;
     int starsWon = 0, starsAll = 0;
@@ -101,25 +102,30 @@ void ChapterBuilder::Build(GameObject* canvas, AutoScroll* scroll, SelectLvMulti
         starsWon += gd->GetWorldStar(w);
         starsAll += 3 * gd->GetLevelCount(w);
     }
-    UiRect* total = AddRect(canvas, "Stars", Anchor::TopRight, {-40, -50}, {300, 92});
-    AddImage(total, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.05f, 0.06f, 0.16f, 0.8f)));
-    AddIcon(total, "Star", Anchor::Left, {14, 0}, {70, 70}, Icon::Star, kGold);
-    AddLabel(total, "Count", Anchor::Stretch, {50, 0}, {-100, 0},
-             "[b]" + std::to_string(starsWon) + "/" + std::to_string(starsAll), Caption(46, kGold));
+    // The stars of every chapter; with one chapter its card says the same.
+    if (worlds > 1) {
+        UiRect* total = AddRect(safe, "Stars", Anchor::TopRight, {-40, -50}, {300, 92});
+        AddImage(total, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.05f, 0.06f, 0.16f, 0.8f)));
+        AddIcon(total, "Star", Anchor::Left, {14, 0}, {70, 70}, Icon::Star, kGold);
+        AddLabel(total, "Count", Anchor::Stretch, {50, 0}, {-100, 0},
+                 "[b]" + std::to_string(starsWon) + "/" + std::to_string(starsAll), Caption(46, kGold));
+    }
 
-    // The chapters, one card per world, scrolled up and down.
-    const Vec2 viewAt{0, -80}, viewSize{1700, 900};
-    UiScrollSnap* list = AddScrollSnap(canvas, "Chapters", Anchor::Center, viewAt, viewSize, 70);
+    // The chapters, one card per world, scrolled up and down: under the top bar and the title,
+    // down to the bottom of the safe area.
+    const Vec2 viewAt{0, -115}, viewSize{1700, -250};
+    UiScrollSnap* list = AddScrollSnap(safe, "Chapters", Anchor::CenterStretch, viewAt, viewSize, 70);
     list->traceName = "chapters";
     list->vertical = true;
     scroll->scrollRect = list;
     scroll->contentPanel = list->GetComponent<UiRect>();
-    UiRect* bandTop = AddRect(canvas, "BandTop", Anchor::Center, {0, viewAt.y + viewSize.y / 2}, {4, 4});
-    UiRect* bandBottom = AddRect(canvas, "BandBottom", Anchor::Center, {0, viewAt.y - viewSize.y / 2}, {4, 4});
+    UiRect* band = AddRect(safe, "Band", Anchor::CenterStretch, viewAt, {4, viewSize.y});
+    UiRect* bandTop = AddRect(band, "BandTop", Anchor::Top, {0, 0}, {4, 4});
+    UiRect* bandBottom = AddRect(band, "BandBottom", Anchor::Bottom, {0, 0}, {4, 4});
 
     if (worlds == 0) {
         std::string why = gd ? gd->levelsProblem() : std::string();
-        AddLabel(canvas, "NoLevels", Anchor::Center, {0, -80}, {1400, 200}, why, Caption(44, theme::Muted));
+        AddLabel(safe, "NoLevels", Anchor::Center, {0, -80}, {1400, 200}, why, Caption(44, theme::Muted));
     }
     for (int w = 0; w < worlds; ++w) {
         const int levels = gd->GetLevelCount(w);
@@ -176,14 +182,17 @@ void ChapterBuilder::Build(GameObject* canvas, AutoScroll* scroll, SelectLvMulti
 
 void BuildSelectLvScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "SelectLvCanvas");
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* captions = canvas->AddComponent<SelectLvMultiLanguage>();
     auto* scroll = canvas->AddComponent<AutoScroll>();
     AddStretch(canvas, "Backdrop")->gameObject()->AddComponent<SelectBackdrop>();
+    // What sits at the screen's edges keeps clear of a notch and the system bars.
+    UiRect* safe = AddSafeArea(canvas);
 
     // Top bar.
     ButtonStyle backStyle{.color = theme::Red, .textSize = 46, .icon = Icon::Back};
     backStyle.iconSize = 60;
-    UiButton* back = AddButton(canvas, "Back", Anchor::TopLeft, {40, -36}, {300, 120}, " ", backStyle);
+    UiButton* back = AddButton(safe, "Back", Anchor::TopLeft, {40, -36}, {300, 120}, " ", backStyle);
     Ref<AutoScroll> scrollRef = scroll;
     back->traceName = "back";
     back->onClick.Add([scrollRef] {
@@ -192,11 +201,11 @@ void BuildSelectLvScene(Scene& scene) {
     canvas->AddComponent<UiScreen>()->onBack = [scrollRef] {
         if (AutoScroll* a = scrollRef.get()) a->ClickBtBack();
     };
-    UiLabel* title = AddLabel(canvas, "Title", Anchor::TopLeft, {364, -36}, {270, 120}, "",
-                              Caption(64, theme::Text, TextAlign::Left));  // the top centre is the banner's
+    // Under the top bar: the top centre is the banner's.
+    UiLabel* title = AddLabel(safe, "Title", Anchor::Top, {0, -150}, {800, 90}, "", Caption(64));
     // The chapters need the level document, which the progress object reads when it wakes: they
     // are made when this wakes, after it.
-    canvas->AddComponent<ChapterBuilder>(canvas, scroll, captions);
+    canvas->AddComponent<ChapterBuilder>(safe->gameObject(), scroll, captions);
 
     captions->Bind("NameScene", title);
     captions->Bind("txtBack", back);

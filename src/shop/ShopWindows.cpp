@@ -13,6 +13,7 @@
 #include "platform/render/View.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiFit.h"
+#include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -166,7 +167,8 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         w->gameObject()->GetComponent<MultiLanguage>()->Add(name, look.caption, MultiLanguage::Form::Bold);
         ImageStyle badge = ImageStyle::Chip(Color(0.06f, 0.08f, 0.18f, 0.9f));
         badge.cornerRadius = 28;
-        UiImage* countChip = AddImage(itemCard, "Count", Anchor::TopRight, {-14, -14}, {110, 56}, badge);
+        // A badge on the picture's corner: part of it, so it hides none of the picture's tap area.
+        UiImage* countChip = AddImage(picture, "Count", Anchor::TopRight, {40, 6}, {110, 56}, badge);
         item->lbX = AddLabel(countChip, "X", Anchor::Stretch, {}, {}, "x0", Hud(34));
         UiButton* buy = IconButton(itemCard, "Buy", Anchor::Bottom, {0, 30}, {270, 100}, "[b]0",
                                    ButtonStyle::Primary(), Icon::Coin, theme::Gold);
@@ -412,18 +414,22 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     w->PanelAll = all;
     auto* shopWindow = all->gameObject()->AddComponent<UiWindow>();
     shopWindow->name = "shop";  // "shop.heroes" while the heroes page is centred
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     AddImage(all, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     // Header.
-    UiButton* back = IconButton(all, "Back", Anchor::TopLeft, {40, -36}, {260, 110}, "",
+    UiButton* back = IconButton(safe, "Back", Anchor::TopLeft, {40, -36}, {260, 110}, "",
                                 ButtonStyle::Secondary(), Icon::Back);
     w->lbBack = back->label;
     back->traceName = "shop.close";
     shopWindow->backButton = back;
+    // What sits at the screen's edges keeps clear of a notch and the system bars.
+    UiRect* safe = AddSafeArea(all->gameObject());
     OnClick(back, w, [](ShopAllUI& s) {
         shop::PlayButton();
         s.HideShopAll();
     });
-    UiRect* titles = AddRect(all, "Titles", Anchor::Top, {0, -124}, {760, 100});
+    // Under the banner's slot, which is taller on a 4:3 screen.
+    UiRect* titles = AddRect(safe, "Titles", Anchor::Top, {0, -150}, {760, 100});
     ImageStyle tabPlate = ImageStyle::Chip(Color(0.06f, 0.08f, 0.20f, 0.85f));
     tabPlate.cornerRadius = 55;
     AddImage(titles, "Plate", Anchor::Stretch, {}, {}, tabPlate);
@@ -446,18 +452,18 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     auto* coinUI = canvas->AddComponent<ShopCoinUI>();
     w->coinUI = coinUI;
     UiImage* chip = nullptr;
-    UiLabel* amount = CoinChip(all, "Coins", Anchor::TopRight, {-150, -44}, {330, 96}, &chip);
+    UiLabel* amount = CoinChip(safe, "Coins", Anchor::TopRight, {-150, -44}, {330, 96}, &chip);
     auto* counter = chip->gameObject()->AddComponent<CoinShowUI>();
     counter->lbCoin = amount;
     counter->twCoin = Shake(chip);
     coinUI->coinShow = counter;
     coinUI->coinshow = chip->GetComponent<UiRect>();
-    UiButton* plus = AddButton(all, "MoreCoins", Anchor::TopRight, {-40, -44}, {96, 96}, "",
+    UiButton* plus = AddButton(safe, "MoreCoins", Anchor::TopRight, {-40, -44}, {96, 96}, "",
                                ButtonStyle::Round(Icon::Plus, theme::Green));
     plus->traceName = "shop.coins";
     plus->onClick.Add([] { menus::OpenCoinShop(); });
     // The strip of pages.
-    UiScrollSnap* strip = AddScrollSnap(all, "Strip", Anchor::Center, {0, -110}, {1920, 800}, 160);
+    UiScrollSnap* strip = AddScrollSnap(safe, "Strip", Anchor::Center, {0, -128}, {1920, 770}, 160);
     w->scrView = strip;
     strip->traceName = "shop.pages";
     // The pages are laid out for 16:9; a narrower screen shows them whole, smaller.
@@ -481,6 +487,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     auto* homeShopWindow = win->gameObject()->AddComponent<UiWindow>();
     homeShopWindow->name = "shop.home";
     AddImage(win, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     // Laid out for 16:9: a narrower screen gets the whole card, smaller.
     UiRect* fit = AddStretch(win, "Fit");
     fit->gameObject()->AddComponent<UiFit>()->content = {1600, 0};
@@ -577,9 +584,10 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     }
     items->gameObject()->SetActive(false);
     win->gameObject()->SetActive(false);
-    // The coin button, over the window so the balance shows while it is open.
+    // The coin button, over the window so the balance shows while it is open; at the top right,
+    // beside the home screen's settings and clear of the banner's slot.
     UiButton* btCoin = AddButton(
-        canvas, "BtCoin", Anchor::TopRight, {-40, -40}, {330, 100}, "",
+        AddSafeArea(canvas, "CoinSafe"), "BtCoin", Anchor::TopRight, {-212, -55}, {300, 100}, "",
         {.color = Color(0.06f, 0.08f, 0.20f, 0.92f), .cornerRadius = 50, .bevel = 6, .gloss = 0.3f});
     s->BtCoin = btCoin;
     btCoin->traceName = "coins";

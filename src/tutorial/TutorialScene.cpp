@@ -316,6 +316,8 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     });
     menu->traceName = "tutorial.menu";
     tc->tomenubutton = menu->gameObject();
+    // One of the two, in the same place: the end of the tutorial says which.
+    menu->gameObject()->SetActive(false);
     post->gameObject()->SetActive(false);
     play->gameObject()->SetActive(false);
 

@@ -6,6 +6,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 
 namespace rb {
@@ -38,6 +39,7 @@ void AdPlaceholder::Build() {
     bannerText_ = AddLabel(banner, "Text", Anchor::Center, {56, 0}, {480, 80},
                            Say("adbanner", "Simulated banner ad"), {.size = 32, .color = theme::Ink});
     banner_ = banner->gameObject();
+    banner_->AddComponent<UiBannerArea>();  // the slot is the banner's own
     banner->gameObject()->SetActive(false);
 
     UiRect* panel = AddStretch(gameObject(), "Panel");

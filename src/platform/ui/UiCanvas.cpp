@@ -53,6 +53,7 @@ float UiCanvas::scale() const {
     float rh = referenceResolution.y > 0 ? referenceResolution.y : 1080;
     float sw = static_cast<float>(std::max(1, screenW_)) / rw;
     float sh = static_cast<float>(std::max(1, screenH_)) / rh;
+    if (expand) return std::min(sw, sh);
     float k = Clamp01(matchWidthOrHeight);
     return std::exp(Lerp(std::log(sw), std::log(sh), k));
 }

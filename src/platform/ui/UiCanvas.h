@@ -37,6 +37,10 @@ class UiCanvas : public Overlay {
     Vec2 referenceResolution{1920, 1080};
     // 1: match the height, 0: match the width, in between: blend (as a geometric mean).
     float matchWidthOrHeight = 1;
+    // The whole reference resolution fits on the screen: the height is matched on screens wider
+    // than it and the width on narrower ones (4:3), where the canvas grows taller instead. A
+    // screen laid out for 16:9 then holds on every shape. Overrides matchWidthOrHeight.
+    bool expand = false;
     // Canvases with a higher order draw over and take pointers before those with a lower one.
     int sortingOrder = 0;
     // How far (canvas units) a pointer moves on a button before a scroll view takes it over.

@@ -249,7 +249,7 @@ std::vector<LayoutFinding> CheckLayout() {
         if (!off.empty()) found.push_back({LayoutFinding::Kind::OffSafeScreen, e.name, off, box});
 
         const Rect slot = BannerSlot(canvas->screenWidth(), canvas->screenHeight());
-        if (Meets(box, slot))
+        if (Meets(box, slot) && !obj->GetComponentInParent<UiBannerArea>())
             found.push_back({LayoutFinding::Kind::UnderBanner, e.name,
                              "the slot is " + Px(slot.min.x) + "," + Px(slot.min.y) + " " + Size(slot), box});
     }

@@ -33,6 +33,9 @@ Rect BannerSlot(int screenWidth, int screenHeight);
 
 }  // namespace ui
 
+// Marks the banner's own element: it and what it holds belong in the banner's slot.
+class UiBannerArea : public Component {};
+
 // Makes its element fill the part of its parent that lies in the safe area, as part of the layout
 // (so it holds from the first frame and headless too). Give it a parent that spans the screen.
 class UiSafeArea : public UiGraphic {
