@@ -14,6 +14,7 @@
 
 #include "platform/audio/ClipLibrary.h"
 #include "platform/audio/ClipRecipes.h"
+#include "platform/audio/Limiter.h"
 #include "platform/audio/MusicMixer.h"
 #include "platform/core/Log.h"
 
@@ -33,6 +34,36 @@ AudioDevice* g_instance = nullptr;
 
 void MusicHook(void* udata, Uint8* stream, int len) {
     static_cast<MusicMixer*>(udata)->Mix(reinterpret_cast<int16_t*>(stream), len / 4);
+}
+
+// The effect voices are summed here in floats rather than by the mixer, whose 16-bit sum clips
+// before anything could limit it; the master bus then adds the music and limits the whole.
+struct EffectsBus {
+    std::vector<float> sum;  // stereo samples of this buffer, full scale 1.0
+    std::vector<int> filled;  // per channel: samples of this buffer it has added
+    PeakLimiter limiter{kRate};
+};
+
+void CaptureVoice(int channel, void* stream, int len, void* udata) {
+    auto* bus = static_cast<EffectsBus*>(udata);
+    if (channel < 0 || channel >= static_cast<int>(bus->filled.size())) return;
+    auto* s = static_cast<int16_t*>(stream);
+    const int n = len / static_cast<int>(sizeof(int16_t));
+    // The mixer scales by the channel's volume after its effects; here it is ours to apply.
+    const float volume = Mix_Volume(channel, -1) / static_cast<float>(MIX_MAX_VOLUME) / 32768.0f;
+    int& at = bus->filled[channel];
+    const int room = std::max(0, std::min(n, static_cast<int>(bus->sum.size()) - at));
+    for (int i = 0; i < room; ++i) bus->sum[at + i] += s[i] * volume;
+    at += n;
+    std::fill(s, s + n, int16_t{0});  // the mixer adds silence for this voice
+}
+
+void MasterBus(int /*channel*/, void* stream, int len, void* udata) {
+    auto* bus = static_cast<EffectsBus*>(udata);
+    const int frames = std::min(len / 4, static_cast<int>(bus->sum.size()) / 2);
+    FinishMasterBus(static_cast<int16_t*>(stream), bus->sum.data(), frames, bus->limiter);
+    std::fill(bus->sum.begin(), bus->sum.begin() + 2 * frames, 0.0f);
+    std::fill(bus->filled.begin(), bus->filled.end(), 0);
 }
 
 int ToMixVolume(float v) {
@@ -77,6 +108,7 @@ struct AudioDevice::Impl {
     const AudioSource* musicOwner = nullptr;
     bool allPaused = false, musicPaused = false;
     MusicMixer mixer{kRate};
+    EffectsBus bus;
 
     std::thread worker;
     std::atomic<bool> cancel{false};
@@ -199,6 +231,9 @@ struct AudioDevice::Impl {
         }
         voices[ch] = Voice{clip, owner, loop, false, volume, ++seq, now};
         ApplyVolume(ch);
+        // The voice goes to the effects bus; the mixer drops a channel's effects when it stops.
+        Mix_UnregisterEffect(ch, CaptureVoice);
+        Mix_RegisterEffect(ch, CaptureVoice, nullptr, &bus);
         if (Mix_PlayChannel(ch, slot.chunk, loop ? -1 : 0) < 0) {
             LogDebug("audio: could not play \"", ClipTable()[clip].name, "\": ", Mix_GetError());
             voices[ch] = Voice{};
@@ -302,8 +337,12 @@ bool AudioDevice::Open(const DeviceOptions& options) {
     const int channels = std::max(1, options.mixChannels);
     Mix_AllocateChannels(channels);
     d.voices.assign(channels, Impl::Voice{});
+    d.bus.sum.assign(2 * static_cast<size_t>(std::max(16384, 4 * options.bufferFrames)), 0.0f);
+    d.bus.filled.assign(channels, 0);
     d.ApplyMusicVolume();
     Mix_HookMusic(MusicHook, &d.mixer);
+    // After the music and every channel: the sum, limited below full scale.
+    Mix_RegisterEffect(MIX_CHANNEL_POST, MasterBus, nullptr, &d.bus);
     LogInfo("audio: ", SDL_GetCurrentAudioDriver() ? SDL_GetCurrentAudioDriver() : "?", " device open, ",
             channels, " effect voices");
 
@@ -324,6 +363,7 @@ void AudioDevice::Close() {
     if (d.worker.joinable()) d.worker.join();
     if (d.open) {
         Mix_HookMusic(nullptr, nullptr);
+        Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
         Mix_HaltChannel(-1);
         for (auto& s : d.slots)
             if (s.chunk) Mix_FreeChunk(s.chunk);
