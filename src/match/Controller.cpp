@@ -273,7 +273,7 @@ bool Controller::UseBooster(int index) {
         } else if (!CheckEnoughCoin(price)) {
             return false;
         } else {
-            gd->SetCoin(gd->Coin() - price);
+            gd->AddCoin(-static_cast<long long>(price));
             paid = true;
         }
     }
@@ -301,7 +301,7 @@ bool Controller::UseBooster(int index) {
         // A weapon id the match cannot build: the player keeps what was spent.
         LogWarning("weapon booster: no weapon reached the fighter, the booster is given back");
         if (fromStock) gd->SetBooster(index, stock);
-        if (paid) gd->SetCoin(gd->Coin() + price);
+        if (paid) gd->AddCoin(price);
         return false;
     }
     if (clip) PlayClip(*clip);

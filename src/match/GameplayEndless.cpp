@@ -95,7 +95,7 @@ void GameplayController::OnEndlessKill(Stickman* bot) {
         hud->ShowFlyingText(bot->torso ? bot->torso->transform().position() : Vec2{},
                             "+" + std::to_string(coins));
     GameData* gd = GameData::instance();
-    if (gd) gd->SetCoin(gd->Coin() + coins);
+    if (gd) gd->AddCoin(coins);
     trace::Emit("kill", {{"coins", coins}, {"kills", kills}, {"mapStage", endlessModeData->mapStage}});
     // 3.
     bool botsLeft = std::any_of(players.begin(), players.end(), [](const Ref<Stickman>& r) {

@@ -113,7 +113,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
             if (auto* hud = IngameUIController::instance())
                 hud->ShowFlyingText(s->torso ? s->torso->transform().position() : Vec2{},
                                     "+" + std::to_string(coins));
-            if (GameData* gd = GameData::instance()) gd->SetCoin(gd->Coin() + coins);
+            if (GameData* gd = GameData::instance()) gd->AddCoin(coins);
             trace::Emit("kill", {{"coins", coins}, {"kills", kills}});
             if (players.size() > 1) {
                 bool anyReady = false;

@@ -410,7 +410,7 @@ void IngameUIController::XemVideoGameOverEnsless() {
         // One reward per view, however often the service reports it.
         if (*paid) return;
         *paid = true;
-        if (GameData* gd = GameData::instance()) gd->SetCoin(gd->Coin() + kVideoCoins);
+        if (GameData* gd = GameData::instance()) gd->AddCoin(kVideoCoins);
         if (IngameUIController* ui = self.get()) SetShown(ui->BtVideo.get(), false);
     };
     if (showRewardedVideo)
@@ -437,7 +437,7 @@ void IngameUIController::UnlockCoinTry() {
     Controller* c = stickController ? stickController.get() : Controller::instance();
     const bool enough = c ? c->CheckEnoughCoin(priceMapCoin) : gd->Coin() > priceMapCoin;
     if (!enough) return;
-    gd->SetCoin(gd->Coin() - priceMapCoin);
+    gd->AddCoin(-static_cast<long long>(priceMapCoin));
     gd->SaveNewWorldUnlock(cfg->TryFreeMap, 0);
     if (GameplayController* gc = GameplayController::instance()) gc->ToMenu();
 }

@@ -102,7 +102,7 @@ void PanelContinueEndless::RespawnWithCoin() {
     if (!makesureshowing || watchingVideo) return;
     GameData* gd = GameData::instance();
     if (!gd || gd->Coin() < RespawnPrice) return;
-    gd->SetCoin(gd->Coin() - RespawnPrice);
+    gd->AddCoin(-static_cast<long long>(RespawnPrice));
     trace::Emit("continue", {{"with", "coins"}, {"price", RespawnPrice}});
     Respawn();
 }

@@ -115,7 +115,7 @@ int DailyMissionPanel::CollectPrize(int id, DailyMissionItem* itemCall) {
     }
     const int coins = m->getPrize();
     if (coins > 0) {
-        if (GameData* gd = GameData::instance()) gd->SetCoin(gd->Coin() + coins);
+        if (GameData* gd = GameData::instance()) gd->AddCoin(coins);
         if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlayCoinSound();
         trace::Emit("dailyMissionClaim", {{"mission", id}, {"coins", coins}, {"stage", m->lastStage()}});
     }

@@ -228,7 +228,7 @@ void LuckySpinUI::SpinWithCoin() {
     if (!gd) return;
     const bool enough = ui ? ui->CheckEnoughCoin(spinPrice) : gd->Coin() > spinPrice;
     if (!enough) return;
-    gd->SetCoin(gd->Coin() - spinPrice);
+    gd->AddCoin(-static_cast<long long>(spinPrice));
     StartSpin(false);
 }
 
@@ -367,7 +367,7 @@ void LuckySpinUI::Reward(const SpinSlot& prize) {
                                {"coins", prize.sType == SLOT_TYPE::COIN ? prize.num : 0}});
     switch (prize.sType) {
         case SLOT_TYPE::COIN:
-            gd->SetCoin(gd->Coin() + prize.num);
+            gd->AddCoin(prize.num);
             if (menus::RefreshCoins.fn) menus::RefreshCoins();
             return;
         case SLOT_TYPE::HEALTH:
@@ -375,11 +375,11 @@ void LuckySpinUI::Reward(const SpinSlot& prize) {
         case SLOT_TYPE::BUFF:
         case SLOT_TYPE::WEAPON: {
             const int index = static_cast<int>(prize.sType) - 1;
-            gd->SetBooster(index, gd->Booster(index) + prize.num);
+            gd->AddBooster(index, prize.num);
             break;
         }
         case SLOT_TYPE::ALLBOOSTER:
-            for (int i = 0; i < 4; ++i) gd->SetBooster(i, gd->Booster(i) + prize.num);
+            for (int i = 0; i < 4; ++i) gd->AddBooster(i, prize.num);
             break;
     }
     SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());

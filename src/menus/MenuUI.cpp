@@ -284,7 +284,7 @@ bool MenuUI::UnlockLevel(int id, int price, WorldItem* item) {
     }
     if (!CheckEnoughCoin(price)) return false;
     gd->SaveNewWorldUnlock(id, 0);
-    gd->SetCoin(gd->Coin() - price);
+    gd->AddCoin(-static_cast<long long>(price));
     if (item) Show(item->locker, false);
     SetLabel(lbSelect, "[b]" + Text("selectitem"));
     if (GameMusicPlayer* m = Music()) m->PlayUnlockSound();
@@ -456,7 +456,7 @@ bool MenuUI::CollectPrize() {
     if (!gd) return false;
     dailyCollected_ = true;
     // 1.
-    gd->SetCoin(gd->Coin() + prize);
+    gd->AddCoin(prize);
     if (UiButton* b = collectButton.get()) b->gameObject()->SetActive(false);
     if (today >= 0 && today < static_cast<int>(listDailyItem.size()))
         if (DailyItem* item = listDailyItem[static_cast<size_t>(today)].get()) item->showCollect();

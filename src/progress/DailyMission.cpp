@@ -108,8 +108,8 @@ int DailyMissionItemData::amount() const {
     return 0;
 }
 
-void DailyMissionItemData::SetAmount(int value) {
-    Store().SetInt(storeKey(), std::max(0, value));
+void DailyMissionItemData::SetAmount(long long value) {
+    Store().SetInt(storeKey(), stored::Saturate(value));
 }
 
 int DailyMissionItemData::lastStage() const {
@@ -157,10 +157,10 @@ std::string DailyMissionItemData::GoalDesc() const {
 int DailyMissionItemData::getPrize() {
     const int s = getStage();
     const int from = lastStage() + 1;
-    int sum = 0;
+    long long sum = 0;
     for (int k = from; k <= s; ++k) sum += rewards[k];
     if (s >= from) SetLastStage(s);
-    return sum;
+    return stored::Saturate(sum);
 }
 
 // ---- the list ----
@@ -270,7 +270,7 @@ void AddDailyMission(DAILY_MISSION m, int amount) {
     for (auto& mission : daily::dailymissions()) {
         if (mission.id != static_cast<int>(m)) continue;
         const int before = mission.getStage();
-        mission.SetAmount(mission.amount() + amount);
+        mission.SetAmount(static_cast<long long>(mission.amount()) + amount);
         if (mission.getStage() != before) daily::OnDailyGoalDone().Raise(mission);
         return;
     }

@@ -38,7 +38,7 @@ class DailyMissionItemData {
 
     std::string storeKey() const;
     int amount() const;  // a damaged stored counter reads 0
-    void SetAmount(int value);
+    void SetAmount(long long value);  // stored within 0 to INT_MAX
     int lastStage() const;  // -1 when none collected; clamped into the stages
     void SetLastStage(int stage);
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <climits>
 
 #include "levels/ContentCheck.h"
 #include "platform/core/Engine.h"
@@ -212,7 +213,12 @@ void GameData::UpgradedHero(int id, bool upHealth) {
     auto heroes = HeroUnlocks();
     for (auto& h : heroes) {
         if (h.id != id) continue;
-        (upHealth ? h.healthLevel : h.damageLevel) += 1;
+        int& level = upHealth ? h.healthLevel : h.damageLevel;
+        if (level == INT_MAX) {
+            LogWarning("hero ", id, " is at the top ", upHealth ? "health" : "damage", " level already");
+            return;
+        }
+        level = stored::SaturatingAdd(level, 1);
         SetHeroUnlocks(heroes);
         return;
     }
@@ -220,15 +226,41 @@ void GameData::UpgradedHero(int id, bool upHealth) {
 
 // --- Stored progress ---------------------------------------------------------------------------
 
-int GameData::Coin() const {
-    return Store().GetInt("Coin", 0);
+namespace {
+// A stored amount below 0 cannot be right (nothing writes one); it reads as 0.
+int ReadAmount(const std::string& key, int fallback) {
+    int v = Store().GetInt(key, fallback);
+    if (v >= 0) return v;
+    LogWarning("saved '", key, "' holds ", v, ", not an amount; reading 0");
+    return 0;
 }
 
-void GameData::SetCoin(int coins) {
-    const int before = Store().GetInt("Coin", 0);
-    Store().SetInt("Coin", coins);
-    trace::Emit("coins", {{"balance", coins}, {"change", static_cast<long long>(coins) - before}});
-    OnChangeCoin.Raise(coins);
+int ClampAmount(const char* key, long long value) {
+    int stored = stored::Saturate(value);
+    if (stored != value) LogWarning("'", key, "' of ", value, " is outside 0 to 2147483647; saving ", stored);
+    return stored;
+}
+}  // namespace
+
+int GameData::Coin() const {
+    return ReadAmount("Coin", 0);
+}
+
+void GameData::SetCoin(long long coins) {
+    const int before = Coin();
+    const int balance = ClampAmount("Coin", coins);
+    Store().SetInt("Coin", balance);
+    trace::Emit("coins", {{"balance", balance}, {"change", static_cast<long long>(balance) - before}});
+    OnChangeCoin.Raise(balance);
+}
+
+int GameData::AddCoin(long long delta) {
+    const int before = Coin();
+    const int balance = stored::SaturatingAdd(before, delta);
+    if (before < INT_MAX && delta > static_cast<long long>(INT_MAX) - before)
+        LogInfo("the coin balance reached its top, ", INT_MAX, "; coins beyond it are not kept");
+    SetCoin(balance);
+    return balance;
 }
 
 int GameData::Booster(int index) const {
@@ -236,18 +268,26 @@ int GameData::Booster(int index) const {
         LogWarning("there is no booster ", index);
         return 0;
     }
-    int n = Store().GetInt(kBoosterKeys[index], 1);
-    if (n >= 0) return n;
-    LogWarning("saved '", kBoosterKeys[index], "' holds ", n, "; reading 0");
-    return 0;
+    return ReadAmount(kBoosterKeys[index], 1);
 }
 
-void GameData::SetBooster(int index, int count) {
+void GameData::SetBooster(int index, long long count) {
     if (index < 0 || index > 3) {
         LogWarning("there is no booster ", index, "; nothing saved");
         return;
     }
-    Store().SetInt(kBoosterKeys[index], std::max(0, count));
+    // Below 0 is a spent stock, not a fault: stored as 0 quietly.
+    Store().SetInt(kBoosterKeys[index], count < 0 ? 0 : ClampAmount(kBoosterKeys[index], count));
+}
+
+int GameData::AddBooster(int index, long long delta) {
+    if (index < 0 || index > 3) {
+        LogWarning("there is no booster ", index, "; nothing saved");
+        return 0;
+    }
+    const int count = stored::SaturatingAdd(Booster(index), delta);
+    SetBooster(index, count);
+    return count;
 }
 
 std::vector<HeroData> GameData::HeroUnlocks() const {
@@ -309,7 +349,7 @@ void GameData::SetLevelStars(const std::vector<LevelStar>& stars) {
 }
 
 int GameData::EndlessBest() const {
-    return Store().GetInt("EndlessBest", 0);
+    return ReadAmount("EndlessBest", 0);
 }
 void GameData::SetEndlessBest(int kills) {
     Store().SetInt("EndlessBest", kills);
@@ -375,10 +415,10 @@ void GameData::SetDailyMissionDay(const Date& day) {
 }
 
 int GameData::DailyMissionAmount(const std::string& mission) const {
-    return Store().GetInt(mission, 0);
+    return ReadAmount(mission, 0);
 }
 void GameData::SetDailyMissionAmount(const std::string& mission, int amount) {
-    Store().SetInt(mission, amount);
+    Store().SetInt(mission, std::max(0, amount));
 }
 int GameData::DailyMissionLastStage(const std::string& mission) const {
     return Store().GetInt(mission + "stage", -1);
@@ -388,7 +428,7 @@ void GameData::SetDailyMissionLastStage(const std::string& mission, int stage) {
 }
 
 int GameData::ShowHelpCount() const {
-    return Store().GetInt("ShowHelpCount", 0);
+    return ReadAmount("ShowHelpCount", 0);
 }
 void GameData::SetShowHelpCount(int count) {
     Store().SetInt("ShowHelpCount", count);
@@ -458,13 +498,13 @@ int GameData::GetLevelStar(int world, int level) const {
 
 int GameData::GetWorldStar(int world) const {
     auto stars = LevelStars();
-    int total = 0;
+    long long total = 0;
     for (int l = 0; l < GetLevelCount(world); ++l) {
         auto it = std::find_if(stars.begin(), stars.end(),
                                [&](const LevelStar& s) { return s.world == world && s.level == l; });
         if (it != stars.end()) total += it->star;
     }
-    return total;
+    return stored::Saturate(total);
 }
 
 void GameData::SaveStar(int world, int level, int star) {

@@ -64,12 +64,17 @@ class GameData : public Component {
     void UnlockHero(int id);
     void UpgradedHero(int id, bool upHealth);
 
-    // Stored progress.
+    // Stored progress. Amounts are stored within 0 to INT_MAX: a write outside is clamped into it
+    // and a stored negative amount reads as 0 (both with a log line).
     int Coin() const;
-    void SetCoin(int coins);
+    void SetCoin(long long coins);
+    // Adds (or, negative, takes) coins, stopping at 0 and at INT_MAX; returns the new balance.
+    int AddCoin(long long delta);
     // Booster stocks by index: 0 heal, 1 shield, 2 buff, 3 weapon. A write below 0 stores 0.
     int Booster(int index) const;
-    void SetBooster(int index, int count);
+    void SetBooster(int index, long long count);
+    // Adds to a stock, stopping at the edges; returns the new count.
+    int AddBooster(int index, long long delta);
     int HealBooster() const { return Booster(0); }
     void SetHealBooster(int n) { SetBooster(0, n); }
     int ShieldBooster() const { return Booster(1); }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 
+#include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/StoredValue.h"
 
@@ -16,7 +17,10 @@ int Cost(int first, int level, int increase) {
 }  // namespace
 
 int HeroData::videoWatched() const {
-    return std::max(0, KeyValueStore::instance().GetInt(key(), 0));
+    int v = KeyValueStore::instance().GetInt(key(), 0);
+    if (v >= 0) return v;
+    LogWarning("saved '", key(), "' holds ", v, ", not a count; reading 0");
+    return 0;
 }
 
 void HeroData::SetVideoWatched(int count) const {

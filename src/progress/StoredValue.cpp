@@ -1,6 +1,8 @@
 #include "progress/StoredValue.h"
 
+#include <algorithm>
 #include <charconv>
+#include <climits>
 
 namespace rb {
 
@@ -14,6 +16,30 @@ std::optional<int> ParseInt(std::string_view text) {
     if (ec != std::errc() || p != text.data() + text.size()) return std::nullopt;
     return out;
 }
+
+int Saturate(long long value, int least, int most) {
+    return static_cast<int>(std::clamp<long long>(value, least, most));
+}
+
+int SaturatingAdd(int a, long long b, int least, int most) {
+    // b is at most 2^63 - 1 away from zero; halve the risk by clamping it into a range where the
+    // sum cannot leave 64 bits.
+    b = std::clamp<long long>(b, -(1LL << 40), 1LL << 40);
+    return Saturate(static_cast<long long>(a) + b, least, most);
+}
+
+namespace {
+// Digits only, any length: beyond int reads as INT_MAX.
+std::optional<int> ParseField(std::string_view piece) {
+    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
+    int out = 0;
+    auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), out);
+    if (ec == std::errc::result_out_of_range) return INT_MAX;
+    if (ec != std::errc() || p != piece.data() + piece.size()) return std::nullopt;
+    return out;
+}
+}  // namespace
 
 std::vector<std::string> SplitList(std::string_view text) {
     std::vector<std::string> out;
@@ -42,8 +68,8 @@ std::optional<std::vector<int>> ParseRecord(std::string_view text, size_t count)
     while (true) {
         size_t colon = text.find(':', start);
         std::string_view piece = text.substr(start, colon == std::string_view::npos ? colon : colon - start);
-        auto v = ParseInt(piece);
-        if (!v || piece[0] == '-' || fields.size() == count) return std::nullopt;
+        auto v = ParseField(piece);
+        if (!v || fields.size() == count) return std::nullopt;
         fields.push_back(*v);
         if (colon == std::string_view::npos) break;
         start = colon + 1;

@@ -13,11 +13,17 @@ namespace stored {
 
 // A whole decimal number with an optional leading "-", nothing else around it.
 std::optional<int> ParseInt(std::string_view text);
+// Amounts (coins, counts, levels) are worked out in 64 bits and stored clamped into
+// least..most, so that they stop at the edge instead of wrapping round.
+int Saturate(long long value, int least = 0, int most = 2147483647);
+// a + b, stopping at the edges of int.
+int SaturatingAdd(int a, long long b, int least = 0, int most = 2147483647);
 // The entries between "-" separators, empty ones included.
 std::vector<std::string> SplitList(std::string_view text);
 std::string JoinList(const std::vector<std::string>& entries);
 // Exactly `count` non-negative decimal fields joined by ":". Negative numbers cannot be part of a
-// record, since their "-" would split the list that holds it.
+// record, since their "-" would split the list that holds it. A field of digits too large for an
+// int reads as the largest int, so that a level at the top is kept rather than lost.
 std::optional<std::vector<int>> ParseRecord(std::string_view text, size_t count);
 
 }  // namespace stored

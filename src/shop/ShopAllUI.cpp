@@ -134,8 +134,7 @@ bool ShopBoosterUI::BuyBooster(int id, int price) {
         return false;
     }
     if (!shop::TakeCoins(price)) return false;
-    const int count = gd->Booster(id) + 1;
-    gd->SetBooster(id, count);
+    const int count = gd->AddBooster(id, 1);
     if (BoosterItem* item = Item(id))
         if (UiLabel* l = item->lbX.get()) l->SetText("x" + std::to_string(count));
     shop::PlayBuy();

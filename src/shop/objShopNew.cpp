@@ -155,7 +155,7 @@ void objShopNew::ClickShopCoin(int id) {
                 if (UiScaleTween* tw = s->BtTablePrice[kFreeEntry].get()) tw->PlayForward();
             }
             if (GameData* gd = GameData::instance()) {
-                gd->SetCoin(gd->Coin() + coins);
+                gd->AddCoin(coins);
                 trace::Emit("freeCoins", {{"coins", coins}});
             }
         },
@@ -172,8 +172,7 @@ bool objShopNew::BuyItem(int id) {
         return false;
     }
     if (!shop::TakeCoins(priceItem[id])) return false;
-    const int count = gd->Booster(id) + 1;
-    gd->SetBooster(id, count);
+    const int count = gd->AddBooster(id, 1);
     SetText(ShowNbItem[id], "[b]" + std::to_string(count));
     if (UiLabel* l = ShowNbItem[id].get())
         if (GameObject* badge = l->gameObject()->transform().parent()) badge->SetActive(true);

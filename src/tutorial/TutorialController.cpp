@@ -326,7 +326,7 @@ void TutorialController::NextTutorialStage() {
     Show(rewardGroup, !again);
     if (!again) {
         gd->SetDoneTutorialFirstTime(true);
-        gd->SetCoin(gd->Coin() + firstTimeReward);
+        gd->AddCoin(firstTimeReward);
     }
     trace::Emit("tutorialDone", {{"reward", again ? 0 : firstTimeReward}});
     gd->SetTutorial(-1);

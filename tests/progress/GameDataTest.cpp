@@ -191,8 +191,8 @@ TEST_F(ProgressTest, CoinChangeEventCarriesTheStoredBalance) {
     std::vector<std::pair<int, int>> seen;  // (event value, stored value when raised)
     gd.OnChangeCoin.Add([&](int v) { seen.push_back({v, gd.Coin()}); });
     gd.SetCoin(250);
-    gd.SetCoin(-40);  // no bound: callers check the balance before spending
-    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{250, 250}, {-40, -40}}));
+    gd.SetCoin(-40);  // callers check the balance before spending; a balance below 0 is stored as 0
+    EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{250, 250}, {0, 0}}));
 }
 
 TEST_F(ProgressTest, LanguageIsChosenOnceFromTheSystem) {

@@ -20,7 +20,7 @@ TEST(StoredValue, Records) {
         {"1::3", 3, std::nullopt},
         {"1:+2:3", 3, std::nullopt},
         {" 1:2:3", 3, std::nullopt},
-        {"1:99999999999:3", 3, std::nullopt},
+        {"1:99999999999:3", 3, std::vector<int>{1, 2147483647, 3}},  // beyond int: the top, not lost
         {"", 1, std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(stored::ParseRecord(c.text, c.fields), c.parsed) << c.text;
