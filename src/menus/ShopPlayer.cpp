@@ -454,7 +454,7 @@ void ShopPlayer::ClickBuyCoin() {
         menus::OpenCoinShop();
         return;
     }
-    if (CountGoldPrice > 0) gd->SetCoin(gd->Coin() - CountGoldPrice);
+    if (CountGoldPrice > 0) gd->AddCoin(-static_cast<long long>(CountGoldPrice));
     if (idskill >= 0 && idskill < kHeroes && !OwnsHero(idskill)) {
         lockplayer[idskill] = 1;
         gd->SetPlayerOwned(idskill, true);
