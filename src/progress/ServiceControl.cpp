@@ -1,6 +1,7 @@
 #include "progress/ServiceControl.h"
 
 #include <charconv>
+#include <climits>
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -36,6 +37,14 @@ void ServiceControl::Start() {
         return;
     }
     registered() = this;
+    DontDestroyOnLoad(gameObject());
+    if (RemoteConfig::instance().Url().empty()) {
+        // Not an error: a build without a remote configuration plays with the built-in values.
+        dependencyStatus = DependencyStatus::UnavailableNotConfigured;
+        LogInfo("remote configuration is not configured (no \"", RemoteConfig::kUrlKey,
+                "\" set); the interstitial interval stays ", GlobalVariable::Timerad(), " s");
+        return;
+    }
     FetchData();
     Ref<ServiceControl> self = this;
     RemoteConfig::instance().CheckDependencies([self](DependencyStatus status) {
@@ -44,7 +53,6 @@ void ServiceControl::Start() {
         if (status != DependencyStatus::Available)
             LogError("Could not resolve all remote configuration dependencies: ", ToString(status));
     });
-    DontDestroyOnLoad(gameObject());
 }
 
 void ServiceControl::Update() {
@@ -107,14 +115,12 @@ void ServiceControl::FetchComplete(const FetchTask& task) {
 }
 
 void ServiceControl::ApplyInterval(const std::string& text) {
-    if (std::optional<int> seconds = ParseInterval(text)) {
+    if (std::optional<int> seconds = ReadRanged(kIntervalRange, text)) {
         GlobalVariable::SetTimerad(*seconds);
         LogInfo("interstitial interval set to ", *seconds, " s");
         return;
     }
-    LogWarning("remote value \"", kIntervalKey, "\" ('", Printable(text),
-               "') is not a positive whole number; the interstitial interval stays ",
-               GlobalVariable::Timerad(), " s");
+    LogWarning("the interstitial interval stays ", GlobalVariable::Timerad(), " s");
 }
 
 std::optional<int> ServiceControl::ParseInterval(std::string_view text) {
@@ -124,7 +130,31 @@ std::optional<int> ServiceControl::ParseInterval(std::string_view text) {
     if (text.empty() || text.front() < '0' || text.front() > '9') return std::nullopt;  // no sign
     int value = 0;
     auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (ec != std::errc() || end != text.data() + text.size() || value <= 0) return std::nullopt;
+    if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+    return value;
+}
+
+std::optional<int> ServiceControl::ReadRanged(const RemoteRange& range, std::string_view text) {
+    std::optional<int> value = ParseInterval(text);
+    if (!value) {
+        // Digits only but beyond int: outside any range, and worth saying so.
+        std::string_view t = text;
+        while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+            t.remove_prefix(1);
+        while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
+            t.remove_suffix(1);
+        if (!t.empty() && t.find_first_not_of("0123456789") == std::string_view::npos) value = INT_MAX;
+    }
+    if (!value) {
+        LogWarning("remote value \"", range.key, "\" ('", Printable(text), "') is not a whole number of ",
+                   range.unit, "; ignored");
+        return std::nullopt;
+    }
+    if (*value < range.least || *value > range.most) {
+        LogWarning("remote value \"", range.key, "\" ('", Printable(text), "') is outside ", range.least, " to ",
+                   range.most, " ", range.unit, "; ignored");
+        return std::nullopt;
+    }
     return value;
 }
 

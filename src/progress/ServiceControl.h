@@ -28,8 +28,21 @@ class ServiceControl : public Component {
     void FetchData();
     void FetchComplete(const FetchTask& task);
 
-    // A positive whole number of seconds ("60", " 60 "); anything else is nullopt.
+    // The remote values the game reads, each with the range it accepts; a value outside is
+    // logged and ignored, so a typo on the server cannot, say, stop interstitials for years.
+    struct RemoteRange {
+        const char* key;
+        int least;
+        int most;
+        const char* unit;
+    };
+    static constexpr RemoteRange kIntervalRange{kIntervalKey, 0, 3600, "s"};
+
+    // A whole number written in decimal digits, spaces around allowed ("60", " 60 "); anything
+    // else (a sign, a fraction, words, beyond int) is nullopt.
     static std::optional<int> ParseInterval(std::string_view text);
+    // The value if it is a whole number inside the range; otherwise nullopt and a log line.
+    static std::optional<int> ReadRanged(const RemoteRange& range, std::string_view text);
 
   private:
     void ApplyInterval(const std::string& text);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/core/Engine.h"
 #include "progress/ServiceControl.h"
 #include "services/ServicesFixture.h"
@@ -48,23 +50,28 @@ std::string Padded(size_t bytes) {
 const std::string kOk = "Fetch completed successfully!";
 const std::string kFailed = "Fetch encountered an error.";
 const std::string kUnknown = "Fetch failed for unknown reason";
-const std::string kIgnored = "is not a positive whole number";
+const std::string kNotNumber = "is not a whole number of s; ignored";
+const std::string kOutside = "is outside 0 to 3600 s; ignored";
 
 const FetchCase kFetchCases[] = {
     {"StringSixty", {200, R"({"adduration": "60"})"}, 30, 60, {kOk, "interstitial interval set to 60 s"}},
     {"IntegerSixty", {200, R"({"other": true, "adduration": 60})"}, 30, 60, {kOk}},
     {"PaddedByWhitespace", {200, R"({"adduration": " 90\n"})"}, 30, 90, {kOk}},
-    {"Empty", {200, R"({"adduration": ""})"}, 30, 30, {kOk, kIgnored}},
-    {"Negative", {200, R"({"adduration": "-5"})"}, 30, 30, {kOk, kIgnored}},
-    {"NegativeKeepsEarlierValue", {200, R"({"adduration": -5})"}, 45, 45, {kIgnored, "stays 45 s"}},
-    {"Zero", {200, R"({"adduration": "0"})"}, 30, 30, {kIgnored}},
-    {"Words", {200, R"({"adduration": "abc"})"}, 30, 30, {kIgnored}},
-    {"Fraction", {200, R"({"adduration": "12.5"})"}, 30, 30, {kIgnored}},
-    {"JsonFraction", {200, R"({"adduration": 12.5})"}, 30, 30, {kIgnored}},
-    {"JsonBool", {200, R"({"adduration": true})"}, 30, 30, {kIgnored}},
-    {"JsonArray", {200, R"({"adduration": [60]})"}, 30, 30, {kIgnored}},
-    {"TooBigForInt", {200, R"({"adduration": "99999999999"})"}, 30, 30, {kIgnored}},
-    {"KeyMissing", {200, R"({"interval": "60"})"}, 30, 30, {kOk, kIgnored}},
+    {"Empty", {200, R"({"adduration": ""})"}, 30, 30, {kOk, kNotNumber}},
+    {"Negative", {200, R"({"adduration": "-5"})"}, 30, 30, {kOk, kNotNumber}},
+    {"NegativeKeepsEarlierValue", {200, R"({"adduration": -5})"}, 45, 45, {kNotNumber, "stays 45 s"}},
+    {"Zero", {200, R"({"adduration": "0"})"}, 30, 0, {"interstitial interval set to 0 s"}},
+    {"AnHour", {200, R"({"adduration": 3600})"}, 30, 3600, {"interstitial interval set to 3600 s"}},
+    {"JustOverAnHour", {200, R"({"adduration": "3601"})"}, 30, 30, {kOutside, "stays 30 s"}},
+    {"SixtyEightYears", {200, R"({"adduration": "2147483647"})"}, 30, 30, {kOutside}},
+    {"OutsideKeepsEarlierValue", {200, R"({"adduration": 86400})"}, 45, 45, {kOutside, "stays 45 s"}},
+    {"Words", {200, R"({"adduration": "abc"})"}, 30, 30, {kNotNumber}},
+    {"Fraction", {200, R"({"adduration": "12.5"})"}, 30, 30, {kNotNumber}},
+    {"JsonFraction", {200, R"({"adduration": 12.5})"}, 30, 30, {kNotNumber}},
+    {"JsonBool", {200, R"({"adduration": true})"}, 30, 30, {kNotNumber}},
+    {"JsonArray", {200, R"({"adduration": [60]})"}, 30, 30, {kNotNumber}},
+    {"TooBigForInt", {200, R"({"adduration": "99999999999"})"}, 30, 30, {kOutside}},
+    {"KeyMissing", {200, R"({"interval": "60"})"}, 30, 30, {kOk, kNotNumber}},
     {"NotJson", {200, "<html>maintenance</html>"}, 30, 30, {kFailed, kUnknown, "not a JSON object"}},
     {"JsonButNotObject", {200, "[60]"}, 30, 30, {kFailed, "not a JSON object"}},
     {"ServerError", {500, R"({"adduration": "60"})"}, 30, 30, {kFailed, kUnknown, "HTTP 500"}},
@@ -85,7 +92,7 @@ class ServiceControlFetch : public ServiceControlTest, public ::testing::WithPar
 
 }  // namespace
 
-TEST_P(ServiceControlFetch, AppliesOnlyAPositiveWholeNumber) {
+TEST_P(ServiceControlFetch, AppliesOnlyAWholeNumberInsideItsRange) {
     const FetchCase& c = GetParam();
     TestHttpServer server(c.reply);
     ASSERT_TRUE(server.ok());
@@ -125,21 +132,20 @@ TEST_F(ServiceControlTest, ServerThatNeverAnswersTimesOutAndKeepsTheDefault) {
     EXPECT_EQ(RemoteConfig::instance().Info().lastFetchStatus, LastFetchStatus::Failure);
 }
 
-TEST_F(ServiceControlTest, NoUrlKeepsTheDefaultAndReportsFailure) {
+// A build without a remote configuration is not in trouble: one info line, no error, no warning.
+TEST_F(ServiceControlTest, NoUrlSaysOnceThatRemoteConfigurationIsNotConfigured) {
     Engine engine;
     ServiceControl* sc = Spawn(engine);
     RunUntilFetched(engine);
 
     EXPECT_EQ(GlobalVariable::Timerad(), 30);
-    FetchInfo info = RemoteConfig::instance().Info();
-    EXPECT_EQ(info.lastFetchStatus, LastFetchStatus::Failure);
-    EXPECT_EQ(info.lastFetchFailureReason, FetchFailureReason::Error);
+    EXPECT_EQ(RemoteConfig::instance().Info().lastFetchStatus, LastFetchStatus::NoFetchYet);
     EXPECT_EQ(sc->dependencyStatus.load(), DependencyStatus::UnavailableNotConfigured);
-    EXPECT_TRUE(
-        Logged("error: Could not resolve all remote configuration dependencies: UnavailableNotConfigured"));
-    EXPECT_TRUE(Logged(kFailed));
-    EXPECT_TRUE(Logged(kUnknown));
-    EXPECT_TRUE(Logged("RemoteConfigUrl"));
+    const std::string log = log::Captured();
+    EXPECT_NE(log.find("info: remote configuration is not configured"), std::string::npos) << log;
+    EXPECT_EQ(log.find("error"), std::string::npos) << log;
+    EXPECT_EQ(log.find("warning"), std::string::npos) << log;
+    EXPECT_EQ(std::count(log.begin(), log.end(), '\n'), 1) << log;
 }
 
 TEST_F(ServiceControlTest, ResultIsAppliedOnTheMainThreadInAFrame) {
@@ -289,17 +295,26 @@ TEST_F(ServiceControlTest, CredentialsInTheUrlNeverReachTheLog) {
     EXPECT_FALSE(Logged("t0ken"));
 }
 
-TEST(ServiceControlParse, AcceptsOnlyPositiveWholeNumbers) {
+TEST(ServiceControlParse, ReadsOnlyWholeNumbersInsideTheRange) {
     struct Case {
         const char* text;
-        std::optional<int> expected;
+        std::optional<int> parsed;  // ParseInterval
+        std::optional<int> ranged;  // ReadRanged over 0 to 3600 s
     };
     const Case cases[] = {
-        {"60", 60},   {"1", 1},    {" 7 ", 7},         {"2147483647", 2147483647},
-        {"", {}},     {" ", {}},   {"0", {}},          {"-5", {}},
-        {"+60", {}},  {"60s", {}}, {"6 0", {}},        {"12.5", {}},
-        {"0x10", {}}, {"abc", {}}, {"2147483648", {}}, {"1e3", {}},
+        {"60", 60, 60},      {"1", 1, 1},     {" 7 ", 7, 7},       {"0", 0, 0},
+        {"3600", 3600, 3600}, {"3601", 3601, {}}, {"2147483647", 2147483647, {}},
+        {"2147483648", {}, {}}, {"", {}, {}},  {" ", {}, {}},       {"-5", {}, {}},
+        {"+60", {}, {}},     {"60s", {}, {}}, {"6 0", {}, {}},     {"12.5", {}, {}},
+        {"0x10", {}, {}},    {"abc", {}, {}}, {"1e3", {}, {}},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ServiceControl::ParseInterval(c.text), c.expected) << '"' << c.text << '"';
+    log::SetCapture(true);
+    for (const Case& c : cases) {
+        log::ClearCaptured();
+        EXPECT_EQ(ServiceControl::ParseInterval(c.text), c.parsed) << '"' << c.text << '"';
+        EXPECT_EQ(ServiceControl::ReadRanged(ServiceControl::kIntervalRange, c.text), c.ranged) << '"' << c.text << '"';
+        // Every value refused says so.
+        EXPECT_EQ(log::Captured().find("adduration") != std::string::npos, !c.ranged) << '"' << c.text << '"';
+    }
+    log::SetCapture(false);
 }
