@@ -209,11 +209,11 @@ class TemplateChecker {
             } else if (key == "layer") {
                 if (!v.is_string() && !v.is_number_integer()) issues_.Add(field(key), "not a layer name");
             } else if (key == "position") {
-                Vector(v, field(key), json::kArenaRange);
+                Vector(v, field(key), json::kArenaRange, "[0, 0]");
             } else if (key == "gravity" && depth == 0) {
-                Vector(v, field(key), json::kArenaRange);
+                Vector(v, field(key), json::kArenaRange, "[0, -30]");
             } else if (key == "scale") {
-                Vector(v, field(key), 100);
+                Vector(v, field(key), 100, "[1, 1]");
             } else if (key == "rotation") {
                 if (!Within(v, -json::kMaxDegrees, json::kMaxDegrees))
                     issues_.Add(field(key), Show(v) + " is not a rotation in " +
@@ -240,14 +240,16 @@ class TemplateChecker {
     }
 
   private:
-    void Vector(const Json& v, const std::string& path, float limit) {
+    // fallback: what the game uses instead, when the reader has one default for every template.
+    void Vector(const Json& v, const std::string& path, float limit, const char* fallback = nullptr) {
+        const std::string using_ = fallback ? std::string("; using ") + fallback : "";
         if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) {
-            issues_.Add(path, Show(v) + " is not [x, y]");
+            issues_.Add(path, Show(v) + " is not [x, y]" + using_);
             return;
         }
         for (size_t i = 0; i < v.size(); ++i)
             if (!Within(v[i], -limit, limit)) {
-                issues_.Add(path, Show(v) + " is out of range " + Range(-limit, limit));
+                issues_.Add(path, Show(v) + " is out of range " + Range(-limit, limit) + using_);
                 return;
             }
     }
