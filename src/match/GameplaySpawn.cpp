@@ -70,6 +70,13 @@ int WeaponIdOf(const Template& t) {
             if (json::String(c, "type") == "Weapon") return json::Int(c, "id", -1);
     return -1;
 }
+
+// Whether the fighter select's start weapon goes to the player's fighter (hero `hero`) in this match.
+bool StartWeaponAllowed(int hero) {
+    const GameConfig* cfg = GameConfig::instance();
+    return ShopPlayer::StartWeaponAllowed(static_cast<int>(MatchMode()), cfg ? cfg->SelectingWorld : 0,
+                                          cfg ? cfg->SelectingLevel : 0, hero);
+}
 }  // namespace
 
 MapPrefab* GameplayController::currentPiece() const {
@@ -155,11 +162,8 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         // 5. Hero.
         s->SetCostumeHero(skin);
         if (s->dai) s->dai->gameObject()->SetActive(false);
-        if (!AI && ShopPlayer::idweapons != -1) {
-            int idx = ShopPlayer::idweapons;
-            int price = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) ? priceWeapons[idx] : 0;
-            if (gd && gd->Coin() < price && ShopPlayer::ChekBuyWeaponStart) ShopPlayer::idweapons = -1;
-        }
+        // A start weapon this match may not hand out leaves the hero its own.
+        if (!AI && ShopPlayer::idweapons != -1 && !StartWeaponAllowed(skin)) ShopPlayer::idweapons = -1;
         const HeroRow& row = *HeroFor(skin);
         int level = gd ? gd->GetHeroLevel(skin, true) : 0;
         s->currentHealth = s->maxHealth = row.health + 10 * level;
@@ -239,14 +243,13 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
             if (!known) {
                 LogWarning("unknown start weapon ", idx, "; none given");
                 ShopPlayer::idweapons = -1;
-            } else if (gd && gd->Coin() >= priceWeapons[idx] && ShopPlayer::ChekBuyWeaponStart) {
-                gd->SetCoin(gd->Coin() - priceWeapons[idx]);
+            } else if (StartWeaponAllowed(skin)) {
+                // Paid for on the fighter select, whose start button showed the price; a restart
+                // of the same level hands it out again for nothing.
+                ShopPlayer::StartWeaponHandedOut();
                 s->WeaponPickupSelect(idweaponShop[idx]);
-            } else if (ShopPlayer::ChekBuyWeaponStart) {
-                ShopPlayer::idweapons = -1;
             } else {
-                ShopPlayer::ChekBuyWeaponStart = true;
-                s->WeaponPickupSelect(idweaponShop[idx]);
+                ShopPlayer::idweapons = -1;
             }
         }
         if (ShopPlayer::IDChoiThu == 1) {

@@ -8,12 +8,17 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Scene.h"
+#include "platform/core/Screen.h"
 #include "platform/physics/Physics.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "shop/ShopHeroesUI.h"
+#include "fighter/FighterLooks.h"
+#include "progress/GameConfig.h"
+#include "weapons/WeaponNames.h"
 
 namespace rb {
 
@@ -21,6 +26,9 @@ using namespace ui;
 
 namespace {
 constexpr Color kGoldText{1.0f, 0.83f, 0.30f, 1};
+// The bottom row, in canvas units: chooser cards, arrows, the start buttons and the spaces between.
+constexpr float kCardWidth = 600, kCardHeight = 280, kNarrowestCard = 520, kArrow = 112;
+constexpr float kStartWidth = 684, kStartHeight = 150, kMargin = 36, kGap = 28;
 
 // A start weapon drawn as a silhouette; -1 an open hand.
 class WeaponGlyph : public UiGraphic {
@@ -74,8 +82,8 @@ class WeaponGlyph : public UiGraphic {
     }
 };
 
-// A hero's round portrait: a plate and ring in its colours, with the hero's figure breathing on it
-// as a bust.
+// A hero's round portrait: a plate and a ring in the hero's own colours (the fighters' look table),
+// with the hero's figure breathing on it as a bust.
 class HeroBadge : public UiGraphic {
   public:
     int hero = -1;
@@ -84,20 +92,16 @@ class HeroBadge : public UiGraphic {
         if (HeroFigure* f = figure.get()) f->hero = hero;
     }
     void Paint(const ui::Paint& p) override {
-        static const Color trim[] = {{1, 1, 1, 1},
-                                     {0.06f, 0.26f, 0.44f, 1},
-                                     {0.3f, 0.5f, 0.1f, 1},
-                                     {0.9f, 0.71f, 0.06f, 1},
-                                     {0.01f, 0.56f, 0.43f, 1},
-                                     {0.36f, 0.45f, 0.62f, 1},
-                                     {0.8f, 0.49f, 0.39f, 1},
-                                     {0.59f, 0.27f, 0.58f, 1}};
-        Color t = hero >= 0 && hero < 8 ? trim[hero] : Color(0.45f, 0.55f, 0.45f, 1);
+        Color ring(0.59f, 0.69f, 0.59f, 1), plate(0.08f, 0.1f, 0.2f, 0.9f);
+        if (const HeroColors* c = HeroColorsFor(hero)) {
+            ring = c->body;
+            plate = Color(c->upLeg.r * 0.35f, c->upLeg.g * 0.35f, c->upLeg.b * 0.35f, 0.95f);
+        }
         Rect r = p.rect;
         float s = std::min(r.width(), r.height()) * 0.5f;
         Vec2 c = r.center();
-        p.FillCircle(c, s, Color(0.08f, 0.1f, 0.2f, 0.9f));
-        p.StrokeCircle(c, s - 3, 6, t);
+        p.FillCircle(c, s, plate);
+        p.StrokeCircle(c, s - 3, 6, ring);
     }
 };
 
@@ -148,25 +152,73 @@ Chooser AddChooser(Parent parent, const char* name, const Anchor& a, Vec2 at, Ic
     cs.cornerRadius = 40;
     cs.outlineColor = Color(1, 1, 1, 0.18f);
     cs.outlineWidth = 3;
-    c.card = AddImage(parent, name, a, at, {600, 290}, cs);
+    c.card = AddImage(parent, name, a, at, {kCardWidth, kCardHeight}, cs);
     ImageStyle chip = ImageStyle::Chip(theme::PanelLight);
     chip.cornerRadius = 30;
     AddImage(c.card, "Head", Anchor::Top, {0, 28}, {96, 60}, chip);
     AddIcon(c.card, "HeadIcon", Anchor::Top, {0, 32}, {48, 48}, headIcon, kGoldText);
-    c.picture = AddRect(c.card, "Picture", Anchor::Center, {0, 20}, {150, 150});
-    c.name = AddLabel(c.card, "Name", Anchor::Bottom, {0, 62}, {380, 56}, "", Caption(44));
-    UiRect* line = AddRect(c.card, "PriceLine", Anchor::Bottom, {0, 14}, {300, 46});
-    c.coin = AddIcon(line, "Coin", Anchor::Left, {40, 0}, {40, 40}, Icon::Coin, theme::Gold);
-    c.lock = AddIcon(line, "Owned", Anchor::Left, {40, 0}, {40, 40}, Icon::Check, theme::Green);
-    c.price = AddLabel(line, "Price", Anchor::Left, {90, 0}, {200, 44}, "", Caption(38, kGoldText));
-    if (c.price) c.price->align = TextAlign::Left;
+    c.picture = AddRect(c.card, "Picture", Anchor::Center, {0, 24}, {150, 150});
+    // The name spans the card under the arrows and shrinks to fit a long one.
+    c.name = AddLabel(c.card, "Name", Anchor::BottomStretch, {0, 64}, {-48, 56}, "", Caption(44));
+    UiRect* line = AddRect(c.card, "PriceLine", Anchor::Bottom, {0, 14}, {440, 46});
+    c.coin = AddIcon(line, "Coin", Anchor::Center, {}, {40, 40}, Icon::Coin, theme::Gold);
+    c.lock = AddIcon(line, "Owned", Anchor::Center, {}, {40, 40}, Icon::Check, theme::Green);
+    c.price = AddLabel(line, "Price", Anchor::Center, {26, 0}, {380, 44}, "", Caption(36, kGoldText));
+    // Arrows inside the card: always on the screen, never under the start buttons.
     ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::Orange);
     arrow.iconSize = 54;
-    c.prev = AddButton(c.card, "Prev", Anchor::Left, {-30, 20}, {116, 116}, "", arrow);
+    c.prev = AddButton(c.card, "Prev", Anchor::Left, {14, 24}, {kArrow, kArrow}, "", arrow);
     if (auto* icon = c.prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
-    c.next = AddButton(c.card, "Next", Anchor::Right, {30, 20}, {116, 116}, "", arrow);
+    c.next = AddButton(c.card, "Next", Anchor::Right, {-14, 24}, {kArrow, kArrow}, "", arrow);
     return c;
 }
+
+// The bottom of the screen at any width: the two choosers in the corners with the start buttons
+// between them where they fit, above them on a narrow screen; the preview's floor goes above both.
+struct BottomRow {
+    bool stacked = false;
+    float card = kCardWidth, startBottom = kMargin, floorLine = 440;
+    float viewHalfHeight = 10.5f;  // a narrow screen sees the fight from further off, under the title
+    static BottomRow For(float width) {
+        BottomRow r;
+        const float beside = (width - 2 * kMargin - 2 * kGap - kStartWidth) / 2;
+        r.stacked = beside < kNarrowestCard;
+        r.card = std::min(kCardWidth, r.stacked ? (width - 2 * kMargin - kGap) / 2 : beside);
+        r.startBottom = r.stacked ? kMargin + kCardHeight + kGap : kMargin + (kCardHeight - kStartHeight) / 2;
+        r.floorLine = std::max(440.0f, r.stacked ? r.startBottom + kStartHeight + 36 : 0.0f);
+        if (r.stacked) r.viewHalfHeight = 14;
+        return r;
+    }
+};
+
+class SelectLayout : public UiGraphic {
+  public:
+    Ref<UiRect> heroCard, weaponCard, startRow;
+    Ref<ShowcaseCamera> view;
+    bool stacked = false;
+
+    SelectLayout() { raycastTarget = false; }
+    // The camera frames the fight before anything is drawn, so it takes the floor from the screen.
+    void Update() override {
+        const float width = 1080.0f * static_cast<float>(Screen::width) / static_cast<float>(std::max(1, Screen::height));
+        if (ShowcaseCamera* v = view.get()) {
+            const BottomRow row = BottomRow::For(width);
+            v->floorLine = row.floorLine;
+            v->halfHeight = row.viewHalfHeight;
+        }
+    }
+    void BeforeLayout(UiRect&, float) override {
+        GameObject* parent = gameObject()->transform().parent();
+        UiRect* room = parent ? parent->GetComponent<UiRect>() : nullptr;
+        if (!room || !room->laidOut()) return;
+        const BottomRow row = BottomRow::For(room->size().x);
+        stacked = row.stacked;
+        for (UiRect* r : {heroCard.get(), weaponCard.get()})
+            if (r) r->sizeDelta = {row.card, kCardHeight};
+        if (UiRect* r = startRow.get()) r->anchoredPosition = {0, row.startBottom};
+    }
+    void Paint(const ui::Paint&) override {}
+};
 }  // namespace
 
 ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
@@ -203,8 +255,10 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "SelectPlayerCanvas");
     auto* captions = canvas->AddComponent<SelectPlayerMultiLanguage>();
 
+    // Everything keeps to the safe part of the screen (a notch, a system bar).
+    GameObject* safe = AddSafeArea(canvas)->gameObject();
     // Top bar: back, title, coins; the top centre is the banner ad's.
-    UiButton* back = AddButton(canvas, "Back", Anchor::TopLeft, {36, -30}, {130, 130}, "",
+    UiButton* back = AddButton(safe, "Back", Anchor::TopLeft, {36, -30}, {130, 130}, "",
                                ButtonStyle::Round(Icon::Back, theme::PanelLight));
     back->traceName = "back";
     back->onClick.Add([sp = Ref<ShopPlayer>(sp)] {
@@ -218,26 +272,31 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     ribbon.bevel = 10;
     ribbon.gloss = 0.7f;
     ribbon.shadowColor = theme::Shadow;
-    UiImage* title = AddImage(canvas, "Title", Anchor::Top, {0, -122}, {700, 140}, ribbon);
-    UiLabel* titleText = AddLabel(title, "Text", Anchor::Top, {0, -12}, {640, 76}, "", LabelStyle::Title(56));
+    UiImage* title = AddImage(safe, "Title", Anchor::Top, {0, -118}, {700, 150}, ribbon);
+    UiLabel* titleText = AddLabel(title, "Text", Anchor::Top, {0, -8}, {640, 72}, "", LabelStyle::Title(56));
     captions->Bind("namedialog", titleText);
-    UiLabel* mode = AddLabel(title, "Mode", Anchor::Bottom, {0, 12}, {600, 50}, "", Caption(38, kGoldText));
+    UiLabel* mode = AddLabel(title, "Mode", Anchor::Bottom, {0, 10}, {600, 46}, "", Caption(38, kGoldText));
     sp->showModel = mode;
-    UiImage* coins = AddImage(canvas, "Coins", Anchor::TopRight, {-36, -46}, {300, 96},
+    UiImage* coins = AddImage(safe, "Coins", Anchor::TopRight, {-36, -46}, {300, 96},
                               ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.85f)));
     AddIcon(coins, "Coin", Anchor::Left, {14, 0}, {70, 70}, Icon::Coin, theme::Gold);
     UiLabel* coinText = AddLabel(coins, "Amount", Anchor::Left, {96, 0}, {190, 80}, "0", Caption(50));
     coinText->align = TextAlign::Left;
     canvas->AddComponent<CoinCounter>()->label = coinText;
 
-    // Choosers: hero on the left, weapon on the right.
-    Chooser hero = AddChooser(canvas, "HeroChooser", Anchor::BottomLeft, {70, 40}, Icon::Star);
+    // Choosers: hero on the left, weapon on the right; the start buttons between or above them.
+    UiRect* loadout = AddStretch(safe, "Loadout");
+    auto* layout = loadout->gameObject()->AddComponent<SelectLayout>();
+    if (auto* view = scene.FindObjectOfType<ShowcaseCamera>()) layout->view = view;
+    Chooser hero = AddChooser(loadout, "HeroChooser", Anchor::BottomLeft, {kMargin, kMargin}, Icon::Star);
     auto* badge = hero.picture->gameObject()->AddComponent<HeroBadge>();
     UiRect* bust = AddRect(hero.picture, "Figure", Anchor::Stretch, {}, {-24, -24});
     badge->figure = bust->gameObject()->AddComponent<HeroFigure>();
     badge->figure->headOnly = true;
-    Chooser weapon = AddChooser(canvas, "WeaponChooser", Anchor::BottomRight, {-70, 40}, Icon::Sword);
+    Chooser weapon = AddChooser(loadout, "WeaponChooser", Anchor::BottomRight, {-kMargin, kMargin}, Icon::Sword);
     auto* glyph = weapon.picture->gameObject()->AddComponent<WeaponGlyph>();
+    layout->heroCard = hero.card->GetComponent<UiRect>();
+    layout->weaponCard = weapon.card->GetComponent<UiRect>();
     Ref<ShopPlayer> ref = sp;
     hero.prev->traceName = "hero.prev";
     hero.next->traceName = "hero.next";
@@ -257,10 +316,12 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     });
     sp->clickScroll = {hero.prev, hero.next, weapon.prev, weapon.next};
 
-    // Start buttons, bottom centre.
+    // Start buttons: the free one alone, or the price beside the try.
+    UiRect* startRow = AddRect(loadout, "Start", Anchor::Bottom, {0, kMargin}, {kStartWidth, kStartHeight});
+    layout->startRow = startRow;
     ButtonStyle go = ButtonStyle::Primary();
     go.textSize = 60;
-    UiButton* free = AddButton(canvas, "LetsGo", Anchor::Bottom, {0, 60}, {520, 160}, "", go);
+    UiButton* free = AddButton(startRow, "LetsGo", Anchor::Center, {}, {520, kStartHeight}, "", go);
     captions->Bind("letgo", free);
     free->traceName = "letsgo";
     free->onClick.Add([ref] {
@@ -268,21 +329,21 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     });
     ButtonStyle pay = ButtonStyle::Warning();
     pay.textSize = 56;
-    UiButton* paid = AddButton(canvas, "BuyAndGo", Anchor::Bottom, {-140, 60}, {360, 160}, "", pay);
-    AddIcon(paid, "Coin", Anchor::Left, {30, 6}, {70, 70}, Icon::Coin, theme::Gold);
+    UiButton* paid = AddButton(startRow, "BuyAndGo", Anchor::Left, {}, {390, kStartHeight}, "", pay);
+    AddIcon(paid, "Coin", Anchor::Left, {28, 6}, {70, 70}, Icon::Coin, theme::Gold);
     if (paid->label)
-        if (auto* r = paid->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {40, 0}, {-90, 0});
+        if (auto* r = paid->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {44, 0}, {-112, 0});
     sp->txtShowGold = paid->label;
     paid->traceName = "buy";
     paid->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->ClickBuyCoin();
     });
     ButtonStyle tryStyle = ButtonStyle::Secondary();
-    tryStyle.textSize = 50;
-    UiButton* tryIt = AddButton(canvas, "Try", Anchor::Bottom, {200, 60}, {280, 160}, "", tryStyle);
+    tryStyle.textSize = 46;
+    UiButton* tryIt = AddButton(startRow, "Try", Anchor::Right, {}, {270, kStartHeight}, "", tryStyle);
     AddIcon(tryIt, "Video", Anchor::Top, {0, -8}, {60, 60}, Icon::Video, theme::Text);
     if (tryIt->label)
-        if (auto* r = tryIt->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {0, -26}, {0, -50});
+        if (auto* r = tryIt->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {0, -26}, {-24, -56});
     captions->Bind("trytime", tryIt);
     tryIt->traceName = "try";
     tryIt->onClick.Add([ref] {
@@ -304,16 +365,33 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
         int h = ShopPlayer::idskill, w = ShopPlayer::idweapons;
         if (HeroBadge* b = badge.get()) b->hero = h;
         if (WeaponGlyph* g = glyph.get()) g->weapon = w;
+        // What each pick costs, or that it is the player's already.
+        auto priceLine = [](const Chooser& c, bool shown, bool have, const std::string& text) {
+            c.price->gameObject()->transform().parent()->SetActive(shown);
+            c.lock->gameObject()->SetActive(have);
+            c.coin->gameObject()->SetActive(!have);
+            c.price->SetText(text);
+            // The icon sits just before the centred text.
+            const float half = std::min(c.price->preferredSize().x, 380.0f) / 2;
+            for (UiImage* icon : {c.lock, c.coin})
+                if (auto* r = icon->GetComponent<UiRect>()) r->anchoredPosition = {26 - half - 26, 0};
+        };
         hero.name->SetText("[b]" + Text(ShopPlayer::HeroNameKey(h)));
-        bool owned = h < 0 || s->OwnsHero(h);
-        hero.lock->gameObject()->SetActive(owned);
-        hero.coin->gameObject()->SetActive(!owned);
-        hero.price->SetText(owned ? "" : "[b]" + std::to_string(s->GoldPriceSkill));
-        weapon.name->SetText("[b]" +
-                             (w < 0 ? Text("noneplayer") : Text("weapons") + " " + std::to_string(w + 1)));
-        weapon.lock->gameObject()->SetActive(false);
-        weapon.coin->gameObject()->SetActive(s->GoldPriceWeapons > 0);
-        weapon.price->SetText(s->GoldPriceWeapons > 0 ? "[b]" + std::to_string(s->GoldPriceWeapons) : "");
+        if (h < 0)
+            priceLine(hero, true, true, "[b]" + Text("free"));
+        else if (s->OwnsHero(h))
+            priceLine(hero, true, true, "[b]" + Text(h == GameConfig::UsingHero() ? "usinghero" : "owned"));
+        else
+            priceLine(hero, true, false, "[b]" + std::to_string(s->GoldPriceSkill));
+        weapon.name->SetText("[b]" + Text(w < 0 ? "noneplayer" : WeaponNameKey(w)));
+        if (w < 0)
+            priceLine(weapon, false, false, "");
+        else if (s->GoldPriceWeapons <= 0)
+            priceLine(weapon, true, true, "[b]" + Text("free"));
+        else
+            priceLine(weapon, true, false,
+                      "[b]" + std::to_string(s->GoldPriceWeapons) + "[/b] [C9D2EEFF]" +
+                          Text(ShopPlayer::idmodel == 1 ? "perrun" : "perlevel") + "[-]");
         if (UiLabel* t = s->showModel.get())
             t->SetText("[b]" + Text(ShopPlayer::idmodel == 1 ? "endless" : "selectlevel"));
     };

@@ -115,29 +115,71 @@ void ShopPlayer::Start() {
         LogWarning("hero ", idskill, " is unknown; the plain fighter chosen");
         idskill = -1;
     }
-    // 4.
-    Suggest();
+    // 4. The loadout a player left here, as long as it costs nothing now; no random pick that
+    // would turn the start into a price.
+    OpenOnLastChoice();
     // 5.
     StartShowGame();
 }
 
-void ShopPlayer::Suggest() {
-    GameData* gd = GameData::instance();
-    int coins = gd ? gd->Coin() : 0;
-    Random& rnd = Engine::current().random();
-    float r = rnd.Range(0.0f, 10.0f);
-    chekGoiyWeapons = r < 5;
-    chekGoiyPlayer = r >= 5 && r < 8;
-    lstGoiY.clear();
-    if (chekGoiyWeapons) {
-        for (int i = 0; i + 1 < static_cast<int>(priceWeapons.size()) && i < kWeapons; ++i)
-            if (priceWeapons[i] <= coins) lstGoiY.push_back(i);
-        if (!lstGoiY.empty()) idweapons = lstGoiY[rnd.Range(0, static_cast<int>(lstGoiY.size()))];
-    } else if (chekGoiyPlayer) {
-        for (int i = 0; i < kHeroes; ++i)
-            if (!OwnsHero(i) && HeroPrice(i) <= coins) lstGoiY.push_back(i);
-        if (!lstGoiY.empty()) idskill = lstGoiY[rnd.Range(0, static_cast<int>(lstGoiY.size()))];
+void ShopPlayer::OpenOnLastChoice() {
+    // A weapon handed to an earlier match stays with that match's restarts only.
+    weaponPass = {};
+    // The hero: the one in use when it was chosen elsewhere since the last start (the heroes
+    // shop), else this run's choice, else the one in use.
+    const int using_ = GameConfig::UsingHero();
+    if (heroHandedOver == -2) heroHandedOver = using_;  // the first visit of a run
+    int hero = using_ != heroHandedOver ? using_ : idskill != -1 ? idskill : using_;
+    if (hero < -1 || hero >= kHeroes || (hero >= 0 && !OwnsHero(hero))) hero = -1;
+    idskill = hero;
+    if (idweapons != -1 && WeaponPrice(idweapons) > 0) idweapons = -1;
+}
+
+int ShopPlayer::WeaponPrice(int weapon) const {
+    if (weapon < 0 || weapon >= kWeapons) return priceWeapons[kWeapons];
+    if (FreeHero(idskill)) return 0;  // these heroes start free, whatever they hold
+    return priceWeapons[weapon];
+}
+
+void ShopPlayer::Target(int& mode, int& world, int& level) const {
+    if (idmodel == 1) {
+        mode = static_cast<int>(GAME_MODE::ENDLESS);
+        world = level = -1;
+    } else {
+        mode = static_cast<int>(GAME_MODE::NORMAL);
+        world = GameConfig::CurrentHighestWorld();
+        level = GameConfig::CurrentHighestLevel();
     }
+}
+
+void ShopPlayer::ShowChoice(int hero, int weapon) {
+    idskill = hero >= -1 && hero < kHeroes ? hero : -1;
+    idweapons = weapon >= -1 && weapon < kWeapons ? weapon : -1;
+    SpawnPreviewPlayer();
+    PriceWeapon();
+    PriceSkill();
+    SetLestGo();
+}
+
+bool ShopPlayer::StartWeaponAllowed(int mode, int world, int level, int hero) {
+    const WeaponPass& p = weaponPass;
+    if (idweapons == -1 || p.weapon != idweapons) return false;
+    const bool sameLevel = p.mode == mode && p.world == world && p.level == level;
+    switch (p.kind) {
+        case WeaponPass::Kind::Paid:
+            return sameLevel;
+        case WeaponPass::Kind::Free:
+            return p.hero == hero;
+        case WeaponPass::Kind::Try:
+            return sameLevel && !ChekBuyWeaponStart;
+        default:
+            return false;
+    }
+}
+
+void ShopPlayer::StartWeaponHandedOut() {
+    ChekBuyWeaponStart = true;
+    if (weaponPass.kind == WeaponPass::Kind::Try) weaponPass = {};
 }
 
 void ShopPlayer::StartShowGame() {
@@ -149,8 +191,7 @@ void ShopPlayer::StartShowGame() {
 }
 
 void ShopPlayer::PriceWeapon() {
-    GoldPriceWeapons =
-        idweapons >= 0 && idweapons < kWeapons ? priceWeapons[idweapons] : priceWeapons[kWeapons];
+    GoldPriceWeapons = WeaponPrice(idweapons);
 }
 
 void ShopPlayer::PriceSkill() {
@@ -402,6 +443,7 @@ void ShopPlayer::SelectSkill(int contac) {
     ButtonSound();
     idskill = Step(idskill, contac, kHeroes);
     SpawnPreviewPlayer();
+    PriceWeapon();  // a free hero's weapon costs nothing
     PriceSkill();
     SetLestGo();
 }
@@ -413,10 +455,10 @@ void ShopPlayer::ClickLestGo() {
         LogWarning("the loadout costs ", CountGoldPrice, " coins; the free start is refused");
         return;
     }
-    StartMatch();
+    StartMatch(false);
 }
 
-void ShopPlayer::StartMatch() {
+void ShopPlayer::StartMatch(bool paid) {
     if (starting_) return;
     GameConfig* cfg = GameConfig::instance();
     if (idmodel != 0 && idmodel != 1) {
@@ -425,6 +467,18 @@ void ShopPlayer::StartMatch() {
     }
     starting_ = true;
     GameConfig::SetUsingHero(idskill);
+    heroHandedOver = idskill;
+    weaponPass = {};
+    if (idweapons >= 0) {
+        using Kind = WeaponPass::Kind;
+        weaponPass.kind = IDChoiThu == 1        ? Kind::Try
+                          : GoldPriceWeapons == 0 ? Kind::Free
+                          : paid                  ? Kind::Paid
+                                                  : Kind::None;
+        weaponPass.weapon = idweapons;
+        weaponPass.hero = idskill;
+        Target(weaponPass.mode, weaponPass.world, weaponPass.level);
+    }
     if (cfg) {
         if (idmodel == 0) {
             cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
@@ -463,7 +517,7 @@ void ShopPlayer::ClickBuyCoin() {
     }
     ShowButtons(false);
     menus::RefreshCoins();
-    StartMatch();
+    StartMatch(true);
 }
 
 void ShopPlayer::CickChoiThu() {
@@ -480,7 +534,7 @@ void ShopPlayer::CickChoiThu() {
             ShopPlayer* sp = self.get();
             if (!sp || sp->starting_) return;
             IDChoiThu = 1;
-            sp->StartMatch();
+            sp->StartMatch(false);
         },
         [] { LogInfo("the try's video was not completed; nothing starts"); });
 }

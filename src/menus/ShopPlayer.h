@@ -15,6 +15,18 @@ class UiButton;
 class UiLabel;
 class GameData;
 
+// What a start weapon handed to the match is good for. The match never charges: a weapon paid for
+// on the fighter select covers its level (a restart hands it out again), one that cost nothing (a
+// free hero's) goes with that hero to every level, and a try's lasts one match. A new visit to the
+// fighter select ends it.
+struct StartWeaponPass {
+    enum class Kind { None, Paid, Free, Try };
+    Kind kind = Kind::None;
+    int weapon = -1;
+    int hero = -1;
+    int mode = 0, world = 0, level = 0;
+};
+
 // The fighter select and loadout screen. Its static fields are the route from the menus to the
 // match and survive scene loads.
 class ShopPlayer : public Component {
@@ -26,12 +38,23 @@ class ShopPlayer : public Component {
     static inline int IDChoiThu = 0;   // 1 while a hero is only being tried
     static inline bool ChekBuyWeaponStart = false;
     static inline ShopPlayer* intance = nullptr;
+
+    using WeaponPass = StartWeaponPass;
+    static inline WeaponPass weaponPass;
+    // Whether the match may hand the chosen start weapon to the player's fighter (hero `hero`)
+    // in this mode, world and level.
+    static bool StartWeaponAllowed(int mode, int world, int level, int hero);
+    // The match gave it: a try's pass is used up.
+    static void StartWeaponHandedOut();
+
     // Back to a fresh start's route (a new engine in the tests).
     static void Reset() {
         idmodel = idSence = IDChoiThu = 0;
         idskill = -1;
         idweapons = -1;
         ChekBuyWeaponStart = false;
+        weaponPass = {};
+        heroHandedOver = -2;
     }
 
     static constexpr int kWeapons = 5;
@@ -42,6 +65,14 @@ class ShopPlayer : public Component {
     static const char* HeroNameKey(int hero);
     // Steps a choice through -1..count-1 with wrap-around; contac 1 is next, anything else previous.
     static int Step(int value, int contac, int count);
+
+    // The coins the chosen loadout's weapon and hero cost on this screen now: nothing for a free
+    // hero's weapon, an owned or free hero, or no weapon (its entry of priceWeapons).
+    int WeaponPrice(int weapon) const;
+    // Shows a loadout at once (the carousels' picks without their half-second lock).
+    void ShowChoice(int hero, int weapon);
+    // What the start buttons hand to the match: its mode, world and level.
+    void Target(int& mode, int& world, int& level) const;
 
     // Tuning (set by the scene builder).
     std::vector<int> priceWeapons{100, 150, 200, 250, 300, 0};  // weapons 0..4, then no weapon
@@ -64,8 +95,6 @@ class ShopPlayer : public Component {
     std::array<int, kHeroes> lockplayer{};
     int CountGoldPrice = 0, GoldPriceWeapons = 0, GoldPriceSkill = 0;
     bool lockClick = true;
-    bool chekGoiyWeapons = false, chekGoiyPlayer = false;
-    std::vector<int> lstGoiY;
     Ref<Stickman> controlStickman, controlStickman2, Bottarget;
     std::vector<Ref<Weapon>> vukhiAll;  // loose weapons, newest first
     int botsSpawned = 0;
@@ -99,13 +128,17 @@ class ShopPlayer : public Component {
     void SpawnPreviewPlayer();
     void PriceWeapon();
     void PriceSkill();
-    void Suggest();
-    void StartMatch();
+    void OpenOnLastChoice();
+    void StartMatch(bool paid);
     bool OnBotHit(Stickman* s, bool diedNow);
     void ShowButtons(bool paid);
     void Changed();
     bool starting_ = false;      // a start was issued; the match is loading
     Vec2 playerLift_, botLift_;  // first body part above the spawn points
+
+    // The hero the last start handed over (-2 none this run): a different GameConfig::UsingHero
+    // was chosen elsewhere since (the heroes shop's use button).
+    static inline int heroHandedOver = -2;
 
   public:
     bool starting() const { return starting_; }

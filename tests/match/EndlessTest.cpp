@@ -381,10 +381,16 @@ TEST_F(EndlessTest, TheContinueBringsBackTheSameFighterWithoutChargingTheStartWe
         ShopPlayer::IDChoiThu = c.tried ? 1 : 0;
         ShopPlayer::idweapons = c.startWeapon;
         ShopPlayer::ChekBuyWeaponStart = true;
+        // Paid for on the fighter select: the match hands it out and charges nothing.
+        ShopPlayer::weaponPass = {StartWeaponPass::Kind::Paid, c.startWeapon, c.hero,
+                                  cfg->SelectingMode, cfg->SelectingWorld, cfg->SelectingLevel};
         gd->SetCoin(1000);
         LoadAndFight();
-        int price = c.startWeapon >= 0 ? gc->priceWeapons[c.startWeapon] : 0;
+        const int price = 0;
         EXPECT_EQ(gd->Coin(), 1000 - price);
+        if (c.startWeapon >= 0) {
+            ASSERT_TRUE(gc->controlStickman && gc->controlStickman->HasWeapon());
+        }
         EXPECT_EQ(gc->controlStickman->heroID, c.hero);
         if (c.tried) {  // a tried hero lasts one match
             EXPECT_EQ(GameConfig::UsingHero(), -1);

@@ -201,35 +201,45 @@ TEST_F(MatchTest, HeroTwoPlaysAtScale1Point2) {
     EXPECT_EQ(gc->controlStickman->heroID, 2);
 }
 
-TEST_F(MatchTest, TheStartWeaponIsPaidOnlyWhenBought) {
+// The match never charges for the start weapon: it hands it out when the fighter select paid for
+// it for this level (or it cost nothing), and drops it from the loadout otherwise.
+TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
+    using Kind = StartWeaponPass::Kind;
     struct Case {
         const char* name;
-        int coins;
-        bool bought;  // ChekBuyWeaponStart: the select screen has charged it already otherwise
+        Kind kind;
+        int levelOffset;  // the pass's level, from this match's
+        bool handedBefore;
         bool armed;
-        int coinsAfter;
         int selectionAfter;
     };
     Load();
-    int price = gc->priceWeapons[0];
+    GameConfig* cfg = GameConfig::instance();
+    ASSERT_NE(cfg, nullptr);
     const std::vector<Case> cases = {
-        {"first match: given, not charged again", 0, false, true, 0, 0},
-        {"later match with coins: paid", price + 5, true, true, 5, 0},
-        {"later match without coins: dropped", price - 1, true, false, price - 1, -1},
+        {"paid for this level: first match", Kind::Paid, 0, false, true, 0},
+        {"paid for this level: a restart", Kind::Paid, 0, true, true, 0},
+        {"paid for another level", Kind::Paid, 1, true, false, -1},
+        {"free with the fighter: any level", Kind::Free, 1, true, true, 0},
+        {"a try: its match", Kind::Try, 0, false, true, 0},
+        {"a try: after its match", Kind::Try, 0, true, false, -1},
+        {"no pass: not from the fighter select", Kind::None, 0, false, false, -1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        gd->SetCoin(c.coins);
+        gd->SetCoin(1000);
         ShopPlayer::idweapons = 0;
-        ShopPlayer::ChekBuyWeaponStart = c.bought;
+        ShopPlayer::ChekBuyWeaponStart = c.handedBefore;
+        ShopPlayer::weaponPass = {c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld,
+                                  cfg->SelectingLevel + c.levelOffset};
         Stickman* s = gc->spawnStickman({0, 5}, Color::White(), false, 0, -1, 0, true, -1, true, 100, -1, 1);
         EXPECT_EQ(s->HasWeapon(), c.armed);
-        EXPECT_EQ(gd->Coin(), c.coinsAfter);
+        EXPECT_EQ(gd->Coin(), 1000);
         EXPECT_EQ(ShopPlayer::idweapons, c.selectionAfter);
         if (c.armed) {
             EXPECT_EQ(s->Holder->CurrentWeapon->id, gc->idweaponShop[0]);
+            EXPECT_TRUE(ShopPlayer::ChekBuyWeaponStart);
         }
-        EXPECT_TRUE(ShopPlayer::ChekBuyWeaponStart);
     }
 }
 

@@ -33,9 +33,9 @@ TEST(ShopPlayerStep, WrapsThroughNoneAtBothEnds) {
 }
 
 TEST_F(SelectPlayerTest, NextOnTheLastWeaponChoosesNoneAndItsPrice) {
-    ShopPlayer::idweapons = 4;
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
+    sp->ShowChoice(-1, 4);
     ASSERT_EQ(ShopPlayer::idweapons, 4);
     EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[4]);
     Wait(0.6);
@@ -71,11 +71,12 @@ TEST_F(SelectPlayerTest, FreeHeroesStartFreeWithAPricedWeaponOthersShowPaidAndTr
         bool paid;
     } cases[] = {{2, false}, {1, false}, {7, false}, {-1, true}, {0, true}};
     for (const Case& c : cases) {
-        ShopPlayer::idskill = c.hero;
-        ShopPlayer::idweapons = 2;
         ShopPlayer* sp = Open();
         ASSERT_NE(sp, nullptr);
-        EXPECT_GT(sp->CountGoldPrice, 0);
+        sp->ShowChoice(c.hero, 2);
+        // What the screen asks is what a start takes: nothing for a free hero's weapon.
+        EXPECT_EQ(sp->CountGoldPrice > 0, c.paid) << "hero " << c.hero;
+        EXPECT_EQ(sp->GoldPriceWeapons, c.paid ? sp->priceWeapons[2] : 0) << "hero " << c.hero;
         EXPECT_EQ(Shown(sp->lestgoPrice), c.paid) << "hero " << c.hero;
         EXPECT_EQ(Shown(sp->ChoiThu), c.paid) << "hero " << c.hero;
         EXPECT_EQ(Shown(sp->lestgoFree), !c.paid) << "hero " << c.hero;
@@ -83,10 +84,9 @@ TEST_F(SelectPlayerTest, FreeHeroesStartFreeWithAPricedWeaponOthersShowPaidAndTr
 }
 
 TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
-    ShopPlayer::idskill = 0;
-    ShopPlayer::idweapons = 1;
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
+    sp->ShowChoice(0, 1);
     const int total = sp->CountGoldPrice;
     ASSERT_EQ(total, sp->priceWeapons[1] + sp->HeroPrice(0));
     data().SetCoin(total + 40);
@@ -97,12 +97,15 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
     EXPECT_TRUE(data().HasHero(0)) << "the heroes shop would sell it again";
     EXPECT_EQ(GameConfig::UsingHero(), 0);
     EXPECT_EQ(Events("loadout").size(), 1u);
-    // A later visit: the hero is free, the weapon is not.
-    ShopPlayer::idskill = 0;
-    ShopPlayer::idweapons = 1;
+    // A later visit opens on the bought hero, free now, and no weapon: the weapon was for that
+    // level and is paid again for another start.
     sp = Open(-1);
     ASSERT_NE(sp, nullptr);
+    EXPECT_EQ(ShopPlayer::idskill, 0);
+    EXPECT_EQ(ShopPlayer::idweapons, -1);
     EXPECT_EQ(sp->GoldPriceSkill, 0);
+    EXPECT_TRUE(Shown(sp->lestgoFree));
+    sp->ShowChoice(0, 1);
     EXPECT_EQ(sp->CountGoldPrice, sp->priceWeapons[1]);
     EXPECT_TRUE(Shown(sp->lestgoPrice));
 }
@@ -110,10 +113,9 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
 TEST_F(SelectPlayerTest, TooFewCoinsOpenTheCoinShopAndChargeNothing) {
     int opened = 0;
     menus::OpenCoinShop.fn = [&opened] { ++opened; };
-    ShopPlayer::idskill = 4;
-    ShopPlayer::idweapons = 0;
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
+    sp->ShowChoice(4, 0);
     data().SetCoin(sp->CountGoldPrice - 1);
     sp->ClickBuyCoin();
     menus::OpenCoinShop.fn = nullptr;
@@ -125,10 +127,9 @@ TEST_F(SelectPlayerTest, TooFewCoinsOpenTheCoinShopAndChargeNothing) {
 }
 
 TEST_F(SelectPlayerTest, TheFreeStartRefusesALoadoutWithAPrice) {
-    ShopPlayer::idskill = -1;
-    ShopPlayer::idweapons = 3;
     ShopPlayer* sp = Open(5000);
     ASSERT_NE(sp, nullptr);
+    sp->ShowChoice(-1, 3);
     sp->ClickLestGo();
     EXPECT_TRUE(Events("loadout").empty());
     EXPECT_EQ(data().Coin(), 5000);
@@ -154,10 +155,9 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
     for (const Case& c : cases) {
         events.clear();
         ShopPlayer::IDChoiThu = 0;
-        ShopPlayer::idskill = 4;
-        ShopPlayer::idweapons = -1;
         ShopPlayer* sp = Open(100);
         ASSERT_NE(sp, nullptr);
+        sp->ShowChoice(4, -1);
         KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey, static_cast<int>(c.answer));
         for (int i = 0; i < 5; ++i) {
             engine->Frame(0.02f);
@@ -195,33 +195,6 @@ TEST_F(SelectPlayerTest, BackFromHomeClearsTheLoadoutFromTheLevelSelectKeepsIt) 
         EXPECT_EQ(ShopPlayer::idskill, c.kept ? 2 : -1);
         EXPECT_EQ(ShopPlayer::idweapons, c.kept ? 1 : -1);
     }
-}
-
-TEST_F(SelectPlayerTest, NoSuggestionWithoutCoinsUnlessSomethingIsFree) {
-    for (uint64_t seed = 1; seed <= 12; ++seed) {
-        engine->random().Seed(seed);
-        ShopPlayer::idskill = -1;
-        ShopPlayer::idweapons = -1;
-        Open(0);
-        EXPECT_EQ(ShopPlayer::idskill, -1) << "seed " << seed;
-        EXPECT_EQ(ShopPlayer::idweapons, -1) << "seed " << seed;
-    }
-    // A free weapon is suggested on the seeds that suggest a weapon.
-    int suggested = 0;
-    for (uint64_t seed = 1; seed <= 12; ++seed) {
-        engine->random().Seed(seed);
-        ShopPlayer::idweapons = -1;
-        engine->LoadScene("SelectPlayer");
-        engine->Frame(0);
-        GameData::instance()->SetCoin(0);
-        ShopPlayer::intance->priceWeapons[3] = 0;
-        engine->Frame(0);
-        if (ShopPlayer::idweapons != -1) {
-            EXPECT_EQ(ShopPlayer::idweapons, 3);
-            ++suggested;
-        }
-    }
-    EXPECT_GT(suggested, 0);
 }
 
 TEST_F(SelectPlayerTest, ADeadPreviewBotIsReplacedAndThePlayerFighterNeverRunsOut) {
@@ -269,9 +242,9 @@ TEST_F(SelectPlayerTest, AtMostFiveLooseWeaponsLieInTheArena) {
 TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
     for (bool bot : {true, false}) {
         SCOPED_TRACE(bot ? "the sparring bot" : "the armed player fighter");
-        ShopPlayer::idweapons = 0;
         ShopPlayer* sp = Open();
         ASSERT_NE(sp, nullptr);
+        sp->ShowChoice(-1, 0);
         auto* view = scene().FindObjectOfType<ShowcaseCamera>();
         ASSERT_NE(view, nullptr);
         Stickman* s = (bot ? sp->Bottarget : sp->controlStickman).get();
