@@ -174,8 +174,8 @@ UiButton* RoundWithCaption(Parent parent, const char* name, Anchor a, Vec2 at, I
     ButtonStyle st = ButtonStyle::Round(icon, c);
     st.iconSize = 74;
     UiButton* b = AddButton(parent, name, a, at, {150, 150}, "", st);
-    // Narrower than the dock's spacing, so that neighbouring captions never meet.
-    if (caption) *caption = AddLabel(b, "Caption", Anchor::Bottom, {0, -58}, {216, 50}, "", Caption(34));
+    // Narrower than the dock's spacing (242), so that neighbouring captions stay apart.
+    if (caption) *caption = AddLabel(b, "Caption", Anchor::Bottom, {0, -58}, {206, 50}, "", Caption(34));
     if (mark) {
         UiRect* m = AddRect(b, "Mark", Anchor::TopRight, {6, 6}, {52, 52});
         AddImage(m, "Dot", Anchor::Stretch, {}, {},
@@ -297,33 +297,33 @@ void BuildMainPanel(Parent root, MenuUI* ui, MenuMultiLanguage* lang, LuckySpinU
     UiLabel* cap = nullptr;
     UiRect* mark = nullptr;
     UiButton* spinB =
-        RoundWithCaption(dock, "Spin", Anchor::Left, {10, 20}, Icon::Gift, theme::Purple, &cap, &mark);
+        RoundWithCaption(dock, "Spin", Anchor::Left, {0, 20}, Icon::Gift, theme::Purple, &cap, &mark);
     lang->Add(cap, "lbspinpopuptitle", MultiLanguage::Form::Bold);
     spin->tickicon = mark;
     spinB->traceName = "menu.spin";
     OnClick(spinB, spin, &LuckySpinUI::ShowLuckySpin);
     ButtonSound(spinB);
     UiButton* dm =
-        RoundWithCaption(dock, "Missions", Anchor::Left, {240, 20}, Icon::Check, theme::Green, &cap, &mark);
+        RoundWithCaption(dock, "Missions", Anchor::Left, {242, 20}, Icon::Check, theme::Green, &cap, &mark);
     lang->Bind("lbdailymission", cap);
     missions->tickicon = mark;
     dm->traceName = "menu.missions";
     OnClick(dm, missions, &DailyMissionPanel::OpenPanel);
     ButtonSound(dm);
     UiButton* shop =
-        RoundWithCaption(dock, "Shop", Anchor::Left, {470, 20}, Icon::Coin, theme::Orange, &cap, nullptr);
+        RoundWithCaption(dock, "Shop", Anchor::Left, {484, 20}, Icon::Coin, theme::Orange, &cap, nullptr);
     lang->Add(cap, "shopbtmenu", MultiLanguage::Form::Bold);
     shop->traceName = "menu.shop";
     OnClick(shop, ui, &MenuUI::ShopBooster);
     ButtonSound(shop);
     UiButton* heroes =
-        RoundWithCaption(dock, "Heroes", Anchor::Left, {700, 20}, Icon::Shield, theme::Blue, &cap, nullptr);
+        RoundWithCaption(dock, "Heroes", Anchor::Left, {726, 20}, Icon::Shield, theme::Blue, &cap, nullptr);
     lang->Add(cap, "shopheroes", MultiLanguage::Form::Bold);
     heroes->traceName = "menu.heroes";
     OnClick(heroes, ui, &MenuUI::ShopHeroes);
     ButtonSound(heroes);
     UiButton* tut =
-        RoundWithCaption(dock, "Tutorial", Anchor::Left, {930, 20}, Icon::Play, theme::Red, &cap, nullptr);
+        RoundWithCaption(dock, "Tutorial", Anchor::Left, {968, 20}, Icon::Play, theme::Red, &cap, nullptr);
     lang->Bind("lbhelp", cap);
     tut->traceName = "menu.tutorial";
     OnClick(tut, ui, &MenuUI::LoadTutorial);

@@ -111,9 +111,10 @@ void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLa
                  "[b]" + std::to_string(starsWon) + "/" + std::to_string(starsAll), Caption(46, kGold));
     }
 
-    // The chapters, one card per world, scrolled up and down: under the top bar and the title,
-    // down to the bottom of the safe area.
-    const Vec2 viewAt{0, -115}, viewSize{1700, -250};
+    // The chapters, one card per world, scrolled up and down: from under the title (with room
+    // for a card's ribbon) down to the bottom of the safe area.
+    const float top = 285, bottom = 10;
+    const Vec2 viewAt{0, -(top - bottom) / 2}, viewSize{1700, -(top + bottom)};
     UiScrollSnap* list = AddScrollSnap(safe, "Chapters", Anchor::CenterStretch, viewAt, viewSize, 70);
     list->traceName = "chapters";
     list->vertical = true;
@@ -202,7 +203,7 @@ void BuildSelectLvScene(Scene& scene) {
         if (AutoScroll* a = scrollRef.get()) a->ClickBtBack();
     };
     // Under the top bar: the top centre is the banner's.
-    UiLabel* title = AddLabel(safe, "Title", Anchor::Top, {0, -150}, {800, 90}, "", Caption(64));
+    UiLabel* title = AddLabel(safe, "Title", Anchor::Top, {0, -140}, {800, 80}, "", Caption(60));
     // The chapters need the level document, which the progress object reads when it wakes: they
     // are made when this wakes, after it.
     canvas->AddComponent<ChapterBuilder>(safe->gameObject(), scroll, captions);

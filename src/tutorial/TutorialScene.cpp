@@ -300,8 +300,11 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     AddLabel(reward, "Amount", Anchor::Stretch, {40, 0}, {-90, 0},
              "[b]+" + std::to_string(tc->firstTimeReward), Caption(50, kGoldText));
     tc->rewardGroup = reward->gameObject();
+    // The end of the tutorial shows one of the two (a first run goes on, a replay goes to the
+    // menu); the row centres whichever is shown, and keeps both apart when both are.
+    UiGrid* buttons = AddGrid(postCard, "Buttons", Anchor::Bottom, {0, 50}, {960, 130}, {440, 130}, {40, 0}, 2);
     UiButton* cont =
-        AddButton(postCard, "Continue", Anchor::Bottom, {0, 50}, {440, 130}, "", ButtonStyle::Primary());
+        AddButton(buttons, "Continue", Anchor::Center, {}, {440, 130}, "", ButtonStyle::Primary());
     tc->lbcontinue = cont->label;
     cont->traceName = "tutorial.continue";
     cont->onClick.Add([ref] {
@@ -310,14 +313,12 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     tc->continuebutton = cont->gameObject();
     ButtonStyle menuStyle = ButtonStyle::Secondary();
     menuStyle.icon = Icon::House;
-    UiButton* menu = AddButton(postCard, "ToMenu", Anchor::Bottom, {0, 50}, {440, 130}, "", menuStyle);
+    UiButton* menu = AddButton(buttons, "ToMenu", Anchor::Center, {}, {440, 130}, "", menuStyle);
     menu->onClick.Add([ref] {
         if (TutorialController* t = ref.get()) t->ToMenu();
     });
     menu->traceName = "tutorial.menu";
     tc->tomenubutton = menu->gameObject();
-    // One of the two, in the same place: the end of the tutorial says which.
-    menu->gameObject()->SetActive(false);
     post->gameObject()->SetActive(false);
     play->gameObject()->SetActive(false);
 
