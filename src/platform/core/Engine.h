@@ -74,6 +74,10 @@ class Engine {
     bool LoadSceneWithFade(const std::string& name);
     bool fading() const { return fadePhase_ != FadePhase::None; }
     float fadeAlpha() const { return fadeAlpha_; }
+    // The game asks to quit (its Exit button): the window or headless loop ends after this frame
+    // and the app shuts down as when the window is closed.
+    void RequestQuit() { quitRequested_ = true; }
+    bool quitRequested() const { return quitRequested_; }
     static constexpr float kFadeSeconds = 0.5f;
     // Called after each scene has been built.
     std::function<void(Scene&)> onSceneLoaded;
@@ -100,10 +104,6 @@ class Engine {
     RoutineHandle StartRoutine(Component* owner, Routine routine);
     void StopRoutines(const Component* owner);
     size_t routineCount() const { return routines_.size(); }
-
-  private:
-    struct Timer {
-        const Component* owner;
     // Timers and routines whose owner is still alive (dead ones are dropped lazily).
     size_t liveTimerCount() const {
         size_t n = 0;
@@ -115,6 +115,11 @@ class Engine {
         for (const RoutineEntry& r : routines_) n += r.token && r.token->alive ? 1 : 0;
         return n;
     }
+
+  private:
+    bool quitRequested_ = false;
+    struct Timer {
+        const Component* owner;
         std::shared_ptr<LifeToken> token;  // kept, so reading it needs no lock
         std::string name;
         double due;
