@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fighter/FacingMarker.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
@@ -131,6 +132,14 @@ void Controller::Update() {
     }
     StickmanMovement* m = currentStickmanMovement.get();
     if (!m) return;
+    // The player's fighter shows which way it faces; a respawned fighter gets the marker anew.
+    if (Stickman* me = m->stickman.get()) {
+        FacingMarker* fm = facingMarker.get();
+        if (!fm || fm->target.get() != me) {
+            if (fm) Destroy(fm->gameObject());
+            facingMarker = FacingMarker::Attach(me);
+        }
+    }
     bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
     // 1.
     Vec2 v = movementJoystick ? movementJoystick->value() : Vec2{};
@@ -153,17 +162,21 @@ void Controller::Update() {
     Vec2 aim = attackJoystick ? attackJoystick->value() : Vec2{};
     Vec2 rs = Input::RightStick();
     if (rs.Length() > 0.2f) aim = rs;
-    if (Input::GetKey(Input::Key::Attack)) aim = Vec2{static_cast<float>(m->look), 0};
     Aim(aim);
     if (Input::GetKeyDown(Input::Key::Block)) Block();
     if (Input::GetKeyUp(Input::Key::Block)) EndBlock();
     if (Input::GetKeyDown(Input::Key::Drop)) DropWeapon();
-    if (Input::GetKeyDown(Input::Key::Heal)) Heal();
-    if (Input::GetKeyDown(Input::Key::Shield)) Shield();
-    if (Input::GetKeyDown(Input::Key::Buff)) Kill();
-    if (Input::GetKeyDown(Input::Key::Weapon)) WeaponPickup();
-    // 4.
-    if (chekUpdateAttack && playing) NearestAttack();
+    const Input::Key boosterKeys[] = {Input::Key::Heal, Input::Key::Shield, Input::Key::Buff, Input::Key::Weapon};
+    for (int i = 0; i < 4; ++i) {
+        if (!Input::GetKeyDown(boosterKeys[i])) continue;
+        // The tutorial's lessons move on when their booster is used, whichever way.
+        if (TutorialController* tc = TutorialController::instance())
+            tc->UseTutorialBooster(i);
+        else
+            UseBooster(i);
+    }
+    // 4. The attack key is the attack pad: it strikes the nearest enemy, even one behind.
+    if (AttackHeld() && playing) NearestAttack();
     if (m->nonWeaponAttack && !wasStriking_) trace::Emit("attack", {{"name", "Player"}});
     wasStriking_ = m->nonWeaponAttack;
 }
@@ -206,6 +219,10 @@ void Controller::NearestAttack() {
     // With nobody in reach, strike the way the fighter faces.
     Vec2 target = best ? best->torso->transform().position() : mine + Vec2{static_cast<float>(m->look), 0};
     m->TouchAttack(target);
+}
+
+bool Controller::AttackHeld() const {
+    return chekUpdateAttack || Input::GetKey(Input::Key::Attack);
 }
 
 void Controller::Attack(Vec2) {

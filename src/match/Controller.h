@@ -1,4 +1,5 @@
 #pragma once
+#include "fighter/FacingMarker.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -8,6 +9,7 @@ namespace rb {
 
 class StickmanMovement;
 class IngameUIController;
+class FacingMarker;
 
 enum class CONTROL_STYLE { ONE_JOYSTICK = 0, TWO_JOYSTICK = 1 };
 
@@ -48,6 +50,7 @@ class Controller : public Component {
     AudioClip ClickHeal{"booster_heal"}, ClickShied{"booster_shield"}, ClickDame{"booster_buff"},
         ClickRdWeapon{"pickup"}, NoMoneyClip{"no_money"};
     Ref<IngameUIController> ingameUI;  // the instance in the scene when unset
+    Ref<FacingMarker> facingMarker;  // on the fighter being controlled
     // A booster bought with too few coins: the price asked, for the coin display to shake.
     Event<int> OnNotEnoughCoin;
 
@@ -59,6 +62,8 @@ class Controller : public Component {
     // Makes the on-screen controls on a canvas.
     void BuildControls(GameObject* canvas);
     void ChangeControl();
+    // The attack pad or the attack key is held.
+    bool AttackHeld() const;
     void DowAtackbt() { chekUpdateAttack = true; }
     void UpAtackbt() { chekUpdateAttack = false; }
     void Attack(Vec2 position);

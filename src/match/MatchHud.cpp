@@ -2,11 +2,12 @@
 
 #include "match/Controller.h"
 #include "match/GameplayController.h"
+#include "match/ControlHints.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
-#include "platform/core/Input.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Input.h"
 #include "platform/core/Scene.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
@@ -198,15 +199,17 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiRect* tutMove = AddRect(tut, "TutMove", Anchor::Stretch);
     ui->TutMove = tutMove;
     AddImage(tutMove, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
-    AddLabel(tutMove, "Text", Anchor::Stretch, {}, {-30, 0},
-             "[FFD34D]◀[-] " + IngameText("joymoveleft") + "     " + IngameText("joyattackright") +
-                 " [FFD34D]▶[-]",
-             Caption(34));
+    // The arrows point at the on-screen controls; keys and buttons are named instead.
+    FollowDevice(AddLabel(tutMove, "Text", Anchor::Stretch, {}, {-30, 0}, "", Caption(34)), [] {
+        const bool touch = OnTouchControls();
+        return (touch ? "[FFD34D]◀[-] " : "") + IngameText(HintKey("joymoveleft")) + "     " +
+               IngameText(HintKey("joyattackright")) + (touch ? " [FFD34D]▶[-]" : "");
+    });
     UiRect* tutWeapon = AddRect(tut, "TutWeapon", Anchor::Stretch);
     ui->TutWeapon = tutWeapon;
     AddImage(tutWeapon, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
-    AddLabel(tutWeapon, "Text", Anchor::Stretch, {}, {-30, 0}, IngameText("dropit") + " [FFD34D]▶[-]",
-             Caption(34));
+    FollowDevice(AddLabel(tutWeapon, "Text", Anchor::Stretch, {}, {-30, 0}, "", Caption(34)),
+                 [] { return IngameText(HintKey("dropit")) + (OnTouchControls() ? " [FFD34D]▶[-]" : ""); });
     UiAlphaTween* tutFade = AddAlphaTween(tut, 1, 0, 0.8f);
     tutFade->delay = 6;
     tutFade->ignoreTimeScale = false;
@@ -464,9 +467,6 @@ MatchHud* BuildMatchHud(Scene& scene) {
     rnow->traceName = "rating.rate";
     OnUi(rnow, ui, &IngameUIController::Rate);
 
-    // ---- on top of everything: the endless best, the countdown and the centre message ----
-    UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -272}, {520, 60});
-    hud->endlessBest = best;
     // ---- a match that could not be built: what happened, and the way home ----
     UiRect* unbuilt = AddStretch(canvas, "Unbuilt");
     hud->unbuilt = unbuilt;
@@ -490,6 +490,9 @@ MatchHud* BuildMatchHud(Scene& scene) {
     uHome->onClick.Add([] { Engine::current().LoadSceneWithFade("Home"); });
     AddScaleTween(ucard, {0.7f, 0.7f}, {1, 1}, 0.25f, Ease::Kind::OutBack)->playOnStart = true;
 
+    // ---- on top of everything: the endless best, the countdown and the centre message ----
+    UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -272}, {520, 60});
+    hud->endlessBest = best;
     ui->highScoreEndlessShow = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
     ui->mauhighScoreEndless = kGoldText;
     UiColorTween* blink = AddColorTween(ui->highScoreEndlessShow.get(), kGoldText, theme::Red, 0.2f);
@@ -516,13 +519,13 @@ void MatchHud::Update() {
     if (!gc) return;
     const GAMEPLAY_STATE s = gc->State();
     IngameUIController* ui = IngameUIController::instance();
-
-    if (s == GAMEPLAY_STATE::PREGAME &&
-        (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
     if (unbuilt && unbuilt->gameObject()->activeSelf() != !gc->buildFailure.empty()) {
         unbuilt->gameObject()->SetActive(!gc->buildFailure.empty());
         if (unbuiltReason) unbuiltReason->SetText(gc->buildFailure);
     }
+
+    if (s == GAMEPLAY_STATE::PREGAME &&
+        (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
         gc->StartGame();
 
     if (clock) clock->SetText(gc->lbGameTime.text);

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "fighter/Stickman.h"
+#include "match/ControlHints.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
 #include "platform/core/Engine.h"
@@ -135,13 +136,14 @@ void EndlessHintPlacer::LateUpdate() {
               {kHandSize.x * 0.5f + 20 + kChipSize.x * 0.5f, kHandSize.y * 0.5f});
         Place(ch->tutoAttack.get(), RectOf(ctl->touchAttackPad.get()), false, {300, 360});
         // The texts say which side the control is on.
-        if (UiLabel* l = moveText.get()) l->SetText("[b]" + Text(oneStick ? "joymoveright" : "joymoveleft"));
+        // On keys or a game controller they name the keys or buttons instead.
+        if (UiLabel* l = moveText.get()) l->SetText("[b]" + HintText(oneStick ? "joymoveright" : "joymoveleft"));
         if (UiLabel* l = attackText.get())
-            l->SetText("[b]" + Text(oneStick ? "tutoattackleft" : "tutoattack"));
+            l->SetText("[b]" + HintText(oneStick ? "tutoattackleft" : "tutoattack"));
     }
     if (weaponUp) {
         Place(wh->hdme.get(), RectOf(ctl->dropButton()), false, {300, 200});
-        if (UiLabel* l = throwText.get()) l->SetText("[b]" + Text("dropit"));
+        if (UiLabel* l = throwText.get()) l->SetText("[b]" + HintText("dropit"));
         // The attack hint sits where the weapon's would: the newer one wins.
         if (ch && ch->showing()) Show(ch->tutoAttack, false);
     }
@@ -168,7 +170,11 @@ void EndlessHintPlacer::Place(UiRect* hint, UiRect* target, bool fromAbove, Vec2
     hint->sizeDelta = {0, 0};
     GameObject* handObj = hint->gameObject()->transform().Find("Hand");
     GameObject* chipObj = hint->gameObject()->transform().Find("Chip");
-    if (handObj) handObj->transform().localRotation = std::atan2(-out.y, -out.x) - kPi / 2;
+    if (handObj) {
+        handObj->transform().localRotation = std::atan2(-out.y, -out.x) - kPi / 2;
+        // A pointing hand only helps a finger; the text names the key otherwise.
+        handObj->SetActive(OnTouchControls());
+    }
     if (UiRect* chip = chipObj ? chipObj->GetComponent<UiRect>() : nullptr) {
         // Kept on screen and under the top band.
         Vec2 at = tip + Vec2{chipOffset.x * inward, chipOffset.y};

@@ -9,6 +9,7 @@
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
 #include "match/Camera.h"
+#include "match/ControlHints.h"
 #include "match/Controller.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
@@ -102,18 +103,7 @@ void TutorialController::StartUp() {
     SetLabel(lbtitle2, "[b]" + Text("tutorial"));
     SetLabel(lbstart, "[b]" + Text("start"));
     SetLabel(lbcontinue, "[b]" + Text("continue"));
-    SetLabel(lbright, Text("rightjoy"));
-    SetLabel(lbbheal, Text("healboostertu"));
-    SetLabel(lbbshield, Text("shieldboostertu"));
-    SetLabel(lbbbuff, Text("buffboostertu"));
-    SetLabel(lbbweap, Text("weapboostertu"));
-    SetLabel(lbswleft, Text("swipeleft"));
-    SetLabel(lbswright, Text("swiperight"));
-    SetLabel(lbswup, Text("swipeup"));
-    SetLabel(lbswdown, Text("swipedown"));
-    SetLabel(lbMoveLeft, Text("joymoveleft"));
-    SetLabel(lbAttackRight, Text("joyattackright"));
-    SetLabel(lbDropWeapon, Text("dropit"));
+    ShowControlTexts();
     GameConfig* cfg = GameConfig::instance();
     // The tutorial's fighters are the campaign's (an endless bot would come armed).
     if (cfg) cfg->SelectingMode = 0;
@@ -220,8 +210,28 @@ void TutorialController::StartTutorialStage(int stage) {
 }
 
 void TutorialController::Say(const std::string& key) {
-    SetLabel(lbStage, key.empty() ? "" : "[b]" + Text(key));
+    said_ = key;
+    SetLabel(lbStage, key.empty() ? "" : "[b]" + HintText(key));
     Pulse(twner);
+}
+
+void TutorialController::ShowControlTexts() {
+    // The lessons name the sticks and pads, the keys, or the controller's buttons: whichever the
+    // player used last.
+    hintGeneration_ = Input::DeviceGeneration();
+    SetLabel(lbright, HintText("rightjoy"));
+    SetLabel(lbbheal, HintText("healboostertu"));
+    SetLabel(lbbshield, HintText("shieldboostertu"));
+    SetLabel(lbbbuff, HintText("buffboostertu"));
+    SetLabel(lbbweap, HintText("weapboostertu"));
+    SetLabel(lbswleft, HintText("swipeleft"));
+    SetLabel(lbswright, HintText("swiperight"));
+    SetLabel(lbswup, HintText("swipeup"));
+    SetLabel(lbswdown, HintText("swipedown"));
+    SetLabel(lbMoveLeft, HintText("joymoveleft"));
+    SetLabel(lbAttackRight, HintText("joyattackright"));
+    SetLabel(lbDropWeapon, HintText("dropit"));
+    if (!said_.empty()) SetLabel(lbStage, "[b]" + HintText(said_));
 }
 
 void TutorialController::SetAI(bool on) {
@@ -432,10 +442,11 @@ void TutorialController::OnTutorialDeath(Stickman* s) {
 
 void TutorialController::Update() {
     if (passive_) return;
+    if (hintGeneration_ != Input::DeviceGeneration()) ShowControlTexts();
     // The match's attack pad strikes only in a running match; here it works while the tutorial runs.
     Controller* ctl = Controller::instance();
     Stickman* me = controlStickman.get();
-    if (ctl && ctl->chekUpdateAttack && Stage() >= 0 && me && me->isAlive() && me->torso && me->movement) {
+    if (ctl && ctl->AttackHeld() && Stage() >= 0 && me && me->isAlive() && me->torso && me->movement) {
         Vec2 mine = me->torso->transform().position();
         Stickman* best = nullptr;
         float bestD = 1000;

@@ -86,6 +86,9 @@ class TutorialController : public GameplayController {
     Stickman* SpawnTutorialPlayer();
     void ShowOnly(GameObject* group);
     void Say(const std::string& key);
+    void ShowControlTexts();
+    std::string said_;  // the lesson's instruction key
+    int hintGeneration_ = -1;
     void SetAI(bool on);
     bool CrouchHeld() const;
     float crouchHeld_ = 0;

@@ -4,6 +4,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
+#include "match/ControlHints.h"
 #include "match/Controller.h"
 #include "platform/core/Input.h"
 #include "platform/store/KeyValueStore.h"
@@ -127,6 +128,29 @@ TEST_F(TutorialTest, StartSpawnsTheWhitePlayerAtTheFirstMarkerAndStoresStageZero
     EXPECT_EQ(tc->lbStage->text, "[b]" + Text("swiperight"));
 }
 
+// The lesson names the controls the player is on: the sticks, the keys or a controller's buttons.
+TEST_F(TutorialTest, TheLessonsNameTheKeysOrButtonsOfTheDeviceUsedLast) {
+    Open();
+    tc->StartTutorial();
+    ASSERT_EQ(tc->lbStage->text, "[b]" + Text("swiperight"));
+    ASSERT_TRUE(tc->lbright);
+    const std::string touchPunch = tc->lbright->text;
+    Input::SetKey(Input::Key::Block, true);
+    Input::SetKey(Input::Key::Block, false);
+    engine->Frame(0.02f);
+    EXPECT_EQ(tc->lbStage->text, "[b]" + Text("keysright"));
+    EXPECT_EQ(tc->lbright->text, Text("keysattack"));
+    Input::SetKey(Input::Key::Block, true, Input::Device::Gamepad);
+    Input::SetKey(Input::Key::Block, false, Input::Device::Gamepad);
+    engine->Frame(0.02f);
+    EXPECT_EQ(tc->lbStage->text, "[b]" + Text("padright"));
+    EXPECT_EQ(tc->lbright->text, Text("padattack"));
+    Input::SetLastDevice(Input::Device::Touch);
+    engine->Frame(0.02f);
+    EXPECT_EQ(tc->lbStage->text, "[b]" + Text("swiperight"));
+    EXPECT_EQ(tc->lbright->text, touchPunch);
+}
+
 // The four movement lessons, walked, jumped and crouched through the real controls.
 TEST_F(TutorialTest, StageZeroIsPlayedByMovingRightLeftJumpingAndCrouching) {
     Open();
@@ -147,7 +171,7 @@ TEST_F(TutorialTest, StageZeroIsPlayedByMovingRightLeftJumpingAndCrouching) {
         SCOPED_TRACE(s.nextKey);
         Run(1.5);  // settle: a landing must not count as a crouch
         ASSERT_TRUE(HoldUntilNext(s.key, s.limit));
-        EXPECT_EQ(tc->lbStage->text, "[b]" + Text(s.nextKey));
+        EXPECT_EQ(tc->lbStage->text, "[b]" + HintText(s.nextKey));  // played on keys: named by keys
         if (s.group) {
             EXPECT_TRUE(Shown(tc->*s.group));
         }
@@ -232,7 +256,7 @@ TEST_F(TutorialTest, StageOneStartsWithAPunchThatBringsTheBotIn) {
     tc->StartTutorial();
     PlayStageZero();
     ASSERT_EQ(StoredStage(), 1);
-    EXPECT_EQ(tc->lbStage->text, "[b]" + Text("rightjoy"));
+    EXPECT_EQ(tc->lbStage->text, "[b]" + HintText("rightjoy"));
     Run(1);
     EXPECT_EQ(Bots(), 0) << "no bot before the punch";
     // The player's own strike, through the real controls, is what the lesson waits for.
@@ -294,7 +318,7 @@ TEST_F(TutorialTest, TheBoosterLessonsRunInTurnFreeOfChargeAndEndTheTutorial) {
     for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(lessons[i].key);
         ASSERT_EQ(tc->playingcheckpoint, i + 1);
-        EXPECT_EQ(tc->lbStage->text, "[b]" + Text(lessons[i].key));
+        EXPECT_EQ(tc->lbStage->text, "[b]" + HintText(lessons[i].key));
         EXPECT_TRUE(Shown(tc->*lessons[i].button));
         EXPECT_TRUE(me()->movement->freeze);
         EXPECT_TRUE(Bot()->movement->freeze);

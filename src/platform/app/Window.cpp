@@ -94,6 +94,18 @@ bool MapButton(Uint8 b, Input::Key* out) {
         case SDL_CONTROLLER_BUTTON_START:
             *out = K::Pause;
             return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSHOULDER:
+            *out = K::Heal;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSHOULDER:
+            *out = K::Shield;
+            return true;
+        case SDL_CONTROLLER_BUTTON_LEFTSTICK:
+            *out = K::Buff;
+            return true;
+        case SDL_CONTROLLER_BUTTON_RIGHTSTICK:
+            *out = K::Weapon;
+            return true;
         case SDL_CONTROLLER_BUTTON_DPAD_LEFT:
             *out = K::Left;
             return true;
@@ -149,9 +161,13 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
         },
         100);
     std::vector<SDL_GameController*> pads;
+    // A machine without a touch screen is played on keys until a controller or a finger says
+    // otherwise; a phone starts with its on-screen sticks.
+    if (SDL_GetNumTouchDevices() == 0) Input::SetLastDevice(Input::Device::Keyboard);
     Uint64 last = SDL_GetPerformanceCounter();
     const double freq = static_cast<double>(SDL_GetPerformanceFrequency());
     bool running = true, shotTaken = o.screenshot.empty();
+    bool shotFailed = false;
     double limit = o.seconds > 0 ? o.seconds : 0;
     auto toPixels = [&](float x, float y) {
         PixelSize win = renderer->windowSize(), out = renderer->outputSize();
@@ -167,7 +183,6 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                 case SDL_QUIT:
                     running = false;
                     break;
-    bool shotFailed = false;
                 case SDL_APP_WILLENTERBACKGROUND:
                 case SDL_APP_DIDENTERBACKGROUND:
                     if (hooks.onFocusLost) hooks.onFocusLost(engine);
@@ -228,6 +243,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                     auto phase = e.type == SDL_FINGERDOWN ? Input::PointerPhase::Down
                                  : e.type == SDL_FINGERUP ? Input::PointerPhase::Up
                                                           : Input::PointerPhase::Move;
+                    if (e.type == SDL_FINGERDOWN) Input::SetLastDevice(Input::Device::Touch);
                     Input::SendPointer(phase, id, p);
                     break;
                 }
@@ -240,7 +256,8 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
                 case SDL_CONTROLLERBUTTONDOWN:
                 case SDL_CONTROLLERBUTTONUP: {
                     Input::Key k;
-                    if (MapButton(e.cbutton.button, &k)) Input::SetKey(k, e.type == SDL_CONTROLLERBUTTONDOWN);
+                    if (MapButton(e.cbutton.button, &k))
+                        Input::SetKey(k, e.type == SDL_CONTROLLERBUTTONDOWN, Input::Device::Gamepad);
                     break;
                 }
                 default:
@@ -251,6 +268,8 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
             SDL_GameController* c = pads.front();
             Input::SetLeftStick({Axis(c, SDL_CONTROLLER_AXIS_LEFTX), -Axis(c, SDL_CONTROLLER_AXIS_LEFTY)});
             Input::SetRightStick({Axis(c, SDL_CONTROLLER_AXIS_RIGHTX), -Axis(c, SDL_CONTROLLER_AXIS_RIGHTY)});
+            if (Input::LeftStick().Length() > 0.5f || Input::RightStick().Length() > 0.5f)
+                Input::SetLastDevice(Input::Device::Gamepad);
         }
 
         Uint64 now = SDL_GetPerformanceCounter();
@@ -292,6 +311,7 @@ int RunWindow(Engine& engine, const AppOptions& o, const GameHooks& hooks) {
             }
         }
         if (limit > 0 && t >= limit) running = false;
+        if (engine.quitRequested()) running = false;
     }
     Input::RemovePointerHandler(uiHandler);
     for (auto* c : pads) SDL_GameControllerClose(c);

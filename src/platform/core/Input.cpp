@@ -15,7 +15,21 @@ struct Handler {
 std::vector<Handler> g_handlers;
 int g_nextId = 0;
 std::vector<int> g_captured;  // pointer id -> handler id (pairs)
+Device g_device = Device::Touch;
+int g_deviceGeneration = 0;
 }  // namespace
+
+Device LastDevice() {
+    return g_device;
+}
+void SetLastDevice(Device d) {
+    if (d == g_device) return;
+    g_device = d;
+    ++g_deviceGeneration;
+}
+int DeviceGeneration() {
+    return g_deviceGeneration;
+}
 
 bool GetKey(Key k) {
     return g_held[static_cast<size_t>(k)];
@@ -27,9 +41,10 @@ bool GetKeyUp(Key k) {
     return g_released[static_cast<size_t>(k)];
 }
 
-void SetKey(Key k, bool down) {
+void SetKey(Key k, bool down, Device from) {
     size_t i = static_cast<size_t>(k);
     if (i >= kKeys) return;
+    if (down) SetLastDevice(from);
     if (down && !g_held[i]) g_pressed[i] = true;
     if (!down && g_held[i]) g_released[i] = true;
     g_held[i] = down;
@@ -105,6 +120,7 @@ void Reset() {
     g_released.fill(false);
     g_left = g_right = {};
     g_captured.clear();
+    SetLastDevice(Device::Touch);
 }
 
 }  // namespace rb::Input

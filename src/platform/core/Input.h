@@ -19,11 +19,19 @@ struct Pointer {
     bool down = false;
 };
 
+// Where the player's last input came from: the hints name that device's keys or buttons.
+enum class Device { Touch, Keyboard, Gamepad };
+Device LastDevice();
+void SetLastDevice(Device d);
+// Counts changes of LastDevice, so that a text can be rewritten only when it changed.
+int DeviceGeneration();
+
 // Keys: held, and pressed or released during this frame.
 bool GetKey(Key k);
 bool GetKeyDown(Key k);
 bool GetKeyUp(Key k);
-void SetKey(Key k, bool down);
+// A press also makes its device the last one used (a release does not).
+void SetKey(Key k, bool down, Device from = Device::Keyboard);
 
 // Game controller sticks (each axis -1..1, y up) and whether one is connected.
 Vec2 LeftStick();
