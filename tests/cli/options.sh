@@ -77,10 +77,15 @@ expect 2 "--level 99: not a level of world 0 \(it has levels 0 to [0-9]+\)" -- -
 expect 2 "--level $((last_level + 1)): not a level of world $last_world" -- --world "$last_world" --level $((last_level + 1))
 expect 2 "--world 0: not a world .* \(it has no worlds\)" -- --content-dir "$tmp/nolevels" --world 0
 expect 2 "--soak: '0' is not from 1"               -- --soak 0
+expect 2 "--safe-area: '1,2,3': four numbers"     -- --safe-area 1,2,3
+expect 2 "--safe-area: .*'x' is not a whole number" -- --safe-area 1,2,3,x
+expect 2 "--safe-area: .*'-4' is not a whole"       -- --safe-area 0,0,0,-4
+expect 2 "--safe-area: '9{24}\.\.\.'"                -- --safe-area "$long"
 # Values at the edges are taken.
 expect 0 ""                                        -- --seconds 0.1 --world "$last_world" --level "$last_level"
 expect 0 ""                                        -- --seconds 0.1 --seed 18446744073709551615 --frame-dt 0.1
 expect 0 ""                                        -- --seconds 0.1 --seed 010 --hero -1
+expect 0 ""                                        -- --seconds 0.1 --safe-area 88,0,88,24
 # A screenshot that cannot be written fails the run, early in the run or at its end.
 expect 1 "could not write the screenshot"          -- --seconds 0.5 --screenshot "$tmp/no/such/dir/a.png" --at 0.1
 expect 1 "could not write the screenshot"          -- --seconds 0.5 --screenshot "$tmp/no/such/dir/b.png" --at 9

@@ -165,7 +165,8 @@ int Parse(int argc, char** argv, AppOptions& o) {
         ->check(CLI::Validator(
             [](std::string& text) -> std::string {
                 std::string why;
-                return ui::ParseInsets(text, &why) ? "" : "'" + text.substr(0, 40) + "': " + why;
+                if (ui::ParseInsets(text, &why)) return "";
+                return "'" + (text.size() > 24 ? text.substr(0, 24) + "..." : text) + "': " + why;
             },
             "L,T,R,B"));
     app.add_option("--remote-config-url", o.remoteConfigUrl, "URL of the remote configuration document");

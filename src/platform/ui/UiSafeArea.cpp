@@ -48,7 +48,8 @@ std::optional<Insets> ParseInsets(const std::string& text, std::string* error) {
         std::string part = text.substr(at, i == 3 ? std::string::npos : end - at);
         if (part.empty() || part.size() > 5 ||
             !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }))
-            return fail("'" + part + "' is not a whole number of pixels from 0 to 99999");
+            return fail("'" + (part.size() > 8 ? part.substr(0, 8) + "..." : part) +
+                        "' is not a whole number of pixels from 0 to 99999");
         v[i] = static_cast<float>(std::strtol(part.c_str(), nullptr, 10));
         at = end + 1;
     }
