@@ -46,6 +46,8 @@ RUNS = [(s, s, [], {}, 3) for s in SCREENS] + [
     ("tutorial", "tutorial-playing", [], {}, 12),
     ("tutorial", "tutorial-done", [], {}, 2),
     ("", "AdsPreview", [], {}, 2),
+    # Long enough for the banner to show each of its house ads in turn.
+    ("SelectLv", "SelectLv", [], {}, 14),
 ] + [("", "ShopPreview", [], {"RB_SHOP_PREVIEW": p}, 2) for p in ("boosters", "heroes", "upgrade", "offer", "coins", "items")]
 
 NAME = re.compile(r"[a-z0-9]+(\.[a-z0-9]+)*")
@@ -119,6 +121,7 @@ def main():
 
     # top layer -> its elements in first-seen order, and the screens it was seen on
     elements, seen_on, order = {}, {}, []
+    banner = []
     problems = []
     for (screen, scene, args, env, _), lines in zip(RUNS, results):
         if not lines:
@@ -136,6 +139,10 @@ def main():
                 name = b["name"]
                 if "#" in name or not NAME.fullmatch(name):
                     problems.append(f"'{name}' on '{top}' ({scene}) is not a name of its own")
+                if name.startswith("banner."):  # over every screen: listed once, on its own
+                    if name not in banner:
+                        banner.append(name)
+                    continue
                 if name not in elements[top]:
                     elements[top].append(name)
 
@@ -154,6 +161,11 @@ def main():
             if top not in SCREENS and top not in shared and seen_on[top] == {screen}:
                 out.append(f"### Window `{top}`\n")
                 out.append(", ".join(f"`{n}`" for n in elements[top]) + "\n")
+    if banner:
+        out.append("## The banner\n")
+        out.append("At the top of every screen with no window open, while no ad network fills it, the banner shows "
+                   "the game's own screens in turn; its tap area is named after the one showing and opens it: "
+                   + ", ".join(f"`{n}`" for n in banner) + "\n")
     out.append("## Windows over any screen\n")
     out.append("The shop windows, the hero offer and the ads open over whichever screen asked for them.\n")
     for top in shared:

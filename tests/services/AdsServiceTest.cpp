@@ -7,6 +7,7 @@
 #include "platform/services/AdsLinks.h"
 #include "platform/services/AdsPlaceholder.h"
 #include "platform/ui/UiButton.h"
+#include "platform/ui/UiLabel.h"
 #include "services/AdsFixture.h"
 
 using namespace rb;
@@ -285,12 +286,73 @@ TEST_F(AdsPlaceholderTest, TheBannerFollowsShowAndHide) {
     EXPECT_TRUE(p->bannerShown());
 }
 
+TEST_F(AdsPlaceholderTest, TheBannerRotatesTheGamesOwnScreensAndATapOpensTheOneShowing) {
+    std::vector<std::string> opened;
+    AdPlaceholder::houseAds.clear();
+    for (const char* name : {"endless", "heroes", "spin"})
+        AdPlaceholder::houseAds.push_back(
+            {name, ui::Icon::Play, Color::White(), std::string("ad") + name, std::string("line ") + name,
+             [&opened, name] { opened.push_back(name); }});
+    bool mayOpen = true;
+    AdPlaceholder::houseAdsOpen = [&mayOpen] { return mayOpen; };
+    auto textFor = AdPlaceholder::textFor;
+    AdPlaceholder::textFor = nullptr;
+    struct Restore {
+        std::function<std::string(const char*)> textFor;
+        ~Restore() {
+            AdPlaceholder::houseAds.clear();
+            AdPlaceholder::houseAdsOpen = nullptr;
+            AdPlaceholder::textFor = textFor;
+        }
+    } restore{textFor};
+
+    Engine engine;
+    InitSim();
+    sim->LoadBanner(BannerPosition::Top);
+    Steps(engine, 2);
+    AdPlaceholder* p = engine.FindPersistent<AdPlaceholder>();
+    ASSERT_NE(p, nullptr);
+    ASSERT_TRUE(p->bannerShown());
+    UiButton* tap = p->houseButton();
+    ASSERT_NE(tap, nullptr);
+    auto label = [&]() -> std::string {
+        GameObject* t = tap->gameObject()->transform().Find("Text");
+        UiLabel* l = t ? t->GetComponent<UiLabel>() : nullptr;
+        return l ? l->text : "";
+    };
+    // One after another, each for its few seconds, then round again; a tap opens the one showing.
+    const char* order[] = {"endless", "heroes", "spin", "endless"};
+    for (int i = 0; i < 4; ++i) {
+        SCOPED_TRACE(order[i]);
+        EXPECT_TRUE(tap->gameObject()->activeInHierarchy());
+        EXPECT_EQ(tap->traceName, std::string("banner.") + order[i]);
+        EXPECT_EQ(label(), std::string("line ") + order[i]);  // no language table: the fallback
+        EXPECT_EQ(label().find("Simulated"), std::string::npos);
+        opened.clear();
+        tap->onClick.Raise();
+        ASSERT_EQ(opened.size(), 1u);
+        EXPECT_EQ(opened[0], order[i]);
+        Steps(engine, static_cast<int>(AdPlaceholder::kHouseAdSeconds * 10) + 2, 0.1f);
+    }
+    // Where the game says no (in a match), a tap opens nothing.
+    mayOpen = false;
+    opened.clear();
+    tap->onClick.Raise();
+    EXPECT_TRUE(opened.empty());
+    // With none installed the banner is the plain strip again.
+    AdPlaceholder::houseAds.clear();
+    Step(engine);
+    EXPECT_FALSE(tap->gameObject()->activeSelf());
+    EXPECT_EQ(p->houseAdShown(), -1);
+}
+
 // --- links ---
 
 class AdsLinksTest : public AdsServiceTest {
   protected:
     void SetUp() override {
         AdsServiceTest::SetUp();
+        links::ForgetReported();
         links::SetOpener([this](const std::string& url) {
             opened.push_back(url);
             return systemAccepts;
@@ -347,6 +409,25 @@ TEST_F(AdsLinksTest, EachPageOpensItsOwnSetting) {
         ASSERT_EQ(opened.size(), 1u);
         EXPECT_EQ(opened[0], std::string("https://example.com/") + links::SettingKey(l));
     }
+}
+
+TEST_F(AdsLinksTest, AMissingOrUnsafeLinkIsLoggedOnceHoweverOftenItIsPressed) {
+    auto count = [](const std::string& what) {
+        const std::string all = log::Captured();
+        size_t n = 0;
+        for (size_t at = all.find(what); at != std::string::npos; at = all.find(what, at + 1)) ++n;
+        return n;
+    };
+    for (int press = 0; press < 4; ++press) {
+        EXPECT_FALSE(links::Open(AdLink::Instagram));
+        EXPECT_FALSE(links::Open(AdLink::Twitter));
+    }
+    EXPECT_EQ(count("no link is set for the Instagram page"), 1u);
+    EXPECT_EQ(count("no link is set for the Twitter page"), 1u);  // each link says so once
+    KeyValueStore::instance().SetString(links::SettingKey(AdLink::Instagram), "http://example.com/");
+    for (int press = 0; press < 3; ++press) EXPECT_FALSE(links::Open(AdLink::Instagram));
+    EXPECT_EQ(count("the link for the Instagram page"), 1u);
+    EXPECT_TRUE(opened.empty());
 }
 
 TEST_F(AdsLinksTest, FailuresAreNotReportedAsSuccess) {

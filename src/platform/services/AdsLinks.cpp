@@ -2,6 +2,8 @@
 
 #include <cctype>
 #include <mutex>
+#include <set>
+#include <utility>
 
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -13,7 +15,21 @@ std::mutex g_mutex;
 Opener g_opener;
 
 constexpr size_t kMaxUrl = 2048;
+
+// A link's problem is the same on every press: it is logged once per run, per link and kind.
+enum class Problem { Unset, Unsafe, NoOpener };
+std::set<std::pair<AdLink, Problem>> g_reported;
+
+bool FirstReport(AdLink link, Problem problem) {
+    std::lock_guard lock(g_mutex);
+    return g_reported.insert({link, problem}).second;
+}
 }  // namespace
+
+void ForgetReported() {
+    std::lock_guard lock(g_mutex);
+    g_reported.clear();
+}
 
 const char* SettingKey(AdLink link) {
     switch (link) {
@@ -75,12 +91,14 @@ bool IsSafeHttpsUrl(std::string_view url) {
 std::optional<std::string> Resolve(AdLink link) {
     std::string url = KeyValueStore::instance().GetString(SettingKey(link), "");
     if (url.empty()) {
-        LogWarning("no link is set for the ", Name(link), " (setting \"", SettingKey(link), "\")");
+        if (FirstReport(link, Problem::Unset))
+            LogWarning("no link is set for the ", Name(link), " (setting \"", SettingKey(link), "\")");
         return std::nullopt;
     }
     if (!IsSafeHttpsUrl(url)) {
         // The text itself stays out of the log: it may hold credentials.
-        LogError("the link for the ", Name(link), " (setting \"", SettingKey(link),
+        if (FirstReport(link, Problem::Unsafe))
+            LogError("the link for the ", Name(link), " (setting \"", SettingKey(link),
                  "\") is not a plain https address; not opened");
         return std::nullopt;
     }
@@ -106,7 +124,8 @@ bool Open(AdLink link) {
         opener = g_opener;
     }
     if (!opener) {
-        LogWarning("cannot open the ", Name(link), ": this build has no way to open links");
+        if (FirstReport(link, Problem::NoOpener))
+            LogWarning("cannot open the ", Name(link), ": this build has no way to open links");
         return false;
     }
     if (!opener(*url)) {

@@ -30,6 +30,9 @@ bool HasOpener();
 
 // Opens the link: false when it is unset, unsafe, there is no opener or the system refused.
 bool Open(AdLink link);
+// A link that is unset, unsafe or cannot be opened is logged the first time only; this lets the
+// next failure be logged again (tests).
+void ForgetReported();
 
 }  // namespace links
 

@@ -40,6 +40,29 @@ void AdPlaceholder::Build() {
                            Say("adbanner", "Simulated banner ad"), {.size = 32, .color = theme::Ink});
     banner_ = banner->gameObject();
     banner_->AddComponent<UiBannerArea>();  // the slot is the banner's own
+    // The house ad, in the game's own look, over the plain strip: a dark card with a gold rim,
+    // the screen's icon on a coloured disc and one short line.
+    ButtonStyle houseStyle{.color = theme::Panel, .cornerRadius = 22, .bevel = 6, .gloss = 0.5f};
+    UiButton* house = AddButton(banner, "House", Anchor::Stretch, {}, {}, "", houseStyle);
+    AddImage(house, "Rim", Anchor::Stretch, {}, {},
+             {.color = Color::Clear(), .cornerRadius = 22, .outlineColor = Color(1.0f, 0.80f, 0.18f, 0.9f),
+              .outlineWidth = 4, .raycastTarget = false});
+    houseIcon_ = AddImage(house, "Icon", Anchor::Left, {14, 0}, {78, 78},
+                          {.color = theme::Orange, .shape = UiImage::Shape::Circle, .icon = Icon::Play,
+                           .iconColor = theme::Text, .iconScale = 0.62f, .bevel = 4, .raycastTarget = false});
+    // Between the icon's disc and the arrow, with a little air on each side.
+    houseText_ = AddLabel(house, "Text", Anchor::Stretch, {12, 0}, {-196, -16}, "",
+                          {.size = 32, .color = theme::Text, .bold = true, .effect = UiLabel::Effect::Shadow});
+    AddIcon(house, "Go", Anchor::Right, {-20, 0}, {44, 44}, Icon::Arrow, theme::Gold);
+    house->traceName = "banner";
+    {
+        Ref<AdPlaceholder> self = this;
+        house->onClick.Add([self] {
+            if (self) self->OpenHouseAd();
+        });
+    }
+    houseButton_ = house;
+    house->gameObject()->SetActive(false);
     banner->gameObject()->SetActive(false);
 
     UiRect* panel = AddStretch(gameObject(), "Panel");
@@ -91,6 +114,16 @@ void AdPlaceholder::Update() {
     if (banner_ && banner_->activeSelf()) {
         if (bannerTag_) bannerTag_->SetText(Say("adtag", "AD"));
         if (bannerText_) bannerText_->SetText(Say("adbanner", "Simulated banner ad"));
+        if (houseAds.empty()) {
+            ShowHouseAd(-1);
+        } else {
+            // Real time: the banner turns on while the game is paused too.
+            houseSeconds_ += Time::unscaledDeltaTime();
+            const int n = static_cast<int>(houseAds.size());
+            int next = houseShown_ < 0 || houseShown_ >= n ? 0 : houseShown_;
+            if (houseShown_ >= 0 && houseSeconds_ >= kHouseAdSeconds) next = (houseShown_ + 1) % n;
+            ShowHouseAd(next);
+        }
     }
 
     std::optional<SimulatedAdService::Presentation> current = service->Current();
@@ -144,6 +177,38 @@ void AdPlaceholder::Begin(const SimulatedAdService::Presentation& p) {
     if (countdown_) countdown_->SetText(std::to_string(static_cast<int>(std::ceil(left_))));
     if (progress_) progress_->SetFill(0);
     if (panel_) panel_->SetActive(true);
+}
+
+void AdPlaceholder::ShowHouseAd(int index) {
+    UiButton* b = houseButton_.get();
+    if (!b) return;
+    const bool house = index >= 0 && index < static_cast<int>(houseAds.size());
+    // The plain strip's words only show when there is no house ad.
+    for (UiLabel* l : {bannerTag_.get(), bannerText_.get()})
+        if (l && l->gameObject()->activeSelf() == house) l->gameObject()->SetActive(!house);
+    if (!house) {
+        houseShown_ = -1;
+        if (b->gameObject()->activeSelf()) b->gameObject()->SetActive(false);
+        return;
+    }
+    if (index != houseShown_) houseSeconds_ = 0;
+    houseShown_ = index;
+    const HouseAd& ad = houseAds[index];
+    b->traceName = "banner." + ad.name;
+    if (UiImage* icon = houseIcon_.get()) {
+        icon->color = ad.color;
+        icon->icon = ad.icon;
+    }
+    if (UiLabel* l = houseText_.get()) l->SetText(Say(ad.textKey.c_str(), ad.fallback.c_str()));
+    if (!b->gameObject()->activeSelf()) b->gameObject()->SetActive(true);
+}
+
+void AdPlaceholder::OpenHouseAd() {
+    if (houseShown_ < 0 || houseShown_ >= static_cast<int>(houseAds.size()) || showing_) return;
+    if (houseAdsOpen && !houseAdsOpen()) return;
+    // A copy: opening may change the list (a new scene installing its own).
+    std::function<void()> open = houseAds[houseShown_].open;
+    if (open) open();
 }
 
 void AdPlaceholder::CloseEarly() {
