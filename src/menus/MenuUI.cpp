@@ -1,9 +1,13 @@
 #include "menus/MenuUI.h"
 
+#if defined(__APPLE__)
+#include <TargetConditionals.h>
+#endif
 #include <algorithm>
 #include <cmath>
 
 #include "match/GameMusicPlayer.h"
+#include "menus/LuckySpinUI.h"
 #include "menus/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -84,6 +88,13 @@ void MenuUI::Start() {
             AfterMenuShown();
     } else {
         Show(mVisual, true);
+    }
+    if (openSpinOnStart) {
+        openSpinOnStart = false;
+        // After every window of the menu has started.
+        Invoke("OpenSpin", 0.05, [] {
+            if (LuckySpinUI* spin = LuckySpinUI::instance()) spin->ShowLuckySpin();
+        });
     }
     // 4.
     if (cfg && cfg->fromGameplay) {
@@ -374,11 +385,23 @@ void MenuUI::LoadTutorial() {
     Engine::current().LoadSceneWithFade("tutorial");
 }
 
+bool MenuUI::CanQuit() {
+#if defined(__EMSCRIPTEN__) || (defined(__APPLE__) && TARGET_OS_IPHONE)
+    return false;
+#else
+    return true;
+#endif
+}
+
 void MenuUI::Exit() {
-    if (quitApplication)
+    if (!CanQuit()) return;  // the button is hidden there
+    trace::Emit("quit", {{"from", "menu"}});
+    if (quitApplication) {
         quitApplication();
-    else
-        LogWarning("no way to quit the application is installed");
+        return;
+    }
+    // The app's shutdown flushes the store and closes the sound, as closing the window does.
+    Engine::current().RequestQuit();
 }
 
 void MenuUI::BackToHome() {

@@ -503,7 +503,8 @@ UiLabel* Stepper(Parent row, const std::string& traceName, MenuUI* ui, void (Men
 }
 
 void BuildOptions(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
-    Dialog d = MakeDialog(root, "Options", {1000, 800}, theme::Blue, "");
+    // Taller where the platform lets the game quit: the Exit button sits under the rows.
+    Dialog d = MakeDialog(root, "Options", {1000, MenuUI::CanQuit() ? 930.0f : 800.0f}, theme::Blue, "");
     ui->optionsPanel = d.layer;
     auto* optionsWindow = d.layer->gameObject()->AddComponent<UiWindow>();
     optionsWindow->name = "options";
@@ -533,6 +534,16 @@ void BuildOptions(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     ui->lbLanguage = Stepper(language, "options.language", ui, &MenuUI::PrevLanguage, &MenuUI::NextLanguage);
     UiRect* control = OptionRow(d.card, "Control", -610, Icon::Play, "lbcontrol", lang);
     ui->lbControl = Stepper(control, "options.control", ui, &MenuUI::PrevControl, &MenuUI::NextControl);
+    // Quitting the game: only built where an application may quit itself (not in a browser
+    // tab, not on an iPhone).
+    if (MenuUI::CanQuit()) {
+        UiButton* quit = MenuButton(d.card, "Exit", Anchor::Bottom, {0, 50}, {480, 120}, Icon::Back,
+                                    ButtonStyle::Danger());
+        lang->Bind("lbexit", quit);
+        quit->traceName = "options.exit";
+        OnClick(quit, ui, &MenuUI::Exit);
+        ButtonSound(quit);
+    }
     UiButton* close = CloseButton(d.card);
     close->traceName = "options.close";
     optionsWindow->backButton = close;
@@ -896,6 +907,7 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     arena.fightWidth = 12;
     BuildMenuShowcase(scene, arena);
     GameObject* canvas = CreateCanvas(scene, "MenuCanvas");
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* lang = canvas->AddComponent<MenuMultiLanguage>();
     auto* ui = canvas->AddComponent<MenuUI>();
     canvas->AddComponent<UiScreen>()->onBack = [] { Engine::current().LoadSceneWithFade("Home"); };
@@ -907,7 +919,6 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     BuildMainPanel(canvas, ui, lang, spin, missions);
     BuildLevelSelect(canvas, ui, lang);
     BuildOptions(canvas, ui, lang);
-    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     BuildLuckySpin(canvas, spin, ui, lang);
     BuildDailyMissions(canvas, missions, ui, lang);
     BuildDailyReward(canvas, ui, lang);
