@@ -238,7 +238,7 @@ void BuildHomeScene(Scene& scene) {
     // ---- gift dialog ----
     UiLabel* giftTitle = nullptr;
     UiButton* giftClose = nullptr;
-    UiRect* gcard = Dialog(canvas, "DailogGift", {980, 700}, theme::Orange, giftTitle, giftClose, "showgift");
+    UiRect* gcard = Dialog(canvas, "DailogGift", {980, 760}, theme::Orange, giftTitle, giftClose, "showgift");
     home->DailogGift = gcard->gameObject()->transform().parent()->GetComponent<UiRect>();
     giftClose->traceName = "gift.close";
     auto* giftWindow = home->DailogGift->gameObject()->AddComponent<UiWindow>();
@@ -247,19 +247,21 @@ void BuildHomeScene(Scene& scene) {
     giftClose->onClick.Add([homeRef] {
         if (HomeNew* h = homeRef.get()) h->OffObjGift(1);
     });
-    UiRect* prize = AddRect(gcard, "Prize", Anchor::Top, {0, -130}, {300, 300});
+    UiRect* prize = AddRect(gcard, "Prize", Anchor::Top, {0, -105}, {270, 270});
     AddImage(prize, "Glow", Anchor::Stretch, {}, {}, {.color = Color(1, 0.8f, 0.3f, 0.22f), .shape = UiImage::Shape::Circle,
                                                      .raycastTarget = false});
-    UiImage* box = AddIcon(prize, "Box", Anchor::Center, {}, {210, 210}, Icon::Gift, Color::White());
+    UiImage* box = AddIcon(prize, "Box", Anchor::Center, {}, {190, 190}, Icon::Gift, Color::White());
     UiRotateTween* wobble = AddRotateTween(box, -0.08f, 0.08f, 0.6f, Ease::Kind::InOutQuad);
     wobble->loop = true;
     wobble->pingPong = true;
     wobble->playOnStart = true;
     AddScaleTween(prize, {0.2f, 0.2f}, {1, 1}, 0.5f, Ease::Kind::OutElastic, "showgift");
-    UiRect* amount = AddRect(gcard, "Amount", Anchor::Top, {0, -450}, {400, 90});
-    AddIcon(amount, "Coin", Anchor::Left, {40, 0}, {80, 80}, Icon::Coin, kGold);
-    AddLabel(amount, "Value", Anchor::Stretch, {60, 0}, {-120, 0}, "[b]+" + std::to_string(HomeNew::kGiftCoins),
-             Caption(72, kGold));
+    // What the gift gives, on its own plate between the box and the buttons.
+    UiImage* amount = AddImage(gcard, "Amount", Anchor::Top, {0, -395}, {440, 110},
+                               ImageStyle::Chip(Color(0.06f, 0.07f, 0.18f, 0.85f)));
+    AddIcon(amount, "Coin", Anchor::Left, {40, 0}, {84, 84}, Icon::Coin, kGold);
+    AddLabel(amount, "Value", Anchor::Stretch, {60, 0}, {-140, -10}, "[b]+" + std::to_string(HomeNew::kGiftCoins),
+             Caption(76, kGold));
     ButtonStyle claimStyle{.color = theme::Green, .textSize = 50};
     UiButton* claim = AddButton(gcard, "Claim", Anchor::Bottom, {-220, 60}, {380, 140}, " ", claimStyle);
     ButtonStyle x4Style{.color = theme::Orange, .textSize = 50, .icon = Icon::Video};

@@ -4,6 +4,10 @@
 #include "menus/MenuLinks.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
+#include "platform/core/Screen.h"
+#include "platform/ui/UiCanvas.h"
+#include "platform/ui/UiLabel.h"
+#include "platform/ui/UiRect.h"
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -102,6 +106,48 @@ TEST_F(HomeTest, AReadyGiftOpensItsDialogAndTheClaimPaysOnceAndRestartsTheCountd
     home->ReceiveGift(1);
     EXPECT_EQ(gd->Coin(), before + HomeNew::kGiftCoins);
     EXPECT_EQ(videos, 0);
+}
+
+TEST_F(HomeTest, TheGiftWindowIsTitledAsTheGiftAndItsRewardIsClearOfItsButtons) {
+    const int width = Screen::width, height = Screen::height;
+    struct Restore {
+        int w, h;
+        ~Restore() { Screen::width = w, Screen::height = h; }
+    } restore{width, height};
+    Load();
+    GiftReady();
+    OpenGift();
+    GameObject* layer = home->DailogGift->gameObject();
+    auto label = [&](const char* path) -> UiLabel* {
+        GameObject* o = layer->transform().Find(path);
+        return o ? o->GetComponent<UiLabel>() : nullptr;
+    };
+    UiLabel* title = label("Card/Ribbon/Title");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NE(title->text.find(Text("gifttitle")), std::string::npos) << title->text;
+    EXPECT_EQ(title->text.find(Text("dailyreward")), std::string::npos) << "the daily reward is another screen";
+    UiLabel* value = label("Card/Amount/Value");
+    ASSERT_NE(value, nullptr);
+    EXPECT_NE(value->text.find("+" + std::to_string(HomeNew::kGiftCoins)), std::string::npos);
+    for (auto [w, h] : {std::pair{1024, 768}, std::pair{2560, 1080}}) {
+        SCOPED_TRACE(testing::Message() << w << "x" << h);
+        Screen::width = w, Screen::height = h;
+        engine->RunFor(0.6, 0.05f);  // the opening tweens are over
+        UiRect* amount = layer->transform().Find("Card/Amount")->GetComponent<UiRect>();
+        ASSERT_TRUE(amount->canvas());
+        amount->canvas()->UpdateLayout();
+        const auto plate = amount->screenRect();
+        EXPECT_GE(plate.min.x, 0);
+        EXPECT_GE(plate.min.y, 0);
+        EXPECT_LE(plate.max.x, w);
+        EXPECT_LE(plate.max.y, h);
+        for (const char* b : {"Card/Claim", "Card/ClaimX4", "Card/Prize"}) {
+            SCOPED_TRACE(b);
+            GameObject* o = layer->transform().Find(b);
+            ASSERT_NE(o, nullptr);
+            EXPECT_FALSE(plate.Overlaps(o->GetComponent<UiRect>()->screenRect()));
+        }
+    }
 }
 
 TEST_F(HomeTest, TheVideoGiftPaysFourTimesOnlyWhenTheRewardComes) {
