@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <cstddef>
+#include <cstdlib>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -38,7 +39,10 @@ bool ValidUtf8(std::string_view s) {
 
 const std::filesystem::path& Folder() {
     static const std::filesystem::path dir = [] {
-        auto d = std::filesystem::temp_directory_path() / ("ragbrawl-lang-fuzz-" + std::to_string(getpid()));
+        // The scratch folder that run.sh makes and removes.
+        const char* scratch = std::getenv("RAGBRAWL_FUZZ_SCRATCH");
+        std::filesystem::path base = scratch && *scratch ? scratch : std::filesystem::temp_directory_path();
+        auto d = base / ("lang-" + std::to_string(getpid()));
         std::filesystem::create_directories(d / "lang");
         std::ofstream(d / "lang" / "langRussian.json") << R"({"back": "Назад", "killz": "[b]{0}[/b] убийств"})";
         std::ofstream(d / "lang" / "langVietnamese.json") << R"({"back": "Trở lại", "killz": "[b]{0}[/b] hạ gục"})";

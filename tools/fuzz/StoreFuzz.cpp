@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -98,9 +99,12 @@ void DecodeStored(std::string_view text) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     static bool quiet = (log::SetLevel(LogLevel::Silent), true);
     (void)quiet;
-    static const std::string path = (std::filesystem::temp_directory_path() /
-                                      ("ragbrawl-store-fuzz-" + std::to_string(getpid()) + ".db"))
-                                         .string();
+    // One file, rewritten for every input, in the scratch folder that run.sh makes and removes.
+    static const std::string path = [] {
+        const char* scratch = std::getenv("RAGBRAWL_FUZZ_SCRATCH");
+        std::filesystem::path dir = scratch && *scratch ? scratch : std::filesystem::temp_directory_path();
+        return (dir / ("store-" + std::to_string(getpid()) + ".db")).string();
+    }();
     std::string_view text(reinterpret_cast<const char*>(data), size);
     std::vector<Row> rows = Rows(text);
     if (!WriteFile(path, rows)) return 0;

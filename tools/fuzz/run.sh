@@ -120,6 +120,12 @@ case "$target" in
     ;;
 esac
 
+# Files the fuzzers write for each input (the store's database, language packs), in memory where
+# the system has a folder for it; removed when the run ends.
+scratch=$(mktemp -d /dev/shm/ragbrawl-fuzz.XXXXXX 2>/dev/null || mktemp -d)
+trap 'rm -rf "$scratch"' EXIT
+export RAGBRAWL_FUZZ_SCRATCH="$scratch"
+
 dict=()
 [ -f "$root/tools/fuzz/$target.dict" ] && dict=(-dict="$root/tools/fuzz/$target.dict")
 echo "fuzzing $target for ${seconds}s"
