@@ -92,14 +92,10 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
         {"gameplay-playing", match, [] { return Steps{{0.1f, StartMatch}}; }},
         {"gameplay-pause", match,
          [] {
-             // Resumed after a while: a headless run counts game time, which stands still in a pause.
+             // Left paused: a headless run whose game time stands still ends by itself, and a
+             // screenshot asked for later than the pause shows the card.
              return Steps{{0.1f, StartMatch},
-                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PauseGame(); }); }},
-                          {2.6f, [] {
-                               WithMatch([](GameplayController& gc) {
-                                   if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
-                               });
-                           }}};
+                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PauseGame(); }); }}};
          }},
         {"gameplay-result", match,
          [] {

@@ -117,7 +117,7 @@ void GameplayController::PrepareNewGame() {
     // 4.
     lbWinOrLoose.text = "";
     lbGameTime.text = "0";
-    lbGameKill.text = MatchText("killz") + "0";
+    lbGameKill.text = IngameText("killz") + "0";
     joyButtonsVisible = false;
     // 5.
     GAME_MODE mode = MatchMode();
@@ -314,17 +314,19 @@ void GameplayController::Count() {
     // 1.
     timeCount -= 1;
     // 2.
-    std::string plain;
+    // The trace keeps the English word whatever the language; the screen says it in the player's.
+    std::string plain, shown;
     if (timeCount <= 0) {
         plain = MatchText("fight") + "!";
+        shown = IngameText("fight") + "!";
     } else {
         if (AttackSource && GameConfig::Sound() > 0 && timeCount < static_cast<int>(AttackClip.size())) {
             AttackSource->volume = GameConfig::Sound();
             AttackSource->PlayOneShot(AttackClip[timeCount]);
         }
-        plain = std::to_string(timeCount);
+        plain = shown = std::to_string(timeCount);
     }
-    lbTimeCount.text = "[b]" + plain;
+    lbTimeCount.text = "[b]" + shown;
     // 3.
     ++lbTimeCount.growReplays;
     trace::Emit("beat", {{"label", plain}});
@@ -404,7 +406,7 @@ void GameplayController::PauseGame() {
 }
 
 void GameplayController::ResumeGame() {
-    joyButtonsVisible = true;
+    joyButtonsVisible = !postGameScheduled_;
     SetState(GAMEPLAY_STATE::PLAYING);
 }
 

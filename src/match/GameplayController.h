@@ -130,7 +130,10 @@ class GameplayController : public Component {
     void CountGameTime();
     void DefreezeAndPlay();
     void PauseGame();
+    // Back to the fight; a match already decided (its result is on its way) keeps its controls hidden.
     void ResumeGame();
+    // The match has been decided: PostGame ran and the result follows.
+    bool decided() const { return postGameScheduled_; }
     void ResumseGame() { ResumeGame(); }
     void ChangeBG();
     int backgroundIndex = 0;  // the picture shown behind the arena (the piece's theme)

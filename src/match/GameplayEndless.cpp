@@ -147,7 +147,7 @@ Routine GameplayController::coroTweenMapEndless(float delay) {
     if (!endlessModeData) endlessModeData.emplace();
     // 1.
     CancelInvoke("CountGameTime");
-    lbWinOrLoose.text = MatchText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    lbWinOrLoose.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
     FreezeFighter(controlStickman.get());
     // 2.
     if (state_ != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
@@ -240,7 +240,7 @@ Routine GameplayController::chaychay() {
         std::erase_if(players, [fallen](const Ref<Stickman>& r) { return !r || r.get() == fallen; });
         Destroy(fallen->gameObject());
     }
-    lbGameKill.text = MatchText("killz") + std::to_string(fresh->killCount);
+    lbGameKill.text = IngameText("killz") + std::to_string(fresh->killCount);
     fresh->Shield();
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
     trace::Emit("respawn", {{"kills", fresh->killCount}});

@@ -541,14 +541,15 @@ void IngameUIController::ShowSleepingEnemy(Vec2 position, Stickman*) {
     if (!parent || !canvas) return;
     Vec2 at = canvas->WorldToCanvas(position);
     Vec2 half = canvas->size() * 0.5f;
-    // The bubble sits toward the middle of the screen, its arrow pointing back at the bot.
-    const float sx = at.x < 0 ? -1.0f : 1.0f, sy = at.y < 0 ? -1.0f : 1.0f;
+    // The bubble floats over the bot, a little toward the middle, its arrow pointing back at it:
+    // above, it keeps off the controls along the bottom of the screen.
+    const float sx = at.x < 0 ? -1.0f : 1.0f;
     UiRect* hint = AddRect(parent, "SleepingHint", Anchor::Center, at, {10, 10});
-    Vec2 bubbleAt{-sx * 120, -sy * 110};
+    Vec2 bubbleAt{-sx * 60, 200};
     Vec2 where = at + bubbleAt;
-    // Kept on screen even for a bot at the very edge.
+    // Kept on screen, and under the bars, even for a bot at the very edge.
     bubbleAt.x += std::clamp(where.x, -half.x + 150, half.x - 150) - where.x;
-    bubbleAt.y += std::clamp(where.y, -half.y + 80, half.y - 80) - where.y;
+    bubbleAt.y += std::clamp(where.y, -half.y + 80, half.y - 330) - where.y;
     ImageStyle chip = ImageStyle::Chip(Color(0.12f, 0.14f, 0.30f, 0.92f));
     UiImage* bubble = AddImage(hint, "Bubble", Anchor::Center, bubbleAt, {250, 84}, chip);
     LabelStyle zs = LabelStyle::Hud(44);

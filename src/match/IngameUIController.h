@@ -112,8 +112,8 @@ class IngameUIController : public Component {
     Ref<UiRect> effectStarWin;
     Ref<UiImage> m1O, m2O, m3O;
     Ref<UiButton> btNutdialog[3];  // menu, restart, next level
-    Vec2 List2nut[2]{{-190, 0}, {190, 0}};
-    Vec2 List3nut[3]{{-380, 0}, {0, 0}, {380, 0}};
+    Vec2 List2nut[2]{{-185, 0}, {185, 0}};
+    Vec2 List3nut[3]{{-360, 0}, {0, 0}, {360, 0}};
     Ref<UiRect> sprwin, sprover;
     Ref<UiScaleTween> dialognormal;
     int nbStar = 0;

@@ -9,9 +9,12 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
+#include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "shop/CoinShowUI.h"
+#include "shop/objShopNew.h"
 
 namespace rb {
 
@@ -36,14 +39,18 @@ void OnUi(UiButton* b, IngameUIController* ui, void (IngameUIController::*fn)())
 }
 
 UiButton* TextButton(Parent parent, const char* name, Anchor a, Vec2 at, Vec2 size, const std::string& key,
-                     ButtonStyle style, Icon icon = Icon::None) {
-    style.textSize = 50;
+                     ButtonStyle style, Icon icon = Icon::None, float textSize = 50) {
+    style.textSize = textSize;
     UiButton* b = AddButton(parent, name, a, at, size, "[b]" + Txtshow(IngameText(key)), style);
+    // The caption keeps clear of the glyph and of the button's edges (a long translation shrinks).
+    constexpr float kPad = 28;
+    float left = kPad;
     if (icon != Icon::None) {
-        AddIcon(b, "Glyph", Anchor::Left, {26, 4}, {72, 72}, icon, theme::Text);
-        if (b->label)
-            if (auto* r = b->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {40, 0}, {-90, 0});
+        AddIcon(b, "Glyph", Anchor::Left, {22, 4}, {64, 64}, icon, theme::Text);
+        left = 22 + 64 + 12;
     }
+    if (b->label)
+        if (auto* r = b->label->GetComponent<UiRect>()) r->SetMargins({left, 8, kPad, 14});
     return b;
 }
 
@@ -52,13 +59,13 @@ UiImage* Dialog(Parent parent, const char* name, Vec2 at, Vec2 size) {
     return AddImage(parent, name, Anchor::Center, at, size, ImageStyle::Card());
 }
 
-UiImage* Ribbon(Parent card, Color c, float width) {
+UiImage* Ribbon(Parent card, Color c, float width, float height = 130) {
     ImageStyle s = ImageStyle::Chip(c);
     s.cornerRadius = 34;
     s.bevel = 8;
     s.gloss = 0.6f;
     s.shadowColor = theme::Shadow;
-    return AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {width, 130}, s);
+    return AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {width, height}, s);
 }
 
 LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlign::Center) {
@@ -117,7 +124,111 @@ UiLabel* MissionRow(Parent parent, const std::string& name, float y, float width
     LabelStyle s = Caption(40, theme::Text, TextAlign::Left);
     return AddLabel(row, "Text", Anchor::Left, {80, 0}, {width - 80, 64}, "", s);
 }
+// Puts the top of the screen where MatchTopLayout says for the safe width, as part of the layout
+// (it is the canvas's first child, so everything it moves is laid out after it, from the first frame).
+class TopArranger : public UiGraphic {
+  public:
+    Ref<UiRect> heart, playerBar, skill, playerName, enemyBar, enemyName, pause, clock, kills, coins, best,
+        boosters;
+    Ref<IngameUIController> ui;
+
+    TopArranger() { raycastTarget = false; }
+    void Paint(const ui::Paint&) override {}
+    void BeforeLayout(UiRect&, float pixelsPerUnit) override {
+        GameObject* parent = gameObject()->transform().parent();
+        UiRect* screen = parent ? parent->GetComponent<UiRect>() : nullptr;
+        if (!screen || !screen->laidOut() || pixelsPerUnit <= 0) return;
+        const float width = screen->size().x - SafeSideInsetsPixels() / pixelsPerUnit;
+        if (width == width_) return;
+        width_ = width;
+        const MatchTopLayout L = MatchTopLayout::For(width);
+        Place(heart, Anchor::TopLeft, L.heart, {});
+        Place(playerBar, Anchor::TopLeft, L.playerBar, {L.playerBarWidth, 44});
+        Place(skill, Anchor::TopLeft, L.skill, {});
+        Place(enemyBar, Anchor::TopRight, L.enemyBar, {L.enemyBarWidth, 44});
+        Place(enemyName, Anchor::TopRight, L.enemyName, {L.nameWidth, 44});
+        Place(pause, Anchor::TopRight, L.pause, {});
+        Place(clock, Anchor::Top, {0, L.clockY}, {});
+        Place(kills, Anchor::Top, {0, L.killsY}, {});
+        Place(best, Anchor::Top, {0, L.bestY}, {});
+        Place(coins, L.coinsTopLeft ? Anchor::TopLeft : Anchor::TopRight, L.coins, {L.coinsWidth, 84});
+        Place(boosters, Anchor::TopLeft, {24, L.boostersTop}, {});
+        if (UiRect* b = boosters.get()) b->transform().localScale = {L.boostersScale, L.boostersScale};
+        if (IngameUIController* u = ui.get()) {
+            u->nameWithSkill = L.nameWithSkill;
+            u->nameWithoutSkill = L.nameWithoutSkill;
+            if (UiRect* name = playerName.get()) {
+                name->SetAnchor(Anchor::TopLeft);
+                name->anchoredPosition = u->skillShown ? L.nameWithSkill : L.nameWithoutSkill;
+                name->sizeDelta = {L.nameWidth, 44};
+            }
+        }
+    }
+
+  private:
+    // Screen pixels the safe area takes off the left and right edges together.
+    static float SafeSideInsetsPixels() {
+        const ui::Insets in = ui::SafeInsets();
+        return in.left + in.right;
+    }
+    static void Place(const Ref<UiRect>& r, const Anchor& a, Vec2 at, Vec2 size) {
+        UiRect* rect = r.get();
+        if (!rect) return;
+        rect->SetAnchor(a);
+        rect->anchoredPosition = at;
+        if (size.x > 0) rect->sizeDelta = size;
+    }
+    float width_ = -1;
+};
 }  // namespace
+
+MatchTopLayout MatchTopLayout::For(float safeWidth) {
+    // The banner's slot is at the top centre of the safe area; keep 24 clear of it.
+    constexpr float kSlotHalf = ui::kBannerWidth / 2, kSlotHeight = ui::kBannerHeight, kGap = 24;
+    constexpr float kPauseColumn = 196;  // the pause button and the margin beside it, from the right
+    constexpr float kClockHalf = 130;
+    MatchTopLayout L;
+    const float half = std::max(0.0f, safeWidth * 0.5f);
+    const float beside = half - kSlotHalf - kGap;  // room from a side edge to the slot
+    L.wide = beside - kPauseColumn >= 300;
+    L.pause = {-36, -24};
+    if (L.wide) {
+        L.heart = {28, -26};
+        L.playerBar = {96, -36};
+        L.playerBarWidth = std::min(500.0f, beside - 96);
+        L.skill = {96, -92};
+        L.nameWithoutSkill = {96, -92};
+        L.nameWithSkill = {96, -130};
+        L.enemyBar = {-kPauseColumn, -36};
+        L.enemyBarWidth = std::min(440.0f, beside - kPauseColumn);
+        L.enemyName = {-kPauseColumn, -92};
+        // Under the pause button, in the right-hand column that nothing else uses up there.
+        L.coins = {-36, -176};
+        L.coinsWidth = 300;
+        L.boostersTop = -188;
+    } else {
+        // The bars go under the slot, either side of the clock; the pill takes the free corner.
+        const float row = -(kSlotHeight + 16);
+        const float besideClock = half - kClockHalf - kGap;
+        L.heart = {28, row + 10};
+        L.playerBar = {96, row};
+        L.playerBarWidth = std::clamp(besideClock - 96, 120.0f, 500.0f);
+        L.skill = {96, row - 56};
+        L.nameWithoutSkill = {96, row - 56};
+        L.nameWithSkill = {96, row - 94};
+        L.enemyBar = {-kPauseColumn, row};
+        L.enemyBarWidth = std::clamp(besideClock - kPauseColumn, 120.0f, 440.0f);
+        L.enemyName = {-kPauseColumn, row - 56};
+        L.coinsTopLeft = true;
+        L.coins = {28, -12};
+        L.coinsWidth = std::clamp(beside - 28, 160.0f, 300.0f);
+        // Under the names, smaller, so that it still ends above the movement stick's area.
+        L.boostersTop = -266;
+        L.boostersScale = 0.7f;
+    }
+    L.nameWidth = std::min({300.0f, L.playerBarWidth, L.enemyBarWidth});
+    return L;
+}
 
 MatchHud* BuildMatchHud(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "MatchHud");
@@ -131,51 +242,86 @@ MatchHud* BuildMatchHud(Scene& scene) {
     if (!ui) ui = scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
     if (!ui->stickController) ui->stickController = scene.FindObjectOfType<Controller>();
 
+    // Arranges the top of the screen for its width before anything else is laid out.
+    auto* arranger = AddRect(canvas, "TopLayout", Anchor::Stretch)->gameObject()->AddComponent<TopArranger>();
+
     // ---- playing overlay ----
     UiRect* play = AddStretch(canvas, "Playing");
     ui->playing = play;
-    UiRect* top = AddStretch(play, "Top");
+    UiRect* playSafe = AddSafeArea(play->gameObject());
+    UiRect* top = AddStretch(playSafe, "Top");
     ui->topBar = top;
-    AddIcon(top, "Heart", Anchor::TopLeft, {28, -26}, {64, 64}, Icon::Heart, theme::Red);
-    ui->sprHealth =
-        AddFillBar(top, "PlayerHealth", Anchor::TopLeft, {96, -36}, {500, 44}, FillBarStyle::Health());
-    UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, {96, -92}, {330, 30});
+    const MatchTopLayout L = MatchTopLayout::For(1920);
+    arranger->heart = AddIcon(top, "Heart", Anchor::TopLeft, L.heart, {64, 64}, Icon::Heart, theme::Red)
+                          ->GetComponent<UiRect>();
+    ui->sprHealth = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, L.playerBar, {L.playerBarWidth, 44},
+                               FillBarStyle::Health());
+    UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, L.skill, {330, 30});
     AddIcon(skill, "Bolt", Anchor::Left, {-4, 0}, {36, 36}, Icon::Lightning, theme::Gold);
     ui->sprSkill = AddFillBar(skill, "Fill", Anchor::Right, {0, 0}, {290, 24}, FillBarStyle::Skill());
     ui->skillBar = skill;
     skill->gameObject()->SetActive(false);
-    ui->nameWithSkill = {96, -130};
-    ui->nameWithoutSkill = {96, -92};
-    ui->namePlayer = AddLabel(top, "Name", Anchor::TopLeft, ui->nameWithoutSkill, {420, 44},
+    ui->nameWithSkill = L.nameWithSkill;
+    ui->nameWithoutSkill = L.nameWithoutSkill;
+    ui->namePlayer = AddLabel(top, "Name", Anchor::TopLeft, ui->nameWithoutSkill, {L.nameWidth, 44},
                               "[b]" + IngameText("player"), Caption(34, theme::Text, TextAlign::Left));
     FillBarStyle enemy = FillBarStyle::Health();
     enemy.fillColor = theme::Red;
     enemy.lowColor = Color::Clear();
     enemy.direction = UiFillBar::Direction::RightToLeft;
-    // The top centre (640 wide, 100 high) is the banner ad's: the bars end short of it.
-    ui->sprHealthEnemy = AddFillBar(top, "EnemyHealth", Anchor::TopRight, {-196, -36}, {440, 44}, enemy);
-    AddLabel(top, "EnemyName", Anchor::TopRight, {-196, -92}, {420, 44}, "[b]" + IngameText("enemy"),
-             Caption(34, theme::Text, TextAlign::Right));
-    hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, {-36, -24}, {130, 130}, "",
+    ui->sprHealthEnemy =
+        AddFillBar(top, "EnemyHealth", Anchor::TopRight, L.enemyBar, {L.enemyBarWidth, 44}, enemy);
+    UiLabel* enemyName = AddLabel(top, "EnemyName", Anchor::TopRight, L.enemyName, {L.nameWidth, 44},
+                                  "[b]" + IngameText("enemy"), Caption(34, theme::Text, TextAlign::Right));
+    hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, L.pause, {130, 130}, "",
                                  ButtonStyle::Round(Icon::Pause, theme::PanelLight));
     hud->pauseButton->traceName = "pause";
     OnGame(hud->pauseButton.get(), [](GameplayController& gc) {
         if (gc.State() == GAMEPLAY_STATE::PLAYING) gc.PauseGame();
     });
-    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, -112}, {260, 96});
+    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, L.clockY}, {260, 96});
     hud->timeGroup = timeGroup;
     AddImage(timeGroup, "Plate", Anchor::Stretch, {}, {},
              ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.55f)));
     hud->clock = AddLabel(timeGroup, "Clock", Anchor::Stretch, {}, {}, "0", LabelStyle::Hud(64));
-    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, -218}, {380, 60});
+    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, L.killsY}, {380, 60});
     hud->killGroup = killGroup;
     hud->kills = AddLabel(killGroup, "Kills", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
 
+    // The balance, where it covers nothing; a tap opens the home shop, which pauses the fight.
+    UiButton* coins = AddButton(
+        top, "Coins", Anchor::TopRight, L.coins, {L.coinsWidth, 84}, "",
+        {.color = Color(0.06f, 0.08f, 0.20f, 0.92f), .cornerRadius = 45, .bevel = 6, .gloss = 0.3f});
+    coins->traceName = "coins";
+    AddIcon(coins, "Coin", Anchor::Left, {10, 2}, {64, 64}, Icon::Coin, theme::Gold);
+    AddIcon(coins, "Plus", Anchor::Right, {-12, 2}, {48, 48}, Icon::Plus, theme::Green);
+    UiLabel* coinLabel = AddLabel(coins, "Amount", Anchor::Stretch, {0, 2}, {-160, -12}, "0",
+                                  Caption(40, kGoldText));
+    auto* coinCounter = coins->gameObject()->AddComponent<CoinShowNew>();
+    coinCounter->lbCoin = coinLabel;
+    coins->onClick.Add([] {
+        if (objShopNew* shop = objShopNew::instance()) shop->resetshop();
+    });
+    hud->coinButton = coins;
+
+    arranger->playerBar = ui->sprHealth->GetComponent<UiRect>();
+    arranger->skill = skill;
+    arranger->playerName = ui->namePlayer->GetComponent<UiRect>();
+    arranger->enemyBar = ui->sprHealthEnemy->GetComponent<UiRect>();
+    arranger->enemyName = enemyName->GetComponent<UiRect>();
+    arranger->pause = hud->pauseButton->GetComponent<UiRect>();
+    arranger->clock = timeGroup;
+    arranger->kills = killGroup;
+    arranger->coins = coins->GetComponent<UiRect>();
+    arranger->ui = ui;
+
     // Boosters: a 2 × 2 block on the left that slides away with its tab.
-    UiRect* boosters = AddRect(play, "Boosters", Anchor::Left, {24, 150}, {340, 280});
+    // The movement stick's area starts 460 under the top of the screen: the block ends above it.
+    UiRect* boosters = AddRect(playSafe, "Boosters", Anchor::TopLeft, {24, L.boostersTop}, {340, 262});
     ui->boosterGroup = boosters;
-    UiRect* gridHolder = AddRect(boosters, "Slide", Anchor::Left, {0, 0}, {264, 280});
-    UiGrid* grid = AddGrid(gridHolder, "Grid", Anchor::Stretch, {}, {}, {120, 120}, {24, 30}, 2);
+    arranger->boosters = boosters;
+    UiRect* gridHolder = AddRect(boosters, "Slide", Anchor::Left, {0, 0}, {264, 262});
+    UiGrid* grid = AddGrid(gridHolder, "Grid", Anchor::Stretch, {}, {}, {120, 120}, {24, 22}, 2);
     ui->gridBooster = grid;
     BoosterButton(grid, ui, 0, Icon::Heart, theme::Green, ui->healCon, ui->healHet, ui->healBooster,
                   ui->lbhealprice);
@@ -194,7 +340,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     OnUi(tab, ui, &IngameUIController::ShowHideBooster);
 
     // First-world hints near the controls; they fade once the player has seen them.
-    UiRect* tut = AddRect(play, "TutUnderlay", Anchor::Bottom, {0, 30}, {720, 70});
+    UiRect* tut = AddRect(playSafe, "TutUnderlay", Anchor::Bottom, {0, 30}, {720, 70});
     ui->TutUnderlay = tut;
     UiRect* tutMove = AddRect(tut, "TutMove", Anchor::Stretch);
     ui->TutMove = tutMove;
@@ -221,9 +367,9 @@ MatchHud* BuildMatchHud(Scene& scene) {
     pre->gameObject()->AddComponent<UiWindow>()->name = "pregame";  // answered with its buttons
     AddImage(pre, "Dim", Anchor::Stretch, {}, {}, {.color = Color(0.02f, 0.03f, 0.10f, 0.35f)});
     UiImage* card = Dialog(pre, "Card", {0, -10}, {1120, 720});
-    Ribbon(card, theme::Blue, 700);
-    ui->worldPregame = AddLabel(card, "World", Anchor::Top, {0, 60}, {640, 80}, "", LabelStyle::Title(70));
-    ui->ShowLvPregame = AddLabel(card, "Level", Anchor::Top, {0, -6}, {500, 50}, "", Caption(40, kGoldText));
+    Ribbon(card, theme::Blue, 700, 150);
+    ui->worldPregame = AddLabel(card, "World", Anchor::Top, {0, 42}, {620, 76}, "", LabelStyle::Title(66));
+    ui->ShowLvPregame = AddLabel(card, "Level", Anchor::Top, {0, -36}, {500, 46}, "", Caption(38, kGoldText));
     UiRect* normalPre = AddStretch(card, "Normal", {70, 110, 70, 250});
     ui->normalPreGame = normalPre;
     for (int i = 0; i < 3; ++i)
@@ -274,7 +420,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     auto* pauseWindow = pause->gameObject()->AddComponent<UiWindow>();
     pauseWindow->name = "pause";
     AddImage(pause, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* pcard = Dialog(pause, "Card", {0, -10}, {960, 760});
+    UiImage* pcard = Dialog(pause, "Card", {0, -10}, {1040, 760});
     Ribbon(pcard, theme::Purple, 620);
     AddLabel(pcard, "Title", Anchor::Top, {0, 60}, {580, 90}, "[b]" + Txtshow(IngameText("gamepaused")),
              LabelStyle::Title(66));
@@ -307,19 +453,22 @@ MatchHud* BuildMatchHud(Scene& scene) {
     next->traceName = "pause.control.next";
     OnUi(next, ui, &IngameUIController::NextControl);
     UiButton* pMenu =
-        TextButton(pcard, "Menu", Anchor::Bottom, {-339, 50}, {210, 120}, "tomenu", ButtonStyle::Secondary());
+        TextButton(pcard, "Menu", Anchor::Bottom, {-366, 50}, {230, 120}, "tomenu", ButtonStyle::Secondary(),
+                   Icon::None, 40);
     pMenu->traceName = "pause.home";  // leaves the match: Home, or the chapter select in the campaign
     OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
-    UiButton* pWorlds = TextButton(pcard, "Worlds", Anchor::Bottom, {-113, 50}, {210, 120}, "worldmenu",
-                                   {.color = theme::Purple});
+    UiButton* pWorlds = TextButton(pcard, "Worlds", Anchor::Bottom, {-122, 50}, {230, 120}, "worldmenu",
+                                   {.color = theme::Purple}, Icon::None, 40);
     pWorlds->traceName = "pause.worlds";
     OnGame(pWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
     UiButton* pRestart =
-        TextButton(pcard, "Restart", Anchor::Bottom, {113, 50}, {210, 120}, "restart", ButtonStyle::Warning());
+        TextButton(pcard, "Restart", Anchor::Bottom, {122, 50}, {230, 120}, "restart", ButtonStyle::Warning(),
+                   Icon::None, 40);
     pRestart->traceName = "pause.restart";
     OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
     UiButton* pResume =
-        TextButton(pcard, "Resume", Anchor::Bottom, {339, 50}, {210, 120}, "resume", ButtonStyle::Primary());
+        TextButton(pcard, "Resume", Anchor::Bottom, {366, 50}, {230, 120}, "resume", ButtonStyle::Primary(),
+                   Icon::None, 40);
     pResume->traceName = "pause.resume";
     pauseWindow->backButton = pResume;
     OnGame(pResume, [](GameplayController& gc) {
@@ -352,7 +501,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     ui->sprover = loseRibbon->GetComponent<UiRect>();
     loseRibbon->gameObject()->SetActive(false);
     // Centred on the ribbon (130 high, 50 above the card).
-    ui->worldPostgame = AddLabel(rcard, "Title", Anchor::Top, {0, 35}, {700, 100}, "", LabelStyle::Title(80));
+    ui->worldPostgame = AddLabel(rcard, "Title", Anchor::Top, {0, 35}, {660, 100}, "", LabelStyle::Title(76));
 
     UiRect* normalPost = AddStretch(rcard, "Normal", {60, 110, 60, 200});
     ui->normalPostGame = normalPost;
@@ -420,16 +569,16 @@ MatchHud* BuildMatchHud(Scene& scene) {
     OnGame(rWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
     UiRect* buttons = AddRect(rcard, "Buttons", Anchor::Bottom, {0, 50}, {1100, 120});
     ui->resultButtons = buttons;
-    UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {340, 120}, "tomenu",
-                                 ButtonStyle::Secondary(), Icon::House);
+    UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {330, 120}, "tomenu",
+                                 ButtonStyle::Secondary(), Icon::House, 44);
     rMenu->traceName = "result.home";
     OnGame(rMenu, [](GameplayController& gc) { gc.ToMenu(); });
-    UiButton* rRestart = TextButton(buttons, "Restart", Anchor::Center, {}, {340, 120}, "restart",
-                                    ButtonStyle::Warning(), Icon::Back);
+    UiButton* rRestart = TextButton(buttons, "Restart", Anchor::Center, {}, {330, 120}, "restart",
+                                    ButtonStyle::Warning(), Icon::Back, 44);
     rRestart->traceName = "result.restart";
     OnGame(rRestart, [](GameplayController& gc) { gc.Restart(); });
-    UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {340, 120}, "nextlevel",
-                                 ButtonStyle::Primary(), Icon::Play);
+    UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {330, 120}, "nextlevel",
+                                 ButtonStyle::Primary(), Icon::Play, 44);
     rNext->traceName = "result.next";
     OnGame(rNext, [](GameplayController& gc) { gc.NextLevel(); });
     ui->btNutdialog[0] = rMenu;
@@ -443,27 +592,28 @@ MatchHud* BuildMatchHud(Scene& scene) {
     auto* rateWindow = rate->gameObject()->AddComponent<UiWindow>();
     rateWindow->name = "rating";
     AddImage(rate, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* qcard = Dialog(rate, "Card", {0, 0}, {960, 620});
-    Ribbon(qcard, theme::Green, 680);
-    AddLabel(qcard, "Title", Anchor::Top, {0, 60}, {640, 90}, "[b]" + IngameText("liketitle"),
+    UiImage* qcard = Dialog(rate, "Card", {0, -20}, {980, 660});
+    Ribbon(qcard, theme::Green, 780);
+    AddLabel(qcard, "Title", Anchor::Top, {0, 35}, {700, 100}, "[b]" + IngameText("liketitle"),
              LabelStyle::Title(58));
     for (int i = 0; i < 5; ++i)
-        AddIcon(qcard, "Star" + std::to_string(i), Anchor::Top, {(i - 2) * 120.0f, -60}, {100, 100},
+        AddIcon(qcard, "Star" + std::to_string(i), Anchor::Top, {(i - 2) * 120.0f, -104}, {100, 100},
                 Icon::Star, theme::Gold);
     LabelStyle likeDesc = Caption(40, theme::Muted);
     likeDesc.wrap = true;
-    AddLabel(qcard, "Desc", Anchor::Top, {0, -190}, {820, 120}, IngameText("likedesc"), likeDesc);
-    UiButton* never = TextButton(qcard, "Never", Anchor::Bottom, {-300, 50}, {260, 110}, "neverrate",
-                                 ButtonStyle::Danger());
+    AddLabel(qcard, "Desc", Anchor::Top, {0, -226}, {820, 120}, IngameText("likedesc"), likeDesc);
+    UiButton* never = TextButton(qcard, "Never", Anchor::Bottom, {-300, 50}, {280, 110}, "neverrate",
+                                 ButtonStyle::Danger(), Icon::None, 42);
     never->traceName = "rating.never";
     OnUi(never, ui, &IngameUIController::Never);
-    UiButton* rlater = TextButton(qcard, "Later", Anchor::Bottom, {0, 50}, {260, 110}, "ratelater",
-                                  ButtonStyle::Secondary());
+    UiButton* rlater = TextButton(qcard, "Later", Anchor::Bottom, {0, 50}, {280, 110}, "ratelater",
+                                  ButtonStyle::Secondary(), Icon::None, 42);
     rlater->traceName = "rating.later";
     rateWindow->backButton = rlater;
     OnUi(rlater, ui, &IngameUIController::Later);
     UiButton* rnow =
-        TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {260, 110}, "ratenow", ButtonStyle::Primary());
+        TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {280, 110}, "ratenow", ButtonStyle::Primary(),
+                   Icon::None, 42);
     rnow->traceName = "rating.rate";
     OnUi(rnow, ui, &IngameUIController::Rate);
 
@@ -491,8 +641,11 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddScaleTween(ucard, {0.7f, 0.7f}, {1, 1}, 0.25f, Ease::Kind::OutBack)->playOnStart = true;
 
     // ---- on top of everything: the endless best, the countdown and the centre message ----
-    UiRect* best = AddRect(canvas, "EndlessBest", Anchor::Top, {0, -272}, {520, 60});
+    UiRect* over = AddSafeArea(canvas, "Over");
+    // Under the kills, never on them.
+    UiRect* best = AddRect(over, "EndlessBest", Anchor::Top, {0, L.bestY}, {520, 56});
     hud->endlessBest = best;
+    arranger->best = best;
     ui->highScoreEndlessShow = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
     ui->mauhighScoreEndless = kGoldText;
     UiColorTween* blink = AddColorTween(ui->highScoreEndlessShow.get(), kGoldText, theme::Red, 0.2f);
@@ -501,11 +654,11 @@ MatchHud* BuildMatchHud(Scene& scene) {
     ui->highScoreBlink = blink;
     best->gameObject()->SetActive(false);
     hud->countdown =
-        AddLabel(canvas, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
+        AddLabel(over, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
     hud->countdownGrow =
         AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
     hud->centre =
-        AddLabel(canvas, "Centre", Anchor::Center, {0, 260}, {1400, 160}, "", LabelStyle::Title(110));
+        AddLabel(over, "Centre", Anchor::Center, {0, 260}, {1300, 160}, "", LabelStyle::Title(110));
 
     // ---- the endless continue offer, over the frozen arena and its labels ----
     BuildContinueOffer(canvas);
@@ -514,11 +667,32 @@ MatchHud* BuildMatchHud(Scene& scene) {
     return hud;
 }
 
+void MatchHud::Start() {
+    // The match has its own pill; the home screen's would sit on the pause button.
+    if (objShopNew* shop = objShopNew::instance()) {
+        shopCoinButtonWasShown_ = shop->BtCoin && shop->BtCoin->gameObject()->activeSelf();
+        shop->ShowCoinButton(false);
+    }
+}
+
+void MatchHud::OnDestroy() {
+    if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(shopCoinButtonWasShown_);
+}
+
 void MatchHud::Update() {
     GameplayController* gc = GameplayController::instance();
     if (!gc) return;
     const GAMEPLAY_STATE s = gc->State();
     IngameUIController* ui = IngameUIController::instance();
+
+    // Opened over the match, the home shop shows its own balance at its corner; closed, it is gone.
+    if (objShopNew* shop = objShopNew::instance()) {
+        const bool open = shop->isOpen();
+        if (shop->BtCoin && shop->BtCoin->gameObject()->activeSelf() != open) shop->ShowCoinButton(open);
+    }
+    // A decided match offers no shop in the seconds before its result.
+    if (coinButton && coinButton->gameObject()->activeSelf() == gc->decided())
+        coinButton->gameObject()->SetActive(!gc->decided());
     if (unbuilt && unbuilt->gameObject()->activeSelf() != !gc->buildFailure.empty()) {
         unbuilt->gameObject()->SetActive(!gc->buildFailure.empty());
         if (unbuiltReason) unbuiltReason->SetText(gc->buildFailure);
@@ -541,10 +715,10 @@ void MatchHud::Update() {
                   (s == GAMEPLAY_STATE::PREGAME || s == GAMEPLAY_STATE::PLAYING);
         if (endlessBest->gameObject()->activeSelf() != on) endlessBest->gameObject()->SetActive(on);
     }
-    // The result panel says it itself.
+    // The result panel says it itself, and the pause card wins over a result still to come.
     const bool result =
         s == GAMEPLAY_STATE::POSTGAME || (ui && ui->postgame && ui->postgame->gameObject()->activeSelf());
-    if (centre) centre->SetText(result ? "" : gc->lbWinOrLoose.text);
+    if (centre) centre->SetText(result || s != GAMEPLAY_STATE::PLAYING ? "" : gc->lbWinOrLoose.text);
     if (countdown) {
         bool on = gc->lbTimeCount.visible && s == GAMEPLAY_STATE::PLAYING;
         if (countdown->gameObject()->activeSelf() != on) countdown->gameObject()->SetActive(on);

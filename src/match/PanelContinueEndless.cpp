@@ -245,7 +245,8 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
     UiRect* panel = AddStretch(holder, "Panel");
     view->panel = panel;
     AddImage(panel, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -30}, {1000, 860}, ImageStyle::Card());
+    // Its ribbon stays under the banner's slot, on a 4:3 screen too.
+    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -50}, {1000, 800}, ImageStyle::Card());
     view->card = card->GetComponent<UiRect>();
     view->cardIn = AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
 
@@ -259,23 +260,23 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
              LabelStyle::Title(58));
 
     // The countdown: a number in a ring that empties, green to red.
-    UiImage* dial = AddImage(card, "Dial", Anchor::Top, {0, -120}, {280, 280},
+    UiImage* dial = AddImage(card, "Dial", Anchor::Top, {0, -104}, {260, 260},
                              {.color = theme::PanelLight, .shape = UiImage::Shape::Circle});
     FillBarStyle rs = FillBarStyle::Ring(theme::Green);
     rs.lowColor = theme::Red;
     rs.midColor = theme::Gold;
     rs.ringWidth = 22;
-    view->ring = AddFillBar(dial, "Ring", Anchor::Center, {}, {280, 280}, rs);
-    view->number = AddLabel(dial, "Number", Anchor::Center, {0, 4}, {220, 180}, "", LabelStyle::Title(150));
+    view->ring = AddFillBar(dial, "Ring", Anchor::Center, {}, {260, 260}, rs);
+    view->number = AddLabel(dial, "Number", Anchor::Center, {0, 4}, {200, 170}, "", LabelStyle::Title(140));
     view->numberBeat = AddScaleTween(view->number.get(), {1.35f, 1.35f}, {1, 1}, 0.3f, Ease::Kind::OutBack);
 
-    view->kills = AddLabel(card, "Kills", Anchor::Top, {0, -425}, {800, 64}, "", Caption(50));
+    view->kills = AddLabel(card, "Kills", Anchor::Top, {0, -380}, {800, 60}, "", Caption(48));
     view->best =
-        AddLabel(card, "Best", Anchor::Top, {0, -492}, {800, 56}, "", Caption(42, Color(1, 0.83f, 0.3f, 1)));
+        AddLabel(card, "Best", Anchor::Top, {0, -444}, {800, 52}, "", Caption(40, Color(1, 0.83f, 0.3f, 1)));
 
     // Pay to go on: the caption, a coin and the price.
     UiButton* coins =
-        AddButton(card, "Coins", Anchor::Bottom, {0, 160}, {600, 130}, "", ButtonStyle::Primary());
+        AddButton(card, "Coins", Anchor::Bottom, {0, 150}, {600, 124}, "", ButtonStyle::Primary());
     coins->traceName = "continue.coins";
     AddLabel(coins, "Caption", Anchor::Left, {44, 0}, {300, 100}, "[b]" + Txtshow(IngameText("continue")),
              Caption(50, theme::Text, TextAlign::Left));
@@ -287,7 +288,7 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
 
     // Or watch a video.
     UiButton* video =
-        AddButton(card, "Video", Anchor::Bottom, {0, 160}, {600, 130}, "", ButtonStyle::Warning());
+        AddButton(card, "Video", Anchor::Bottom, {0, 150}, {600, 124}, "", ButtonStyle::Warning());
     video->traceName = "continue.video";
     AddIcon(video, "Glyph", Anchor::Left, {50, 0}, {88, 88}, Icon::Video, theme::Text);
     AddLabel(video, "Caption", Anchor::Left, {160, 0}, {400, 100}, "[b]" + Txtshow(IngameText("continue")),
@@ -298,7 +299,7 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
     // Or let the run end; it comes once the offer has run a little.
     ButtonStyle ds = ButtonStyle::Danger();
     ds.textSize = 42;
-    UiButton* decline = AddButton(card, "Decline", Anchor::Bottom, {0, 40}, {400, 96},
+    UiButton* decline = AddButton(card, "Decline", Anchor::Bottom, {0, 30}, {400, 96},
                                   "[b]" + Txtshow(IngameText("nothank")), ds);
     decline->traceName = "continue.decline";
     OnOffer(decline, [](PanelContinueEndless& o) { o.NoThanks(); });
