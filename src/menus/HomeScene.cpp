@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "menus/HomeNew.h"
+#include "menus/SaveNotice.h"
 #include "menus/SelectLvNew.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
@@ -290,6 +291,7 @@ void BuildHomeScene(Scene& scene) {
     captions->Bind("txtNameReward", giftTitle);
     captions->Bind("txtClaim", claim);
     captions->Bind("txtX4Reward", x4);
+    AddSaveNotice(canvas);  // says so when progress cannot reach the save file
     BuildTutorialOffer(canvas);  // last: over everything else of the home screen
 }
 
