@@ -467,7 +467,9 @@ TEST_F(StoreFaults, BackupsHaveUniqueNamesAndOnlyTheLastFewAreKept) {
     for (size_t i = 0; i < asides.size(); ++i) {
         const bool kept = i + KeyValueStore::kKeptBackups >= asides.size();
         EXPECT_EQ(fs::exists(asides[i]), kept) << asides[i];
-        if (kept) EXPECT_EQ(ReadBytes(asides[i]).rfind("junk number " + std::to_string(i), 0), 0u);
+        if (kept) {
+            EXPECT_EQ(ReadBytes(asides[i]).rfind("junk number " + std::to_string(i), 0), 0u);
+        }
     }
 }
 

@@ -89,7 +89,9 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
         log::SetCapture(true);
         log::ClearCaptured();
         EXPECT_EQ(c.act(), c.expected);
-        if (c.logged) EXPECT_NE(log::Captured().find(c.logged), std::string::npos) << log::Captured();
+        if (c.logged) {
+            EXPECT_NE(log::Captured().find(c.logged), std::string::npos) << log::Captured();
+        }
         log::SetCapture(false);
     }
     daily::SetMissions(daily::DefaultMissions());
