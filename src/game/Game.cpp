@@ -318,11 +318,10 @@ GameHooks Hooks() {
             };
         }
         // A player at a window starts at the home screen; runs that ask for a match get one.
-        return o.headless || o.start || o.autoplay ? "gameplay" : "Home";
         if (o.soak > 0) return kSoakScene;
+        return o.headless || o.start || o.autoplay ? "gameplay" : "Home";
     };
     h.result = [](Engine& engine, const AppOptions& o) { return AutoplayResult(engine, o); };
-    h.onExit = [](Engine&) {
     h.checkOptions = [](const AppOptions& o) {
         bool readable = false;
         std::vector<int> levels = ContentLevelCounts(&readable);
@@ -334,6 +333,7 @@ GameHooks Hooks() {
         return "the match cannot be built: " + gc->buildFailure;
     };
     h.soak = [](Engine& engine, const AppOptions& o) { return RunSoak(engine, o); };
+    h.onExit = [](Engine&) {
         nlohmann::json list = nlohmann::json::array();
         if (auto* gc = GameplayController::instance())
             for (auto& p : gc->players)
