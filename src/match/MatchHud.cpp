@@ -138,6 +138,13 @@ class TopArranger : public UiGraphic {
         GameObject* parent = gameObject()->transform().parent();
         UiRect* screen = parent ? parent->GetComponent<UiRect>() : nullptr;
         if (!screen || !screen->laidOut() || pixelsPerUnit <= 0) return;
+        // The endless best sits on the opening card, under its title, before the run; then under
+        // the kills.
+        if (UiRect* b = best.get()) {
+            constexpr float kOnCard = -486;
+            GameplayController* gc = GameplayController::instance();
+            b->anchoredPosition = {0, gc && gc->State() == GAMEPLAY_STATE::PREGAME ? kOnCard : MatchTopLayout{}.bestY};
+        }
         const float width = screen->size().x - SafeSideInsetsPixels() / pixelsPerUnit;
         if (width == width_) return;
         width_ = width;
@@ -150,7 +157,6 @@ class TopArranger : public UiGraphic {
         Place(pause, Anchor::TopRight, L.pause, {});
         Place(clock, Anchor::Top, {0, L.clockY}, {});
         Place(kills, Anchor::Top, {0, L.killsY}, {});
-        Place(best, Anchor::Top, {0, L.bestY}, {});
         Place(coins, L.coinsTopLeft ? Anchor::TopLeft : Anchor::TopRight, L.coins, {L.coinsWidth, 84});
         Place(boosters, Anchor::TopLeft, {24, L.boostersTop}, {});
         if (UiRect* b = boosters.get()) b->transform().localScale = {L.boostersScale, L.boostersScale};

@@ -155,7 +155,7 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     auto* window = panel->gameObject()->AddComponent<UiWindow>();
     window->name = "herohelp";
     AddImage(panel, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -20}, {980, 680}, ImageStyle::Card());
+    UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -30}, {980, 740}, ImageStyle::Card());
     ImageStyle rib = ImageStyle::Chip(theme::Purple);
     rib.cornerRadius = 34;
     rib.bevel = 8;
@@ -163,7 +163,8 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     rib.shadowColor = theme::Shadow;
     UiImage* ribbon = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {720, 130}, rib);
     help->lbTitle = AddLabel(ribbon, "Title", Anchor::Stretch, {}, {-40, 0}, "", LabelStyle::Title(60));
-    UiRect* previews = AddRect(card, "Heroes", Anchor::Top, {0, -120}, {300, 300});
+    // The hero stands clear of the offer's line under it.
+    UiRect* previews = AddRect(card, "Heroes", Anchor::Top, {0, -104}, {280, 280});
     static const Color bodies[] = {{0.87f, 0.22f, 0.22f, 1}, {0.75f, 0.18f, 0.0f, 1},
                                    {0.36f, 0.63f, 0.1f, 1},  {0.65f, 0.13f, 0.13f, 1},
                                    {0.05f, 0.44f, 0.35f, 1}, {0.16f, 0.29f, 0.53f, 1},
@@ -190,7 +191,7 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     }
     LabelStyle line = Caption(46);
     line.wrap = true;
-    help->lbName = AddLabel(card, "Offer", Anchor::Bottom, {0, 190}, {860, 110}, "", line);
+    help->lbName = AddLabel(card, "Offer", Anchor::Bottom, {0, 184}, {860, 110}, "", line);
     ButtonStyle later = ButtonStyle::Secondary();
     later.textSize = 50;
     UiButton* laterBtn = AddButton(card, "Later", Anchor::Bottom, {-220, 40}, {360, 130}, "", later);
