@@ -20,6 +20,9 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/View.h"
 #include "progress/GameData.h"
+#include "progress/Localization.h"
+#include "weapons/Weapon.h"
+#include "weapons/WeaponNames.h"
 
 namespace rb {
 
@@ -94,6 +97,12 @@ bool SupplyBox::Reward(Stickman* s) {
     }
     GiveWeapon(s);
     bool armed = s->HasWeapon();
+    // The crate says what it gave.
+    if (armed && s->Holder)
+        if (Weapon* w = s->Holder->CurrentWeapon.get())
+            if (IngameUIController* hud = IngameUIController::instance())
+                hud->ShowFlyingText(s->head ? s->head->transform().position() : s->transform().position(),
+                                    "[b]" + TextFormat("gotweapon", Text(WeaponNameKey(w->id))));
     trace::Emit("supplyReward", {{"kind", "weapon"}, {"armed", armed}});
     return armed;
 }

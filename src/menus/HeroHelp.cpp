@@ -4,6 +4,7 @@
 
 #include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
+#include "menus/MenuFigureAnimation.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "shop/ShopHeroesUI.h"
 
 namespace rb {
 
@@ -118,28 +120,6 @@ void HeroHelpUI::CancelHelp() {
 }
 
 namespace {
-// A hero's preview: a standing stick figure in its colours.
-class HeroFigure : public UiGraphic {
-  public:
-    Color body, limbs;
-    void Paint(const ui::Paint& p) override {
-        Rect r = p.rect;
-        float s = r.height() / 10;
-        Vec2 c = r.center();
-        float w = s * 0.9f;
-        p.FillCircle({c.x, c.y + 3.6f * s}, 1.0f * s, body);
-        p.Capsule({c.x, c.y + 2.4f * s}, {c.x, c.y - 0.6f * s}, w * 1.2f, body);
-        p.Capsule({c.x, c.y + 2.0f * s}, {c.x - 1.6f * s, c.y + 0.2f * s}, w, limbs);
-        p.Capsule({c.x - 1.6f * s, c.y + 0.2f * s}, {c.x - 1.2f * s, c.y + 1.8f * s}, w, body);
-        p.Capsule({c.x, c.y + 2.0f * s}, {c.x + 1.7f * s, c.y + 1.2f * s}, w, limbs);
-        p.Capsule({c.x + 1.7f * s, c.y + 1.2f * s}, {c.x + 2.4f * s, c.y + 2.6f * s}, w, body);
-        p.Capsule({c.x, c.y - 0.6f * s}, {c.x - 1.1f * s, c.y - 2.4f * s}, w, limbs);
-        p.Capsule({c.x - 1.1f * s, c.y - 2.4f * s}, {c.x - 1.3f * s, c.y - 4.4f * s}, w, body);
-        p.Capsule({c.x, c.y - 0.6f * s}, {c.x + 1.1f * s, c.y - 2.4f * s}, w, limbs);
-        p.Capsule({c.x + 1.1f * s, c.y - 2.4f * s}, {c.x + 1.4f * s, c.y - 4.4f * s}, w, body);
-    }
-};
-
 LabelStyle Caption(float size, Color c = theme::Text) {
     LabelStyle s = LabelStyle::Hud(size);
     s.color = c;
@@ -165,26 +145,13 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     help->lbTitle = AddLabel(ribbon, "Title", Anchor::Stretch, {}, {-40, 0}, "", LabelStyle::Title(60));
     // The hero stands clear of the offer's line under it.
     UiRect* previews = AddRect(card, "Heroes", Anchor::Top, {0, -104}, {280, 280});
-    static const Color bodies[] = {{0.87f, 0.22f, 0.22f, 1}, {0.75f, 0.18f, 0.0f, 1},
-                                   {0.36f, 0.63f, 0.1f, 1},  {0.65f, 0.13f, 0.13f, 1},
-                                   {0.05f, 0.44f, 0.35f, 1}, {0.16f, 0.29f, 0.53f, 1},
-                                   {0.83f, 0.83f, 0.83f, 1}, {0.35f, 0.04f, 0.37f, 1}};
-    static const Color limbs[] = {{1, 1, 1, 1},
-                                  {0.06f, 0.26f, 0.44f, 1},
-                                  {0.3f, 0.5f, 0.1f, 1},
-                                  {0.9f, 0.71f, 0.06f, 1},
-                                  {0.01f, 0.56f, 0.43f, 1},
-                                  {0.36f, 0.45f, 0.62f, 1},
-                                  {0.05f, 0.25f, 0.43f, 1},
-                                  {0.59f, 0.27f, 0.58f, 1}};
     AddImage(previews, "Spot", Anchor::Bottom, {0, -6}, {260, 50},
              {.color = Color(0, 0, 0, 0.3f), .shape = UiImage::Shape::Circle, .raycastTarget = false});
     for (int i = 0; i < ShopPlayer::kHeroes; ++i) {
         UiRect* r = AddRect(previews, "Hero" + std::to_string(i), Anchor::Stretch);
-        auto* f = r->gameObject()->AddComponent<HeroFigure>();
-        f->body = bodies[i];
-        f->limbs = limbs[i];
-        f->raycastTarget = false;
+        // The hero as the shop and the fighter select show it: its own colours and costume.
+        r->gameObject()->AddComponent<HeroFigure>()->hero = i;
+        r->gameObject()->AddComponent<MenuFigureAnimation>();
         AddScaleTween(r, {0.9f, 0.9f}, {1.05f, 1.05f}, 0.8f, Ease::Kind::InOutQuad);
         help->groupSpine.push_back(r->gameObject());
         r->gameObject()->SetActive(false);

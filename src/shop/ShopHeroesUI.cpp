@@ -15,6 +15,7 @@
 #include "shop/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopCommon.h"
+#include "weapons/WeaponNames.h"
 
 namespace rb {
 
@@ -127,7 +128,14 @@ void ShopHeroesUI::ChangeLanguage() {
     if (selectingHero) {
         SetText(lbUse, Text(selectingHero->id == GameConfig::UsingHero() ? "usingHero" : "useHero"));
         if (const char* key = shop::HeroNameKey(selectingHero->id); *key) SetText(lbName, "[b]" + Text(key));
+        ShowWeapon();
     }
+}
+
+void ShopHeroesUI::ShowWeapon() {
+    const int weapon = HeroWeaponId(shownHero());
+    SetShown(lbWeapon.get(), weapon >= 0);
+    if (weapon >= 0) SetText(lbWeapon, TextFormat("heroweapon", Text(WeaponNameKey(weapon))));
 }
 
 void ShopHeroesUI::ShowHero(int id) {
@@ -153,6 +161,7 @@ void ShopHeroesUI::ShowHero(int id) {
     SetShown(lbOr.get(), h->videoPrice > 0);
     for (size_t i = 0; i < groupSpine.size(); ++i) SetShown(groupSpine[i].get(), static_cast<int>(i) == id);
     if (const char* key = shop::HeroNameKey(id); *key) SetText(lbName, "[b]" + Text(key));
+    ShowWeapon();
     ShowUnlock();
 }
 

@@ -43,6 +43,7 @@ class ShopHeroesUI : public Component {
   public:
     std::optional<HeroData> selectingHero;
     Ref<UiLabel> lbName;
+    Ref<UiLabel> lbWeapon;                       // the hero's own weapon, by name
     std::vector<Ref<UiRect>> groupSpine;         // one preview per hero id
     std::vector<Ref<UiButton>> groupHeroButton;  // index = hero id
     Ref<UiRect> groupBuy, groupUpgrade;
@@ -98,6 +99,7 @@ class ShopHeroesUI : public Component {
 
   private:
     void ShowUnlock();
+    void ShowWeapon();
     void ShowUpgradeData();
     void Unlock();
     void CheckUse();

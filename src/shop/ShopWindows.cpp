@@ -45,6 +45,8 @@ struct BoosterLook {
 };
 // In booster order, for the element names ("shop.booster.heal").
 constexpr const char* kBoosterNames[4] = {"heal", "shield", "buff", "weapon"};
+// One line each on what the booster does.
+constexpr const char* kBoosterLines[4] = {"healline", "shieldline", "buffline", "equipline"};
 constexpr BoosterLook kBoosters[4] = {
     {Icon::Heart, theme::Red, "hp"},
     {Icon::Shield, theme::Blue, "shiled"},
@@ -165,6 +167,10 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         UiLabel* name = AddLabel(itemCard, "Name", Anchor::Top, {0, -250}, {300, 60},
                                  "[b]" + Text(look.caption), Hud(40));
         w->gameObject()->GetComponent<MultiLanguage>()->Add(name, look.caption, MultiLanguage::Form::Bold);
+        // What it does, in one line.
+        UiLabel* line = AddLabel(itemCard, "Line", Anchor::Top, {0, -304}, {306, 42}, Text(kBoosterLines[i]),
+                                 Hud(27, theme::Muted));
+        w->gameObject()->GetComponent<MultiLanguage>()->Add(line, kBoosterLines[i], MultiLanguage::Form::Plain);
         ImageStyle badge = ImageStyle::Chip(Color(0.06f, 0.08f, 0.18f, 0.9f));
         badge.cornerRadius = 28;
         // A badge on the picture's corner: part of it, so it hides none of the picture's tap area.
@@ -225,6 +231,7 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
         ui->groupSpine[id] = r;
     }
     ui->lbName = AddLabel(stage, "Name", Anchor::Top, {0, 0}, {400, 80}, "", Hud(54, kGoldText));
+    ui->lbWeapon = AddLabel(stage, "Weapon", Anchor::Top, {0, -72}, {400, 38}, "", Hud(30, theme::Muted));
     UiButton* tryFree = IconButton(page, "TryFree", Anchor::Bottom, {30, 34}, {340, 100}, "",
                                    ButtonStyle::Warning(), Icon::Play);
     ui->lbTryFree = tryFree->label;
@@ -408,22 +415,22 @@ void BuildOffer(GameObject* canvas, ShopAllUI* w) {
 
 ShopAllUI* BuildShopAllWindow(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "ShopAllUI", {1920, 1080}, kShopAllOrder);
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* w = canvas->AddComponent<ShopAllUI>();
     canvas->AddComponent<MultiLanguage>();  // the item captions
     UiRect* all = AddStretch(canvas, "PanelAll");
     w->PanelAll = all;
     auto* shopWindow = all->gameObject()->AddComponent<UiWindow>();
     shopWindow->name = "shop";  // "shop.heroes" while the heroes page is centred
-    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     AddImage(all, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
+    // What sits at the screen's edges keeps clear of a notch and the system bars.
+    UiRect* safe = AddSafeArea(all->gameObject());
     // Header.
     UiButton* back = IconButton(safe, "Back", Anchor::TopLeft, {40, -36}, {260, 110}, "",
                                 ButtonStyle::Secondary(), Icon::Back);
     w->lbBack = back->label;
     back->traceName = "shop.close";
     shopWindow->backButton = back;
-    // What sits at the screen's edges keeps clear of a notch and the system bars.
-    UiRect* safe = AddSafeArea(all->gameObject());
     OnClick(back, w, [](ShopAllUI& s) {
         shop::PlayButton();
         s.HideShopAll();
@@ -481,13 +488,13 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
 
 objShopNew* BuildObjShopNew(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "objShopNew", {1920, 1080}, kShopNewOrder);
+    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* s = canvas->AddComponent<objShopNew>();
     UiRect* win = AddStretch(canvas, "ObjShop");
     s->ObjShop = win;
     auto* homeShopWindow = win->gameObject()->AddComponent<UiWindow>();
     homeShopWindow->name = "shop.home";
     AddImage(win, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
-    canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     // Laid out for 16:9: a narrower screen gets the whole card, smaller.
     UiRect* fit = AddStretch(win, "Fit");
     fit->gameObject()->AddComponent<UiFit>()->content = {1600, 0};
@@ -559,6 +566,11 @@ objShopNew* BuildObjShopNew(Scene& scene) {
                                      {-540.0f + 360 * i, 0}, {320, 540}, cs);
         s->btpriceItem[i] = AddScaleTween(itemCard, {1.12f, 1.12f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
         *captions[i] = AddLabel(itemCard, "Name", Anchor::Top, {0, -20}, {300, 60}, "", Hud(42));
+        UiLabel* line = AddLabel(itemCard, "Line", Anchor::Top, {0, -338}, {296, 56}, Text(kBoosterLines[i]),
+                                 Hud(30, theme::Muted));
+        auto* lines = canvas->GetComponent<MultiLanguage>();
+        if (!lines) lines = canvas->AddComponent<MultiLanguage>();
+        lines->Add(line, kBoosterLines[i], MultiLanguage::Form::Plain);
         AddImage(itemCard, "Picture", Anchor::Center, {0, 50}, {200, 200},
                  {.color = look.color,
                   .shape = UiImage::Shape::Circle,

@@ -11,4 +11,23 @@ inline std::string WeaponNameKey(int id) {
     return id >= 0 && id < kNamedWeapons ? "weaponname" + std::to_string(id) : std::string("noneplayer");
 }
 
+// The weapon a hero brings of its own (the sack, the lamp post, the plank, the shield, the bow);
+// -1 for the heroes who fight with their hands, shooters or claws.
+inline int HeroWeaponId(int hero) {
+    switch (hero) {
+        case 0:
+            return 8;
+        case 2:
+            return 9;
+        case 4:
+            return 10;
+        case 5:
+            return 11;
+        case 7:
+            return 12;
+        default:
+            return -1;
+    }
+}
+
 }  // namespace rb

@@ -16,8 +16,10 @@
 #include "platform/render/Sprite.h"
 #include "platform/render/View.h"
 #include "progress/GameData.h"
+#include "progress/Localization.h"
 #include "support/GameFixture.h"
 #include "weapons/Bullet.h"
+#include "weapons/WeaponNames.h"
 #include "weapons/Weapon.h"
 
 using namespace rb;
@@ -127,6 +129,12 @@ TEST_F(SupplyBoxTest, AWeaponCrateArmsTheBreakerEvenWhenItsHandIsFull) {
     EXPECT_NE(me()->Holder->CurrentWeapon.get(), old.get());
     ASSERT_TRUE(old);
     EXPECT_FALSE(old->HasOwner());
+    // The crate names what it gave, in the player's language.
+    IngameUIController* hud = IngameUIController::instance();
+    ASSERT_NE(hud, nullptr);
+    const std::string name = Text(WeaponNameKey(me()->Holder->CurrentWeapon->id));
+    EXPECT_FALSE(name.empty());
+    EXPECT_EQ(hud->lastFlyingText, "[b]" + TextFormat("gotweapon", name));
 }
 
 TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryone) {

@@ -1,5 +1,7 @@
 #include "ShopFixture.h"
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiLabel.h"
+#include "progress/Localization.h"
 #include "shop/CoinShowUI.h"
 
 using namespace rb;
@@ -7,6 +9,27 @@ using namespace rb;
 namespace {
 
 class BoosterShopTest : public test::ShopTest {};
+
+// Where boosters are sold (the shop's booster page, which a booster crate opens too, and the home
+// shop's items) each card says in one line what its booster does, in the player's language.
+TEST_F(BoosterShopTest, EveryBoosterCardSaysWhatItDoes) {
+    const char* keys[] = {"healline", "shieldline", "buffline", "equipline"};
+    for (int id = 0; id < 4; ++id) {
+        SCOPED_TRACE(id);
+        ASSERT_FALSE(Text(keys[id]).empty());
+        BoosterItem* item = boosters().Item(id);
+        ASSERT_NE(item, nullptr);
+        GameObject* page = item->transform().Find("Line");
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->GetComponent<UiLabel>(), nullptr);
+        EXPECT_EQ(page->GetComponent<UiLabel>()->text, Text(keys[id]));
+        ASSERT_TRUE(home().btpriceItem[id]);
+        GameObject* items = home().btpriceItem[id]->transform().Find("Line");
+        ASSERT_NE(items, nullptr);
+        ASSERT_NE(items->GetComponent<UiLabel>(), nullptr);
+        EXPECT_EQ(items->GetComponent<UiLabel>()->text, Text(keys[id]));
+    }
+}
 
 TEST_F(BoosterShopTest, EachBoosterCostsItsCataloguePriceAndAddsExactlyOne) {
     UseCatalogue();

@@ -1,5 +1,11 @@
 #include "ShopFixture.h"
+
+#include <fstream>
+#include <sstream>
+
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiLabel.h"
+#include "progress/Localization.h"
 
 using namespace rb;
 
@@ -130,6 +136,32 @@ TEST_F(HeroShopTest, NothingIsUpgradedOrUsedWithoutOwningOrPaying) {
     heroes().UseHero();
     EXPECT_EQ(GameConfig::UsingHero(), 3);
     EXPECT_FALSE(heroes().usingBox->interactable);
+}
+
+// Under its name the page says what the hero fights with, when it brings a weapon of its own.
+TEST_F(HeroShopTest, TheHeroPageNamesTheHerosOwnWeapon) {
+    struct Case {
+        int hero;
+        const char* weaponKey;  // nullptr: no weapon line
+    } cases[] = {{0, "weaponname8"}, {1, nullptr}, {2, "weaponname9"}, {5, "weaponname11"}, {6, nullptr},
+                 {7, "weaponname12"}};
+    std::ifstream shipped(std::string(RAGBRAWL_SOURCE_DIR) + "/content/ShopData.json");
+    std::stringstream catalogue;
+    catalogue << shipped.rdbuf();
+    ASSERT_FALSE(catalogue.str().empty());
+    UseCatalogue(catalogue.str().c_str());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero);
+        heroes().ShowHero(c.hero);
+        ASSERT_EQ(heroes().shownHero(), c.hero);
+        UiLabel* line = heroes().lbWeapon.get();
+        ASSERT_NE(line, nullptr);
+        EXPECT_EQ(line->gameObject()->activeSelf(), c.weaponKey != nullptr);
+        if (c.weaponKey) {
+            EXPECT_FALSE(Text(c.weaponKey).empty());
+            EXPECT_EQ(line->text, TextFormat("heroweapon", Text(c.weaponKey)));
+        }
+    }
 }
 
 TEST_F(HeroShopTest, AnUnknownHeroLeavesThePageAsItWas) {
