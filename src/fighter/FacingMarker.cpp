@@ -16,7 +16,7 @@ FacingMarker* FacingMarker::Attach(Stickman* fighter) {
     auto* sprite = art->AddComponent<SpriteRenderer>();
     sprite->shape = SpriteRenderer::Shape::Polygon;
     // An arrowhead pointing along +x, flipped by the object's scale.
-    sprite->points = {{0.22f, 0}, {-0.14f, 0.2f}, {-0.05f, 0}, {-0.14f, -0.2f}};
+    sprite->points = {{0.55f, 0}, {-0.35f, 0.5f}, {-0.12f, 0}, {-0.35f, -0.5f}};
     sprite->color = Color(1.0f, 0.84f, 0.25f, 0.95f);
     sprite->outline = Color(0.10f, 0.08f, 0.05f, 0.9f);
     sprite->sortingOrder = 40;  // over the limbs and weapons

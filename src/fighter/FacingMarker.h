@@ -11,8 +11,8 @@ class Stickman;
 class FacingMarker : public Component {
   public:
     Ref<Stickman> target;
-    float distance = 1.2f;  // from the head's centre, toward the facing side
-    float lift = 0.35f;     // above the head's centre
+    float distance = 1.55f;  // from the head's centre, clear of it, toward the facing side
+    float lift = 0.3f;       // above the head's centre
 
     void LateUpdate() override;
     // The side the marker points to now: +1 or -1 (0 while it is hidden).
