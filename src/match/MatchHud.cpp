@@ -1,8 +1,8 @@
 #include "match/MatchHud.h"
 
+#include "match/ControlHints.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
-#include "match/ControlHints.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
@@ -143,7 +143,8 @@ class TopArranger : public UiGraphic {
         if (UiRect* b = best.get()) {
             constexpr float kOnCard = -486;
             GameplayController* gc = GameplayController::instance();
-            b->anchoredPosition = {0, gc && gc->State() == GAMEPLAY_STATE::PREGAME ? kOnCard : MatchTopLayout{}.bestY};
+            b->anchoredPosition = {
+                0, gc && gc->State() == GAMEPLAY_STATE::PREGAME ? kOnCard : MatchTopLayout{}.bestY};
         }
         const float width = screen->size().x - SafeSideInsetsPixels() / pixelsPerUnit;
         if (width == width_) return;
@@ -301,8 +302,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     coins->traceName = "coins";
     AddIcon(coins, "Coin", Anchor::Left, {10, 2}, {64, 64}, Icon::Coin, theme::Gold);
     AddIcon(coins, "Plus", Anchor::Right, {-12, 2}, {48, 48}, Icon::Plus, theme::Green);
-    UiLabel* coinLabel = AddLabel(coins, "Amount", Anchor::Stretch, {0, 2}, {-160, -12}, "0",
-                                  Caption(40, kGoldText));
+    UiLabel* coinLabel =
+        AddLabel(coins, "Amount", Anchor::Stretch, {0, 2}, {-160, -12}, "0", Caption(40, kGoldText));
     auto* coinCounter = coins->gameObject()->AddComponent<CoinShowNew>();
     coinCounter->lbCoin = coinLabel;
     coins->onClick.Add([] {
@@ -458,23 +459,20 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* next = AddButton(ctl, "Next", Anchor::Right, {0, 0}, {80, 80}, "", arrow);
     next->traceName = "pause.control.next";
     OnUi(next, ui, &IngameUIController::NextControl);
-    UiButton* pMenu =
-        TextButton(pcard, "Menu", Anchor::Bottom, {-366, 50}, {230, 120}, "tomenu", ButtonStyle::Secondary(),
-                   Icon::None, 40);
+    UiButton* pMenu = TextButton(pcard, "Menu", Anchor::Bottom, {-366, 50}, {230, 120}, "tomenu",
+                                 ButtonStyle::Secondary(), Icon::None, 40);
     pMenu->traceName = "pause.home";  // leaves the match: Home, or the chapter select in the campaign
     OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
     UiButton* pWorlds = TextButton(pcard, "Worlds", Anchor::Bottom, {-122, 50}, {230, 120}, "worldmenu",
                                    {.color = theme::Purple}, Icon::None, 40);
     pWorlds->traceName = "pause.worlds";
     OnGame(pWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
-    UiButton* pRestart =
-        TextButton(pcard, "Restart", Anchor::Bottom, {122, 50}, {230, 120}, "restart", ButtonStyle::Warning(),
-                   Icon::None, 40);
+    UiButton* pRestart = TextButton(pcard, "Restart", Anchor::Bottom, {122, 50}, {230, 120}, "restart",
+                                    ButtonStyle::Warning(), Icon::None, 40);
     pRestart->traceName = "pause.restart";
     OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
-    UiButton* pResume =
-        TextButton(pcard, "Resume", Anchor::Bottom, {366, 50}, {230, 120}, "resume", ButtonStyle::Primary(),
-                   Icon::None, 40);
+    UiButton* pResume = TextButton(pcard, "Resume", Anchor::Bottom, {366, 50}, {230, 120}, "resume",
+                                   ButtonStyle::Primary(), Icon::None, 40);
     pResume->traceName = "pause.resume";
     pauseWindow->backButton = pResume;
     OnGame(pResume, [](GameplayController& gc) {
@@ -617,9 +615,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     rlater->traceName = "rating.later";
     rateWindow->backButton = rlater;
     OnUi(rlater, ui, &IngameUIController::Later);
-    UiButton* rnow =
-        TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {280, 110}, "ratenow", ButtonStyle::Primary(),
-                   Icon::None, 42);
+    UiButton* rnow = TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {280, 110}, "ratenow",
+                                ButtonStyle::Primary(), Icon::None, 42);
     rnow->traceName = "rating.rate";
     OnUi(rnow, ui, &IngameUIController::Rate);
 
@@ -639,8 +636,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     LabelStyle reason = Caption(30, theme::Muted);
     reason.wrap = true;
     hud->unbuiltReason = AddLabel(ucard, "Reason", Anchor::Top, {0, -310}, {900, 90}, "", reason);
-    UiButton* uHome =
-        TextButton(ucard, "Home", Anchor::Bottom, {0, 50}, {400, 120}, "tomenu", ButtonStyle::Primary(), Icon::House);
+    UiButton* uHome = TextButton(ucard, "Home", Anchor::Bottom, {0, 50}, {400, 120}, "tomenu",
+                                 ButtonStyle::Primary(), Icon::House);
     uHome->traceName = "unbuilt.home";
     unbuiltWindow->backButton = uHome;
     uHome->onClick.Add([] { Engine::current().LoadSceneWithFade("Home"); });
@@ -663,8 +660,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
         AddLabel(over, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
     hud->countdownGrow =
         AddScaleTween(hud->countdown.get(), {2.2f, 2.2f}, {1, 1}, 0.45f, Ease::Kind::OutBack);
-    hud->centre =
-        AddLabel(over, "Centre", Anchor::Center, {0, 260}, {1300, 160}, "", LabelStyle::Title(110));
+    hud->centre = AddLabel(over, "Centre", Anchor::Center, {0, 260}, {1300, 160}, "", LabelStyle::Title(110));
 
     // ---- the endless continue offer, over the frozen arena and its labels ----
     BuildContinueOffer(canvas);

@@ -130,8 +130,7 @@ TEST_P(MatchShapeTest, ATapOnThePauseButtonPausesAndTheTopCoversNothing) {
         EXPECT_FALSE(bar.Overlaps(pause));
     }
     EXPECT_FALSE(bars[0].Overlaps(bars[1]));
-    for (const ui::Rect& r : {pause, coins})
-        EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max));
+    for (const ui::Rect& r : {pause, coins}) EXPECT_TRUE(screen.Contains(r.min) && screen.Contains(r.max));
 
     const Vec2 at = pause.center();
     ui::PointerDown(1, at.x, at.y);
