@@ -36,7 +36,9 @@ struct ContentCopy {
         ReadTextFile((dir / name).string(), text);
         return Json::parse(text);
     }
-    void Write(const std::string& name, const std::string& text) const { rb::testing::WriteFile(dir / name, text); }
+    void Write(const std::string& name, const std::string& text) const {
+        rb::testing::WriteFile(dir / name, text);
+    }
 };
 
 // Text of a node nested `depth` levels deep through "children".
@@ -76,74 +78,115 @@ TEST(ContentCheck, DamagedDocumentsAreReportedWithFileAndField) {
     };
     auto firstBot = [](Json& d) -> Json& { return d[0][0]["boss"][0]; };
     const std::vector<Case> cases = {
-        {"a kill reward that wraps the balance", editJson("MapData.json", [&](Json& d) { firstBot(d)["money"] = 2147483647; }),
+        {"a kill reward that wraps the balance",
+         editJson("MapData.json", [&](Json& d) { firstBot(d)["money"] = 2147483647; }),
          {"MapData.json: world 0 level 0.boss[0].money: 2147483647 is out of range 0..100000"}},
-        {"a wave order near the top of int", editJson("MapData.json", [&](Json& d) { firstBot(d)["order"] = 2000000000; }),
+        {"a wave order near the top of int",
+         editJson("MapData.json", [&](Json& d) { firstBot(d)["order"] = 2000000000; }),
          {"MapData.json: world 0 level 0.boss[0].order: 2000000000 is out of range 0..1000"}},
-        {"a negative level time", editJson("MapData.json", [](Json& d) { d[0][1]["time"] = -5; }),
+        {"a negative level time",
+         editJson("MapData.json", [](Json& d) { d[0][1]["time"] = -5; }),
          {"MapData.json: world 0 level 1.time: -5 is out of range 0..86400"}},
-        {"no health", editJson("MapData.json", [](Json& d) { d[0][2]["players"][0]["hp"] = 0; }),
+        {"no health",
+         editJson("MapData.json", [](Json& d) { d[0][2]["players"][0]["hp"] = 0; }),
          {"MapData.json: world 0 level 2.players[0].hp: 0 is out of range 1..100000"}},
-        {"a price beyond any balance", editJson("ShopData.json", [](Json& d) { d["heroes"][2]["coin"] = 2000000000; }),
+        {"a price beyond any balance",
+         editJson("ShopData.json", [](Json& d) { d["heroes"][2]["coin"] = 2000000000; }),
          {"ShopData.json: heroes[2].coin: 2000000000 is out of range 0..1000000"}},
-        {"an upgrade step that overflows", editJson("ShopData.json", [](Json& d) { d["heroes"][0]["damageupgradeinc"] = 2147483647; }),
+        {"an upgrade step that overflows",
+         editJson("ShopData.json", [](Json& d) { d["heroes"][0]["damageupgradeinc"] = 2147483647; }),
          {"ShopData.json: heroes[0].damageupgradeinc: 2147483647 is out of range 0..1000000"}},
         {"a fighter part far outside the arena",
-         editJson("fighter.json", [](Json& d) { d["children"][0]["position"] = Json::array({1e39, 0}); }),
+         editJson("fighter.json",
+                  [](Json& d) {
+                      d["children"][0]["position"] = Json::array({1e39, 0});
+                  }),
          {"fighter.json: children[0].position: [1e+39,0] is out of range -1000..1000"}},
-        {"a fighter rotation of 1e308", editJson("fighter.json", [](Json& d) { d["children"][1]["rotation"] = 1e308; }),
+        {"a fighter rotation of 1e308",
+         editJson("fighter.json", [](Json& d) { d["children"][1]["rotation"] = 1e308; }),
          {"fighter.json: children[1].rotation: 1e+308 is not a rotation"}},
-        {"a malformed fighter", [](const ContentCopy& c) { c.Write("fighter.json", R"({"name": "Stickman", )"); },
+        {"a malformed fighter",
+         [](const ContentCopy& c) { c.Write("fighter.json", R"({"name": "Stickman", )"); },
          {"fighter.json: not valid JSON"}},
-        {"no fighter", [](const ContentCopy& c) { fs::remove(c.dir / "fighter.json"); },
+        {"no fighter",
+         [](const ContentCopy& c) { fs::remove(c.dir / "fighter.json"); },
          {"fighter.json: missing or unreadable"}},
-        {"a fighter without its brain", [](const ContentCopy& c) { c.Write("fighter.json", R"({"name": "Stickman"})"); },
+        {"a fighter without its brain",
+         [](const ContentCopy& c) { c.Write("fighter.json", R"({"name": "Stickman"})"); },
          {"fighter.json: has no Stickman component"}},
         {"a bullet name that leaves the content folder",
-         editJson("weapons/weapon4.json", [](Json& d) {
-             for (auto& comp : d["components"])
-                 if (comp["type"] == "Weapon") comp["bullet"] = "../../x";
-         }),
+         editJson("weapons/weapon4.json",
+                  [](Json& d) {
+                      for (auto& comp : d["components"])
+                          if (comp["type"] == "Weapon") comp["bullet"] = "../../x";
+                  }),
          {"weapons/weapon4.json: components[", "bullet: '../../x' is a path that leaves the content folder"}},
         {"a bullet that does not exist",
-         editJson("weapons/weapon4.json", [](Json& d) {
-             for (auto& comp : d["components"])
-                 if (comp["type"] == "Weapon") comp["bullet"] = "bullets/nothing.json";
-         }),
+         editJson("weapons/weapon4.json",
+                  [](Json& d) {
+                      for (auto& comp : d["components"])
+                          if (comp["type"] == "Weapon") comp["bullet"] = "bullets/nothing.json";
+                  }),
          {"names 'bullets/nothing.json', which does not exist"}},
-        {"two weapons with one id", [](const ContentCopy& c) { fs::copy_file(c.dir / "weapons/weapon3.json", c.dir / "weapons/weapon3b.json"); },
+        {"two weapons with one id",
+         [](const ContentCopy& c) {
+             fs::copy_file(c.dir / "weapons/weapon3.json", c.dir / "weapons/weapon3b.json");
+         },
          {"weapons/weapon3b.json: weapon id 3 is also used by weapons/weapon3.json"}},
         {"a negative bullet damage",
-         editJson("bullets/pistol.json", [](Json& d) {
-             for (auto& comp : d["components"])
-                 if (comp["type"] == "Bullet") comp["damage"] = -5;
-         }),
+         editJson("bullets/pistol.json",
+                  [](Json& d) {
+                      for (auto& comp : d["components"])
+                          if (comp["type"] == "Bullet") comp["damage"] = -5;
+                  }),
          {"bullets/pistol.json: components[", "damage: -5 is out of range 0..100000"}},
-        {"a crate that is not a node", [](const ContentCopy& c) { c.Write("supplybox.json", "[1, 2]"); },
+        {"a crate that is not a node",
+         [](const ContentCopy& c) { c.Write("supplybox.json", "[1, 2]"); },
          {"supplybox.json: not a JSON object"}},
         {"a trap of an unknown kind",
-         editJson("traps/bomb.json", [](Json& d) { d["components"].push_back({{"type", "Nope"}}); }),
+         editJson("traps/bomb.json",
+                  [](Json& d) {
+                      d["components"].push_back({{"type", "Nope"}});
+                  }),
          {"traps/bomb.json: components[", "unknown component type 'Nope'"}},
         {"a trap speed that is not finite in float",
-         editJson("traps/spike_roller.json", [](Json& d) { d["components"].push_back({{"type", "Rigidbody"}, {"mass", 1e39}}); }),
+         editJson("traps/spike_roller.json",
+                  [](Json& d) {
+                      d["components"].push_back({{"type", "Rigidbody"}, {"mass", 1e39}});
+                  }),
          {"traps/spike_roller.json: components[", "mass: 1e+39 is out of range"}},
-        {"a map piece nested 20000 deep", [](const ContentCopy& c) { c.Write("maps/piece5.json", DeepPiece(20000)); },
+        {"a map piece nested 20000 deep",
+         [](const ContentCopy& c) { c.Write("maps/piece5.json", DeepPiece(20000)); },
          {"maps/piece5.json: nested deeper than 64 levels; refused"}},
         {"a map piece ground far away",
-         editJson("maps/piece0.json", [](Json& d) { d["children"][0]["position"] = Json::array({0, 1e308}); }),
+         editJson("maps/piece0.json",
+                  [](Json& d) {
+                      d["children"][0]["position"] = Json::array({0, 1e308});
+                  }),
          {"maps/piece0.json: children[0].position: [0,1e+308] is out of range -1000..1000"}},
         {"a collider point outside the arena",
-         editJson("maps/piece1.json", [](Json& d) {
-             d["children"].push_back({{"name", "rock"},
-                                      {"components", Json::array({{{"type", "PolygonCollider"},
-                                                                    {"points", Json::array({Json::array({0, 0}), Json::array({1e39, 0}), Json::array({0, 1})})}}})}});
-         }),
+         editJson("maps/piece1.json",
+                  [](Json& d) {
+                      d["children"].push_back(
+                          {{"name", "rock"},
+                           {"components",
+                            Json::array({{{"type", "PolygonCollider"},
+                                          {"points", Json::array({Json::array({0, 0}), Json::array({1e39, 0}),
+                                                                  Json::array({0, 1})})}}})}});
+                  }),
          {"maps/piece1.json: children[", "].components[0].points[1]: [1e+39,0] is out of range -1000..1000"}},
-        {"an unknown node key", editJson("traps/laser.json", [](Json& d) { d["positon"] = Json::array({0, 0}); }),
+        {"an unknown node key",
+         editJson("traps/laser.json",
+                  [](Json& d) {
+                      d["positon"] = Json::array({0, 0});
+                  }),
          {"traps/laser.json: positon: unknown key"}},
-        {"a broken figure", [](const ContentCopy& c) { c.Write("figures/hero_figure.json", R"({"bones": 3})"); },
+        {"a broken figure",
+         [](const ContentCopy& c) { c.Write("figures/hero_figure.json", R"({"bones": 3})"); },
          {"figures/hero_figure.json: the figure's bones cannot be read"}},
-        {"no traps folder", [](const ContentCopy& c) { fs::remove_all(c.dir / "traps"); }, {"content: traps: no such folder"}},
+        {"no traps folder",
+         [](const ContentCopy& c) { fs::remove_all(c.dir / "traps"); },
+         {"content: traps: no such folder"}},
     };
     const KnownComponent known = GameComponents();
     for (const Case& c : cases) {
@@ -153,14 +196,16 @@ TEST(ContentCheck, DamagedDocumentsAreReportedWithFileAndField) {
         std::ostringstream out;
         std::vector<ContentIssue> issues = CheckContent(copy.dir.string(), known);
         const std::string report = Report(issues);
-        for (const char* expected : c.expected) EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nnot in\n" << report;
+        for (const char* expected : c.expected)
+            EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nnot in\n" << report;
         EXPECT_EQ(RunContentCheck(copy.dir.string(), out, {}, known), 1);
     }
 }
 
 TEST(ContentCheck, ReportsEachProblemWithItsPlace) {
     rb::testing::TempFolder folder;
-    rb::testing::WriteFile(folder.path() / "ShopData.json", R"({"worlds": [], "boosters": [], "heroes": []})");
+    rb::testing::WriteFile(folder.path() / "ShopData.json",
+                           R"({"worlds": [], "boosters": [], "heroes": []})");
     rb::testing::WriteFile(folder.path() / "langEnglish.json", R"({"ok": "fine", "bad": 3})");
     std::filesystem::create_directories(folder.path() / "maps");
     std::filesystem::create_directories(folder.path() / "weapons");
@@ -175,14 +220,15 @@ TEST(ContentCheck, ReportsEachProblemWithItsPlace) {
     EXPECT_EQ(RunContentCheck(folder.path().string(), out), 1);
     const std::string report = out.str();
     for (const char* expected :
-         {"MapData.json: world 0 level 0.star: has 0 missions instead of 3", "MapData.json: world 0 level 0.prefab: map piece 2",
+         {"MapData.json: world 0 level 0.star: has 0 missions instead of 3",
+          "MapData.json: world 0 level 0.prefab: map piece 2",
           "MapData.json: world 0 level 0.weapons[0].wid: weapon 5 does not exist",
           "MapData.json: world 0 level 0.boss: the level has no bots", "MapData.json: world 1 level 0.prefab",
           "MapData.json: world 1 level 0.time: missing", "ShopData.json: boosters[0]",
           "ShopData.json: worlds: world 1 has no price", "ShopData.json: heroes: hero 7 is missing",
-          "langEnglish: bad: not a text", "fighter.json: missing or unreadable", "supplybox.json: missing or unreadable",
-          "content: bullets: no such folder", "figures/hero_figure.json: missing or unreadable",
-          "problems in '"})
+          "langEnglish: bad: not a text", "fighter.json: missing or unreadable",
+          "supplybox.json: missing or unreadable", "content: bullets: no such folder",
+          "figures/hero_figure.json: missing or unreadable", "problems in '"})
         EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nnot in\n" << report;
 }
 

@@ -57,12 +57,13 @@ TEST_F(ContentLoadTest, NumbersThePhysicsCannotTakeAreReplacedByDefaults) {
         EXPECT_TRUE(Finite(rb->position())) << rb->gameObject()->name;
         EXPECT_TRUE(Finite(rb->velocity())) << rb->gameObject()->name;
     }
-    for (const char* expected : {"damaged.json: components[0] (Rigidbody).mass: 1e+39 is out of range -1e+06..1e+06; using 1",
-                                 "damaged.json: children[0].position: [1e+39,2] is out of range -1000..1000; using [0, 0]",
-                                 "damaged.json: children[0].rotation: 1e+308 is out of range -3600..3600; using 0",
-                                 "damaged.json: children[0].components[1] (BoxCollider).size: [1e+39,1] is out of range",
-                                 "damaged.json: children[1].components[1] (PolygonCollider).points: [3e+39,1]",
-                                 "damaged.json: children[3].components[2] (HingeJoint).anchor: [1e+39,0]"})
+    for (const char* expected :
+         {"damaged.json: components[0] (Rigidbody).mass: 1e+39 is out of range -1e+06..1e+06; using 1",
+          "damaged.json: children[0].position: [1e+39,2] is out of range -1000..1000; using [0, 0]",
+          "damaged.json: children[0].rotation: 1e+308 is out of range -3600..3600; using 0",
+          "damaged.json: children[0].components[1] (BoxCollider).size: [1e+39,1] is out of range",
+          "damaged.json: children[1].components[1] (PolygonCollider).points: [3e+39,1]",
+          "damaged.json: children[3].components[2] (HingeJoint).anchor: [1e+39,0]"})
         EXPECT_TRUE(Logged(expected)) << expected << "\nnot in\n" << log::Captured();
 }
 
@@ -116,8 +117,9 @@ TEST_F(ContentLoadTest, AMatchOnDamagedTemplatesPlaysOn) {
         d["gravity"] = Json::array({0, -1e39});
     });
     for (int i = 0; i < 6; ++i)
-        edit("maps/piece" + std::to_string(i) + ".json",
-             [](Json& d) { d["children"][0]["position"] = Json::array({1e308, -4e39}); });
+        edit("maps/piece" + std::to_string(i) + ".json", [](Json& d) {
+            d["children"][0]["position"] = Json::array({1e308, -4e39});
+        });
     Paths::contentDir = dir.string();
     LoadGameplay();
     auto* gc = GameplayController::instance();
@@ -131,7 +133,8 @@ TEST_F(ContentLoadTest, AMatchOnDamagedTemplatesPlaysOn) {
         }
     }
     EXPECT_TRUE(Logged("fighter.json: children[0].position: [2e+39,0] is out of range")) << log::Captured();
-    EXPECT_TRUE(Logged("piece0.json: children[0].position: [1e+308,-4e+39] is out of range")) << log::Captured();
+    EXPECT_TRUE(Logged("piece0.json: children[0].position: [1e+308,-4e+39] is out of range"))
+        << log::Captured();
     EXPECT_TRUE(Logged("fighter.json: gravity: [0,-1e+39] is out of range -1000..1000; using [0, -30]"))
         << log::Captured();
 }

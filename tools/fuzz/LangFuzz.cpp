@@ -4,8 +4,8 @@
 #include <unistd.h>
 
 #include <cstddef>
-#include <cstdlib>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -44,8 +44,10 @@ const std::filesystem::path& Folder() {
         std::filesystem::path base = scratch && *scratch ? scratch : std::filesystem::temp_directory_path();
         auto d = base / ("lang-" + std::to_string(getpid()));
         std::filesystem::create_directories(d / "lang");
-        std::ofstream(d / "lang" / "langRussian.json") << R"({"back": "Назад", "killz": "[b]{0}[/b] убийств"})";
-        std::ofstream(d / "lang" / "langVietnamese.json") << R"({"back": "Trở lại", "killz": "[b]{0}[/b] hạ gục"})";
+        std::ofstream(d / "lang" / "langRussian.json")
+            << R"({"back": "Назад", "killz": "[b]{0}[/b] убийств"})";
+        std::ofstream(d / "lang" / "langVietnamese.json")
+            << R"({"back": "Trở lại", "killz": "[b]{0}[/b] hạ gục"})";
         return d;
     }();
     return dir;

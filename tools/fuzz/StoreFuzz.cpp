@@ -8,9 +8,9 @@
 #include <unistd.h>
 
 #include <cmath>
-#include <cstdlib>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -44,7 +44,8 @@ std::vector<Row> Rows(std::string_view text) {
         start = end + 1;
         if (line.empty()) continue;
         size_t sep = line.find('\x1f');
-        std::string_view key = line.substr(1, sep == std::string_view::npos ? std::string_view::npos : sep - 1);
+        std::string_view key =
+            line.substr(1, sep == std::string_view::npos ? std::string_view::npos : sep - 1);
         std::string_view value = sep == std::string_view::npos ? std::string_view{} : line.substr(sep + 1);
         // Types 0 to 3 are the store's; anything else is what a damaged file may hold.
         rows.push_back({static_cast<unsigned char>(line[0]) % 6, std::string(key), std::string(value)});
@@ -62,10 +63,12 @@ bool WriteFile(const std::string& path, const std::vector<Row>& rows) {
         return false;
     }
     sqlite3_exec(db, "PRAGMA synchronous=OFF; PRAGMA journal_mode=MEMORY;", nullptr, nullptr, nullptr);
-    sqlite3_exec(db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);",
-                 nullptr, nullptr, nullptr);
+    sqlite3_exec(
+        db, "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);",
+        nullptr, nullptr, nullptr);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3);", -1, &st, nullptr);
+    sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO kv(key, type, value) VALUES(?1, ?2, ?3);", -1, &st,
+                       nullptr);
     for (const auto& r : rows) {
         sqlite3_bind_text(st, 1, r.key.data(), static_cast<int>(r.key.size()), SQLITE_TRANSIENT);
         sqlite3_bind_int(st, 2, r.type);
@@ -82,7 +85,8 @@ void DecodeStored(std::string_view text) {
     for (const auto& entry : stored::SplitList(text)) {
         if (auto s = LevelStar::Parse(entry)) Require(LevelStar::Parse(s->ToString()) == s);
         if (auto u = UnlockWorldData::Parse(entry)) Require(UnlockWorldData::Parse(u->ToString()) == u);
-        if (auto h = HeroData::Parse(entry)) Require(HeroData::Parse(h->ToString())->ToString() == h->ToString());
+        if (auto h = HeroData::Parse(entry))
+            Require(HeroData::Parse(h->ToString())->ToString() == h->ToString());
         if (auto d = Date::Parse(entry)) {
             Require(d->valid() && Date::Parse(d->ToString()) == d);
             Require(Date::FromDaysSinceEpoch(d->DaysSinceEpoch()) == *d);

@@ -35,10 +35,10 @@ std::string Show(float v) {
 // The same bad value is met at every instantiation of its template: say it once.
 void Refuse(const std::string& where, const nlohmann::json& value, const std::string& range,
             const std::string& fallback) {
-    std::string line = where + ": " + value.dump() + " is " +
-                       (value.is_number() && !std::isfinite(value.get<double>()) ? "not finite"
-                                                                                 : "out of range " + range) +
-                       "; using " + fallback;
+    std::string line =
+        where + ": " + value.dump() + " is " +
+        (value.is_number() && !std::isfinite(value.get<double>()) ? "not finite" : "out of range " + range) +
+        "; using " + fallback;
     static std::mutex mutex;
     static std::set<std::string> said;
     {
@@ -48,7 +48,9 @@ void Refuse(const std::string& where, const nlohmann::json& value, const std::st
     LogWarning(line);
 }
 
-bool Within(double v, double lo, double hi) { return std::isfinite(v) && v >= lo && v <= hi; }
+bool Within(double v, double lo, double hi) {
+    return std::isfinite(v) && v >= lo && v <= hi;
+}
 
 std::string Range(double lo, double hi) {
     std::ostringstream os;
@@ -82,9 +84,15 @@ int NestingDepth(std::string_view text) {
     return deepest;
 }
 
-ReadScope::ReadScope(std::string where) : previous_(std::move(Scope())) { Scope() = std::move(where); }
-ReadScope::~ReadScope() { Scope() = std::move(previous_); }
-const std::string& CurrentScope() { return Scope(); }
+ReadScope::ReadScope(std::string where) : previous_(std::move(Scope())) {
+    Scope() = std::move(where);
+}
+ReadScope::~ReadScope() {
+    Scope() = std::move(previous_);
+}
+const std::string& CurrentScope() {
+    return Scope();
+}
 
 float Float(const nlohmann::json& j, const char* key, float fallback) {
     return FloatIn(j, key, -kMaxNumber, kMaxNumber, fallback);
@@ -174,7 +182,8 @@ bool Point(const nlohmann::json& p, const char* where, Vec2& out) {
 
 bool IsContentName(const std::string& relative) {
     std::filesystem::path rel(relative);
-    if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory()) return false;
+    if (relative.empty() || rel.is_absolute() || rel.has_root_name() || rel.has_root_directory())
+        return false;
     for (const auto& piece : rel)
         if (piece == "..") return false;
     return true;
