@@ -43,14 +43,33 @@ UiButton* TextButton(Parent parent, const char* name, Anchor a, Vec2 at, Vec2 si
     style.textSize = textSize;
     UiButton* b = AddButton(parent, name, a, at, size, "[b]" + Txtshow(IngameText(key)), style);
     // The caption keeps clear of the glyph and of the button's edges (a long translation shrinks).
-    constexpr float kPad = 28;
+    constexpr float kPad = 22;
     float left = kPad;
     if (icon != Icon::None) {
         AddIcon(b, "Glyph", Anchor::Left, {22, 4}, {64, 64}, icon, theme::Text);
         left = 22 + 64 + 12;
     }
-    if (b->label)
-        if (auto* r = b->label->GetComponent<UiRect>()) r->SetMargins({left, 8, kPad, 14});
+    if (UiLabel* l = b->label.get()) {
+        if (auto* r = l->GetComponent<UiRect>()) r->SetMargins({left, 8, kPad, 14});
+        // A caption of several words that would shrink a lot on one line takes two.
+        const float room = size.x - left - kPad;
+        if (l->text.find(' ') != std::string::npos && l->preferredSize().x * 0.75f > room) {
+            // Small enough that its longest word fits a line.
+            const std::string whole = l->text;
+            const std::string words = whole.rfind("[b]", 0) == 0 ? whole.substr(3) : whole;
+            float widest = 0;
+            for (size_t at = 0; at <= words.size();) {
+                const size_t end = std::min(words.find(' ', at), words.size());
+                l->text = "[b]" + words.substr(at, end - at);
+                widest = std::max(widest, l->preferredSize().x);
+                at = end + 1;
+            }
+            l->text = whole;
+            if (widest > room) l->fontSize *= room / widest;
+            l->wrap = true;
+            l->lineSpacing = 0.92f;
+        }
+    }
     return b;
 }
 
@@ -429,7 +448,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddImage(pause, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* pcard = Dialog(pause, "Card", {0, -10}, {1040, 760});
     Ribbon(pcard, theme::Purple, 620);
-    AddLabel(pcard, "Title", Anchor::Top, {0, 60}, {580, 90}, "[b]" + Txtshow(IngameText("gamepaused")),
+    AddLabel(pcard, "Title", Anchor::Top, {0, 35}, {560, 100}, "[b]" + Txtshow(IngameText("gamepaused")),
              LabelStyle::Title(66));
     UiSlider* sound = SliderRow(pcard, "Sound", -110, Icon::Sound, "sound");
     UiSlider* music = SliderRow(pcard, "Music", -220, Icon::Music, "music");
