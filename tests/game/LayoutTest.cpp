@@ -8,6 +8,7 @@
 
 #include <cstdlib>
 #include <memory>
+#include <ostream>
 #include <string>
 
 #include "match/IngameUIController.h"
@@ -89,6 +90,14 @@ const Shape kShapes[] = {
     // A phone held sideways with its notch on the left and the home bar along the bottom.
     {"W2340x1080Notch", 2340, 1080, {120, 0, 0, 48}},
 };
+
+// Failures name the case, not its bytes.
+void PrintTo(const SceneCase& c, std::ostream* os) {
+    *os << c.name;
+}
+void PrintTo(const Shape& s, std::ostream* os) {
+    *os << s.name;
+}
 
 class LayoutTest : public test::GameTest, public ::testing::WithParamInterface<std::tuple<SceneCase, Shape>> {
   public:
