@@ -330,7 +330,7 @@ namespace {
 const char* const kKeys[] = {
     // home screen and settings
     "endless", "highscorez", "selectlevel", "shopbtmenu", "settingmenu", "sound", "music", "language",
-    "followsetting", "dailyreward", "claim", "x4reward", "worldmenu", "savefailed", "savefailed",
+    "followsetting", "dailyreward", "claim", "x4reward", "worldmenu", "savefailed",
     // world and level menu, lucky spin, daily screens
     "continue", "exit", "collect", "options", "particles", "control", "on", "off", "select", "selectworld",
     "back", "dailymission", "freespinin", "spinfreenow", "help", "playtutorial", "lbspindesc", "lbspinow",
