@@ -155,6 +155,26 @@ TEST_P(MatchShapeTest, ATapOnThePauseButtonPausesAndTheTopCoversNothing) {
     EXPECT_FALSE(Shown(shop->BtCoin.get()));
 }
 
+// In an endless run the best score and the kills were drawn on top of each other.
+TEST_P(MatchShapeTest, TheEndlessBestStandsUnderTheKills) {
+    const Shape s = GetParam();
+    Screen::width = s.width;
+    Screen::height = s.height;
+    SelectMode(GAME_MODE::ENDLESS);
+    ASSERT_NO_FATAL_FAILURE(Load());
+    QuietBots();
+    Run(1.7 + 3.1);
+    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    LayOut(s.width, s.height);
+    ASSERT_TRUE(Shown(hud->killGroup.get()) && Shown(hud->endlessBest.get()));
+    const ui::Rect kills = hud->killGroup->screenRect(), best = hud->endlessBest->screenRect();
+    EXPECT_FALSE(kills.Overlaps(best));
+    EXPECT_GT(best.min.y, kills.max.y) << "the best goes under the kills";
+    for (const Component* c : {static_cast<const Component*>(hud->pauseButton.get()),
+                               static_cast<const Component*>(hud->coinButton.get())})
+        EXPECT_FALSE(c->GetComponent<UiRect>()->screenRect().Overlaps(best));
+}
+
 INSTANTIATE_TEST_SUITE_P(Phones, MatchShapeTest,
                          ::testing::Values(Shape{1024, 768}, Shape{1280, 720}, Shape{2340, 1080},
                                            Shape{2560, 1080}),
