@@ -13,6 +13,7 @@
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
+#include "shop/objShopNew.h"
 #include "support/GameFixture.h"
 
 using namespace rb;
@@ -278,3 +279,23 @@ TEST_F(HomeTest, TheSettingsPanelSwapsWithTheHomePanelAndItsSlidersStoreTheVolum
 }
 
 }  // namespace
+
+TEST_F(HomeTest, TheCoinButtonShowsWithHomeBesideTheSettingsAndGoesWithIt) {
+    Load();
+    objShopNew* shop = objShopNew::instance();
+    ASSERT_NE(shop, nullptr);
+    ASSERT_TRUE(shop->BtCoin);
+    EXPECT_TRUE(Shown(shop->BtCoin.get())) << "the home screen shows its balance from the start";
+    // Beside the settings, not over them.
+    for (UiCanvas* c : UiCanvas::All()) c->UpdateLayout();
+    UiRect* settings = nullptr;
+    for (GameObject* o : scene().AllObjects())
+        if (o->name == "BtSetting") settings = o->GetComponent<UiRect>();
+    ASSERT_NE(settings, nullptr);
+    EXPECT_FALSE(shop->BtCoin->GetComponent<UiRect>()->screenRect().Overlaps(settings->screenRect()));
+    // The button lives on with the shop window: leaving Home must take it off the next screen.
+    engine->LoadScene("SelectLv");
+    engine->Frame(0);
+    engine->Frame(0);
+    EXPECT_FALSE(Shown(shop->BtCoin.get()));
+}
