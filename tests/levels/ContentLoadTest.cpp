@@ -25,6 +25,7 @@ class ContentLoadTest : public test::GameTest {
         GameTest::SetUp();
         log::SetCapture(true);
         log::ClearCaptured();
+        json::ForgetRefusals();
     }
     void TearDown() override {
         log::SetCapture(false);

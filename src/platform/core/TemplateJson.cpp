@@ -33,17 +33,24 @@ std::string Show(float v) {
 }
 
 // The same bad value is met at every instantiation of its template: say it once.
+std::mutex& SaidMutex() {
+    static std::mutex m;
+    return m;
+}
+std::set<std::string>& Said() {
+    static std::set<std::string> said;
+    return said;
+}
+
 void Refuse(const std::string& where, const nlohmann::json& value, const std::string& range,
             const std::string& fallback) {
     std::string line =
         where + ": " + value.dump() + " is " +
         (value.is_number() && !std::isfinite(value.get<double>()) ? "not finite" : "out of range " + range) +
         "; using " + fallback;
-    static std::mutex mutex;
-    static std::set<std::string> said;
     {
-        std::lock_guard lock(mutex);
-        if (!said.insert(line).second) return;
+        std::lock_guard lock(SaidMutex());
+        if (!Said().insert(line).second) return;
     }
     LogWarning(line);
 }
@@ -82,6 +89,11 @@ int NestingDepth(std::string_view text) {
         }
     }
     return deepest;
+}
+
+void ForgetRefusals() {
+    std::lock_guard lock(SaidMutex());
+    Said().clear();
 }
 
 ReadScope::ReadScope(std::string where) : previous_(std::move(Scope())) {

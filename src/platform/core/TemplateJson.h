@@ -38,6 +38,9 @@ class ReadScope {
 };
 const std::string& CurrentScope();
 
+// Refusals are logged once per line; this forgets which were (tests start from nothing).
+void ForgetRefusals();
+
 // Small readers that never throw: a missing or mistyped value gives the fallback quietly; a
 // number out of range (or not finite) gives the fallback with a log line.
 float Float(const nlohmann::json& j, const char* key, float fallback = 0);
