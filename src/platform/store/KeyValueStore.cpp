@@ -72,7 +72,7 @@ const char* Describe(KeyValueStore::Problem p) {
         case KeyValueStore::Problem::DiskFull:
             return "the disk is full";
         case KeyValueStore::Problem::NoAccess:
-            return "the file or its folder cannot be written (permissions)";
+            return "the file or its folder may not be read or written (permissions)";
         case KeyValueStore::Problem::Failed:
             return "the file cannot be used";
         default:
