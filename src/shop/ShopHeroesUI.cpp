@@ -129,6 +129,7 @@ void ShopHeroesUI::ChangeLanguage() {
         SetText(lbUse, Text(selectingHero->id == GameConfig::UsingHero() ? "usingHero" : "useHero"));
         if (const char* key = shop::HeroNameKey(selectingHero->id); *key) SetText(lbName, "[b]" + Text(key));
         ShowWeapon();
+        ShowOwned();
     }
 }
 
@@ -171,6 +172,22 @@ void ShopHeroesUI::ShowUnlock() {
     SetShown(groupBuy.get(), !owned);
     SetShown(groupUpgrade.get(), owned);
     if (owned) ShowUpgradeData();
+    ShowOwned();
+}
+
+void ShopHeroesUI::ShowOwned() {
+    GameData* gd = GameData::instance();
+    for (size_t i = 0; i < groupHeroButton.size(); ++i) {
+        UiButton* b = groupHeroButton[i].get();
+        GameObject* tag = b ? b->transform().Find("Owned") : nullptr;
+        if (!tag) continue;
+        const int id = static_cast<int>(i);
+        const bool owned = gd && gd->HasHero(id);
+        tag->SetActive(owned);
+        if (GameObject* t = owned ? tag->transform().Find("Text") : nullptr)
+            if (auto* l = t->GetComponent<UiLabel>())
+                l->SetText("[b]" + Text(id == GameConfig::UsingHero() ? "usinghero" : "owned"));
+    }
 }
 
 bool ShopHeroesUI::Check(int price) {
@@ -252,6 +269,7 @@ void ShopHeroesUI::CheckUse() {
         l->color = inUse ? Color(114 / 255.0f, 108 / 255.0f, 42 / 255.0f, 1) : Color::White();
     }
     if (UiButton* b = usingBox.get()) b->SetInteractable(!inUse);
+    ShowOwned();
 }
 
 void ShopHeroesUI::ShowUpgradeData() {

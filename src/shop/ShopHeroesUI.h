@@ -100,6 +100,7 @@ class ShopHeroesUI : public Component {
   private:
     void ShowUnlock();
     void ShowWeapon();
+    void ShowOwned();  // the "owned" / "in use" tags on the row of heroes
     void ShowUpgradeData();
     void Unlock();
     void CheckUse();

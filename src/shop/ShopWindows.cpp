@@ -209,6 +209,13 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
         auto* fig = figRect->gameObject()->AddComponent<HeroFigure>();
         fig->hero = id;
         fig->headOnly = true;
+        // "Owned" or "In use" under a hero the player has.
+        ImageStyle tagStyle = ImageStyle::Chip(Color(0.06f, 0.08f, 0.18f, 0.92f));
+        tagStyle.cornerRadius = 16;
+        tagStyle.raycastTarget = false;
+        UiImage* tag = AddImage(b, "Owned", Anchor::Bottom, {0, -6}, {136, 34}, tagStyle);
+        AddLabel(tag, "Text", Anchor::Stretch, {}, {-12, 0}, "", Hud(24, theme::Green));
+        tag->gameObject()->SetActive(false);
         ui->groupHeroButton[id] = b;
         b->traceName = "shop.hero." + std::to_string(id + 1);
         OnClick(b, ui, [id](ShopHeroesUI& h) {

@@ -4,6 +4,7 @@
 #include <sstream>
 
 #include "platform/ui/UiBuild.h"
+#include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "progress/Localization.h"
 
@@ -17,6 +18,14 @@ class HeroShopTest : public test::ShopTest {
         test::ShopTest::SetUp();
         UseCatalogue();
         GameConfig::SetUsingHero(-1);
+    }
+    // The game's own catalogue, with every hero.
+    void UseShippedCatalogue() {
+        std::ifstream shipped(std::string(RAGBRAWL_SOURCE_DIR) + "/content/ShopData.json");
+        std::stringstream catalogue;
+        catalogue << shipped.rdbuf();
+        ASSERT_FALSE(catalogue.str().empty());
+        UseCatalogue(catalogue.str().c_str());
     }
     static int Watched(int id) {
         return KeyValueStore::instance().GetInt("VideoBuyHero" + std::to_string(id), 0);
@@ -145,11 +154,7 @@ TEST_F(HeroShopTest, TheHeroPageNamesTheHerosOwnWeapon) {
         const char* weaponKey;  // nullptr: no weapon line
     } cases[] = {{0, "weaponname8"}, {1, nullptr}, {2, "weaponname9"}, {5, "weaponname11"}, {6, nullptr},
                  {7, "weaponname12"}};
-    std::ifstream shipped(std::string(RAGBRAWL_SOURCE_DIR) + "/content/ShopData.json");
-    std::stringstream catalogue;
-    catalogue << shipped.rdbuf();
-    ASSERT_FALSE(catalogue.str().empty());
-    UseCatalogue(catalogue.str().c_str());
+    UseShippedCatalogue();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero);
         heroes().ShowHero(c.hero);
@@ -160,6 +165,27 @@ TEST_F(HeroShopTest, TheHeroPageNamesTheHerosOwnWeapon) {
         if (c.weaponKey) {
             EXPECT_FALSE(Text(c.weaponKey).empty());
             EXPECT_EQ(line->text, TextFormat("heroweapon", Text(c.weaponKey)));
+        }
+    }
+}
+
+// The row of heroes tags each hero the player has: "In use" on the one in use, "Owned" on the others.
+TEST_F(HeroShopTest, TheRowTagsOwnedHeroesAndTheOneInUse) {
+    UseShippedCatalogue();
+    gd->UnlockHero(3);
+    gd->UnlockHero(5);
+    heroes().ShowHero(5);
+    heroes().UseHero();
+    for (int id = 0; id < shop::kHeroCount; ++id) {
+        SCOPED_TRACE(id);
+        UiButton* b = heroes().groupHeroButton[id].get();
+        ASSERT_NE(b, nullptr);
+        GameObject* tag = b->transform().Find("Owned");
+        ASSERT_NE(tag, nullptr);
+        EXPECT_EQ(tag->activeSelf(), id == 3 || id == 5);
+        if (id == 3 || id == 5) {
+            EXPECT_EQ(tag->transform().Find("Text")->GetComponent<UiLabel>()->text,
+                      "[b]" + Text(id == 5 ? "usinghero" : "owned"));
         }
     }
 }
