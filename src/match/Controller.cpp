@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
+#include "platform/ui/UiSafeArea.h"
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
@@ -36,7 +37,8 @@ void Controller::Awake() {
 
 void Controller::BuildControls(GameObject* canvas) {
     using namespace ui;
-    UiRect* g = AddStretch(canvas, "Controls");
+    // Within the safe area: a notch or a system bar must not eat the sticks' touch areas.
+    UiRect* g = AddSafeArea(canvas, "Controls");
     group = g;
     movementJoystick = AddJoystick(g, "MoveStick", psmoveL.anchor, psmoveL.offset, psmoveL.size, 110, 130);
     attackJoystick = AddJoystick(g, "AimStick", psAimR.anchor, psAimR.offset, psAimR.size, 80, 100);

@@ -33,8 +33,8 @@ class Controller : public Component {
     // are the stick's own rectangle), aim stick and the small buttons.
     ControlPlacement psAtR{ui::Anchor::BottomRight, {-110, 110}, {250, 250}};
     ControlPlacement psAtL{ui::Anchor::BottomLeft, {110, 110}, {250, 250}};
-    ControlPlacement psmoveL{ui::Anchor::BottomLeft, {0, 0}, {760, 620}};
-    ControlPlacement psmoveR{ui::Anchor::BottomRight, {0, 0}, {760, 620}};
+    ControlPlacement psmoveL{ui::Anchor::BottomLeft, {0, 0}, {760, 560}};
+    ControlPlacement psmoveR{ui::Anchor::BottomRight, {0, 0}, {760, 560}};
     ControlPlacement psAimR{ui::Anchor::BottomRight, {-400, 60}, {320, 320}};
     ControlPlacement psAimL{ui::Anchor::BottomLeft, {400, 60}, {320, 320}};
     ControlPlacement psJumpR{ui::Anchor::BottomRight, {-150, 400}, {160, 160}};
