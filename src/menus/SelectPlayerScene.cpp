@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "fighter/FighterLooks.h"
 #include "fighter/SandboxScene.h"
 #include "menus/ShopPlayer.h"
 #include "menus/Showcase.h"
@@ -13,11 +14,10 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
+#include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "shop/ShopHeroesUI.h"
-#include "fighter/FighterLooks.h"
-#include "progress/GameConfig.h"
 #include "weapons/WeaponNames.h"
 
 namespace rb {
@@ -200,7 +200,8 @@ class SelectLayout : public UiGraphic {
     SelectLayout() { raycastTarget = false; }
     // The camera frames the fight before anything is drawn, so it takes the floor from the screen.
     void Update() override {
-        const float width = 1080.0f * static_cast<float>(Screen::width) / static_cast<float>(std::max(1, Screen::height));
+        const float width =
+            1080.0f * static_cast<float>(Screen::width) / static_cast<float>(std::max(1, Screen::height));
         if (ShowcaseCamera* v = view.get()) {
             const BottomRow row = BottomRow::For(width);
             v->floorLine = row.floorLine;
@@ -293,7 +294,8 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     UiRect* bust = AddRect(hero.picture, "Figure", Anchor::Stretch, {}, {-24, -24});
     badge->figure = bust->gameObject()->AddComponent<HeroFigure>();
     badge->figure->headOnly = true;
-    Chooser weapon = AddChooser(loadout, "WeaponChooser", Anchor::BottomRight, {-kMargin, kMargin}, Icon::Sword);
+    Chooser weapon =
+        AddChooser(loadout, "WeaponChooser", Anchor::BottomRight, {-kMargin, kMargin}, Icon::Sword);
     auto* glyph = weapon.picture->gameObject()->AddComponent<WeaponGlyph>();
     layout->heroCard = hero.card->GetComponent<UiRect>();
     layout->weaponCard = weapon.card->GetComponent<UiRect>();

@@ -471,7 +471,7 @@ void ShopPlayer::StartMatch(bool paid) {
     weaponPass = {};
     if (idweapons >= 0) {
         using Kind = WeaponPass::Kind;
-        weaponPass.kind = IDChoiThu == 1        ? Kind::Try
+        weaponPass.kind = IDChoiThu == 1          ? Kind::Try
                           : GoldPriceWeapons == 0 ? Kind::Free
                           : paid                  ? Kind::Paid
                                                   : Kind::None;

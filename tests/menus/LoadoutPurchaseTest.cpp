@@ -28,10 +28,10 @@ bool Shown(const Ref<UiButton>& b) {
 
 // One change of the balance and what was on screen as it happened.
 struct Payment {
-    int amount = 0;             // coins taken
-    std::string scene;          // where
-    bool priceShown = false;    // the fighter select's paid start button was on screen ...
-    std::string priceText;      // ... with this price on it
+    int amount = 0;           // coins taken
+    std::string scene;        // where
+    bool priceShown = false;  // the fighter select's paid start button was on screen ...
+    std::string priceText;    // ... with this price on it
 };
 
 enum class Start { Paid, Free, Try };
@@ -167,8 +167,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, LoadoutPurchaseTest, ::testing::ValuesIn(kCases)
 TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
     struct Case {
         const char* name;
-        int hero, weapon;   // the choice left on the screen
-        bool heroOwned;     // bought before the visit
+        int hero, weapon;  // the choice left on the screen
+        bool heroOwned;    // bought before the visit
         int openHero, openWeapon;
     } cases[] = {
         {"free hero and its weapon", 2, 3, false, 2, 3},
@@ -260,7 +260,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, SelectPlayerLayoutTest,
                                            ScreenShape{2340, 1080, {}}, ScreenShape{2560, 1080, {}},
                                            ScreenShape{2340, 1080, {120, 0, 0, 48}}),
                          [](const auto& info) {
-                             return std::to_string(info.param.width) + "x" + std::to_string(info.param.height) +
+                             return std::to_string(info.param.width) + "x" +
+                                    std::to_string(info.param.height) +
                                     (info.param.safe.left > 0 ? "Notch" : "");
                          });
 

@@ -152,8 +152,8 @@ TEST_F(HeroShopTest, TheHeroPageNamesTheHerosOwnWeapon) {
     struct Case {
         int hero;
         const char* weaponKey;  // nullptr: no weapon line
-    } cases[] = {{0, "weaponname8"}, {1, nullptr}, {2, "weaponname9"}, {5, "weaponname11"}, {6, nullptr},
-                 {7, "weaponname12"}};
+    } cases[] = {{0, "weaponname8"},  {1, nullptr}, {2, "weaponname9"},
+                 {5, "weaponname11"}, {6, nullptr}, {7, "weaponname12"}};
     UseShippedCatalogue();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero);
