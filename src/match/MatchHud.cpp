@@ -690,14 +690,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
 void MatchHud::Start() {
     // The match has its own pill; the home screen's would sit on the pause button.
-    if (objShopNew* shop = objShopNew::instance()) {
-        shopCoinButtonWasShown_ = shop->BtCoin && shop->BtCoin->gameObject()->activeSelf();
-        shop->ShowCoinButton(false);
-    }
+    if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(false);
 }
 
 void MatchHud::OnDestroy() {
-    if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(shopCoinButtonWasShown_);
+    // Shown over the match only with the shop window; the next screen shows it if it has it.
+    if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(false);
 }
 
 void MatchHud::Update() {

@@ -20,12 +20,10 @@ class MatchHud : public Component {
     Ref<UiScaleTween> countdownGrow;
     void Start() override;
     void Update() override;
-    // Gives the home screen its coin button back as it was before the match.
     void OnDestroy() override;
 
   private:
     int shownGrow_ = -1;
-    bool shopCoinButtonWasShown_ = false;
 };
 
 // Where the top of the match screen goes for the width of its safe area (canvas units): beside
