@@ -7,9 +7,9 @@
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
-#include "platform/ui/UiWindow.h"
 #include "platform/ui/UiFit.h"
 #include "platform/ui/UiSafeArea.h"
+#include "platform/ui/UiWindow.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
 #include "tutorial/TutorialOffer.h"
@@ -67,8 +67,8 @@ UiButton* MainButton(Parent parent, const char* name, Vec2 at, Vec2 size, Color 
 
 void BuildHomeScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "HomeCanvas");
-    auto* captions = canvas->AddComponent<MenuNewMultiLanguage>();
     canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
+    auto* captions = canvas->AddComponent<MenuNewMultiLanguage>();
     auto* timer = canvas->AddComponent<TimeEnegry>();
     auto* home = canvas->AddComponent<HomeNew>();
     canvas->AddComponent<UiScreen>();  // the first screen: back with nothing open does nothing
@@ -90,9 +90,9 @@ void BuildHomeScene(Scene& scene) {
     // ---- the home panel ----
     UiRect* panel = AddStretch(canvas, "ObjHome");
     home->ObjHome = panel;
-
     // What sits at the screen's edges keeps clear of a notch and the system bars.
     UiRect* safe = AddSafeArea(panel->gameObject());
+
     // The title sits under the top bar (gift, coins and settings; the banner between them), as
     // large as the room between the gift's column and the settings allows.
     UiRect* titleRoom = AddRect(safe, "TitleRoom", Anchor::TopStretch, {0, -200}, {0, 250});
@@ -130,11 +130,11 @@ void BuildHomeScene(Scene& scene) {
     setting->traceName = "settings";
     On(setting, home, &HomeNew::ClickSetting);
 
-    // Best score over the play button.
     // The routes and the best score along the bottom, laid out for 16:9: a narrower screen gets
     // them whole, smaller.
     UiRect* routes = AddRect(safe, "Routes", Anchor::Bottom, {0, 0}, {1760, 400});
     routes->gameObject()->AddComponent<UiFit>()->content = {1760, 0};
+    // Best score over the play button.
     UiRect* best = AddRect(routes, "Best", Anchor::Bottom, {0, 292}, {560, 74});
     AddImage(best, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.78f)));
     AddIcon(best, "Star", Anchor::Left, {14, 0}, {56, 56}, Icon::Star, kGold);
