@@ -12,14 +12,12 @@
 #include "progress/HeroData.h"
 #include "progress/ShopData.h"
 #include "progress/StoredValue.h"
+#include "StoredRoundTrip.h"
 
 using namespace rb;
+using rb::fuzz::Require;
 
 namespace {
-
-void Require(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 void FuzzLevels(std::string_view text) {
     ContentIssues issues("MapData");
@@ -61,22 +59,6 @@ void FuzzCatalogue(std::string_view text) {
     }
 }
 
-void FuzzStored(std::string_view text) {
-    for (const auto& entry : stored::SplitList(text)) {
-        if (auto s = LevelStar::Parse(entry)) Require(LevelStar::Parse(s->ToString()) == s);
-        if (auto u = UnlockWorldData::Parse(entry)) Require(UnlockWorldData::Parse(u->ToString()) == u);
-        if (auto h = HeroData::Parse(entry))
-            Require(HeroData::Parse(h->ToString())->ToString() == h->ToString());
-        if (auto d = Date::Parse(entry)) {
-            Require(d->valid() && Date::Parse(d->ToString()) == d);
-            Require(Date::FromDaysSinceEpoch(d->DaysSinceEpoch()) == *d);
-        }
-        if (auto b = DailyBonus::Parse(entry)) Require(DailyBonus::Parse(b->ToString()) == b);
-        (void)stored::ParseInt(entry);
-    }
-    Require(stored::JoinList(stored::SplitList(text)) == text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -92,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             FuzzCatalogue(text);
             break;
         default:
-            FuzzStored(text);
+            fuzz::CheckStoredRoundTrip(text);
             break;
     }
     return 0;

@@ -20,14 +20,12 @@
 #include "platform/store/KeyValueStore.h"
 #include "progress/HeroData.h"
 #include "progress/StoredValue.h"
+#include "StoredRoundTrip.h"
 
 using namespace rb;
+using rb::fuzz::Require;
 
 namespace {
-
-void Require(bool ok) {
-    if (!ok) __builtin_trap();
-}
 
 struct Row {
     int type;
@@ -81,23 +79,6 @@ bool WriteFile(const std::string& path, const std::vector<Row>& rows) {
     return true;
 }
 
-void DecodeStored(std::string_view text) {
-    for (const auto& entry : stored::SplitList(text)) {
-        if (auto s = LevelStar::Parse(entry)) Require(LevelStar::Parse(s->ToString()) == s);
-        if (auto u = UnlockWorldData::Parse(entry)) Require(UnlockWorldData::Parse(u->ToString()) == u);
-        if (auto h = HeroData::Parse(entry))
-            Require(HeroData::Parse(h->ToString())->ToString() == h->ToString());
-        if (auto d = Date::Parse(entry)) {
-            Require(d->valid() && Date::Parse(d->ToString()) == d);
-            Require(Date::FromDaysSinceEpoch(d->DaysSinceEpoch()) == *d);
-        }
-        if (auto b = DailyBonus::Parse(entry)) Require(DailyBonus::Parse(b->ToString()) == b);
-        if (auto n = stored::ParseInt(entry)) Require(stored::ParseInt(std::to_string(*n)) == n);
-        for (size_t count : {2u, 3u, 4u}) (void)stored::ParseRecord(entry, count);
-    }
-    Require(stored::JoinList(stored::SplitList(text)) == text);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -123,7 +104,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (type != KeyValueStore::Type::Int) Require(i == 7);
             if (type != KeyValueStore::Type::Float) Require(f == 0.5f);
             if (type != KeyValueStore::Type::String) Require(s == "fallback");
-            DecodeStored(s);
+            fuzz::CheckStoredRoundTrip(s);
             // What the game writes back reads as written.
             store.SetInt(r.key, i);
             Require(store.GetInt(r.key, 8) == i);
@@ -132,6 +113,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (r.value.find('\0') == std::string::npos) Require(store.GetString(r.key) == r.value);
         }
     }
-    DecodeStored(text);
+    fuzz::CheckStoredRoundTrip(text);
     return 0;
 }
