@@ -93,7 +93,7 @@ class Game:
         self.xdo("windowactivate", "--sync", self.window)
 
     def _read(self):
-        trace = open(os.path.join(self.out, "trace.jsonl"), "w")
+        trace = open(os.path.join(self.out, "trace.jsonl"), "a")
         for line in self.proc.stdout:
             trace.write(line)
             trace.flush()
@@ -260,8 +260,21 @@ def dismiss_interstitial(g, since, timeout=15):
 
 
 def start_match(g, since):
-    g.wait_scene("gameplay", 30, since)
-    g.tap("start", timeout=30)
+    """Presses the match's start button once the match is there. An endless run also starts by
+    itself after a moment, which a slow machine may reach first."""
+    i, _ = g.wait_scene("gameplay", 30, since)
+    deadline = time.time() + 30
+    while True:
+        if any(e.get("state") == "PLAYING" for e in g.events_since(i, "state")):
+            print("  the match started by itself", flush=True)
+            return
+        u = g.last_ui()
+        if u and any(b["name"] == "start" and b["enabled"] and b["reachable"] for b in u["buttons"]):
+            g.tap("start", timeout=5)
+            return
+        if time.time() > deadline or not g.alive():
+            raise TourFailed(f"the match never started; last ui: {g.top()}")
+        time.sleep(0.1)
 
 
 def tour_campaign(g):
@@ -338,8 +351,16 @@ def clear_menu(g):
 
 
 def close_top(g, expected_top, button):
-    m = g.tap(button)
-    g.wait(f"'{expected_top}' to close", lambda e: e["event"] == "ui" and e["top"] != expected_top, 20, m)
+    """Taps the window's button until the window goes, as a player taps again when a window that
+    was still opening took no notice (three tries)."""
+    for attempt in range(3):
+        m = g.tap(button)
+        try:
+            return g.wait(f"'{expected_top}' to close",
+                          lambda e: e["event"] == "ui" and e["top"] != expected_top, 7, m)
+        except TourFailed:
+            if attempt == 2 or g.top() != expected_top:
+                raise
 
 
 def tour_meta(g):
@@ -671,7 +692,7 @@ def tour_windows(g):
     g.wait_scene("Home", 30, m)
 
 
-def tour_monkey(g, seconds, seed):
+def tour_monkey(g, seconds, seed, restart):
     """Random taps, drags and keys for a while: the game must neither crash nor stall."""
     rnd = random.Random(seed)
     g.wait_scene("Home")
@@ -683,11 +704,16 @@ def tour_monkey(g, seconds, seed):
     while time.time() < end:
         kind = rnd.random()
         u = g.last_ui()
-        if kind < 0.55 and u and u["buttons"] and rnd.random() < 0.8:
-            b = rnd.choice(u["buttons"])
+        # Anything but Exit, which quits the game as it should.
+        exits = [b for b in (u["buttons"] if u else []) if b["name"] == "options.exit"]
+        buttons = [b for b in (u["buttons"] if u else []) if b["name"] != "options.exit"]
+        if kind < 0.55 and buttons and rnd.random() < 0.8:
+            b = rnd.choice(buttons)
             x, y = b["x"] + b["w"] // 2, b["y"] + b["h"] // 2
         else:
             x, y = rnd.randrange(w), rnd.randrange(h)
+            if any(b["x"] <= x < b["x"] + b["w"] and b["y"] <= y < b["y"] + b["h"] for b in exits):
+                continue
         if kind < 0.7:
             g.xdo("mousemove", "--window", g.window, str(x), str(y), "click", "1")
         elif kind < 0.85:
@@ -700,6 +726,14 @@ def tour_monkey(g, seconds, seed):
         n += 1
         time.sleep(rnd.uniform(0.05, 0.35))
         if not g.alive():
+            g.reader.join(5)
+            if g.proc.returncode == 0 and g.events_since(0, "quit"):
+                # A tap reached Exit before its window was reported: the player quit; start again.
+                print(f"  the game quit by its Exit button after {n} inputs; starting it again", flush=True)
+                g = restart()
+                g.wait_scene("Home")
+                last_seen = time.time()
+                continue
             raise TourFailed(f"the game exited {g.proc.returncode} after {n} random inputs")
         # A live game keeps writing its trace (scene loads, ui changes, fights).
         count = g.mark()
@@ -708,6 +742,7 @@ def tour_monkey(g, seconds, seed):
         elif time.time() - last_seen > 30:
             raise TourFailed(f"the game wrote nothing for 30 s after {n} random inputs (stalled?)")
     expect(g.alive(), f"the game took {n} random inputs over {seconds} s")
+    return g
 
 
 def main():
@@ -735,6 +770,15 @@ def main():
     print(f"tour {a.tour} at {a.size}: {out}", flush=True)
     extra = ["--autopilot", "--autoplay-difficulty", "3"] if a.tour != "monkey" else []
     g = None
+
+    def restart(env=None):
+        """The same game on the same save, started again (the last one is closed)."""
+        nonlocal g
+        g.close()
+        g = Game(a.binary, os.path.abspath(a.content), out, size, display, extra, keep_data=True, env=env)
+        g.size = size
+        return g
+
     try:
         g = Game(a.binary, os.path.abspath(a.content), out, size, display, extra)
         g.size = size
@@ -749,18 +793,11 @@ def main():
         elif a.tour == "tutorial":
             tour_tutorial(g)
         elif a.tour == "gift":
-            def restart():
-                nonlocal g
-                g.close()
-                env = {"LD_PRELOAD": FAKETIME_LIB, "FAKETIME": "+25m", "DONT_FAKE_MONOTONIC": "1",
-                       "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0") + ":verify_asan_link_order=0"}
-                g = Game(a.binary, os.path.abspath(a.content), out, size, display, extra, keep_data=True, env=env)
-                g.size = size
-                return g
-
-            tour_gift(g, restart)
+            tour_gift(g, lambda: restart({"LD_PRELOAD": FAKETIME_LIB, "FAKETIME": "+25m", "DONT_FAKE_MONOTONIC": "1",
+                                          "ASAN_OPTIONS": os.environ.get("ASAN_OPTIONS", "detect_leaks=0")
+                                          + ":verify_asan_link_order=0"}))
         else:
-            tour_monkey(g, a.seconds, a.seed)
+            tour_monkey(g, a.seconds, a.seed, restart)
         if not g.alive():
             raise TourFailed(f"the game exited {g.proc.returncode}")
         print(f"tour {a.tour}: passed", flush=True)
