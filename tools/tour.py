@@ -389,9 +389,14 @@ def tour_meta(g):
     g.screenshot("missions")
     close_top(g, "missions", "missions.close")
     m = g.tap("menu.heroes")
-    u = g.wait_top({"shop", "shop.heroes"}, since=m)
+    g.wait_top("shop.heroes", since=m)
     g.screenshot("heroes")
-    close_top(g, u["top"], "shop.close")
+    # The shop's other page, the boosters.
+    m = g.tap("shop.tab.boosters")
+    g.wait_top("shop", since=m)
+    g.button("shop.booster.heal")
+    g.screenshot("boosters")
+    close_top(g, "shop", "shop.close")
 
     # The tutorial, then back out of it to the menu and Home.
     m = g.tap("menu.tutorial")
