@@ -574,11 +574,18 @@ def tour_tutorial(g):
     g.screenshot("sale-offer")
     names = {b["name"] for b in g.last_ui()["buttons"]}
     expect("offer.close" in names, f"the sale offer shows over the fifth result ({sorted(names)})")
+    time.sleep(2.5)  # the offer's buttons take presses after two seconds
     m = g.mark()
     close_top(g, "offer", "offer.close")
-    # A won result may also ask for a rating, under the offer.
-    if g.wait_top({"result", "rating"}, 20, m)["top"] == "rating":
-        close_top(g, "rating", "rating.later")
+    # Under the offer a won result may ask for a rating, a lost one offer a hero's help.
+    answers = {"rating": "rating.later", "herohelp": "herohelp.later"}
+    for _ in range(3):
+        top = g.wait_top({"result", *answers}, 20, m)["top"]
+        if top == "result":
+            break
+        time.sleep(2.5)
+        m = g.mark()
+        close_top(g, top, answers[top])
     g.is_top("result")
 
 
