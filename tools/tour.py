@@ -496,6 +496,27 @@ def fight_until(g, what, test, timeout, since, enemy_x):
         g.xdo("mouseup", "--window", g.window, "1")
 
 
+def answer_over_result(g, since):
+    """Answers what comes over a result until the result alone stays on top for a few seconds: the
+    sale offer, a rating request after a win, a hero's help after losses (their buttons take
+    presses after two seconds)."""
+    answers = {"offer": "offer.close", "rating": "rating.later", "herohelp": "herohelp.later"}
+    g.wait_top({"result", *answers}, 30, since)
+    quiet_until = time.time() + 4
+    give_up = time.time() + 60
+    while True:
+        top = g.top()
+        if top in answers:
+            time.sleep(2.5)
+            close_top(g, top, answers[top])
+            quiet_until = time.time() + 3
+        elif top == "result" and time.time() > quiet_until:
+            return
+        elif time.time() > give_up or not g.alive():
+            raise TourFailed(f"the result never stayed on top; last ui: {top}")
+        time.sleep(0.3)
+
+
 def checkpoint(stage, number):
     return lambda e: e["event"] == "checkpoint" and e["stage"] == stage and e["checkpoint"] == number
 
@@ -567,25 +588,14 @@ def tour_tutorial(g):
         i, result = g.wait(f"match {match}'s result", lambda e: e["event"] == "result_panel", 240, m)
         if match == 5:
             break
-        g.wait_top("result", 30, i)
+        answer_over_result(g, i)
         m = g.tap("result.next" if result.get("win") else "result.restart")
         dismiss_interstitial(g, m)
     g.wait_top("offer", 30, i)
     g.screenshot("sale-offer")
     names = {b["name"] for b in g.last_ui()["buttons"]}
     expect("offer.close" in names, f"the sale offer shows over the fifth result ({sorted(names)})")
-    time.sleep(2.5)  # the offer's buttons take presses after two seconds
-    m = g.mark()
-    close_top(g, "offer", "offer.close")
-    # Under the offer a won result may ask for a rating, a lost one offer a hero's help.
-    answers = {"rating": "rating.later", "herohelp": "herohelp.later"}
-    for _ in range(3):
-        top = g.wait_top({"result", *answers}, 20, m)["top"]
-        if top == "result":
-            break
-        time.sleep(2.5)
-        m = g.mark()
-        close_top(g, top, answers[top])
+    answer_over_result(g, i)
     g.is_top("result")
 
 
