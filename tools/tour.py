@@ -350,6 +350,14 @@ def clear_menu(g):
     g.is_top("menu")
 
 
+def visit(g, button, window, close, picture=None):
+    """Opens a window by its button, takes its picture and closes it again."""
+    m = g.tap(button)
+    g.wait_top(window, since=m)
+    g.screenshot(picture or window)
+    close_top(g, window, close)
+
+
 def close_top(g, expected_top, button):
     """Taps the window's button until the window goes, as a player taps again when a window that
     was still opening took no notice (three tries)."""
@@ -384,10 +392,7 @@ def tour_meta(g):
     g.wait("the daily reward to close", lambda e: e["event"] == "ui" and e["top"] != "daily", 20, i)
 
     # Daily missions, then the heroes page.
-    m = g.tap("menu.missions")
-    g.wait_top("missions", since=m)
-    g.screenshot("missions")
-    close_top(g, "missions", "missions.close")
+    visit(g, "menu.missions", "missions", "missions.close")
     m = g.tap("menu.heroes")
     g.wait_top("shop.heroes", since=m)
     g.screenshot("heroes")
@@ -667,14 +672,8 @@ def tour_windows(g):
     (and the hero offer over every fifth, once the tutorial is done: never on a fresh save); the
     campaign's way back through the chapter select to Home."""
     at_home(g)
-    m = g.tap("settings")
-    g.wait_top("settings", since=m)
-    g.screenshot("settings")
-    close_top(g, "settings", "settings.close")
-    m = g.tap("shop")
-    g.wait_top("shop.home", since=m)
-    g.screenshot("shop-home")
-    close_top(g, "shop.home", "shop.close")
+    visit(g, "settings", "settings", "settings.close")
+    visit(g, "shop", "shop.home", "shop.close", picture="shop-home")
     g.is_top("Home")
     m = g.tap("campaign")
     g.wait_scene("SelectPlayer", since=m)
