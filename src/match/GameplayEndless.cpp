@@ -9,7 +9,6 @@
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
 #include "match/Camera.h"
-#include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
@@ -22,6 +21,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
 namespace rb {

@@ -9,7 +9,6 @@
 #include "levels/Map.h"
 #include "match/Controller.h"
 #include "match/FlyingText.h"
-#include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "match/MatchTexts.h"
 #include "platform/core/Engine.h"
@@ -22,6 +21,7 @@
 #include "progress/GameData.h"
 #include "shop/Bridge.h"
 #include "shop/ShopAllUI.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

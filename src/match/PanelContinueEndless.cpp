@@ -5,7 +5,6 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "match/Camera.h"
-#include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "match/MatchTexts.h"
 #include "platform/core/Engine.h"
@@ -15,6 +14,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
@@ -11,6 +10,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

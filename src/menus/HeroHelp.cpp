@@ -2,7 +2,6 @@
 
 #include <ctime>
 
-#include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "menus/MenuFigureAnimation.h"
 #include "menus/ShopPlayer.h"
@@ -15,6 +14,7 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "shop/ShopHeroesUI.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

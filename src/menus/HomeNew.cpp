@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/MenuLinks.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
@@ -15,6 +14,7 @@
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
 #include "shop/Bridge.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
@@ -15,6 +14,7 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "shop/Bridge.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

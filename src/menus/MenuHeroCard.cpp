@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "progress/Localization.h"
 #include "shop/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

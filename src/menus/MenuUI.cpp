@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/LuckySpinUI.h"
 #include "menus/MenuLinks.h"
 #include "platform/core/Engine.h"
@@ -17,6 +16,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

@@ -3,7 +3,6 @@
 // vector drawings and tweens.
 #include <cmath>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
 #include "menus/MenuHeroCard.h"
@@ -19,6 +18,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "sound/GameMusicPlayer.h"
 #include "tutorial/TutorialMenu.h"
 
 namespace rb {

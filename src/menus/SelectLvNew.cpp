@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

@@ -8,6 +8,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 
@@ -185,6 +186,9 @@ void BuildSelectLvScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "SelectLvCanvas");
     canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* captions = canvas->AddComponent<SelectLvMultiLanguage>();
+    captions->onStart = [] {
+        if (auto* music = GameMusicPlayer::instance()) music->PlayMusicSelectCharacter();
+    };
     auto* scroll = canvas->AddComponent<AutoScroll>();
     AddStretch(canvas, "Backdrop")->gameObject()->AddComponent<SelectBackdrop>();
     // What sits at the screen's edges keeps clear of a notch and the system bars.

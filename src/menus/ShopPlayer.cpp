@@ -8,7 +8,6 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
-#include "match/GameMusicPlayer.h"
 #include "menus/MenuLinks.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
@@ -20,6 +19,7 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "shop/Bridge.h"
+#include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
 namespace rb {

@@ -6,7 +6,6 @@
 #include <set>
 #include <utility>
 
-#include "match/GameMusicPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -665,13 +664,8 @@ std::span<const MultiLanguage::Entry> SelectLvMultiLanguage::Table() const {
 }
 
 void SelectLvMultiLanguage::Start() {
-    if (auto* music = GameMusicPlayer::instance()) music->PlayMusicSelectCharacter();
+    if (onStart) onStart();
     MultiLanguage::Start();
-}
-
-void SelectLvMultiLanguage::ClickX() {
-    if (auto* music = GameMusicPlayer::instance()) music->PlayButtonSound();
-    Engine::current().LoadSceneWithFade("Home");
 }
 
 std::span<const MultiLanguage::Entry> SelectPlayerMultiLanguage::Table() const {

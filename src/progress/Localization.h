@@ -168,8 +168,8 @@ class SelectLvMultiLanguage : public MultiLanguage {
   public:
     std::span<const Entry> Table() const override;
     void Start() override;
-    // The back button: button sound, then home.
-    void ClickX();
+    // Run before the captions are first set; the screen starts its music here.
+    std::function<void()> onStart;
 };
 
 // The fighter select.

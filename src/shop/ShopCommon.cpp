@@ -1,10 +1,10 @@
 #include "shop/ShopCommon.h"
 
-#include "match/GameMusicPlayer.h"
 #include "match/GameplayController.h"
 #include "platform/core/Log.h"
 #include "progress/GameData.h"
 #include "shop/Bridge.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb::shop {
 

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/HeroFigureArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -15,6 +14,7 @@
 #include "shop/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopCommon.h"
+#include "sound/GameMusicPlayer.h"
 #include "weapons/WeaponNames.h"
 
 namespace rb {

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <string>
 
-#include "match/GameMusicPlayer.h"
 #include "match/SupplyBox.h"
 #include "menus/MenuFigureAnimation.h"
 #include "menus/MenuLinks.h"
@@ -24,6 +23,7 @@
 #include "shop/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 #include "shop/objShopNew.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb {
 

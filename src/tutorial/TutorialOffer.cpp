@@ -1,6 +1,5 @@
 #include "tutorial/TutorialOffer.h"
 
-#include "match/GameMusicPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -8,6 +7,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "sound/GameMusicPlayer.h"
 #include "tutorial/PointingHand.h"
 #include "tutorial/TutorialController.h"
 

@@ -5,7 +5,6 @@
 #include <fstream>
 #include <nlohmann/json.hpp>
 
-#include "match/GameMusicPlayer.h"
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
 #include "menus/MenuLinks.h"
@@ -18,6 +17,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "sound/GameMusicPlayer.h"
 #include "support/GameFixture.h"
 
 namespace rb::test {

@@ -1,4 +1,4 @@
-#include "match/GameMusicPlayer.h"
+#include "sound/GameMusicPlayer.h"
 
 #include "platform/core/Engine.h"
 #include "platform/core/Singleton.h"
