@@ -106,21 +106,24 @@ const FontPaths& SystemFontPaths() {
     return paths;
 }
 
-int FontPixelSize(float sizePx) {
-    if (!(sizePx > 0)) return 0;
-    return static_cast<int>(std::lround(std::clamp(sizePx, 1.0f, 512.0f)));
+TtfFaces::TtfFaces(const FontPaths* paths) {
+    // The system lookup waits for the first text, so renderers that never draw any skip it.
+    if (paths)
+        paths_ = *paths;
+    else
+        useSystemFonts_ = true;
 }
 
-FontSet::Impl::~Impl() {
-    for (auto& [key, font] : fonts) TTF_CloseFont(font);
-    fonts.clear();
-    if (ttfStarted) TTF_Quit();
+TtfFaces::~TtfFaces() {
+    for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+    fonts_.clear();
+    if (ttfStarted_) TTF_Quit();
 }
 
-bool FontSet::Impl::Open() {
-    if (tried) return ok;
-    tried = true;
-    if (!ResolvedPaths().found()) {
+bool TtfFaces::Open() {
+    if (tried_) return ok_;
+    tried_ = true;
+    if (!Paths().found()) {
         WarnOnce("Text: no font found for \"sans-serif\"; text will not be drawn");
         return false;
     }
@@ -128,65 +131,49 @@ bool FontSet::Impl::Open() {
         WarnOnce(std::string("Text: SDL_ttf failed to start: ") + TTF_GetError());
         return false;
     }
-    ttfStarted = true;
-    TTF_Font* probe = TTF_OpenFont(paths.regular.c_str(), 16);
+    ttfStarted_ = true;
+    TTF_Font* probe = TTF_OpenFont(paths_.regular.c_str(), 16);
     if (!probe) {
-        WarnOnce("Text: cannot open font " + paths.regular + "; text will not be drawn");
+        WarnOnce("Text: cannot open font " + paths_.regular + "; text will not be drawn");
         return false;
     }
-    fonts[{16, false}] = probe;
-    ok = true;
+    fonts_[{16, false}] = probe;
+    ok_ = true;
     return true;
 }
 
-TTF_Font* FontSet::Impl::Get(int px, bool bold) {
+TTF_Font* TtfFaces::Get(int px, bool bold) {
     if (px <= 0 || !Open()) return nullptr;
-    auto it = fonts.find({px, bold});
-    if (it != fonts.end()) return it->second;
-    if (fonts.size() >= kMaxOpenFaces) {
-        for (auto& [key, font] : fonts) TTF_CloseFont(font);
-        fonts.clear();
+    auto it = fonts_.find({px, bold});
+    if (it != fonts_.end()) return it->second;
+    if (fonts_.size() >= kMaxOpenFaces) {
+        for (auto& [key, font] : fonts_) TTF_CloseFont(font);
+        fonts_.clear();
     }
     TTF_Font* font = nullptr;
-    if (bold && !paths.bold.empty()) font = TTF_OpenFont(paths.bold.c_str(), px);
+    if (bold && !paths_.bold.empty()) font = TTF_OpenFont(paths_.bold.c_str(), px);
     if (!font) {
-        font = TTF_OpenFont(paths.regular.c_str(), px);
+        font = TTF_OpenFont(paths_.regular.c_str(), px);
         if (font && bold) TTF_SetFontStyle(font, TTF_STYLE_BOLD);
     }
     if (!font) {
-        WarnOnce("Text: cannot open font " + paths.regular + " at " + std::to_string(px) + " px");
+        WarnOnce("Text: cannot open font " + paths_.regular + " at " + std::to_string(px) + " px");
         return nullptr;
     }
-    fonts[{px, bold}] = font;
+    fonts_[{px, bold}] = font;
     return font;
 }
 
-// The system lookup waits for the first text, so renderers that never draw any skip it.
-FontSet::FontSet() : impl_(std::make_unique<Impl>()) {
-    impl_->useSystemFonts = true;
-}
-FontSet::FontSet(FontPaths paths) : impl_(std::make_unique<Impl>()) {
-    impl_->paths = std::move(paths);
-}
-FontSet::~FontSet() = default;
-
-bool FontSet::available() {
-    return impl_->Open();
-}
-const FontPaths& FontSet::paths() const {
-    return impl_->ResolvedPaths();
-}
-
-const FontPaths& FontSet::Impl::ResolvedPaths() {
-    if (useSystemFonts) {
-        paths = SystemFontPaths();
-        useSystemFonts = false;
+const FontPaths& TtfFaces::Paths() {
+    if (useSystemFonts_) {
+        paths_ = SystemFontPaths();
+        useSystemFonts_ = false;
     }
-    return paths;
+    return paths_;
 }
 
-Vec2 FontSet::Measure(std::string_view utf8, float sizePx, bool bold) {
-    TTF_Font* font = impl_->Get(FontPixelSize(sizePx), bold);
+Vec2 TtfFaces::Measure(std::string_view utf8, int px, bool bold) {
+    TTF_Font* font = Get(px, bold);
     if (!font || utf8.empty()) return {};
     int lines = 0, widest = 0;
     size_t start = 0;
@@ -203,8 +190,8 @@ Vec2 FontSet::Measure(std::string_view utf8, float sizePx, bool bold) {
     return {static_cast<float>(widest), height};
 }
 
-bool FontSet::Covers(std::string_view utf8, bool bold) {
-    TTF_Font* font = impl_->Get(16, bold);
+bool TtfFaces::Covers(std::string_view utf8, bool bold) {
+    TTF_Font* font = Get(16, bold);
     if (!font) return false;
     for (size_t i = 0; i < utf8.size();) {
         uint32_t cp = 0;
@@ -214,5 +201,17 @@ bool FontSet::Covers(std::string_view utf8, bool bold) {
     }
     return true;
 }
+
+namespace {
+
+std::unique_ptr<FontFaces> MakeTtfFaces(const FontPaths* paths) {
+    return std::make_unique<TtfFaces>(paths);
+}
+
+// Installed when the program loads (the SDL back end is linked whole), so text measures the same in
+// a window, a headless run and a test that never opens a renderer.
+[[maybe_unused]] const bool kTtfInstalled = (SetFontFacesMaker(&MakeTtfFaces), true);
+
+}  // namespace
 
 }  // namespace rb

@@ -1,5 +1,6 @@
 #pragma once
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -12,18 +13,31 @@ struct FontPaths {
     bool found() const { return !regular.empty(); }
 };
 
-// The system's "sans-serif" for Latin, Cyrillic and Vietnamese and its bold face, asked of fontconfig
-// once per run. Empty when nothing usable is installed.
-const FontPaths& SystemFontPaths();
-// The file fontconfig picks for a pattern such as "DejaVu Sans:bold"; empty if it names no readable file.
-std::string MatchFontFile(const std::string& pattern);
+// The faces behind a FontSet, opened by the text back end (SDL_ttf in the SDL layer). The core
+// only measures through this, once per label and size, never per glyph drawn.
+class FontFaces {
+  public:
+    virtual ~FontFaces() = default;
+    // Opens the faces on first use; false means no text (the back end logs why, once).
+    virtual bool Open() = 0;
+    virtual const FontPaths& Paths() = 0;
+    virtual Vec2 Measure(std::string_view utf8, int px, bool bold) = 0;
+    virtual bool Covers(std::string_view utf8, bool bold) = 0;
+};
+
+// Makes the faces for a FontSet: `paths` nullptr means the system's "sans-serif", looked up on first
+// text. The SDL back end installs its maker when the program loads; a program linked without it
+// (the simulation) has no text, and every FontSet reports so instead of failing.
+using FontFacesMaker = std::unique_ptr<FontFaces> (*)(const FontPaths* paths);
+void SetFontFacesMaker(FontFacesMaker maker);
 
 // The faces at the pixel sizes asked for, opened on first use. Without a usable font file everything
 // here reports "no text" (logged once) instead of failing.
 class FontSet {
   public:
-    FontSet();  // SystemFontPaths()
+    FontSet();  // the system's faces
     explicit FontSet(FontPaths paths);
+    explicit FontSet(std::unique_ptr<FontFaces> faces);  // faces a back end made itself
     ~FontSet();
     FontSet(const FontSet&) = delete;
     FontSet& operator=(const FontSet&) = delete;
@@ -35,11 +49,12 @@ class FontSet {
     // True if the font has a glyph for every code point of the text (false for malformed UTF-8).
     bool Covers(std::string_view utf8, bool bold = false);
 
-    struct Impl;
-    Impl& impl() { return *impl_; }
-
   private:
-    std::unique_ptr<Impl> impl_;
+    // Made on first use, so a maker installed after this set was built still counts.
+    FontFaces* faces() const;
+    std::optional<FontPaths> paths_;  // nullopt: the system's
+    mutable std::unique_ptr<FontFaces> faces_;
+    mutable bool made_ = false;
 };
 
 // Pixel sizes are whole numbers in [1, 512]; anything else is brought into that range (NaN gives 0 =

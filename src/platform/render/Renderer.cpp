@@ -58,7 +58,8 @@ struct Renderer::Impl {
     SDL_Surface* surface = nullptr;
     bool videoStarted = false;
     bool snapsToWholePixels = false;
-    std::unique_ptr<FontSet> fonts = std::make_unique<FontSet>();
+    TtfFaces* ttf = nullptr;  // the faces inside `fonts`, for rendering labels
+    std::unique_ptr<FontSet> fonts = UseFonts(nullptr);
     std::unordered_map<std::string, Label> labels;
     uint64_t frame = 0;
     Mesh mesh;
@@ -66,6 +67,12 @@ struct Renderer::Impl {
     RenderStats stats;
     std::vector<Vec2> pts;
     std::string key;
+
+    std::unique_ptr<FontSet> UseFonts(const FontPaths* paths) {
+        auto faces = std::make_unique<TtfFaces>(paths);
+        ttf = faces.get();
+        return std::make_unique<FontSet>(std::move(faces));
+    }
 
     ~Impl() {
         ClearLabels();
@@ -141,7 +148,7 @@ struct Renderer::Impl {
             it->second.lastUsed = frame;
             return &it->second;
         }
-        TTF_Font* font = fonts->impl().Get(px, style.bold);
+        TTF_Font* font = ttf->Get(px, style.bold);
         if (!font) return nullptr;
         if (labels.size() >= kLabelCap) EvictLabels(true);
         Label label;
@@ -418,7 +425,8 @@ bool Renderer::antialias() const {
 
 void Renderer::SetFontPaths(const FontPaths& paths) {
     impl_->ClearLabels();
-    impl_->fonts = std::make_unique<FontSet>(paths);
+    impl_->fonts.reset();
+    impl_->fonts = impl_->UseFonts(&paths);
 }
 
 bool Renderer::hasFont() {
