@@ -101,13 +101,13 @@ void RegisterComponentTypes() {
     r.Register<SpikeBall>("SpikeBall");
     r.Register<ConstantForce>("ConstantForce");
     r.Register<SpikeRoller>("SpikeRoller");
-    r.Register<CauGai>("CauGai");
-    r.Register<StopVisual>("StopVisual");
+    r.Register<SpikeBridge>("CauGai");
+    r.Register<HidingVolume>("StopVisual");
     r.Register<FireTotem>("FireTotem");
     r.Register<Bomb>("Bomb");
     r.Register<Laser>("Laser");
-    r.Register<Bayngoam>("Bayngoam");
-    r.Register<gai8>("gai8");
+    r.Register<JawTrap>("Bayngoam");
+    r.Register<SpikeRowTrap>("gai8");
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Ground>("Ground");
     r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");

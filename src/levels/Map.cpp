@@ -6,19 +6,18 @@ namespace rb {
 
 void Map::NextWave() {
     if (!data) return;
-    playingwave = data->WaveAfter(playingwave);
-    ++usingprefabindex;
-    if (usingprefabindex >= static_cast<int>(data->prefabs.size()) || usingprefabindex < 0)
-        usingprefabindex = 0;
+    wave = data->WaveAfter(wave);
+    ++pieceIndex;
+    if (pieceIndex >= static_cast<int>(data->prefabs.size()) || pieceIndex < 0) pieceIndex = 0;
 }
 
 int Map::CurrentPrefabId() const {
     if (!data || data->prefabs.empty()) return 0;
-    int i = std::clamp(usingprefabindex, 0, static_cast<int>(data->prefabs.size()) - 1);
+    int i = std::clamp(pieceIndex, 0, static_cast<int>(data->prefabs.size()) - 1);
     return data->prefabs[i];
 }
 
-int Map::fightUntilGetEnough() const {
+int Map::KillTarget() const {
     int most = 0;
     if (data)
         for (const auto& m : data->missions)
@@ -26,7 +25,7 @@ int Map::fightUntilGetEnough() const {
     return most;
 }
 
-int Map::timerLevel() const {
+int Map::SurviveSeconds() const {
     int least = 100000;
     if (data)
         for (const auto& m : data->missions)
@@ -34,7 +33,7 @@ int Map::timerLevel() const {
     return least > 1000 ? 0 : least;
 }
 
-int Map::allEnemiesCount() const {
+int Map::BotCount() const {
     return data ? static_cast<int>(data->bots.size()) : 0;
 }
 

@@ -11,9 +11,9 @@ namespace rb {
 class Map : public Component {
   public:
     std::optional<MapData> data;
-    Ref<GameObject> usingPrefab;
-    int usingprefabindex = 0;
-    int playingwave = 0;
+    Ref<GameObject> pieceObject;
+    int pieceIndex = 0;
+    int wave = 0;
 
     // Moves to the next wave that has bots and to the next piece id (wrapping, independently).
     void NextWave();
@@ -21,10 +21,10 @@ class Map : public Component {
     int CurrentPrefabId() const;
 
     // The largest target among the level's "kill N" missions; 0 when there is none.
-    int fightUntilGetEnough() const;
+    int KillTarget() const;
     // The shortest "survive" mission; 0 when there is none or it asks for more than 1000 s.
-    int timerLevel() const;
-    int allEnemiesCount() const;
+    int SurviveSeconds() const;
+    int BotCount() const;
 };
 
 }  // namespace rb

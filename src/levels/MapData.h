@@ -22,7 +22,7 @@ enum class MISSION_TYPE : int {
 constexpr int kMissionTypeCount = 6;
 
 // The visual theme of a map piece; the match uses it as the index of the background picture.
-enum class WORLD : int { BANG = 0, CHIEU = 1, GAI = 2, LAZE = 3, LUA = 4, NHAT = 5, SAU = 6 };
+enum class MapTheme : int { Ice = 0, Dusk = 1, Spikes = 2, Laser = 3, Fire = 4, Sun = 5, Deep = 6 };
 
 // Six hex digits RRGGBB (anything after them is ignored), alpha 1. None when unreadable.
 std::optional<Color> ParseHexColor(std::string_view hex);

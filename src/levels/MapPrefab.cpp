@@ -18,24 +18,24 @@ void MapLimit::Configure(const nlohmann::json& j) {
     size = json::Vector(j, "size", size);
 }
 
-// ---- TweenNew ----
+// ---- PieceSlide ----
 
-PositionTween* TweenNew::tween() {
+PositionTween* PieceSlide::tween() {
     auto* t = GetComponent<PositionTween>();
     if (!t) t = gameObject()->AddComponent<PositionTween>();
     return t;
 }
 
-void TweenNew::Start() {
+void PieceSlide::Start() {
     transform().localPosition = fromPos;
     tween()->MoveTo(toPos, 1.8f, Ease::Kind::InBack);
 }
 
-void TweenNew::MovePosition() {
+void PieceSlide::SlideOut() {
     tween()->MoveTo(fromPos, 0.7f, Ease::Kind::InBack);
 }
 
-bool TweenNew::moving() const {
+bool PieceSlide::moving() const {
     auto* t = GetComponent<PositionTween>();
     return t && t->playing();
 }
@@ -50,15 +50,15 @@ void MapPrefab::Configure(const nlohmann::json& j) {
         bool found = false;
         for (int i = 0; i < 7; ++i)
             if (w == names[i]) {
-                prefabWorld = static_cast<WORLD>(i);
+                prefabWorld = static_cast<MapTheme>(i);
                 found = true;
             }
         if (!found) LogWarning("map piece ", prefabID, ": unknown theme '", w, "'");
     } else {
         int w = json::Int(j, "prefabWorld", 0);
-        prefabWorld = static_cast<WORLD>(std::clamp(w, 0, 6));
+        prefabWorld = static_cast<MapTheme>(std::clamp(w, 0, 6));
     }
-    chekRevival = json::Bool(j, "chekRevival", chekRevival);
+    respawnOverKillZones = json::Bool(j, "chekRevival", respawnOverKillZones);
     slide_ = json::Bool(j, "slide", slide_);
 }
 
@@ -98,17 +98,17 @@ void MapPrefab::Awake() {
             hasLimit = true;
         }
     }
-    // 1.
-    boxxxx.clear();
-    for (auto* c : gameObject()->GetComponentsInChildren<Collider>(true)) boxxxx.push_back(c);
-    // 2.
-    savedRb.clear();
+    // Every collider, so that the piece turns solid or passive in one call.
+    pieceColliders.clear();
+    for (auto* c : gameObject()->GetComponentsInChildren<Collider>(true)) pieceColliders.push_back(c);
+    // Loose bodies hold still until the piece turns solid.
+    frozenBodies.clear();
     for (auto* b : gameObject()->GetComponentsInChildren<Rigidbody>(true)) {
         if (b->isKinematic()) continue;
         b->SetKinematic(true);
-        savedRb.push_back(b);
+        frozenBodies.push_back(b);
     }
-    // 3.
+    // Floors stand on Ground; floors, then their dirt, draw over the rest of the piece.
     for (GameObject* ch : transform().children()) {
         int order = 0;
         if (ch->name.find("ground") != std::string::npos) {
@@ -121,9 +121,8 @@ void MapPrefab::Awake() {
         if (order)
             for (auto* s : ch->GetComponentsInChildren<SpriteRenderer>(true)) s->sortingOrder = order;
     }
-    // 4.
-    ContacBoxMap(false);
-    // 5. The visible arena slides; the markers stay put.
+    SetSolid(false);
+    // The visible arena slides; the markers stay put.
     std::vector<GameObject*> movers;
     for (GameObject* ch : transform().children())
         if (std::find(markers_.begin(), markers_.end(), ch) == markers_.end()) movers.push_back(ch);
@@ -132,40 +131,40 @@ void MapPrefab::Awake() {
     tweener->transform().SetParent(gameObject(), false);
     tweener->transform().localPosition = {};
     if (slide_) {
-        tweenerP = tweener->AddComponent<TweenNew>();
+        slider = tweener->AddComponent<PieceSlide>();
     }
 }
 
-void MapPrefab::ContacBoxMap(bool on) {
-    sttbox = on;
-    for (auto& c : boxxxx)
+void MapPrefab::SetSolid(bool on) {
+    solid = on;
+    for (auto& c : pieceColliders)
         if (Collider* col = c.get()) col->SetEnabled(on);
     if (on)
-        for (auto& b : savedRb)
+        for (auto& b : frozenBodies)
             if (Rigidbody* body = b.get()) body->SetKinematic(false);
 }
 
-void MapPrefab::TweenShow() {
+void MapPrefab::ReportInPlace() {
     if (auto* gc = GameplayController::instance()) gc->OnDoneTweenMap();
 }
 
-Vec2 MapPrefab::setposRevival() {
+Vec2 MapPrefab::PickRespawnPoint() {
     std::vector<Vec2> candidates = playerSpawnPosition;
-    if (chekRevival) {
+    if (respawnOverKillZones) {
         for (Vec2 p : playerSpawnPosition) {
             RaycastHit hit;
             if (Physics::Raycast(p, {0, -1}, 1e4f, &hit, Layers::All) && hit.gameObject() &&
                 hit.gameObject()->GetComponentInParent<InstantKill>())
-                ListRevival.push_back(p);
+                respawnCandidates.push_back(p);
         }
-        if (!ListRevival.empty()) candidates = ListRevival;
+        if (!respawnCandidates.empty()) candidates = respawnCandidates;
     }
     if (candidates.empty()) {
         LogWarning("map piece ", prefabID, " has no player marker");
-        return posSetRevival;
+        return lastRespawnPoint;
     }
-    posSetRevival = candidates[Engine::current().random().Range(0, static_cast<int>(candidates.size()))];
-    return posSetRevival;
+    lastRespawnPoint = candidates[Engine::current().random().Range(0, static_cast<int>(candidates.size()))];
+    return lastRespawnPoint;
 }
 
 }  // namespace rb

@@ -18,12 +18,12 @@ class MapLimit : public Component {
 };
 
 // The slide mover of a map piece: comes in from fromPos to toPos, goes back out on request.
-class TweenNew : public Component {
+class PieceSlide : public Component {
   public:
     Vec2 fromPos{150, 0};
     Vec2 toPos{0, 0};
     void Start() override;
-    void MovePosition();  // slides back out to fromPos
+    void SlideOut();  // back out to fromPos
     bool moving() const;
 
   private:
@@ -35,16 +35,15 @@ class TweenNew : public Component {
 class MapPrefab : public Component {
   public:
     int prefabID = 0;
-    WORLD prefabWorld = WORLD::BANG;
+    MapTheme prefabWorld = MapTheme::Ice;
     std::vector<Vec2> playerSpawnPosition, botSpawnPosition, weaponsSpawnPosition;
-    Ref<TweenNew> tweenerP;
-    bool chekRevival = false;
-    std::vector<Ref<Collider>> boxxxx;
-    float distancechek = 100;
-    bool sttbox = false;
-    std::vector<Ref<Rigidbody>> savedRb;
-    std::vector<Vec2> ListRevival;
-    Vec2 posSetRevival{};
+    Ref<PieceSlide> slider;
+    bool respawnOverKillZones = false;
+    std::vector<Ref<Collider>> pieceColliders;
+    bool solid = false;
+    std::vector<Ref<Rigidbody>> frozenBodies;
+    std::vector<Vec2> respawnCandidates;
+    Vec2 lastRespawnPoint{};
     // The arena's bounds (the "Limit" child): lower left and upper right corners.
     Vec2 limitMin{-40, -5}, limitMax{40, 35};
     bool hasLimit = false;
@@ -53,9 +52,9 @@ class MapPrefab : public Component {
     void Configure(const nlohmann::json& j) override;
     void Awake() override;
 
-    void ContacBoxMap(bool on);
-    void TweenShow();
-    Vec2 setposRevival();
+    void SetSolid(bool on);
+    void ReportInPlace();
+    Vec2 PickRespawnPoint();
     // Fills the three marker lists from the children named "player…", "bot…" and "weapon…",
     // each sorted by x.
     void GetSpawnPositions();

@@ -12,29 +12,29 @@ namespace rb {
 
 void Bomb::Configure(const nlohmann::json& j) {
     triggerForce = json::Float(j, "triggerForce", triggerForce);
-    timeNo = json::Float(j, "timeNo", timeNo);
-    if (timeNo < 0) {
-        LogWarning("Bomb: negative fuse ", timeNo, "; using 3");
-        timeNo = 3;
+    fuseSeconds = json::Float(j, "timeNo", fuseSeconds);
+    if (fuseSeconds < 0) {
+        LogWarning("Bomb: negative fuse ", fuseSeconds, "; using 3");
+        fuseSeconds = 3;
     }
-    dameme = json::Int(j, "dameme", dameme);
-    scaleEx = json::Float(j, "scaleEx", scaleEx);
-    if (scaleEx <= 0) {
-        LogWarning("Bomb: explosion size ", scaleEx, " is not positive; using 2");
-        scaleEx = 2;
+    explosionDamage = json::Int(j, "dameme", explosionDamage);
+    blastScale = json::Float(j, "scaleEx", blastScale);
+    if (blastScale <= 0) {
+        LogWarning("Bomb: explosion size ", blastScale, " is not positive; using 2");
+        blastScale = 2;
     }
-    chekNoNow = json::Bool(j, "chekNoNow", chekNoNow);
+    burnsFromStart = json::Bool(j, "chekNoNow", burnsFromStart);
     std::string ex = json::String(j, "explode", "bullets/blast.json");
-    explode = ex.empty() ? Template{} : Template::FromContent(ex);
+    blastTemplate = ex.empty() ? Template{} : Template::FromContent(ex);
 }
 
 void Bomb::Awake() {
-    if (explode.empty()) explode = Template::FromContent("bullets/blast.json");
+    if (blastTemplate.empty()) blastTemplate = Template::FromContent("bullets/blast.json");
 }
 
 void Bomb::Start() {
-    if (!tweenMe) tweenMe = GetComponent<ValueTween>();
-    if (!tweenMe) {
+    if (!flash) flash = GetComponent<ValueTween>();
+    if (!flash) {
         // No authored flash: blink the bomb's own sprite between its colour and red.
         if (auto* spr = GetComponent<SpriteRenderer>()) {
             auto* t = gameObject()->AddComponent<ValueTween>();
@@ -46,15 +46,15 @@ void Bomb::Start() {
             t->apply = [s, base](float k) {
                 if (SpriteRenderer* r = s.get()) r->color = Color::Lerp(base, Color(1, 0.15f, 0.1f, 1), k);
             };
-            tweenMe = t;
+            flash = t;
         }
     }
-    if (chekNoNow) Light();
+    if (burnsFromStart) LightFuse();
 }
 
-void Bomb::Light() {
+void Bomb::LightFuse() {
     if (fuse_.running()) return;
-    if (ValueTween* t = tweenMe.get()) {
+    if (ValueTween* t = flash.get()) {
         t->SetEnabled(true);
         t->PlayForward();
     }
@@ -62,48 +62,48 @@ void Bomb::Light() {
 }
 
 Routine Bomb::Fuse() {
-    co_await WaitForSeconds{timeNo};
-    BoomNow();
+    co_await WaitForSeconds{fuseSeconds};
+    Explode();
 }
 
 void Bomb::OnCollisionEnter(const Collision& c) {
-    if (chekNoNow) return;
-    if (c.relativeVelocity.Length() >= triggerForce) EatDame();
+    if (burnsFromStart) return;
+    if (c.relativeVelocity.Length() >= triggerForce) AbsorbHit();
 }
 
-void Bomb::EatDame() {
-    if (chekNoNow || exploded_) return;
-    ++nbCountDame;
+void Bomb::AbsorbHit() {
+    if (burnsFromStart || exploded_) return;
+    ++hitsTaken;
     if (auto* fx = GameParticlesManager::instance()) fx->ShowExplodeParticle(transform().position());
-    if (nbCountDame == 3) Light();
+    if (hitsTaken == 3) LightFuse();
 }
 
 void Bomb::OnTriggerEnter(Collider* other) {
     if (!other) return;
     Bullet* b = other->gameObject()->GetComponentInParent<Bullet>();
-    if (b && b->type == BULLET_TYPE::TRIGGER) BoomNow();
+    if (b && b->type == BULLET_TYPE::TRIGGER) Explode();
 }
 
-void Bomb::BoomNow() {
+void Bomb::Explode() {
     // A blast reaching a lit bomb must not set it off a second time.
     if (exploded_) return;
     exploded_ = true;
     fuse_.Stop();
-    if (!explode.empty()) {
-        GameObject* blast = Instantiate(explode, transform().position(), transform().rotation());
+    if (!blastTemplate.empty()) {
+        GameObject* blast = Instantiate(blastTemplate, transform().position(), transform().rotation());
         if (Bullet* b = blast ? blast->GetComponent<Bullet>() : nullptr) {
             b->SetVelocity();
-            b->damage = dameme;
-            blast->transform().localScale = blast->transform().localScale * scaleEx;
+            b->damage = explosionDamage;
+            blast->transform().localScale = blast->transform().localScale * blastScale;
             lastBlast_ = blast;
         } else if (blast) {
-            LogWarning("Bomb: explosion '", explode.id(), "' is not a bullet");
+            LogWarning("Bomb: explosion '", blastTemplate.id(), "' is not a bullet");
         }
     }
     if (auto* src = GetComponent<AudioSource>(); src && GameConfig::Sound() > 0)
         src->PlayOneShot(AudioClip{"explosion"}, GameConfig::Sound());
     if (auto* fx = GameParticlesManager::instance()) fx->ShowExplodeParticle(transform().position());
-    if (chekNoNow)
+    if (burnsFromStart)
         Destroy(gameObject());
     else
         gameObject()->SetActive(false);

@@ -10,75 +10,76 @@
 
 namespace rb {
 
-void Bayngoam::Configure(const nlohmann::json& j) {
+void JawTrap::Configure(const nlohmann::json& j) {
     if (j.contains("chekmode")) {
         const auto& v = j["chekmode"];
         if (v.is_string())
-            chekmode = v.get<std::string>() == "saw" || v.get<std::string>() == "SAW" ? Mode::SAW : Mode::TRAP;
+            role = v.get<std::string>() == "saw" || v.get<std::string>() == "SAW" ? JawTrapRole::Sensor
+                                                                                  : JawTrapRole::Body;
         else if (v.is_number_integer() && (v.get<int>() == 0 || v.get<int>() == 1))
-            chekmode = static_cast<Mode>(v.get<int>());
+            role = static_cast<JawTrapRole>(v.get<int>());
         else
             LogWarning("Bayngoam: unknown chekmode ", v.dump(), "; using the trap body");
     }
-    chekRL = json::Bool(j, "chekRL", chekRL);
-    hamRName_ = json::String(j, "HamR", hamRName_);
-    hamLName_ = json::String(j, "HamL", hamLName_);
+    snapsLeftJaw = json::Bool(j, "chekRL", snapsLeftJaw);
+    rightJawName_ = json::String(j, "HamR", rightJawName_);
+    leftJawName_ = json::String(j, "HamL", leftJawName_);
 }
 
-void Bayngoam::Awake() {
-    if (chekmode != Mode::TRAP) return;
-    if (!HamR) HamR = transform().Find(hamRName_);
-    if (!HamL) HamL = transform().Find(hamLName_);
-    if (!boxr && HamR) boxr = HamR->GetComponent<BoxCollider>();
-    if (!boxL && HamL) boxL = HamL->GetComponent<BoxCollider>();
-    if (!HamR || !HamL) LogWarning("Bayngoam '", gameObject()->name, "' lacks its jaws");
+void JawTrap::Awake() {
+    if (role != JawTrapRole::Body) return;
+    if (!rightJaw) rightJaw = transform().Find(rightJawName_);
+    if (!leftJaw) leftJaw = transform().Find(leftJawName_);
+    if (!rightJawBox && rightJaw) rightJawBox = rightJaw->GetComponent<BoxCollider>();
+    if (!leftJawBox && leftJaw) leftJawBox = leftJaw->GetComponent<BoxCollider>();
+    if (!rightJaw || !leftJaw) LogWarning("Bayngoam '", gameObject()->name, "' lacks its jaws");
 }
 
-void Bayngoam::Start() {
-    if (chekmode == Mode::SAW) {
+void JawTrap::Start() {
+    if (role == JawTrapRole::Sensor) {
         GameObject* parent = transform().parent();
-        if (!Cha && parent) Cha = parent->GetComponent<Bayngoam>();
-        if (!Cha) LogWarning("Bayngoam sensor '", gameObject()->name, "' has no trap above it");
+        if (!trap && parent) trap = parent->GetComponent<JawTrap>();
+        if (!trap) LogWarning("Bayngoam sensor '", gameObject()->name, "' has no trap above it");
         return;
     }
-    rdMe = GetComponent<Rigidbody>();
-    boxMe = GetComponent<BoxCollider>();
-    MoDong();
-    Invoke("MoDong", 5, [this] { MoDong(); });
+    ownBody = GetComponent<Rigidbody>();
+    ownBox = GetComponent<BoxCollider>();
+    ToggleJaws();
+    Invoke("ToggleJaws", 5, [this] { ToggleJaws(); });
 }
 
-void Bayngoam::MoDong() {
-    if (mode) {
-        mode = false;
-        turnR_.Stop(), turnL_.Stop();
-        turnR_ = StartCoroutine(TurnLocal(HamR, 0, 0.3f, Ease::Kind::OutBounce));
-        turnL_ = StartCoroutine(TurnLocal(HamL, 0, 0.3f, Ease::Kind::OutBounce));
+void JawTrap::ToggleJaws() {
+    if (jawsFolded) {
+        jawsFolded = false;
+        rightTurn_.Stop(), leftTurn_.Stop();
+        rightTurn_ = StartCoroutine(TurnLocal(rightJaw, 0, 0.3f, Ease::Kind::OutBounce));
+        leftTurn_ = StartCoroutine(TurnLocal(leftJaw, 0, 0.3f, Ease::Kind::OutBounce));
     } else {
-        mode = true;
-        turnR_.Stop(), turnL_.Stop();
-        turnR_ = StartCoroutine(TurnLocal(HamR, 90, 0.3f, Ease::Kind::OutBounce));
-        turnL_ = StartCoroutine(TurnLocal(HamL, -90, 0.3f, Ease::Kind::OutBounce));
+        jawsFolded = true;
+        rightTurn_.Stop(), leftTurn_.Stop();
+        rightTurn_ = StartCoroutine(TurnLocal(rightJaw, 90, 0.3f, Ease::Kind::OutBounce));
+        leftTurn_ = StartCoroutine(TurnLocal(leftJaw, -90, 0.3f, Ease::Kind::OutBounce));
         Destroy(gameObject(), 1.0);
     }
 }
 
-void Bayngoam::OnCollisionEnter(const Collision& c) {
-    if (chekmode != Mode::TRAP || landed_ || !c.gameObject || !c.gameObject->CompareTag("Ground")) return;
+void JawTrap::OnCollisionEnter(const Collision& c) {
+    if (role != JawTrapRole::Body || landed_ || !c.gameObject || !c.gameObject->CompareTag("Ground")) return;
     landed_ = true;
     transform().SetParent(c.gameObject, true);
-    if (Rigidbody* b = rdMe.get()) b->SetKinematic(true);
-    if (BoxCollider* box = boxMe.get()) box->SetEnabled(false);
+    if (Rigidbody* b = ownBody.get()) b->SetKinematic(true);
+    if (BoxCollider* box = ownBox.get()) box->SetEnabled(false);
 }
 
-void Bayngoam::OnTriggerEnter(Collider* other) {
+void JawTrap::OnTriggerEnter(Collider* other) {
     // One catch per trap: a second part walking in must not stack stuns and joints.
-    if (chekmode != Mode::SAW || caught_ || !other) return;
+    if (role != JawTrapRole::Sensor || caught_ || !other) return;
     GameObject* obj = other->gameObject();
     if (!obj->CompareTag("Stickman")) return;
     StickmanPart* part = LivingPartOf(obj);
     if (!part) return;
     caught_ = true;
-    if (Bayngoam* body = Cha.get()) body->OnTrap(chekRL);
+    if (JawTrap* body = trap.get()) body->SnapJaw(snapsLeftJaw);
     Stickman* s = part->stickman.get();
     if (StickmanMovement* m = s->movement.get()) m->Stun(3.0f);
     Collider* own = GetComponent<Collider>();
@@ -92,16 +93,16 @@ void Bayngoam::OnTriggerEnter(Collider* other) {
     if (GameObject* parent = transform().parent()) Destroy(parent, 3.0);
 }
 
-void Bayngoam::OnTrap(bool chek) {
-    CancelInvoke("MoDong");
-    if (BoxCollider* b = boxr.get()) b->SetEnabled(false);
-    if (BoxCollider* b = boxL.get()) b->SetEnabled(false);
-    if (chek) {
-        turnL_.Stop();
-        turnL_ = StartCoroutine(TurnLocal(HamL, -170, 0.1f, Ease::Kind::OutBounce));
+void JawTrap::SnapJaw(bool left) {
+    CancelInvoke("ToggleJaws");
+    if (BoxCollider* b = rightJawBox.get()) b->SetEnabled(false);
+    if (BoxCollider* b = leftJawBox.get()) b->SetEnabled(false);
+    if (left) {
+        leftTurn_.Stop();
+        leftTurn_ = StartCoroutine(TurnLocal(leftJaw, -170, 0.1f, Ease::Kind::OutBounce));
     } else {
-        turnR_.Stop();
-        turnR_ = StartCoroutine(TurnLocal(HamR, 170, 0.1f, Ease::Kind::OutBounce));
+        rightTurn_.Stop();
+        rightTurn_ = StartCoroutine(TurnLocal(rightJaw, 170, 0.1f, Ease::Kind::OutBounce));
     }
 }
 

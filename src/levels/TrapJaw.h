@@ -6,22 +6,23 @@ namespace rb {
 class BoxCollider;
 class Rigidbody;
 
-enum class Mode { TRAP = 0, SAW = 1 };
+// What a JawTrap object is: the trap's body, or the sensor on a child that catches a fighter.
+enum class JawTrapRole { Body = 0, Sensor = 1 };
 
-// A jaw trap. The body (TRAP) settles where it lands, opens its jaws, and folds up and vanishes
-// after five seconds unless something steps in. Its sensor (SAW, on a child) catches the first
+// A jaw trap. The body settles where it lands, opens its jaws, and folds up and vanishes
+// after five seconds unless something steps in. Its sensor (on a child) catches the first
 // living fighter part that enters: one jaw snaps, the fighter is stunned and held for 3 s, and
 // the trap is gone with it.
-class Bayngoam : public Component {
+class JawTrap : public Component {
   public:
-    Mode chekmode = Mode::TRAP;
-    Ref<GameObject> HamR, HamL;
-    Ref<BoxCollider> boxr, boxL;
-    bool mode = true;
-    Ref<Bayngoam> Cha;
-    bool chekRL = false;
-    Ref<Rigidbody> rdMe;
-    Ref<BoxCollider> boxMe;
+    JawTrapRole role = JawTrapRole::Body;
+    Ref<GameObject> rightJaw, leftJaw;
+    Ref<BoxCollider> rightJawBox, leftJawBox;
+    bool jawsFolded = true;     // the pose the next ToggleJaws leaves: true opens them
+    Ref<JawTrap> trap;          // a sensor's trap body
+    bool snapsLeftJaw = false;  // on a sensor: which jaw snaps shut on a catch
+    Ref<Rigidbody> ownBody;
+    Ref<BoxCollider> ownBox;
 
     // "chekmode" (0/1 or "trap"/"saw"), "chekRL", "HamR", "HamL" (child names)
     void Configure(const nlohmann::json& j) override;
@@ -30,16 +31,16 @@ class Bayngoam : public Component {
     void OnCollisionEnter(const Collision& c) override;
     void OnTriggerEnter(Collider* other) override;
 
-    void MoDong();
-    void OnTrap(bool chek);
+    void ToggleJaws();
+    void SnapJaw(bool left);
     bool landed() const { return landed_; }
     bool caught() const { return caught_; }
 
   private:
-    std::string hamRName_ = "HamR", hamLName_ = "HamL";
+    std::string rightJawName_ = "HamR", leftJawName_ = "HamL";
     bool landed_ = false;
     bool caught_ = false;
-    RoutineHandle turnR_, turnL_;
+    RoutineHandle rightTurn_, leftTurn_;
 };
 
 }  // namespace rb

@@ -28,7 +28,7 @@ void Laser::Configure(const nlohmann::json& j) {
                 else
                     m |= Layers::Bit(l);
             }
-        lmask = m;
+        stopMask = m;
     }
     runTime = json::Float(j, "runTime", runTime);
     delayTime = json::Float(j, "delayTime", delayTime);
@@ -36,11 +36,11 @@ void Laser::Configure(const nlohmann::json& j) {
         LogWarning("Laser: negative runTime or delayTime; using 10 and 5");
         runTime = 10, delayTime = 5;
     }
-    delaybeam = json::Bool(j, "delaybeam", delaybeam);
-    divide = json::Int(j, "divide", divide);
-    if (divide <= 0) {
-        LogWarning("Laser: volume divisor ", divide, " is not positive; using 1");
-        divide = 1;
+    cycles = json::Bool(j, "delaybeam", cycles);
+    volumeDivisor = json::Int(j, "divide", volumeDivisor);
+    if (volumeDivisor <= 0) {
+        LogWarning("Laser: volume divisor ", volumeDivisor, " is not positive; using 1");
+        volumeDivisor = 1;
     }
     sweep_ = json::Float(j, "sweep", sweep_);
     sweepTime_ = json::Float(j, "sweepTime", sweepTime_);
@@ -54,22 +54,22 @@ void Laser::Configure(const nlohmann::json& j) {
 
 void Laser::Awake() {
     Transform& t = transform();
-    if (!objectLaser && !beamName_.empty()) objectLaser = t.Find(beamName_);
-    GameObject* beam = objectLaser.get();
+    if (!beamObject && !beamName_.empty()) beamObject = t.Find(beamName_);
+    GameObject* beam = beamObject.get();
     auto find = [&](const std::string& name) -> GameObject* {
         if (name.empty()) return nullptr;
         if (beam)
             if (GameObject* o = beam->transform().Find(name)) return o;
         return t.Find(name);
     };
-    if (!laserbeam) laserbeam = find(lineName_);
-    if (!startRaycastPoint) startRaycastPoint = startName_.empty() ? beam : find(startName_);
-    if (!startRaycastPoint) startRaycastPoint = gameObject();
-    if (!endLaser) endLaser = find(endName_);
+    if (!beamLine) beamLine = find(lineName_);
+    if (!beamStart) beamStart = startName_.empty() ? beam : find(startName_);
+    if (!beamStart) beamStart = gameObject();
+    if (!endMarker) endMarker = find(endName_);
     if (!hitBox)
         if (GameObject* h = find(hitBoxName_)) hitBox = h->GetComponent<BoxCollider>();
-    if (!objectLaser) LogWarning("Laser '", gameObject()->name, "' has no beam object '", beamName_, "'");
-    if (!Cha && sweep_ > 0) {
+    if (!beamObject) LogWarning("Laser '", gameObject()->name, "' has no beam object '", beamName_, "'");
+    if (!sweepTween && sweep_ > 0) {
         // The emitter swings from -sweep to +sweep and back.
         auto* tw = gameObject()->AddComponent<ValueTween>();
         tw->duration = sweepTime_ > 0 ? sweepTime_ : 3;
@@ -79,18 +79,18 @@ void Laser::Awake() {
         float base = t.localRotation, s = sweep_ * kDeg2Rad;
         Transform* tr = &t;
         tw->apply = [tr, base, s](float k) { tr->localRotation = base - s + 2 * s * k; };
-        Cha = tw;
+        sweepTween = tw;
     }
 }
 
 void Laser::Start() {
-    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
-    if (delaybeam) {
+    if (!humSource) humSource = GetComponent<AudioSource>();
+    if (cycles) {
         StopAllCoroutines();
         StartCoroutine(Cycle(runTime, delayTime));
         HideLaser();
     }
-    if (ValueTween* c = Cha.get()) c->PlayForward();
+    if (ValueTween* c = sweepTween.get()) c->PlayForward();
 }
 
 bool Laser::Playing() const {
@@ -100,24 +100,24 @@ bool Laser::Playing() const {
 }
 
 void Laser::PlayLoop(const AudioClip& clip) {
-    AudioSource* src = AttackSource.get();
+    AudioSource* src = humSource.get();
     if (!src || GameConfig::Sound() <= 0) return;
-    src->volume = GameConfig::Sound() / static_cast<float>(divide) * 0.45f;
+    src->volume = GameConfig::Sound() / static_cast<float>(volumeDivisor) * 0.45f;
     src->clip = clip;
     src->loop = true;
     src->Play();
 }
 
 Routine Laser::Cycle(float run, float delay) {
-    while (contracDemShow) {
+    while (keepsCycling) {
         HideLaser();
         // A gap under the warning's length just means no dark time.
         co_await WaitForSeconds{std::max(0.0, static_cast<double>(delay) - 2.0)};
         if (hitBox) {
-            if (!effectTraining) {
+            if (!chargeEffect) {
                 GameObject* fx = gameObject()->scene()->CreateObject("2D_Charge_01", gameObject());
-                fx->transform().SetPosition(endLaser ? endLaser->transform().position()
-                                                     : transform().position());
+                fx->transform().SetPosition(endMarker ? endMarker->transform().position()
+                                                      : transform().position());
                 auto* spr = fx->AddComponent<SpriteRenderer>();
                 spr->shape = SpriteRenderer::Shape::Ring;
                 spr->size = {1.6f, 1.6f};
@@ -128,54 +128,54 @@ Routine Laser::Cycle(float run, float delay) {
                 ps->lifetime = 0.5f;
                 ps->gravity = 0;
                 ps->startColor = Color(1, 0.4f, 0.4f, 1);
-                effectTraining = fx;
+                chargeEffect = fx;
             }
-            effectTraining->SetActive(true);
-            if (auto* ps = effectTraining->GetComponent<ParticleSystem>()) ps->Play();
-            PlayLoop(WarningClip);
+            chargeEffect->SetActive(true);
+            if (auto* ps = chargeEffect->GetComponent<ParticleSystem>()) ps->Play();
+            PlayLoop(warningClip);
         }
         co_await WaitForSeconds{1.5};
-        if (effectTraining) effectTraining->SetActive(false);
+        if (chargeEffect) chargeEffect->SetActive(false);
         ShowLaser();
         co_await WaitForSeconds{run};
     }
 }
 
 void Laser::ShowLaser() {
-    chekban = true;
-    if (checkLaze && hitBox) {
+    isFiring = true;
+    if (hurtsNow && hitBox) {
         hitBox->SetEnabled(true);
-        PlayLoop(AttackClip);
-    } else if (AttackSource && AttackSource->clip.name == WarningClip.name) {
-        AttackSource->Stop();
+        PlayLoop(humClip);
+    } else if (humSource && humSource->clip.name == warningClip.name) {
+        humSource->Stop();
     }
-    if (ValueTween* c = Cha.get(); c && !c->playing()) c->PlayForward();
-    if (objectLaser) objectLaser->SetActive(true);
+    if (ValueTween* c = sweepTween.get(); c && !c->playing()) c->PlayForward();
+    if (beamObject) beamObject->SetActive(true);
 }
 
 void Laser::HideLaser() {
-    chekban = false;
+    isFiring = false;
     if (BoxCollider* h = hitBox.get()) {
         h->transform().localScale = {1, 1};
         builtLength_ = -1;
         h->SetEnabled(false);
     }
-    if (AudioSource* src = AttackSource.get()) src->Pause();
-    if (ValueTween* c = Cha.get()) c->Stop();
-    if (objectLaser) objectLaser->SetActive(false);
+    if (AudioSource* src = humSource.get()) src->Pause();
+    if (ValueTween* c = sweepTween.get()) c->Stop();
+    if (beamObject) beamObject->SetActive(false);
 }
 
 void Laser::FixedUpdate() {
-    if (!chekban) return;
-    GameObject* from = startRaycastPoint.get();
+    if (!isFiring) return;
+    GameObject* from = beamStart.get();
     Vec2 origin = from ? from->transform().position() : transform().position();
     Vec2 dir = transform().up() * -1.0f;
     RaycastHit hit;
     float d = maxLaserDistance;
-    if (Physics::World().Raycast(origin, dir, maxLaserDistance, &hit, lmask)) d = hit.distance;
+    if (Physics::World().Raycast(origin, dir, maxLaserDistance, &hit, stopMask)) d = hit.distance;
     hitDistance = d;
     beamEnd = {0, -d};
-    if (GameObject* line = laserbeam.get()) {
+    if (GameObject* line = beamLine.get()) {
         line->transform().localPosition = {0, -d * 0.5f};
         line->transform().localScale = {1, d};
     }
@@ -187,8 +187,8 @@ void Laser::FixedUpdate() {
             builtLength_ = d;
         }
     }
-    if (GameObject* e = endLaser.get()) e->transform().localPosition = {0, -d};
-    checkLaze = Playing();
+    if (GameObject* e = endMarker.get()) e->transform().localPosition = {0, -d};
+    hurtsNow = Playing();
 }
 
 }  // namespace rb

@@ -12,31 +12,31 @@ namespace rb {
 class BoxCollider;
 class GameplayController;
 
-// A beam along the emitter's -y axis that stops at the first thing of lmask. It does no harm
-// itself: its hit box, stretched to the beam's length, carries what hurts. With delaybeam it runs
+// A beam along the emitter's -y axis that stops at the first thing of stopMask. It does no harm
+// itself: its hit box, stretched to the beam's length, carries what hurts. With `cycles` set it runs
 // its own cycle: dark, a charge-up warning for 1.5 s, then on for runTime seconds.
 class Laser : public Component {
   public:
     Vec2 beamEnd{};                      // the line's second point, in the beam object's space
-    Ref<GameObject> laserbeam;           // the drawn line (a box stretched along the beam)
-    Ref<GameObject> startRaycastPoint;   // where the beam starts
+    Ref<GameObject> beamLine;            // the drawn line (a box stretched along the beam)
+    Ref<GameObject> beamStart;           // where the beam starts
     float hitDistance = 0;               // length of the last beam
     float maxLaserDistance = 30;
-    uint32_t lmask = Layers::Bit(Layers::Ground);
+    uint32_t stopMask = Layers::Bit(Layers::Ground);
     Ref<BoxCollider> hitBox;
-    Ref<GameObject> endLaser;
-    Ref<GameObject> objectLaser;
+    Ref<GameObject> endMarker;
+    Ref<GameObject> beamObject;
     float runTime = 10;
     float delayTime = 5;
-    bool delaybeam = false;
-    bool checkLaze = false;
-    Ref<ValueTween> Cha;  // the emitter's sweep, may be none
-    int divide = 1;
-    Ref<AudioSource> AttackSource;
-    AudioClip AttackClip{"laser_hum"}, WarningClip{"beep_low"};
-    bool chekban = false;
-    Ref<GameObject> effectTraining;
-    bool contracDemShow = true;
+    bool cycles = false;
+    bool hurtsNow = false;
+    Ref<ValueTween> sweepTween;  // the emitter's sweep, may be none
+    int volumeDivisor = 1;
+    Ref<AudioSource> humSource;
+    AudioClip humClip{"laser_hum"}, warningClip{"beep_low"};
+    bool isFiring = false;
+    Ref<GameObject> chargeEffect;
+    bool keepsCycling = true;
     // Outside a match (sandbox, tests) the beam may be told to hurt without a playing match.
     bool requireMatch = true;
 
@@ -50,7 +50,7 @@ class Laser : public Component {
 
     void ShowLaser();
     void HideLaser();
-    bool charging() const { return effectTraining && effectTraining->activeSelf(); }
+    bool charging() const { return chargeEffect && chargeEffect->activeSelf(); }
 
   private:
     Routine Cycle(float run, float delay);

@@ -9,12 +9,12 @@ namespace rb {
 // A row of spikes that drop one after another, left to right, then right to left, and so on.
 // Each spike drops to local y downY, waits, rises to upY, waits, and counts itself back up; when
 // the whole row is back the next sweep starts. The spikes hurt by their own parts.
-class gai8 : public Component {
+class SpikeRowTrap : public Component {
   public:
-    std::vector<Ref<GameObject>> Rang;
-    int idRang = 0;
-    int CountRang = 0;
-    int direcRang = -1;
+    std::vector<Ref<GameObject>> spikes;
+    int nextSpike = 0;
+    int spikesBack = 0;
+    int sweepStep = -1;
     float downY = 74, upY = 100;
 
     // "Rang": [child names], "downY", "upY"
@@ -23,13 +23,13 @@ class gai8 : public Component {
     void Start() override;
     void OnDisable() override;
 
-    Routine StartUp();
-    Routine Len(Ref<GameObject> target);
-    void Xuong(GameObject* target);
-    void DemLai();
+    Routine Sweep();
+    Routine RaiseSpike(Ref<GameObject> target);
+    void LowerSpike(GameObject* target);
+    void CountSpikeBack();
 
   private:
-    std::vector<std::string> names_;
+    std::vector<std::string> spikeNames_;
 };
 
 }  // namespace rb

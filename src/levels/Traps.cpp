@@ -89,12 +89,12 @@ int TrapRestart::StartNewAll(Scene& scene) {
 // ---- Spike ----
 
 void Spike::Configure(const nlohmann::json& j) {
-    dame = json::Int(j, "dame", dame);
-    if (dame < 0) {
-        LogWarning("Spike: negative damage ", dame, "; using 10");
-        dame = 10;
+    triggerDamage = json::Int(j, "dame", triggerDamage);
+    if (triggerDamage < 0) {
+        LogWarning("Spike: negative damage ", triggerDamage, "; using 10");
+        triggerDamage = 10;
     }
-    ChekDestroy = json::Bool(j, "ChekDestroy", ChekDestroy);
+    breaksOnFirstTouch = json::Bool(j, "ChekDestroy", breaksOnFirstTouch);
 }
 
 void Spike::Touch(GameObject* other, int damage) {
@@ -102,7 +102,7 @@ void Spike::Touch(GameObject* other, int damage) {
         Stickman* s = part->stickman.get();
         if (!s->demo) s->TakeDamage(nullptr, damage, part);
     }
-    if (ChekDestroy) Destroy(gameObject());
+    if (breaksOnFirstTouch) Destroy(gameObject());
 }
 
 void Spike::OnCollisionEnter(const Collision& c) {
@@ -110,7 +110,7 @@ void Spike::OnCollisionEnter(const Collision& c) {
 }
 
 void Spike::OnTriggerEnter(Collider* other) {
-    if (other) Touch(other->gameObject(), dame);
+    if (other) Touch(other->gameObject(), triggerDamage);
 }
 
 // ---- SpikeBall ----
@@ -140,23 +140,23 @@ void ConstantForce::FixedUpdate() {
 // ---- SpikeRoller ----
 
 void SpikeRoller::Configure(const nlohmann::json& j) {
-    timeStart = json::Float(j, "timeStart", timeStart);
-    if (timeStart < 0) {
-        LogWarning("SpikeRoller: negative timeStart ", timeStart, "; starting at once");
-        timeStart = 0;
+    startDelay = json::Float(j, "timeStart", startDelay);
+    if (startDelay < 0) {
+        LogWarning("SpikeRoller: negative timeStart ", startDelay, "; starting at once");
+        startDelay = 0;
     }
 }
 
 void SpikeRoller::Awake() {
-    if (!roll) roll = GetComponent<ConstantForce>();
-    if (!roll) LogWarning("SpikeRoller '", gameObject()->name, "' has no ConstantForce to roll with");
+    if (!drive) drive = GetComponent<ConstantForce>();
+    if (!drive) LogWarning("SpikeRoller '", gameObject()->name, "' has no ConstantForce to roll with");
 }
 
 void SpikeRoller::Begin() {
-    if (ConstantForce* f = roll.get()) f->SetEnabled(false);
-    posStart = transform().localPosition;
-    Invoke("StartRoll", timeStart, [this] {
-        if (ConstantForce* f = roll.get()) f->SetEnabled(true);
+    if (ConstantForce* f = drive.get()) f->SetEnabled(false);
+    startPosition = transform().localPosition;
+    Invoke("StartRoll", startDelay, [this] {
+        if (ConstantForce* f = drive.get()) f->SetEnabled(true);
     });
 }
 
@@ -170,8 +170,8 @@ void SpikeRoller::StartNew() {
 
 void SpikeRoller::RestartTrap() {
     CancelInvoke("StartRoll");
-    if (ConstantForce* f = roll.get()) f->SetEnabled(false);
-    transform().localPosition = posStart;
+    if (ConstantForce* f = drive.get()) f->SetEnabled(false);
+    transform().localPosition = startPosition;
     // Back in place and still: the spin it had would carry on into the next wave.
     if (Rigidbody* b = GetComponent<Rigidbody>(); b && !b->isKinematic()) {
         b->SetVelocity({});
@@ -180,25 +180,25 @@ void SpikeRoller::RestartTrap() {
 }
 
 bool SpikeRoller::rolling() const {
-    ConstantForce* f = roll.get();
+    ConstantForce* f = drive.get();
     return f && f->enabled();
 }
 
-// ---- CauGai ----
+// ---- SpikeBridge ----
 
-void CauGai::StartSwing() {
+void SpikeBridge::StartSwing() {
     for (Rigidbody* b : gameObject()->GetComponentsInChildren<Rigidbody>(true)) b->SetKinematic(false);
 }
 
-int CauGai::StartSwingAll(Scene& scene) {
-    auto bridges = scene.FindObjectsOfType<CauGai>();
-    for (CauGai* c : bridges) c->StartSwing();
+int SpikeBridge::StartSwingAll(Scene& scene) {
+    auto bridges = scene.FindObjectsOfType<SpikeBridge>();
+    for (SpikeBridge* c : bridges) c->StartSwing();
     return static_cast<int>(bridges.size());
 }
 
-// ---- StopVisual ----
+// ---- HidingVolume ----
 
-void StopVisual::OnTriggerEnter(Collider* other) {
+void HidingVolume::OnTriggerEnter(Collider* other) {
     if (!other) return;
     auto* part = other->gameObject()->GetComponentInParent<StickmanPart>();
     if (!part) return;
@@ -226,10 +226,10 @@ void FireTotem::Awake() {
 
 void FireTotem::Start() {
     colliding.clear();
-    InvokeRepeating("Check", 0.5, 0.5, [this] { Check(); });
+    InvokeRepeating("UpdateRaised", 0.5, 0.5, [this] { UpdateRaised(); });
 }
 
-void FireTotem::Check() {
+void FireTotem::UpdateRaised() {
     // A part that was destroyed inside never leaves; it must not hold the flame up.
     std::erase_if(colliding, [](const Ref<StickmanPart>& p) { return !p; });
     forward_ = !colliding.empty();

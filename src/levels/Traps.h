@@ -39,11 +39,11 @@ class TrapRestart : public Component {
     static int StartNewAll(Scene& scene);
 };
 
-// Hurts a fighter that touches it: a fixed 10 on a solid contact, `dame` through its trigger.
+// Hurts a fighter that touches it: a fixed 10 on a solid contact, `triggerDamage` through its trigger.
 class Spike : public Component {
   public:
-    int dame = 10;
-    bool ChekDestroy = false;  // gone after its first touch
+    int triggerDamage = 10;
+    bool breaksOnFirstTouch = false;                   // gone after its first touch
     void Configure(const nlohmann::json& j) override;  // "dame", "ChekDestroy"
     void OnCollisionEnter(const Collision& c) override;
     void OnTriggerEnter(Collider* other) override;
@@ -69,12 +69,12 @@ class ConstantForce : public Component {
     void FixedUpdate() override;
 };
 
-// A roller that starts its drive timeStart seconds after it (re)starts.
+// A roller that starts its drive startDelay seconds after it (re)starts.
 class SpikeRoller : public TrapRestart {
   public:
-    Ref<ConstantForce> roll;
-    float timeStart = 0;
-    Vec2 posStart{};
+    Ref<ConstantForce> drive;
+    float startDelay = 0;
+    Vec2 startPosition{};
     void Configure(const nlohmann::json& j) override;  // "timeStart"
     void Awake() override;
     void Start() override;
@@ -87,14 +87,14 @@ class SpikeRoller : public TrapRestart {
 };
 
 // A bridge whose loose parts fall once the fight starts.
-class CauGai : public Component {
+class SpikeBridge : public Component {
   public:
     void StartSwing();
     static int StartSwingAll(Scene& scene);
 };
 
 // A hiding volume: a fighter that steps in is taken out of play.
-class StopVisual : public Component {
+class HidingVolume : public Component {
   public:
     void OnTriggerEnter(Collider* other) override;
 };
@@ -118,7 +118,7 @@ class FireTotem : public Component {
     float flameFraction() const { return t_; }
 
   private:
-    void Check();
+    void UpdateRaised();
     std::string tweenerName_ = "flame";
     bool forward_ = false;
     float t_ = 0;

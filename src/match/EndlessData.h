@@ -15,7 +15,7 @@ struct EndlessData {
     bool weaponDrop = false;   // kept up to date with the tier; nothing decides by it
     bool weaponEquip = false;  // bots may start with a weapon
     int currentID = 0;         // index into PrefabsIDs, advanced every stage
-    Ref<GameObject> usingPrefab;
+    Ref<GameObject> pieceObject;
     int pickUpChance = 0;  // percent chance that a spawned bot starts armed (with weaponEquip)
     int weaponPool = 11;   // weapon ids are drawn from 0 to weaponPool - 1
     int botCount = 0;      // bots spawned so far in the run

@@ -122,7 +122,7 @@ void GameplayController::PrepareNewGame() {
     // 5.
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::NORMAL)
-        killGroupVisible = fightUntilGetEnough() > 0;
+        killGroupVisible = KillTarget() > 0;
     else if (mode == GAME_MODE::ENDLESS) {
         killGroupVisible = true;
         int every = Engine::current().random().Range(10, 15);
@@ -149,12 +149,12 @@ void GameplayController::clearOlds() {
         if (Weapon* wp = w.get()) Destroy(wp->gameObject());
     weapons.clear();
     if (Map* m = mapController.get()) {
-        if (GameObject* piece = m->usingPrefab.get()) Destroy(piece);
-        m->usingPrefab.reset();
+        if (GameObject* piece = m->pieceObject.get()) Destroy(piece);
+        m->pieceObject.reset();
     }
     if (endlessModeData) {
-        if (GameObject* piece = endlessModeData->usingPrefab.get()) Destroy(piece);
-        endlessModeData->usingPrefab.reset();
+        if (GameObject* piece = endlessModeData->pieceObject.get()) Destroy(piece);
+        endlessModeData->pieceObject.reset();
     }
 }
 
@@ -203,10 +203,10 @@ void GameplayController::CreateEvironment() {
             LogError("level ", world, ":", level, " names no map piece; using the first piece");
             map.data->prefabs = {0};
         }
-        map.usingprefabindex = 0;
+        map.pieceIndex = 0;
         spawnMap(map.data->prefabs[0]);
         SpawnPlayerForLevel(mode == GAME_MODE::TRYFREE);
-        map.playingwave = 0;
+        map.wave = 0;
     }
     if (!controlStickman) {
         buildFailure = "the player's fighter could not be built from the fighter template";
@@ -265,8 +265,8 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
                   hero, scale);
 }
 
-int GameplayController::fightUntilGetEnough() const {
-    return mapController ? mapController->fightUntilGetEnough() : 0;
+int GameplayController::KillTarget() const {
+    return mapController ? mapController->KillTarget() : 0;
 }
 
 // ---- countdown and clock ----
@@ -333,7 +333,7 @@ void GameplayController::Count() {
     // 4.
     if (timeCount >= 0) return;
     // 5. Release: the level's piece turns solid (its traps restart with the traps work).
-    if (MapPrefab* piece = currentPiece()) piece->ContacBoxMap(true);
+    if (MapPrefab* piece = currentPiece()) piece->SetSolid(true);
     // 6.
     CancelInvoke("Count");
     lbTimeCount.visible = false;
@@ -348,7 +348,7 @@ void GameplayController::startAfterCount() {
             if (Weapon* wp = w.get())
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
         if (gameTimeRun == 0 && mapController) {
-            mapController->playingwave = 1;
+            mapController->wave = 1;
             SpawnBots();
         }
     } else if (mode == GAME_MODE::ENDLESS) {
@@ -364,7 +364,7 @@ void GameplayController::startAfterCount() {
     StartGameTime();
     trace::Emit("release");
     if (mode != GAME_MODE::ENDLESS) TrapRestart::StartNewAll(*gameObject()->scene());
-    CauGai::StartSwingAll(*gameObject()->scene());
+    SpikeBridge::StartSwingAll(*gameObject()->scene());
     // 6.
     bool anyAsleep = false;
     for (auto& p : players) {

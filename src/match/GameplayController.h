@@ -196,7 +196,7 @@ class GameplayController : public Component {
     int _idmap = 0;
     int heroHelpOffers = 0;  // hero-help offers opened (the offer screen comes with the menus)
 
-    int fightUntilGetEnough() const;
+    int KillTarget() const;
 
   private:
     Routine coroTweenMapCampaign(float delay);

@@ -168,9 +168,9 @@ Routine GameplayController::coroTweenMapEndless(float delay) {
     });
     // 4.
     co_await WaitForSeconds{1.7};
-    Ref<GameObject> oldPiece = endlessModeData->usingPrefab;
+    Ref<GameObject> oldPiece = endlessModeData->pieceObject;
     if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
-        if (TweenNew* tw = old->tweenerP.get()) tw->MovePosition();
+        if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     Ref<GameObject> next;
     if (!mapPoolPrefab.empty()) next = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
     // 5.
@@ -181,7 +181,7 @@ Routine GameplayController::coroTweenMapEndless(float delay) {
         OnDoneTweenMap();
         co_return;
     }
-    endlessModeData->usingPrefab = next;
+    endlessModeData->pieceObject = next;
     MapPrefab* piece = next->GetComponent<MapPrefab>();
     Vec2 target{};
     if (piece && !piece->playerSpawnPosition.empty())
@@ -196,7 +196,7 @@ Routine GameplayController::coroTweenMapEndless(float delay) {
     lbWinOrLoose.text = "";
     if (oldPiece) Destroy(oldPiece.get());
     if (piece)
-        piece->TweenShow();
+        piece->ReportInPlace();
     else
         OnDoneTweenMap();
 }

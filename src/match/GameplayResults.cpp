@@ -127,10 +127,10 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
             }
             bool more = false;
             if (map) {
-                int need = map->fightUntilGetEnough();
-                int survive = map->timerLevel();
+                int need = map->KillTarget();
+                int survive = map->SurviveSeconds();
                 more = (need >= 1 && kills < need) || (survive >= 1 && gameTimeRun < survive) ||
-                       (map->data && map->playingwave < map->data->maxOrder);
+                       (map->data && map->wave < map->data->maxOrder);
             }
             if (more) {
                 cTweenMap.Stop();
@@ -147,7 +147,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
     if (mode == GAME_MODE::NORMAL) {
         bool won = false;
         if (map && map->data && !map->data->missions.empty() && controlStickman)
-            won = map->data->missions[0].CheckAchie(*controlStickman, gameTimeRun, map->allEnemiesCount());
+            won = map->data->missions[0].CheckAchie(*controlStickman, gameTimeRun, map->BotCount());
         PostGame(won);
     } else {
         PostGame(false);
@@ -218,7 +218,7 @@ void GameplayController::PostGame(bool win) {
         if (map && map->data && controlStickman) {
             size_t n = std::min<size_t>(3, map->data->missions.size());
             for (size_t i = 0; i < n; ++i)
-                if (map->data->missions[i].CheckAchie(*controlStickman, gameTimeRun, map->allEnemiesCount()))
+                if (map->data->missions[i].CheckAchie(*controlStickman, gameTimeRun, map->BotCount()))
                     ++stars;
         }
         gd->SaveStar(cfg->SelectingWorld, cfg->SelectingLevel, stars);
@@ -277,7 +277,7 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
         if (auto* m = p->movement.get()) m->Freeze();
     // 2.
     if (map) map->NextWave();
-    trace::Emit("wave", {{"wave", map ? map->playingwave : 0}});
+    trace::Emit("wave", {{"wave", map ? map->wave : 0}});
     size_t pieces = map && map->data ? map->data->prefabs.size() : 1;
     if (pieces <= 1) {
         // 3. The same piece again: its traps go back to where they started.
@@ -289,7 +289,7 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
     }
     // 4. The old piece slides out, the new one in, and the player is carried across.
     co_await WaitForSeconds{1.7};
-    Ref<GameObject> oldPiece = map->usingPrefab;
+    Ref<GameObject> oldPiece = map->pieceObject;
     int id = map->CurrentPrefabId();
     const Template* t = PieceTemplate(id);
     if (!t && !mapPoolPrefab.empty()) {
@@ -299,13 +299,13 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
     GameObject* next = t ? Instantiate(*t, {0, 0}, 0) : nullptr;
     if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);
     if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
-        if (TweenNew* tw = old->tweenerP.get()) tw->MovePosition();
+        if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (!next) {
         OnDoneTweenMap();
         co_return;
     }
-    map->usingPrefab = next;
+    map->pieceObject = next;
     MapPrefab* piece = next->GetComponent<MapPrefab>();
     Vec2 target{};
     if (piece && !piece->playerSpawnPosition.empty())
@@ -315,9 +315,9 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
     if (Stickman* p = controlStickman.get()) CarryFighter(p, target);
     lbWinOrLoose.text = "";
     if (oldPiece) Destroy(oldPiece.get());
-    if (piece) piece->ContacBoxMap(false);
+    if (piece) piece->SetSolid(false);
     if (piece)
-        piece->TweenShow();
+        piece->ReportInPlace();
     else
         OnDoneTweenMap();
 }

@@ -82,9 +82,9 @@ bool StartWeaponAllowed(int hero) {
 MapPrefab* GameplayController::currentPiece() const {
     GameObject* o = nullptr;
     if (endlessModeData)
-        o = endlessModeData->usingPrefab.get();
+        o = endlessModeData->pieceObject.get();
     else if (mapController)
-        o = mapController->usingPrefab.get();
+        o = mapController->pieceObject.get();
     return o ? o->GetComponent<MapPrefab>() : nullptr;
 }
 
@@ -323,7 +323,7 @@ void GameplayController::SpawnBots() {
         Map* map = mapController.get();
         if (!piece || !map || !map->data) return;
         std::vector<Vec2> copy = piece->botSpawnPosition;
-        int wave = map->playingwave;
+        int wave = map->wave;
         for (const MapBot& b : map->data->bots) {
             if (copy.empty()) return;  // no marker left: the rest of the wave is not spawned
             if (wave != -1 && b.order != wave) continue;
@@ -355,7 +355,7 @@ void GameplayController::SpawnWeapon() {
                     b->SetKinematic(true);  // until the countdown ends
         }
     } else if (mode == GAME_MODE::ENDLESS) {
-        if (!piece->sttbox || !endlessModeData) return;
+        if (!piece->solid || !endlessModeData) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         Random& rnd = Engine::current().random();
         int pool = endlessModeData->weaponPool;
@@ -369,7 +369,7 @@ void GameplayController::SpawnWeapon() {
 
 void GameplayController::SpawnOneWeapon() {
     MapPrefab* piece = currentPiece();
-    if (!piece || !piece->sttbox || !endlessModeData || endlessModeData->weaponPool <= 0) return;
+    if (!piece || !piece->solid || !endlessModeData || endlessModeData->weaponPool <= 0) return;
     std::vector<Vec2> copy = piece->weaponsSpawnPosition;
     int id = Engine::current().random().Range(0, endlessModeData->weaponPool);
     if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
@@ -409,18 +409,18 @@ void GameplayController::spawnMap(int id) {
     if (mode == GAME_MODE::ENDLESS) {
         // 2. The piece comes from the shuffle bag; the id is not used.
         if (!endlessModeData) endlessModeData.emplace();
-        if (GameObject* old = endlessModeData->usingPrefab.get()) Destroy(old);
-        endlessModeData->usingPrefab.reset();
+        if (GameObject* old = endlessModeData->pieceObject.get()) Destroy(old);
+        endlessModeData->pieceObject.reset();
         if (mapPoolPrefab.empty()) {
             LogError("no map pieces at all: the arena is empty");
             return;
         }
-        endlessModeData->usingPrefab = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
+        endlessModeData->pieceObject = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
         ChangeBG();
         return;
     }
-    if (GameObject* old = mapController->usingPrefab.get()) Destroy(old);
-    mapController->usingPrefab.reset();
+    if (GameObject* old = mapController->pieceObject.get()) Destroy(old);
+    mapController->pieceObject.reset();
     const Template* t = nullptr;
     {
         t = PieceTemplate(id);
@@ -434,7 +434,7 @@ void GameplayController::spawnMap(int id) {
         return;
     }
     GameObject* piece = Instantiate(*t, {0, 0}, 0);
-    mapController->usingPrefab = piece;
+    mapController->pieceObject = piece;
     ChangeBG();
     if (mode == GAME_MODE::NORMAL)
         if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);

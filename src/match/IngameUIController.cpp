@@ -220,7 +220,7 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
                 if (gc && level)
                     for (size_t i = 0; i < 3 && i < level->missions.size(); ++i)
                         done[i] = win && level->missions[i].CheckAchie(gc->playerSnapshot, gc->gameTimeRun,
-                                                                       gc->mapController->allEnemiesCount());
+                                                                       gc->mapController->BotCount());
                 ShowMission(postmission, done, true, win);
             }
             break;

@@ -87,9 +87,9 @@ void TutorialController::StartUp() {
         gd->SetTutorial(-1);
     }
     if (MapPrefab* piece = MapTutorial.get()) {
-        piece->ContacBoxMap(true);
+        piece->SetSolid(true);
         if (!mapController) mapController = gameObject()->AddComponent<Map>();
-        mapController->usingPrefab = piece->gameObject();
+        mapController->pieceObject = piece->gameObject();
     } else {
         LogError("the tutorial has no arena");
     }

@@ -82,7 +82,7 @@ TEST(MapMission, TextComesFromTheLanguageWithItsNumber) {
 TEST(Map, DerivedTargets) {
     Engine engine;
     auto* map = engine.scene().CreateObject("Map")->AddComponent<Map>();
-    EXPECT_EQ(map->timerLevel(), 0);  // no level yet
+    EXPECT_EQ(map->SurviveSeconds(), 0);  // no level yet
     struct Case {
         std::vector<MapMission> missions;
         int timer, killTarget;
@@ -103,9 +103,9 @@ TEST(Map, DerivedTargets) {
     };
     for (const auto& c : cases) {
         map->data = Level(c.missions, {BotInWave(0), BotInWave(0)});
-        EXPECT_EQ(map->timerLevel(), c.timer);
-        EXPECT_EQ(map->fightUntilGetEnough(), c.killTarget);
-        EXPECT_EQ(map->allEnemiesCount(), 2);
+        EXPECT_EQ(map->SurviveSeconds(), c.timer);
+        EXPECT_EQ(map->KillTarget(), c.killTarget);
+        EXPECT_EQ(map->BotCount(), 2);
     }
 }
 
@@ -114,25 +114,25 @@ TEST(Map, NextWaveSkipsEmptyWavesAndStepsPiecesIndependently) {
     auto* map = engine.scene().CreateObject("Map")->AddComponent<Map>();
     map->data = Level({}, {BotInWave(0), BotInWave(2), BotInWave(2)}, {4, 9, 4});
     EXPECT_EQ(map->data->maxOrder, 2);
-    std::vector<int> waves{map->playingwave}, pieces{map->usingprefabindex};
+    std::vector<int> waves{map->wave}, pieces{map->pieceIndex};
     for (int i = 0; i < 4; ++i) {
         map->NextWave();
-        waves.push_back(map->playingwave);
-        pieces.push_back(map->usingprefabindex);
+        waves.push_back(map->wave);
+        pieces.push_back(map->pieceIndex);
     }
     EXPECT_EQ(waves, (std::vector<int>{0, 2, 0, 2, 0}));
     EXPECT_EQ(pieces, (std::vector<int>{0, 1, 2, 0, 1}));
     EXPECT_EQ(map->CurrentPrefabId(), 9);
 
     map->data = Level({}, {BotInWave(3), BotInWave(0), BotInWave(1)});
-    map->playingwave = 0;
+    map->wave = 0;
     waves = {0};
     for (int i = 0; i < 4; ++i) {
         map->NextWave();
-        waves.push_back(map->playingwave);
+        waves.push_back(map->wave);
     }
     EXPECT_EQ(waves, (std::vector<int>{0, 1, 3, 0, 1}));
-    EXPECT_EQ(map->usingprefabindex, 0);  // a single piece stays in place
+    EXPECT_EQ(map->pieceIndex, 0);  // a single piece stays in place
 }
 
 TEST(Map, NextWaveEndsInALevelWithoutBots) {
@@ -140,7 +140,7 @@ TEST(Map, NextWaveEndsInALevelWithoutBots) {
     auto* map = engine.scene().CreateObject("Map")->AddComponent<Map>();
     map->data = Level({});
     map->NextWave();
-    EXPECT_EQ(map->playingwave, 0);
+    EXPECT_EQ(map->wave, 0);
     // Only bots outside every wave: still ends.
     MapData odd = Level({}, {BotInWave(-3)});
     EXPECT_EQ(odd.WaveAfter(0), 0);

@@ -31,16 +31,16 @@ TEST_F(MapPrefabTest, APieceIsPassiveUntilTheMatchMakesItSolid) {
     auto* piece = o->GetComponent<MapPrefab>();
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->prefabID, 7);
-    EXPECT_EQ(piece->prefabWorld, WORLD::LUA);
-    EXPECT_FALSE(piece->sttbox);
-    ASSERT_EQ(piece->savedRb.size(), 1u);
-    Rigidbody* crate = piece->savedRb[0].get();
+    EXPECT_EQ(piece->prefabWorld, MapTheme::Fire);
+    EXPECT_FALSE(piece->solid);
+    ASSERT_EQ(piece->frozenBodies.size(), 1u);
+    Rigidbody* crate = piece->frozenBodies[0].get();
     EXPECT_TRUE(crate->isKinematic());
     Vec2 start = crate->position();
     Steps(60);  // the slide and the countdown: the crate stays where it was made
     EXPECT_NEAR(crate->position().y, start.y, 1e-4);
-    piece->ContacBoxMap(true);
-    EXPECT_TRUE(piece->sttbox);
+    piece->SetSolid(true);
+    EXPECT_TRUE(piece->solid);
     EXPECT_FALSE(crate->isKinematic());
     Steps(60);
     EXPECT_LT(crate->position().y, start.y - 4);  // fell onto the ground…
@@ -73,13 +73,13 @@ TEST_F(MapPrefabTest, MarkersAreSortedByXAndGroundPiecesGetTheirBehaviour) {
 TEST_F(MapPrefabTest, RevivalPointsAboveAKillZoneWhenAsked) {
     GameObject* o = Piece();
     auto* piece = o->GetComponent<MapPrefab>();
-    piece->ContacBoxMap(true);
+    piece->SetSolid(true);
     Steps(1);
     // Without the filter any player marker serves.
-    EXPECT_EQ(piece->setposRevival(), piece->playerSpawnPosition[0]);
-    piece->chekRevival = true;
-    EXPECT_EQ(piece->setposRevival(), piece->playerSpawnPosition[0]);  // no kill zone below: all markers
-    EXPECT_TRUE(piece->ListRevival.empty());
+    EXPECT_EQ(piece->PickRespawnPoint(), piece->playerSpawnPosition[0]);
+    piece->respawnOverKillZones = true;
+    EXPECT_EQ(piece->PickRespawnPoint(), piece->playerSpawnPosition[0]);  // no kill zone below: all markers
+    EXPECT_TRUE(piece->respawnCandidates.empty());
 }
 
 }  // namespace

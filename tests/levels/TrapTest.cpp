@@ -58,7 +58,7 @@ class TrapTest : public test::FighterTest {
 TEST_F(TrapTest, SpikeDealsTenOnContactAndItsOwnDamageThroughItsTrigger) {
     struct Case {
         bool trigger;
-        int dame;
+        int triggerDamage;
         int expected;
     };
     for (Case c : {Case{false, 25, 10}, Case{true, 25, 25}, Case{true, 7, 7}}) {
@@ -68,7 +68,7 @@ TEST_F(TrapTest, SpikeDealsTenOnContactAndItsOwnDamageThroughItsTrigger) {
         Settle();
         // Just over the head: the fighter's first touch starts now, and only one hit fits in 0.1 s.
         GameObject* o = Box("spike", s->head->transform().position() + Vec2{0, 0.2f}, {3, 1}, c.trigger);
-        o->AddComponent<Spike>()->dame = c.dame;
+        o->AddComponent<Spike>()->triggerDamage = c.triggerDamage;
         Steps(5);
         EXPECT_EQ(Lost(s), c.expected);
     }
@@ -103,7 +103,7 @@ TEST_F(TrapTest, SpikeThatBreaksIsGoneAfterItsFirstTouchEvenOfTheGround) {
     o->transform().localPosition = {10, 12};
     o->AddComponent<Rigidbody>();
     o->AddComponent<BoxCollider>()->size = {1, 1};
-    o->AddComponent<Spike>()->ChekDestroy = true;
+    o->AddComponent<Spike>()->breaksOnFirstTouch = true;
     Ref<GameObject> spike = o;
     Steps(3);
     EXPECT_TRUE(spike) << "still falling";
@@ -121,7 +121,7 @@ TEST_F(TrapTest, RollerWaitsItsStartTimeAndRestartPutsItBackStill) {
     auto* drive = o->AddComponent<ConstantForce>();
     drive->force = {40, 0};
     auto* roller = o->AddComponent<SpikeRoller>();
-    roller->timeStart = 1;
+    roller->startDelay = 1;
     Steps(45);
     EXPECT_FALSE(roller->rolling());
     EXPECT_NEAR(o->transform().position().x, 0, 0.05f);
@@ -186,10 +186,10 @@ class BombTest : public TrapTest {
 TEST_F(BombTest, ThirdHardKnockLightsTheFuseAndItBlowsThreeSecondsLater) {
     SetUpBomb(false);
     for (float v : {50.0f, 50.0f, 39.0f}) Knock(v);
-    EXPECT_EQ(bomb->nbCountDame, 2) << "a knock under 40 counts";
+    EXPECT_EQ(bomb->hitsTaken, 2) << "a knock under 40 counts";
     EXPECT_FALSE(bomb->lit());
     Knock(40);
-    EXPECT_EQ(bomb->nbCountDame, 3);
+    EXPECT_EQ(bomb->hitsTaken, 3);
     EXPECT_TRUE(bomb->lit());
     Ref<GameObject> obj = bomb->gameObject();
     Steps(135);  // 2.7 s since the knock plus the 0.22 s the knock itself took
@@ -228,7 +228,7 @@ TEST_F(BombTest, BlastHurtsAFighterNearTheBomb) {
     Settle();
     GameObject* o = Place("bomb", {0, 1});
     Steps(1);
-    o->GetComponent<Bomb>()->BoomNow();
+    o->GetComponent<Bomb>()->Explode();
     Steps(10);
     EXPECT_EQ(Lost(s), 40);
 }
@@ -240,7 +240,7 @@ class LaserTest : public TrapTest {
     Laser* MakeLaser(Vec2 at, bool cycle) {
         GameObject* o = Instantiate(Trap("laser"), at, 0);
         Laser* l = o->GetComponent<Laser>();
-        l->delaybeam = cycle;
+        l->cycles = cycle;
         l->requireMatch = false;
         return l;
     }
@@ -261,7 +261,7 @@ TEST_F(LaserTest, BeamAndHitBoxReachTheFirstGroundOrItsFullLength) {
         EXPECT_NEAR(l->hitDistance, c.expected, 0.01f);
         EXPECT_NEAR(l->beamEnd.y, -c.expected, 0.01f);
         EXPECT_NEAR(l->hitBox->transform().localScale.y, c.expected, 0.01f);
-        EXPECT_NEAR(l->endLaser->transform().position().y, c.height - 0.6f - c.expected, 0.01f);
+        EXPECT_NEAR(l->endMarker->transform().position().y, c.height - 0.6f - c.expected, 0.01f);
         l->HideLaser();
         EXPECT_FLOAT_EQ(l->hitBox->transform().localScale.y, 1);
         EXPECT_FALSE(l->hitBox->enabled());
@@ -284,8 +284,8 @@ TEST_F(LaserTest, CycleIsDarkThenWarnsThenBurnsAndRepeats) {
         t = s.at;
         SCOPED_TRACE(s.at);
         EXPECT_EQ(l->charging(), s.charging);
-        EXPECT_EQ(l->chekban, s.on);
-        EXPECT_EQ(l->objectLaser->activeSelf(), s.on);
+        EXPECT_EQ(l->isFiring, s.on);
+        EXPECT_EQ(l->beamObject->activeSelf(), s.on);
     }
 }
 
@@ -296,10 +296,10 @@ TEST_F(LaserTest, FirstBeamIsHarmlessAndLaterBeamsBurn) {
     l->delayTime = 2;  // no dark time: warn 1.5 s, burn 1 s
     l->runTime = 1;
     StandFor(2.4);
-    EXPECT_TRUE(l->chekban);
+    EXPECT_TRUE(l->isFiring);
     EXPECT_EQ(Lost(s), 0) << "the first beam only learns that the match is on";
     StandFor(2.5);
-    EXPECT_TRUE(l->chekban);
+    EXPECT_TRUE(l->isFiring);
     EXPECT_GT(Lost(s), 0);
 }
 
@@ -308,13 +308,13 @@ TEST_F(LaserTest, FirstBeamIsHarmlessAndLaterBeamsBurn) {
 TEST_F(TrapTest, JawTrapNobodyStepsIntoFoldsAfterFiveSecondsAndVanishes) {
     GameObject* o = Place("jaw_trap", {10, 2});
     Ref<GameObject> trap = o;
-    Bayngoam* body = o->GetComponent<Bayngoam>();
+    JawTrap* body = o->GetComponent<JawTrap>();
     Steps(60);
     EXPECT_TRUE(body->landed());
-    EXPECT_NEAR(body->HamR->transform().localRotation, 0, 1e-3f);
+    EXPECT_NEAR(body->rightJaw->transform().localRotation, 0, 1e-3f);
     Steps(210);  // 5.4 s
-    EXPECT_NEAR(body->HamR->transform().localRotation * kRad2Deg, 90, 0.5f);
-    EXPECT_NEAR(body->HamL->transform().localRotation * kRad2Deg, -90, 0.5f);
+    EXPECT_NEAR(body->rightJaw->transform().localRotation * kRad2Deg, 90, 0.5f);
+    EXPECT_NEAR(body->leftJaw->transform().localRotation * kRad2Deg, -90, 0.5f);
     Steps(20);  // 5.8 s
     EXPECT_TRUE(trap);
     Steps(20);  // 6.2 s
@@ -327,7 +327,7 @@ TEST_F(TrapTest, JawTrapHoldsAndStunsTheFighterForThreeSecondsAndGoesWithIt) {
     GameObject* o = Place("jaw_trap", {0, 0.3f});
     Ref<GameObject> trap = o;
     Steps(10);
-    Bayngoam* sensor = o->transform().Find("saw")->GetComponent<Bayngoam>();
+    JawTrap* sensor = o->transform().Find("saw")->GetComponent<JawTrap>();
     ASSERT_TRUE(sensor->caught());
     EXPECT_TRUE(Move(s)->cStun.running());
     int joints = 0;
@@ -348,12 +348,12 @@ TEST_F(TrapTest, JawTrapHoldsAndStunsTheFighterForThreeSecondsAndGoesWithIt) {
 
 TEST_F(TrapTest, SpikeRowDropsLeftToRightThenRightToLeft) {
     GameObject* o = Place("spike_row", {0, 0});
-    gai8* row = o->GetComponent<gai8>();
-    ASSERT_EQ(row->Rang.size(), 3u);
+    SpikeRowTrap* row = o->GetComponent<SpikeRowTrap>();
+    ASSERT_EQ(row->spikes.size(), 3u);
     auto down = [&] {
         std::set<int> out;
         for (int i = 0; i < 3; ++i)
-            if (row->Rang[i]->transform().localPosition.y < row->upY - 0.5f) out.insert(i);
+            if (row->spikes[i]->transform().localPosition.y < row->upY - 0.5f) out.insert(i);
         return out;
     };
     struct Sample {
@@ -379,15 +379,15 @@ TEST_F(TrapTest, SpikeRowOfTwoKeepsSweepingInsideTheRow) {
         sp->transform().localPosition = {i * 3.0f, 100};
         spikes.push_back(sp);
     }
-    gai8* row = o->AddComponent<gai8>();
-    row->Rang = spikes;
+    SpikeRowTrap* row = o->AddComponent<SpikeRowTrap>();
+    row->spikes = spikes;
     Steps(static_cast<int>(7.5 / 0.02));  // both back up, the sweep turns at 7 s
     EXPECT_LT(spikes[1]->transform().localPosition.y, 99.5f);
     EXPECT_GT(spikes[0]->transform().localPosition.y, 99.5f);
     Steps(50);
     EXPECT_LT(spikes[0]->transform().localPosition.y, 99.5f);
-    EXPECT_GE(row->idRang, -1);
-    EXPECT_LE(row->idRang, 2);
+    EXPECT_GE(row->nextSpike, -1);
+    EXPECT_LE(row->nextSpike, 2);
 }
 
 // ---- fire totems ----
@@ -425,7 +425,7 @@ TEST_F(TrapTest, SpikeBridgeHangsStillUntilItStartsSwinging) {
     GameObject* plank = b->transform().Find("plank1");
     Steps(50);
     EXPECT_NEAR(plank->transform().position().y, 10, 1e-3f);
-    EXPECT_EQ(CauGai::StartSwingAll(scene()), 1);
+    EXPECT_EQ(SpikeBridge::StartSwingAll(scene()), 1);
     Steps(50);
     EXPECT_LT(plank->transform().position().y, 9.5f);
     EXPECT_FALSE(plank->GetComponent<Rigidbody>()->isKinematic());

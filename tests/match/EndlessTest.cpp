@@ -55,7 +55,7 @@ class EndlessTest : public test::GameTest {
     void LoadAndFight() {
         Load();
         Run(1.7 + 3.1);
-        ASSERT_TRUE(gc->currentPiece() && gc->currentPiece()->sttbox);
+        ASSERT_TRUE(gc->currentPiece() && gc->currentPiece()->solid);
     }
     std::vector<Stickman*> Bots() {
         std::vector<Stickman*> out;
@@ -99,9 +99,9 @@ TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
     Run(0.1);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);  // no start button in an endless run
-    EXPECT_FALSE(gc->currentPiece()->sttbox);         // the countdown runs first
+    EXPECT_FALSE(gc->currentPiece()->solid);          // the countdown runs first
     Run(3.1);
-    EXPECT_TRUE(gc->currentPiece()->sttbox);
+    EXPECT_TRUE(gc->currentPiece()->solid);
     EXPECT_FALSE(gc->players.empty());
 }
 
@@ -160,7 +160,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         EXPECT_EQ(gc->lbTimeCount.text, "3");
         Run(3.1);
         EXPECT_FALSE(player->movement->freeze);
-        EXPECT_TRUE(piece->sttbox);
+        EXPECT_TRUE(piece->solid);
         for (Stickman* b : Bots()) {
             Stickman* killer = gc->controlStickman.get();
             b->TakeDamage(killer, 999, nullptr);

@@ -83,17 +83,17 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     Run(3.1);
     auto wave1 = Bots();
     ASSERT_EQ(wave1.size(), 2u);  // order 1 comes in when the countdown ends
-    EXPECT_EQ(gc->mapController->playingwave, 1);
+    EXPECT_EQ(gc->mapController->wave, 1);
 
     wave1[0]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
     Run(1.0);
     EXPECT_EQ(Bots().size(), 1u);
-    EXPECT_EQ(gc->mapController->playingwave, 1);  // one of wave 1 is still standing
+    EXPECT_EQ(gc->mapController->wave, 1);  // one of wave 1 is still standing
     EXPECT_EQ(gd->Coin(), 10);
 
     wave1[1]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
     EXPECT_EQ(gd->Coin(), 20);
-    EXPECT_EQ(gc->mapController->playingwave, 2);  // the transition began
+    EXPECT_EQ(gc->mapController->wave, 2);  // the transition began
     Run(0.7);
     EXPECT_TRUE(Bots().empty());
     Run(0.2);
