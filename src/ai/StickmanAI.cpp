@@ -141,8 +141,8 @@ void StickmanAI::SetDifficulty(int diff) {
 void StickmanAI::OnPickupWeapon(Weapon* w) {
     heldWeapon_ = w;
     if (!w) return;
-    weaponAttackRange = w->preferedRange;
-    attackRate = w->type == WEAPON_TYPE::RANGED ? w->attackDelay : w->GetDelay();
+    weaponAttackRange = w->preferredRange;
+    attackRate = w->type == WeaponType::Ranged ? w->attackDelay : w->GetDelay();
 }
 
 void StickmanAI::OnDropWeapon() {
@@ -459,7 +459,7 @@ Weapon* StickmanAI::GetWeaponTarget() const {
     for (auto& r : gc->weapons) {
         Weapon* w = r.get();
         if (!w || !w->gameObject()->activeInHierarchy() || !WeaponIsLoose(w)) continue;
-        if (stickman && w->delayedPickStick.get() == stickman.get()) continue;  // dropped it just now
+        if (stickman && w->recentOwner.get() == stickman.get()) continue;  // dropped it just now
         if (std::any_of(givenUp_.begin(), givenUp_.end(), [w](const Ref<Weapon>& g) { return g.get() == w; }))
             continue;
         float d = Vec2::Distance(PosOf(w->gameObject()), from);

@@ -73,7 +73,7 @@ void AimTarget::FixedUpdate() {
         float t = TurnTorque(aimingVector(), target.Normalized(), force);
         if (t != 0) b->AddTorque(t, ForceMode::Force);
         if (StickmanHolder* h = holder.get())
-            if (Weapon* w = h->CurrentWeapon.get()) w->CheckScaleSide();
+            if (Weapon* w = h->CurrentWeapon.get()) w->FaceAim();
     }
     if (dampenAngularForce > 0) b->SetAngularVelocity(b->angularVelocity() * DampFactor(dampenAngularForce));
 }

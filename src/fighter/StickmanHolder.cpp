@@ -71,7 +71,7 @@ void StickmanHolder::PickUpWeapon(Weapon* w, bool) {
     // 1.2
     if (w) {
         CurrentWeapon = w;
-        w->Jointt(this);
+        w->AttachToHand(this);
     }
     // 1.3
     OnPickupWeapon.Raise(w);
@@ -94,7 +94,7 @@ void StickmanHolder::ThrowWeapon() {
     // 2.2
     if (!CurrentWeaponSkill.empty() && w->id != SkillId()) chekInsWeaponSkill = true;
     // 2.3
-    w->DisJoint();
+    w->DetachFromHand();
     if (Rigidbody* b = w->rigidBody.get()) {
         b->AddForce({0, 25}, ForceMode::Impulse);
         float r = Engine::current().random().Range(-1.0f, 1.0f);
@@ -127,7 +127,7 @@ void StickmanHolder::DestroyWeapon() {
     if (w) {
         if (Stickman* s = Owner()) {
             std::vector<Collider*> raw;
-            for (auto& c : w->cols)
+            for (auto& c : w->colliders)
                 if (c) raw.push_back(c.get());
             s->SetIngnoreColliders(raw, false);
         }

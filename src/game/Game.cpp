@@ -93,7 +93,7 @@ void RegisterComponentTypes() {
     r.Register<Weapon>("Weapon");
     r.Register<Bullet>("Bullet");
     r.Register<SupplyBox>("SupplyBox");
-    r.Register<BulletIce>("BulletIce");
+    r.Register<IceBlock>("BulletIce");
     r.Register<MapPrefab>("MapPrefab");
     r.Register<MapLimit>("MapLimit");
     r.Register<InstantKill>("InstantKill");

@@ -81,7 +81,7 @@ void Bomb::AbsorbHit() {
 void Bomb::OnTriggerEnter(Collider* other) {
     if (!other) return;
     Bullet* b = other->gameObject()->GetComponentInParent<Bullet>();
-    if (b && b->type == BULLET_TYPE::TRIGGER) Explode();
+    if (b && b->type == BulletType::Trigger) Explode();
 }
 
 void Bomb::Explode() {

@@ -191,7 +191,7 @@ void Controller::Aim(Vec2 d) {
     // 1.
     if (len > 0.2f) m->aim(d.x, d.y);
     // 2.
-    bool ranged = s && s->HasWeapon() && s->Holder->CurrentWeapon->type == WEAPON_TYPE::RANGED;
+    bool ranged = s && s->HasWeapon() && s->Holder->CurrentWeapon->type == WeaponType::Ranged;
     float threshold = ranged ? rangedMagnitude : meeleMagnitude;
     // 3.
     if (len > threshold)

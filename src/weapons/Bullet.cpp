@@ -21,24 +21,24 @@ namespace {
 constexpr std::array<const char*, 7> kTypeNames = {"normal",  "trigger", "rocket", "fire",
                                                    "explode", "snake",   "bounce"};
 
-BULLET_TYPE ReadType(const nlohmann::json& j, BULLET_TYPE fallback) {
+BulletType ReadType(const nlohmann::json& j, BulletType fallback) {
     auto it = j.find("bulletType");
     if (it == j.end()) return fallback;
     if (it->is_number_integer()) {
         int v = it->get<int>();
-        if (v >= 0 && v < static_cast<int>(kTypeNames.size())) return static_cast<BULLET_TYPE>(v);
+        if (v >= 0 && v < static_cast<int>(kTypeNames.size())) return static_cast<BulletType>(v);
         LogWarning("bullet: bulletType ", v, " is out of range; using normal");
-        return BULLET_TYPE::NORMAL;
+        return BulletType::Normal;
     }
     if (it->is_string()) {
         const std::string name = it->get<std::string>();
         for (size_t i = 0; i < kTypeNames.size(); ++i)
-            if (name == kTypeNames[i]) return static_cast<BULLET_TYPE>(i);
+            if (name == kTypeNames[i]) return static_cast<BulletType>(i);
         LogWarning("bullet: unknown bulletType '", name, "'; using normal");
-        return BULLET_TYPE::NORMAL;
+        return BulletType::Normal;
     }
     LogWarning("bullet: bulletType is neither a number nor a name; using normal");
-    return BULLET_TYPE::NORMAL;
+    return BulletType::Normal;
 }
 
 // A content template named by key, or none when the key is absent or empty.
@@ -67,23 +67,23 @@ void Bullet::Configure(const nlohmann::json& j) {
     }
     bulletSpeed = speed;
     aliveTime = json::Float(j, "aliveTime", aliveTime);
-    freezeEffect = json::Bool(j, "freezeEffect", freezeEffect);
-    AttackClip = json::String(j, "clip", AttackClip);
+    freezes = json::Bool(j, "freezeEffect", freezes);
+    hitClip = json::String(j, "clip", hitClip);
     directionName_ = json::String(j, "direction", directionName_);
-    if (j.contains("explode")) explode = ReadTemplate(j, "explode");
-    if (j.contains("noEffect")) noEffect = ReadTemplate(j, "noEffect");
-    if (j.contains("freezeObject")) freezeObject = ReadTemplate(j, "freezeObject");
-    if (type == BULLET_TYPE::ROCKET && explode.empty())
+    if (j.contains("explode")) burstTemplate = ReadTemplate(j, "explode");
+    if (j.contains("noEffect")) impactEffect = ReadTemplate(j, "noEffect");
+    if (j.contains("freezeObject")) iceBlock = ReadTemplate(j, "freezeObject");
+    if (type == BulletType::Rocket && burstTemplate.empty())
         LogWarning("bullet: a rocket without an 'explode' template bursts into nothing");
-    if (freezeEffect && freezeObject.empty())
+    if (freezes && iceBlock.empty())
         LogWarning("bullet: an ice bullet without a 'freezeObject' template stuns without a block");
 }
 
 void Bullet::Awake() {
-    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
-    if (!rBody) rBody = GetComponent<Rigidbody>();  // its own only: a beam must not drive its gun
+    if (!soundSource) soundSource = GetComponent<AudioSource>();
+    if (!ownBody) ownBody = GetComponent<Rigidbody>();  // its own only: a beam must not drive its gun
     if (!direction && !directionName_.empty()) direction = transform().Find(directionName_);
-    if (type == BULLET_TYPE::TRIGGER && aliveTime > 0) {
+    if (type == BulletType::Trigger && aliveTime > 0) {
         Destroy(gameObject(), aliveTime);
         // A blast hurts only as it appears.
         Invoke("DisableCollider", 0.1, [this] { DisableCollider(); });
@@ -91,8 +91,8 @@ void Bullet::Awake() {
 }
 
 void Bullet::OnEnable() {
-    if (type == BULLET_TYPE::BOUNCE) Destroy(gameObject(), 3.0);
-    if (type == BULLET_TYPE::EXPLODE) pushPending_ = true;
+    if (type == BulletType::Bounce) Destroy(gameObject(), 3.0);
+    if (type == BulletType::Explode) pushPending_ = true;
 }
 
 Vec2 Bullet::Heading() const {
@@ -104,7 +104,7 @@ Vec2 Bullet::Heading() const {
 // The shove of a trigger hit: along the flight, or along the bullet's axis when it does not move
 // by itself (a beam on its gun, a blast standing still).
 Vec2 Bullet::HitDirection() const {
-    if (Rigidbody* b = rBody.get()) {
+    if (Rigidbody* b = ownBody.get()) {
         Vec2 v = b->velocity().Normalized();
         if (v.x != 0 || v.y != 0) return v;
     }
@@ -116,15 +116,15 @@ void Bullet::SetVelocity() {
         LogWarning("bullet '", gameObject()->name, "' has no direction marker; it stays where it is");
         return;
     }
-    onlyOneDamage = true;
+    firstHitPending = true;
     if (Stickman* s = shooter.get()) {
         hadShooter_ = true;
         shooterTeam_ = s->allyFlag;
         IgnoreShooterColliders();
     }
-    if (Rigidbody* b = rBody.get()) {
+    if (Rigidbody* b = ownBody.get()) {
         b->SetVelocity(Heading() * bulletSpeed);
-        if (type == BULLET_TYPE::FIRE) b->SetUseGravity(true);
+        if (type == BulletType::Fire) b->SetUseGravity(true);
     }
 }
 
@@ -150,19 +150,19 @@ void Bullet::FixedUpdate() {
         const Vec2 push = transform().up() * -bulletSpeed;
         const auto& kids = transform().children();
         if (kids.empty()) {
-            if (Rigidbody* b = rBody.get()) b->AddForce(push);
-        } else if (!chekAll) {
+            if (Rigidbody* b = ownBody.get()) b->AddForce(push);
+        } else if (!noChildPush) {
             for (GameObject* kid : kids)
                 if (auto* b = kid->GetComponent<Rigidbody>()) b->AddForce(push);
         }
     }
     switch (type) {
-        case BULLET_TYPE::NORMAL:
-        case BULLET_TYPE::TRIGGER:
-        case BULLET_TYPE::ROCKET:
-        case BULLET_TYPE::SNAKE:
+        case BulletType::Normal:
+        case BulletType::Trigger:
+        case BulletType::Rocket:
+        case BulletType::Snake:
             if (direction)
-                if (Rigidbody* b = rBody.get()) b->SetVelocity(Heading() * bulletSpeed);
+                if (Rigidbody* b = ownBody.get()) b->SetVelocity(Heading() * bulletSpeed);
             break;
         default:
             break;  // fire, explode and bounce fly freely
@@ -170,19 +170,19 @@ void Bullet::FixedUpdate() {
 }
 
 void Bullet::ShowEffect(Vec2 at, float rotation, double seconds) {
-    if (noEffect.empty()) return;
-    if (GameObject* fx = Instantiate(noEffect, at, rotation)) Destroy(fx, seconds);
+    if (impactEffect.empty()) return;
+    if (GameObject* fx = Instantiate(impactEffect, at, rotation)) Destroy(fx, seconds);
 }
 
 void Bullet::OnCollisionEnter(const Collision& c) {
-    if (type == BULLET_TYPE::EXPLODE) return;
+    if (type == BulletType::Explode) return;
     if (destroying() || gameObject()->destroyed()) return;
     GameObject* other = c.gameObject;
     const Vec2 point = c.contacts.empty() ? transform().position() : c.contacts[0].point;
 
-    if (AttackSource && !AttackClip.empty() && SoundOn()) {
-        AttackSource->volume = GameConfig::Sound();
-        AttackSource->PlayOneShot(AudioClip{AttackClip});
+    if (soundSource && !hitClip.empty() && SoundOn()) {
+        soundSource->volume = GameConfig::Sound();
+        soundSource->PlayOneShot(AudioClip{hitClip});
     }
     const float effectRotation = transform().rotation() - kPi;
     ShowEffect(point, effectRotation, 5.0);
@@ -194,8 +194,8 @@ void Bullet::OnCollisionEnter(const Collision& c) {
     }
     if (other && other->CompareTag("Ground")) ShowEffect(point, effectRotation, 5.0);
 
-    if (type == BULLET_TYPE::ROCKET && !explode.empty()) {
-        GameObject* burst = Instantiate(explode, point, transform().rotation());
+    if (type == BulletType::Rocket && !burstTemplate.empty()) {
+        GameObject* burst = Instantiate(burstTemplate, point, transform().rotation());
         Bullet* b = burst ? burst->GetComponent<Bullet>() : nullptr;
         if (b) {
             b->shooter = shooter;
@@ -206,10 +206,11 @@ void Bullet::OnCollisionEnter(const Collision& c) {
                 b->shooterTeam_ = shooterTeam_;
             }
         } else if (burst) {
-            LogWarning("rocket '", gameObject()->name, "': its burst '", explode.id(), "' is not a bullet");
+            LogWarning("rocket '", gameObject()->name, "': its burst '", burstTemplate.id(),
+                       "' is not a bullet");
         }
     }
-    if (type != BULLET_TYPE::BOUNCE) Destroy(gameObject());
+    if (type != BulletType::Bounce) Destroy(gameObject());
 }
 
 void Bullet::HitFighter(StickmanPart* part, Vec2 point) {
@@ -222,9 +223,9 @@ void Bullet::HitFighter(StickmanPart* part, Vec2 point) {
         return;
     }
     const int team = s ? s->allyFlag : shooterTeam_;
-    if (!victim->isAlive() || victim->allyFlag == team || !onlyOneDamage) return;
-    onlyOneDamage = false;
-    if (freezeEffect) {
+    if (!victim->isAlive() || victim->allyFlag == team || !firstHitPending) return;
+    firstHitPending = false;
+    if (freezes) {
         FreezeFighter(part, point);
         return;
     }
@@ -235,13 +236,13 @@ void Bullet::HitFighter(StickmanPart* part, Vec2 point) {
 void Bullet::FreezeFighter(StickmanPart* part, Vec2 point) {
     Stickman* victim = part->stickman.get();
     if (StickmanMovement* m = victim ? victim->movement.get() : nullptr) m->Stun(3.0f);
-    if (freezeObject.empty()) return;
-    GameObject* block = Instantiate(freezeObject, point, 0);
+    if (iceBlock.empty()) return;
+    GameObject* block = Instantiate(iceBlock, point, 0);
     if (!block) return;
     Destroy(block, 3.0);
     Rigidbody* blockBody = block->GetComponent<Rigidbody>();
     if (!blockBody || !part->RBody()) {
-        LogWarning("ice block '", freezeObject.id(), "' has no body to hold the fighter");
+        LogWarning("ice block '", iceBlock.id(), "' has no body to hold the fighter");
         return;
     }
     // The block holds the part; it must not shove the rest of the body apart.
@@ -258,10 +259,10 @@ void Bullet::FreezeFighter(StickmanPart* part, Vec2 point) {
 }
 
 void Bullet::OnTriggerEnter(Collider* other) {
-    if (type == BULLET_TYPE::EXPLODE || !other) return;
+    if (type == BulletType::Explode || !other) return;
     if (destroying() || gameObject()->destroyed()) return;
     GameObject* o = other->gameObject();
-    if (!noEffect.empty()) ShowEffect(transform().position(), 0, 2.0);
+    if (!impactEffect.empty()) ShowEffect(transform().position(), 0, 2.0);
 
     bool stops = false;
     if (o->CompareTag("Stickman")) {
@@ -274,7 +275,7 @@ void Bullet::OnTriggerEnter(Collider* other) {
     } else if (o->CompareTag("Ground")) {
         stops = true;
     }
-    if (stops && type == BULLET_TYPE::FIRE) Land();
+    if (stops && type == BulletType::Fire) Land();
 }
 
 // A flame burns where it landed for a while.
@@ -282,7 +283,7 @@ void Bullet::Land() {
     if (landed_) return;
     landed_ = true;
     DisableCollider();
-    if (Rigidbody* b = rBody.get()) {
+    if (Rigidbody* b = ownBody.get()) {
         b->SetUseGravity(false);
         b->SetVelocity({0, 0});
         b->SetAngularVelocity(0);
@@ -290,54 +291,54 @@ void Bullet::Land() {
     Destroy(gameObject(), 2.0);
 }
 
-// ---- BulletIce ----
+// ---- IceBlock ----
 
-void BulletIce::Configure(const nlohmann::json& j) {
-    chekMode = json::Int(j, "chekMode", chekMode);
-    int delay = json::Int(j, "timedelay", timedelay);
+void IceBlock::Configure(const nlohmann::json& j) {
+    scaleMode = json::Int(j, "chekMode", scaleMode);
+    int delay = json::Int(j, "timedelay", startDelay);
     if (delay < 0) {
         LogWarning("moving block: negative timedelay ", delay, "; starting at once");
         delay = 0;
     }
-    timedelay = delay;
+    startDelay = delay;
     float speed = json::Float(j, "speed", bulletSpeed);
     if (speed < 0) {
         LogWarning("moving block: negative speed ", speed, "; using ", bulletSpeed);
         speed = bulletSpeed;
     }
     bulletSpeed = speed;
-    vectorMove = json::Vector(j, "vectorMove", vectorMove);
+    moveDirection = json::Vector(j, "vectorMove", moveDirection);
 }
 
-void BulletIce::Start() {
-    if (chekMode == 0) {
+void IceBlock::Start() {
+    if (scaleMode == 0) {
         transform().localScale = transform().localScale * Engine::current().random().Range(1.5f, 3.0f);
         for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) c->Rebuild();
     }
-    Invoke("BatChay", timedelay, [this] { BatChay(); });
-    if (!rBody) rBody = GetComponent<Rigidbody>();
+    Invoke("StartMoving", startDelay, [this] { StartMoving(); });
+    if (!ownBody) ownBody = GetComponent<Rigidbody>();
 }
 
-void BulletIce::BatChay() {
-    chekchay = true;
-    if (Rigidbody* b = rBody.get()) b->SetKinematic(false);
+void IceBlock::StartMoving() {
+    moving = true;
+    if (Rigidbody* b = ownBody.get()) b->SetKinematic(false);
 }
 
-void BulletIce::PauseMove() {
-    chekchay = false;
-    if (Rigidbody* b = rBody.get()) b->SetKinematic(true);
+void IceBlock::PauseMove() {
+    moving = false;
+    if (Rigidbody* b = ownBody.get()) b->SetKinematic(true);
 }
 
-void BulletIce::FixedUpdate() {
-    if (!chekchay || gameObject()->destroyed()) return;
-    if (Rigidbody* b = rBody.get()) b->SetVelocity(vectorMove * bulletSpeed);
+void IceBlock::FixedUpdate() {
+    if (!moving || gameObject()->destroyed()) return;
+    if (Rigidbody* b = ownBody.get()) b->SetVelocity(moveDirection * bulletSpeed);
     const Vec2 p = transform().position();
     if (p.x < -70 || p.y > 70 || p.y < -70) Destroy(gameObject());
 }
 
-void BulletIce::Update() {
-    if (!chekchay || rBody) return;
-    transform().SetPosition(transform().position() + vectorMove * (Time::deltaTime() * bulletSpeed));
+void IceBlock::Update() {
+    if (!moving || ownBody) return;
+    transform().SetPosition(transform().position() + moveDirection * (Time::deltaTime() * bulletSpeed));
 }
 
 }  // namespace rb

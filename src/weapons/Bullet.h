@@ -9,28 +9,28 @@ class StickmanPart;
 class Rigidbody;
 class AudioSource;
 
-enum class BULLET_TYPE { NORMAL = 0, TRIGGER = 1, ROCKET = 2, FIRE = 3, EXPLODE = 4, SNAKE = 5, BOUNCE = 6 };
+enum class BulletType { Normal = 0, Trigger = 1, Rocket = 2, Fire = 3, Explode = 4, Snake = 5, Bounce = 6 };
 
 // A projectile made from a template by a gun, a hero's hand shooter or a trap. The firer sets
 // shooter, calls SetVelocity, then sets damage. Without a shooter (a trap's) it hurts anybody
 // and credits nobody.
 class Bullet : public Component {
   public:
-    BULLET_TYPE type = BULLET_TYPE::NORMAL;
-    Ref<Rigidbody> rBody;
+    BulletType type = BulletType::Normal;
+    Ref<Rigidbody> ownBody;
     Ref<GameObject> direction;  // marker ahead on the bullet's own axis
     float bulletSpeed = 50;
     Ref<Stickman> shooter;
     int damage = 0;
-    bool onlyOneDamage = false;  // set by SetVelocity, cleared by the first fighter hit
-    float aliveTime = 0;         // a TRIGGER bullet's lifetime when above 0
-    Template explode;            // what a ROCKET releases on impact
-    Template noEffect;           // impact effect, may be empty
-    bool freezeEffect = false;   // ice: stun and encase instead of damage
-    Template freezeObject;       // the ice block
-    Ref<AudioSource> AttackSource;
-    std::string AttackClip;
-    bool chekAll = false;  // keeps an EXPLODE bullet from pushing its children
+    bool firstHitPending = false;  // set by SetVelocity, cleared by the first fighter hit
+    float aliveTime = 0;           // a trigger bullet's lifetime when above 0
+    Template burstTemplate;        // what a rocket releases on impact
+    Template impactEffect;         // impact effect, may be empty
+    bool freezes = false;          // ice: stun and encase instead of damage
+    Template iceBlock;             // the ice block
+    Ref<AudioSource> soundSource;
+    std::string hitClip;
+    bool noChildPush = false;  // keeps an explode bullet from pushing its children
 
     // "bulletType" (0..6 or "normal", "trigger", "rocket", "fire", "explode", "snake", "bounce"),
     // "speed", "aliveTime", "explode", "noEffect", "freezeObject" (content template names),
@@ -58,25 +58,25 @@ class Bullet : public Component {
     // A bullet keeps its shooter's side even if the shooter is gone before it lands.
     bool hadShooter_ = false;
     int shooterTeam_ = 0;
-    bool pushPending_ = false;  // an EXPLODE push waits for the bodies to exist
+    bool pushPending_ = false;  // an explode push waits for the bodies to exist
     bool landed_ = false;
 };
 
-// A moving block of a moving map part: flies along vectorMove once started.
-class BulletIce : public Component {
+// A moving block of a moving map part: flies along moveDirection once started.
+class IceBlock : public Component {
   public:
-    int chekMode = 0;   // 0: scaled up at random at its first frame
-    int timedelay = 0;  // seconds before it starts
-    bool chekchay = false;
+    int scaleMode = 0;   // 0: scaled up at random at its first frame
+    int startDelay = 0;  // seconds before it starts
+    bool moving = false;
     float bulletSpeed = 8;
-    Ref<Rigidbody> rBody;
-    Vec2 vectorMove{-1, 0};
+    Ref<Rigidbody> ownBody;
+    Vec2 moveDirection{-1, 0};
 
     void Configure(const nlohmann::json& j) override;  // "chekMode", "timedelay", "speed", "vectorMove"
     void Start() override;
     void FixedUpdate() override;
     void Update() override;
-    void BatChay();
+    void StartMoving();
     void PauseMove();
 };
 

@@ -54,72 +54,70 @@ bool SoundOn() { return GameConfig::Sound() > 0; }
 void Weapon::Configure(const nlohmann::json& j) {
     id = json::Int(j, "id", id);
     type = EnumValue(j, "weaponType", type, {"melee", "ranged"});
-    gType = EnumValue(j, "gunType", gType, {"normal", "shotgun", "flame", "laser"});
+    gunType = EnumValue(j, "gunType", gunType, {"normal", "shotgun", "flame", "laser"});
     maxRounds = std::max(1, json::Int(j, "maxRounds", maxRounds));
     randomDelay = json::Bool(j, "randomDelay", randomDelay);
     attackDelay = std::max(0.02f, json::Float(j, "attackDelay", attackDelay));
     recoilForce = json::Float(j, "recoilForce", recoilForce);
     damage = std::max(0, json::Int(j, "damage", damage));
-    preferedRange = std::max(1.0f, json::Float(j, "preferedRange", preferedRange));
-    zScale = json::Float(j, "zScale", zScale);
+    preferredRange = std::max(1.0f, json::Float(j, "preferedRange", preferredRange));
+    flipMargin = json::Float(j, "zScale", flipMargin);
     if (j.contains("bullet")) bulletPrefab = Template::FromContent(json::String(j, "bullet"));
     muzzleName_ = json::String(j, "muzzle", muzzleName_);
     beamName_ = json::String(j, "beam", beamName_);
     sightName_ = json::String(j, "sight", sightName_);
-    AttackClip.name = json::String(j, "clip", AttackClip.name);
-    AttackClip2.name = json::String(j, "clip2", AttackClip2.name);
+    attackClip.name = json::String(j, "clip", attackClip.name);
+    attackClip2.name = json::String(j, "clip2", attackClip2.name);
     if (j.contains("impact") && j["impact"].is_array()) {
-        Impact.clear();
+        impactClips.clear();
         for (auto& c : j["impact"])
-            if (c.is_string()) Impact.push_back({c.get<std::string>()});
+            if (c.is_string()) impactClips.push_back({c.get<std::string>()});
     }
 }
 
 void Weapon::Awake() {
-    // 1.
     if (!rigidBody) rigidBody = GetComponent<Rigidbody>();
-    cols.clear();
-    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) cols.push_back(c);
-    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
-    if (!AttackSource) AttackSource = gameObject()->AddComponent<AudioSource>();
+    colliders.clear();
+    for (Collider* c : gameObject()->GetComponentsInChildren<Collider>(true)) colliders.push_back(c);
+    if (!soundSource) soundSource = GetComponent<AudioSource>();
+    if (!soundSource) soundSource = gameObject()->AddComponent<AudioSource>();
     const auto& kids = transform().children();
-    if (!scler && !kids.empty()) scler = kids[0];
-    if (!sang && kids.size() >= 2) sang = kids[1];
+    if (!facingSprite && !kids.empty()) facingSprite = kids[0];
+    if (!glow && kids.size() >= 2) glow = kids[1];
     if (Rigidbody* b = rigidBody.get()) b->maxAngularVelocity = 40;
     currentNumRounds = maxRounds;
     if (!muzzleTransform) muzzleTransform = FindChild(gameObject(), muzzleName_);
     if (!muzzleTransform) muzzleTransform = gameObject();
-    if (!bulletAttach && !beamName_.empty())
-        if (GameObject* b = FindChild(gameObject(), beamName_)) bulletAttach = b->GetComponent<Bullet>();
-    if (!laser && !sightName_.empty()) laser = FindChild(gameObject(), sightName_);
-    if (GameObject* l = laser.get()) l->SetActive(false);
-    if (Bullet* beam = bulletAttach.get()) beam->gameObject()->SetActive(false);
-    if (type == WEAPON_TYPE::RANGED && gType != GUN_TYPE::LASER && bulletPrefab.empty())
+    if (!beamBullet && !beamName_.empty())
+        if (GameObject* b = FindChild(gameObject(), beamName_)) beamBullet = b->GetComponent<Bullet>();
+    if (!sight && !sightName_.empty()) sight = FindChild(gameObject(), sightName_);
+    if (GameObject* l = sight.get()) l->SetActive(false);
+    if (Bullet* beam = beamBullet.get()) beam->gameObject()->SetActive(false);
+    if (type == WeaponType::Ranged && gunType != GunType::Laser && bulletPrefab.empty())
         LogWarning("weapon '", gameObject()->name, "' is a gun without a bullet; it will fire nothing");
-    HideSang();
-    Invoke("ShowSang", 8, [this] { ShowSang(); });
+    HideGlow();
+    Invoke("ShowGlow", 8, [this] { ShowGlow(); });
 }
 
-void Weapon::ShowSang() {
-    if (GameObject* g = sang.get()) g->SetActive(true);
+void Weapon::ShowGlow() {
+    if (GameObject* g = glow.get()) g->SetActive(true);
 }
 
-void Weapon::HideSang() {
-    if (GameObject* g = sang.get()) g->SetActive(false);
+void Weapon::HideGlow() {
+    if (GameObject* g = glow.get()) g->SetActive(false);
 }
 
 // ---- holding ----
 
-void Weapon::Jointt(StickmanHolder* h) {
-    // 2.
+void Weapon::AttachToHand(StickmanHolder* h) {
     if (connectingJoint || !h) return;
     holder = h;
     Stickman* owner = h->stickman.get();
-    for (auto& c : cols)
+    for (auto& c : colliders)
         if (Collider* col = c.get()) col->SetEnabled(false);
     if (owner) {
         std::vector<Collider*> raw;
-        for (auto& c : cols)
+        for (auto& c : colliders)
             if (c) raw.push_back(c.get());
         owner->SetIngnoreColliders(raw, true);
     }
@@ -143,40 +141,39 @@ void Weapon::Jointt(StickmanHolder* h) {
     joint->targetAngle = 0;
     joint->Connect();
     connectingJoint = joint;
-    for (auto& c : cols)
+    for (auto& c : colliders)
         if (Collider* col = c.get()) col->SetEnabled(true);
-    if (Bullet* beam = bulletAttach.get()) beam->shooter = owner;
-    if (GameObject* l = laser.get()) l->SetActive(true);
-    CancelInvoke("ShowSang");
-    HideSang();
+    if (Bullet* beam = beamBullet.get()) beam->shooter = owner;
+    if (GameObject* l = sight.get()) l->SetActive(true);
+    CancelInvoke("ShowGlow");
+    HideGlow();
 }
 
-void Weapon::DisJoint() {
-    // 3.
+void Weapon::DetachFromHand() {
     if (!connectingJoint) return;
     Stickman* old = holder ? holder->stickman.get() : nullptr;
-    StartCoroutine(delayRepick(old));
+    StartCoroutine(GuardAgainstRepick(old));
     transform().SetParent(nullptr, true);
     holder.reset();
     if (Rigidbody* b = rigidBody.get()) b->SetUseGravity(true);
     if (HingeJoint* j = connectingJoint.get()) Destroy(j);
     connectingJoint.reset();
     StopAttack();
-    if (GameObject* l = laser.get()) l->SetActive(false);
-    Invoke("ShowSang", 5, [this] { ShowSang(); });
+    if (GameObject* l = sight.get()) l->SetActive(false);
+    Invoke("ShowGlow", 5, [this] { ShowGlow(); });
 }
 
-Routine Weapon::delayRepick(Ref<Stickman> oldOwner) {
-    delayedPickStick = oldOwner;
+Routine Weapon::GuardAgainstRepick(Ref<Stickman> oldOwner) {
+    recentOwner = oldOwner;
     co_await WaitForSeconds{2};
     if (Stickman* s = oldOwner.get()) {
         std::vector<Collider*> raw;
-        for (auto& c : cols)
+        for (auto& c : colliders)
             if (c) raw.push_back(c.get());
         // A weapon that the old owner took back meanwhile stays out of its own way.
         if (!(holder && holder->stickman.get() == s)) s->SetIngnoreColliders(raw, false);
     }
-    if (delayedPickStick.get() == oldOwner.get()) delayedPickStick.reset();
+    if (recentOwner.get() == oldOwner.get()) recentOwner.reset();
 }
 
 // ---- contacts ----
@@ -184,26 +181,27 @@ Routine Weapon::delayRepick(Ref<Stickman> oldOwner) {
 void Weapon::OnCollisionEnter(const Collision& c) {
     GameObject* other = c.gameObject;
     if (!other) return;
-    // 4.1
+    // A fighter's part: a loose weapon is picked up, a held melee weapon strikes.
     if (other->CompareTag("Stickman")) {
         StickmanPart* part = other->GetComponentInParent<StickmanPart>();
         Stickman* touched = part ? part->stickman.get() : nullptr;
         if (!holder) {
-            if (touched && touched->isAlive() && touched->Holder && touched != delayedPickStick.get())
+            if (touched && touched->isAlive() && touched->Holder && touched != recentOwner.get())
                 touched->Holder->PickUpWeapon(this, false);
             return;
         }
         Stickman* owner = holder->stickman.get();
         StickmanMovement* m = owner ? owner->movement.get() : nullptr;
-        if (type != WEAPON_TYPE::MEELE || !m || !m->attacking() || !part) return;
-        if (!Impact.empty() && SoundOn() && AttackSource) {
-            AttackSource->volume = GameConfig::Sound() * 0.15f;
-            AttackSource->PlayOneShot(Impact[Engine::current().random().Range(0, static_cast<int>(Impact.size()))]);
+        if (type != WeaponType::Melee || !m || !m->attacking() || !part) return;
+        if (!impactClips.empty() && SoundOn() && soundSource) {
+            soundSource->volume = GameConfig::Sound() * 0.15f;
+            soundSource->PlayOneShot(
+                impactClips[Engine::current().random().Range(0, static_cast<int>(impactClips.size()))]);
         }
         if (!touched || !touched->isAlive() || touched->allyFlag == owner->allyFlag ||
-            touched == hitRegisterStickman.get())
+            touched == lastMeleeVictim.get())
             return;
-        StartCoroutine(coroAttackMelee(touched));
+        StartCoroutine(RememberMeleeVictim(touched));
         Vec2 hand = holder->transform().position();
         Vec2 dir = (other->transform().position() - hand).Normalized();
         dir.y = -0.5f;
@@ -221,10 +219,10 @@ void Weapon::OnCollisionEnter(const Collision& c) {
         if (Stickman* owner = holder->stickman.get()) box->TakeDamage(owner);
 }
 
-Routine Weapon::coroAttackMelee(Ref<Stickman> victim) {
-    hitRegisterStickman = victim;
+Routine Weapon::RememberMeleeVictim(Ref<Stickman> victim) {
+    lastMeleeVictim = victim;
     co_await WaitForSeconds{0.18};
-    if (hitRegisterStickman.get() == victim.get()) hitRegisterStickman.reset();
+    if (lastMeleeVictim.get() == victim.get()) lastMeleeVictim.reset();
 }
 
 // ---- firing ----
@@ -246,34 +244,32 @@ void Weapon::Fire(Vec2 at, float rotation, Stickman* owner) {
 }
 
 void Weapon::Attack() {
-    // 5.
     Stickman* owner = holder ? holder->stickman.get() : nullptr;
     Vec2 muzzle = muzzleTransform ? muzzleTransform->transform().position() : transform().position();
     // Across the barrel.
     Vec2 across = Rotate({1, 0}, transform().rotation());
-    switch (gType) {
-        case GUN_TYPE::NORMAL:
-            if (ParticleSystem* p = particle.get()) p->Play();
+    switch (gunType) {
+        case GunType::Normal:
+            if (ParticleSystem* p = muzzleFlash.get()) p->Play();
             Fire(muzzle, BulletRotation(), owner);
             break;
-        case GUN_TYPE::SHOTGUN:
-            if (ParticleSystem* p = particle.get()) p->Play();
+        case GunType::Shotgun:
+            if (ParticleSystem* p = muzzleFlash.get()) p->Play();
             for (int i = -2; i <= 1; ++i)
                 Fire(muzzle + across * (static_cast<float>(i) * 0.5f), BulletRotation(static_cast<float>(i) * 10), owner);
             break;
-        case GUN_TYPE::FLAME: {
+        case GunType::Flame: {
             int a = Engine::current().random().Range(0, 4);
             Fire(muzzle + across * (static_cast<float>(a - 2) * 0.5f), BulletRotation(static_cast<float>(a - 2) * 15), owner);
             break;
         }
-        case GUN_TYPE::LASER:
-            if (Bullet* beam = bulletAttach.get()) {
+        case GunType::Laser:
+            if (Bullet* beam = beamBullet.get()) {
                 beam->gameObject()->SetActive(true);
                 beam->damage = damage;
                 if (owner) beam->shooter = owner;
             }
             laserAttacking = true;
-            timeDelayZ = attackDelay;
             break;
     }
     PlayAttackSound();
@@ -281,33 +277,30 @@ void Weapon::Attack() {
 }
 
 void Weapon::StopAttack() {
-    // 6.
-    if (gType != GUN_TYPE::LASER) return;
-    if (Bullet* beam = bulletAttach.get()) beam->gameObject()->SetActive(false);
+    if (gunType != GunType::Laser) return;
+    if (Bullet* beam = beamBullet.get()) beam->gameObject()->SetActive(false);
     laserAttacking = false;
 }
 
 void Weapon::PlayAttackSound() {
-    // 7.
-    if (!SoundOn() || !AttackSource) return;
+    if (!SoundOn() || !soundSource) return;
     float f = id == 0 ? 0.85f : id == 3 ? 0.95f : id == 9 ? 0.25f : 1.0f;
-    AttackSource->volume = GameConfig::Sound() * f;
-    const bool second = !AttackClip2.empty() && Engine::current().random().Range(0, 2) == 1;
-    const AudioClip& c = second ? AttackClip2 : AttackClip;
-    if (!c.empty()) AttackSource->PlayOneShot(c);
+    soundSource->volume = GameConfig::Sound() * f;
+    const bool second = !attackClip2.empty() && Engine::current().random().Range(0, 2) == 1;
+    const AudioClip& c = second ? attackClip2 : attackClip;
+    if (!c.empty()) soundSource->PlayOneShot(c);
 }
 
-void Weapon::CheckScaleSide() {
-    // 8.
-    if (type != WEAPON_TYPE::RANGED) return;
-    GameObject* s = scler.get();
+void Weapon::FaceAim() {
+    if (type != WeaponType::Ranged) return;
+    GameObject* s = facingSprite.get();
     if (!s) return;
     float z = std::remainder(transform().rotation() / kDeg2Rad, 360.0f);
     if (z <= -180) z += 360;
     Vec2& scale = s->transform().localScale;
-    if (zScale < z && z < 180 - zScale)
+    if (flipMargin < z && z < 180 - flipMargin)
         scale.x = std::fabs(scale.x);
-    else if (-(180 - zScale) < z && z < -zScale)
+    else if (-(180 - flipMargin) < z && z < -flipMargin)
         scale.x = -std::fabs(scale.x);
 }
 

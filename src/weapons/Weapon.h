@@ -16,8 +16,8 @@ class Rigidbody;
 class Stickman;
 class StickmanHolder;
 
-enum class WEAPON_TYPE { MEELE = 0, RANGED = 1 };
-enum class GUN_TYPE { NORMAL = 0, SHOTGUN = 1, FLAME = 2, LASER = 3 };
+enum class WeaponType { Melee = 0, Ranged = 1 };
+enum class GunType { Normal = 0, Shotgun = 1, Flame = 2, Laser = 3 };
 
 // A weapon lies loose in the arena until a fighter touches it; then it hangs from the fighter's
 // weapon hand on a sprung hinge. Melee weapons hurt by contact while their owner strikes; guns
@@ -26,9 +26,9 @@ enum class GUN_TYPE { NORMAL = 0, SHOTGUN = 1, FLAME = 2, LASER = 3 };
 class Weapon : public Component {
   public:
     int id = 0;
-    WEAPON_TYPE type = WEAPON_TYPE::MEELE;
+    WeaponType type = WeaponType::Melee;
     Ref<Rigidbody> rigidBody;
-    std::vector<Ref<Collider>> cols;
+    std::vector<Ref<Collider>> colliders;
     Ref<HingeJoint> connectingJoint;
     int maxRounds = 15;
     bool randomDelay = false;
@@ -39,21 +39,20 @@ class Weapon : public Component {
     Ref<StickmanHolder> holder;
     Template bulletPrefab;
     int damage = 10;
-    GUN_TYPE gType = GUN_TYPE::NORMAL;
-    Ref<GameObject> scler;  // the sprite holder that faces the way the gun points
-    float preferedRange = 4;
-    Ref<Bullet> bulletAttach;  // a laser gun's beam, fixed to the gun
-    Ref<AudioSource> AttackSource;
-    AudioClip AttackClip, AttackClip2;
-    ClipList Impact;
-    Ref<Stickman> hitRegisterStickman;
-    Ref<GameObject> laser;  // a beam sight shown while held, may be none
-    Ref<GameObject> sang;   // the glow of a weapon that has lain loose a while
-    Ref<ParticleSystem> particle;
-    Ref<Stickman> delayedPickStick;
+    GunType gunType = GunType::Normal;
+    Ref<GameObject> facingSprite;  // the sprite holder that faces the way the gun points
+    float preferredRange = 4;
+    Ref<Bullet> beamBullet;  // a laser gun's beam, fixed to the gun
+    Ref<AudioSource> soundSource;
+    AudioClip attackClip, attackClip2;
+    ClipList impactClips;
+    Ref<Stickman> lastMeleeVictim;
+    Ref<GameObject> sight;  // a beam sight shown while held, may be none
+    Ref<GameObject> glow;   // the glow of a weapon that has lain loose a while
+    Ref<ParticleSystem> muzzleFlash;
+    Ref<Stickman> recentOwner;
     bool laserAttacking = false;
-    float timeDelayZ = 0;
-    float zScale = 20;
+    float flipMargin = 20;  // degrees off the vertical within which a gun keeps its sprite side
 
     int WeaponRank() const { return static_cast<int>(type); }
     bool HasOwner() const { return static_cast<bool>(holder); }
@@ -66,23 +65,23 @@ class Weapon : public Component {
     void Awake() override;
     void OnCollisionEnter(const Collision& c) override;
 
-    void Jointt(StickmanHolder* h);
-    void DisJoint();
+    void AttachToHand(StickmanHolder* h);
+    void DetachFromHand();
     void Attack();
     void StopAttack();
     void PlayAttackSound();
-    void CheckScaleSide();
+    void FaceAim();
     float GetDelay() const;
-    void ShowSang();
-    void HideSang();
+    void ShowGlow();
+    void HideGlow();
 
     // How a bullet is turned when it leaves the barrel (bullets fly along their own +x).
     float BulletRotation(float extraDegrees = 0) const;
 
   private:
     void Fire(Vec2 at, float rotation, Stickman* owner);
-    Routine delayRepick(Ref<Stickman> oldOwner);
-    Routine coroAttackMelee(Ref<Stickman> victim);
+    Routine GuardAgainstRepick(Ref<Stickman> oldOwner);
+    Routine RememberMeleeVictim(Ref<Stickman> victim);
     std::string muzzleName_ = "Muzzle", beamName_, sightName_;
 };
 

@@ -308,7 +308,7 @@ TEST_F(BotTest, DifficultyScalesTheBotsBodyAndItsRangeOnce) {
 // ---- weapons ----
 
 // A bare weapon body; an untakeable one hangs still as a trigger that no touch picks up.
-Weapon* LooseWeapon(Scene& scene, Vec2 at, WEAPON_TYPE type, bool takeable = true) {
+Weapon* LooseWeapon(Scene& scene, Vec2 at, WeaponType type, bool takeable = true) {
     GameObject* o = scene.CreateObject("Weapon");
     o->tag = "Weapon";
     o->transform().localPosition = at;
@@ -321,7 +321,7 @@ Weapon* LooseWeapon(Scene& scene, Vec2 at, WEAPON_TYPE type, bool takeable = tru
     }
     auto* w = o->AddComponent<Weapon>();
     w->type = type;
-    if (type == WEAPON_TYPE::RANGED) w->preferedRange = 15, w->attackDelay = 0.4f;
+    if (type == WeaponType::Ranged) w->preferredRange = 15, w->attackDelay = 0.4f;
     return w;
 }
 
@@ -329,7 +329,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     Floor(-80, 80);
     Stickman* player = Dummy({-40, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
-    Weapon* far = LooseWeapon(scene(), {51.5f, 1}, WEAPON_TYPE::MEELE, false);
+    Weapon* far = LooseWeapon(scene(), {51.5f, 1}, WeaponType::Melee, false);
     gc->weapons.push_back(far);
     Seconds(0.8);
     EXPECT_EQ(ai->GetWeaponTarget(), nullptr) << "51 away is too far";
@@ -338,7 +338,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     Stickman* other = Fighter({60, 0}, true);
     other->Holder->PickUpWeapon(far, true);
     EXPECT_TRUE(far->HasOwner());
-    Weapon* near = LooseWeapon(scene(), {30, 1}, WEAPON_TYPE::MEELE, false);
+    Weapon* near = LooseWeapon(scene(), {30, 1}, WeaponType::Melee, false);
     gc->weapons.push_back(near);
     Seconds(0.4);
     EXPECT_EQ(ai->targetMovement.get(), near->gameObject());
@@ -352,8 +352,8 @@ TEST_F(BotTest, UnarmedBotTakesALooseWeaponByWalkingIntoItThenFightsAtItsRange) 
     Floor(-80, 80);
     Stickman* player = Dummy({-30, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
-    Weapon* blade = LooseWeapon(scene(), {12, 1}, WEAPON_TYPE::MEELE);
-    blade->preferedRange = 5;
+    Weapon* blade = LooseWeapon(scene(), {12, 1}, WeaponType::Melee);
+    blade->preferredRange = 5;
     gc->weapons.push_back(blade);
     bool taken = RunUntil(8, [&] { return ai->stickman->HasWeapon(); });
     ASSERT_TRUE(taken);
@@ -368,18 +368,18 @@ TEST_F(BotTest, BotIgnoresTheWeaponItDroppedForTwoSeconds) {
     Floor(-80, 80);
     Stickman* player = Dummy({-40, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
-    Weapon* blade = LooseWeapon(scene(), {30, 1}, WEAPON_TYPE::MEELE);
+    Weapon* blade = LooseWeapon(scene(), {30, 1}, WeaponType::Melee);
     gc->weapons.push_back(blade);
     engine->Frame(0.02f);
     ai->stickman->Holder->PickUpWeapon(blade, true);
     Seconds(0.5);
     ai->stickman->Holder->ThrowWeapon();
     EXPECT_FALSE(blade->HasOwner());
-    EXPECT_EQ(blade->delayedPickStick.get(), ai->stickman.get());
+    EXPECT_EQ(blade->recentOwner.get(), ai->stickman.get());
     Seconds(1.5);
     EXPECT_EQ(ai->GetWeaponTarget(), nullptr);
     Seconds(0.6);
-    EXPECT_EQ(blade->delayedPickStick.get(), nullptr);
+    EXPECT_EQ(blade->recentOwner.get(), nullptr);
     EXPECT_EQ(ai->GetWeaponTarget(), blade);
 }
 
@@ -387,7 +387,7 @@ TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
     Floor(-60, 60);
     Stickman* player = Dummy({-8, 0}, 1);
     StickmanAI* ai = Bot({8, 0}, player, 0);
-    Weapon* gun = LooseWeapon(scene(), {40, 1}, WEAPON_TYPE::RANGED, false);  // away from both bodies
+    Weapon* gun = LooseWeapon(scene(), {40, 1}, WeaponType::Ranged, false);  // away from both bodies
     gun->currentNumRounds = 1000;
     engine->Frame(0.02f);  // the brain listens to its hand from its first frame
     ai->stickman->Holder->PickUpWeapon(gun, true);

@@ -312,7 +312,7 @@ TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
     wo->AddComponent<Rigidbody>();
     wo->AddComponent<BoxCollider>();
     Weapon* gun = wo->AddComponent<Weapon>();
-    gun->type = WEAPON_TYPE::RANGED;
+    gun->type = WeaponType::Ranged;
     gun->attackDelay = 0.25f;
     a->Holder->CurrentWeapon = gun;
     std::vector<double> shots;

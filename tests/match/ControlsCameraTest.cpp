@@ -74,7 +74,7 @@ TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
     g->AddComponent<Rigidbody>();
     g->AddComponent<BoxCollider>();
     auto* gun = g->AddComponent<Weapon>();
-    gun->type = WEAPON_TYPE::RANGED;
+    gun->type = WeaponType::Ranged;
     gc->controlStickman->Holder->CurrentWeapon = gun;
     Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);

@@ -239,7 +239,7 @@ TEST_F(BulletTest, LaunchWithoutMarkerLeavesTheBulletStillAndHarmless) {
         b->shooter = shooter;
         b->SetVelocity();
         b->damage = 30;
-        EXPECT_FALSE(b->onlyOneDamage);
+        EXPECT_FALSE(b->firstHitPending);
     }
     std::string logged = log::Captured();
     log::SetCapture(false);
@@ -282,7 +282,7 @@ TEST_F(BulletTest, BouncingShotOutlivesItsContactsForThreeSeconds) {
     Ref<GameObject> shot = b->gameObject();
     bool wentUp = false;
     StepWith(145, [&](int) {
-        if (shot && b->rBody->velocity().y > 1) wentUp = true;
+        if (shot && b->ownBody->velocity().y > 1) wentUp = true;
     });  // 2.9 s
     EXPECT_TRUE(wentUp) << "never bounced off the ground";
     EXPECT_TRUE(shot);
@@ -296,7 +296,7 @@ TEST_F(BulletTest, FlameStopsWhereItLandsAndBurnsOutTwoSecondsLater) {
     int landedStep = -1;
     Vec2 landedAt;
     StepWith(100, [&](int i) {
-        if (landedStep < 0 && f && i > 0 && flame->rBody->velocity().Length() < 1e-4f) {
+        if (landedStep < 0 && f && i > 0 && flame->ownBody->velocity().Length() < 1e-4f) {
             landedStep = i;
             landedAt = f->transform().position();
         }
@@ -325,16 +325,16 @@ TEST_F(BulletTest, MovingBlockStartsAfterItsDelayAndGoesPastTheLeftEdge) {
             rb->SetKinematic(true);
         }
         o->AddComponent<BoxCollider>()->size = {1, 1};
-        auto* ice = o->AddComponent<BulletIce>();
-        ice->chekMode = 1;
-        ice->timedelay = 1;
+        auto* ice = o->AddComponent<IceBlock>();
+        ice->scaleMode = 1;
+        ice->startDelay = 1;
         Ref<GameObject> block = o;
         Steps(45);  // 0.9 s
-        EXPECT_FALSE(ice->chekchay);
+        EXPECT_FALSE(ice->moving);
         EXPECT_NEAR(block->transform().position().x, -60, 1e-3);
         Steps(50);  // 1.9 s: 0.9 s of travel at 8 units/s
         ASSERT_TRUE(block);
-        EXPECT_TRUE(ice->chekchay);
+        EXPECT_TRUE(ice->moving);
         EXPECT_NEAR(block->transform().position().x, -60 - 8 * 0.9f, 0.5f);
         EXPECT_NEAR(block->transform().position().y, 10, 1e-3);
         Steps(25);  // 2.4 s: past x = -70 at about 2.25 s
@@ -347,9 +347,9 @@ TEST_F(BulletTest, MovingBlockScalesUpAtRandomOnlyInModeZero) {
         SCOPED_TRACE(mode);
         Fresh();
         GameObject* o = scene().CreateObject("Block");
-        auto* ice = o->AddComponent<BulletIce>();
-        ice->chekMode = mode;
-        ice->timedelay = 5;
+        auto* ice = o->AddComponent<IceBlock>();
+        ice->scaleMode = mode;
+        ice->startDelay = 5;
         Steps(1);
         float s = o->transform().localScale.x;
         EXPECT_FLOAT_EQ(o->transform().localScale.y, s);
@@ -376,9 +376,9 @@ TEST_F(BulletTest, BadValuesInATemplateAreReportedAndReplaced) {
     std::string logged = log::Captured();
     log::SetCapture(false);
     Bullet* b = o->GetComponent<Bullet>();
-    EXPECT_EQ(b->type, BULLET_TYPE::NORMAL);
+    EXPECT_EQ(b->type, BulletType::Normal);
     EXPECT_FLOAT_EQ(b->bulletSpeed, 50);
-    EXPECT_TRUE(b->explode.empty());
+    EXPECT_TRUE(b->burstTemplate.empty());
     EXPECT_NE(logged.find("laserish"), std::string::npos);
     EXPECT_NE(logged.find("negative speed"), std::string::npos);
     EXPECT_NE(logged.find("leaves the content folder"), std::string::npos);

@@ -92,10 +92,10 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
     // It falls back through its old owner without being taken.
     StepWith(90, [&](int) { Move(s)->Standing(); });
     EXPECT_FALSE(s->HasWeapon());
-    EXPECT_EQ(sword->delayedPickStick.get(), s);
+    EXPECT_EQ(sword->recentOwner.get(), s);
     // After the guard the old owner can take it again.
     StepWith(20, [&](int) { Move(s)->Standing(); });
-    EXPECT_EQ(sword->delayedPickStick.get(), nullptr);
+    EXPECT_EQ(sword->recentOwner.get(), nullptr);
     sword->transform().SetPosition(s->torso->transform().position() + Vec2{0, 3});
     sword->rigidBody->SetVelocity({0, -5});
     StepWith(40, [&](int) { Move(s)->Standing(); });
@@ -167,7 +167,7 @@ TEST_F(WeaponTest, GunPatternsFireTheirBulletsAlongTheBarrel) {
             EXPECT_EQ(b->damage, gun->damage);
             // Launched down the barrel: the way the arm points, -y of the gun.
             Vec2 along = Rotate({0, -1}, gun->transform().rotation());
-            EXPECT_GT(Vec2::Dot(b->rBody->velocity().Normalized(), along), 0.9f) << "weapon " << c.id;
+            EXPECT_GT(Vec2::Dot(b->ownBody->velocity().Normalized(), along), 0.9f) << "weapon " << c.id;
         }
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.offsetsDeg) << "weapon " << c.id << " barrel " << barrel;
@@ -240,7 +240,7 @@ TEST_F(WeaponTest, ClawsHideWhileArmedAndComeBackOnAThrow) {
 TEST_F(WeaponTest, GunSpriteFlipsOnlyPastTheDeadZone) {
     Weapon* gun = Make(2, {0, 10});
     gun->rigidBody->SetKinematic(true);
-    GameObject* sprite = gun->scler.get();
+    GameObject* sprite = gun->facingSprite.get();
     ASSERT_NE(sprite, nullptr);
     struct Case {
         float deg;
@@ -250,7 +250,7 @@ TEST_F(WeaponTest, GunSpriteFlipsOnlyPastTheDeadZone) {
         for (float start : {1.0f, -1.0f}) {
             sprite->transform().localScale.x = start;
             gun->transform().localRotation = c.deg * kDeg2Rad;
-            gun->CheckScaleSide();
+            gun->FaceAim();
             float want = c.expected == 0 ? start : c.expected;
             EXPECT_EQ(sprite->transform().localScale.x, want) << c.deg << " deg from " << start;
         }
@@ -260,17 +260,17 @@ TEST_F(WeaponTest, GunSpriteFlipsOnlyPastTheDeadZone) {
 TEST_F(WeaponTest, LaserBeamStaysOnFromAShotUntilStopped) {
     Stickman* s = Standing({0, 0}, false);
     Weapon* laser = Make(6, {0, 20});
-    ASSERT_TRUE(laser->bulletAttach);
-    EXPECT_FALSE(laser->bulletAttach->gameObject()->activeSelf());
+    ASSERT_TRUE(laser->beamBullet);
+    EXPECT_FALSE(laser->beamBullet->gameObject()->activeSelf());
     s->Holder->PickUpWeapon(laser, true);
-    EXPECT_EQ(laser->bulletAttach->shooter.get(), s);
+    EXPECT_EQ(laser->beamBullet->shooter.get(), s);
     laser->Attack();
     EXPECT_TRUE(laser->laserAttacking);
-    EXPECT_TRUE(laser->bulletAttach->gameObject()->activeSelf());
-    EXPECT_EQ(laser->bulletAttach->damage, laser->damage);
+    EXPECT_TRUE(laser->beamBullet->gameObject()->activeSelf());
+    EXPECT_EQ(laser->beamBullet->damage, laser->damage);
     Move(s)->StopAttack();
     EXPECT_FALSE(laser->laserAttacking);
-    EXPECT_FALSE(laser->bulletAttach->gameObject()->activeSelf());
+    EXPECT_FALSE(laser->beamBullet->gameObject()->activeSelf());
 }
 
 TEST_F(WeaponTest, DelayVariesOnlyForWeaponsThatSaySo) {
