@@ -97,7 +97,7 @@ const CrateCase kCrateCases[] = {
 class AutoplayCrateTest : public AutoplayWindowTest, public ::testing::WithParamInterface<CrateCase> {};
 
 // The free booster shop of a broken crate freezes the match until it is closed.
-TEST_P(AutoplayCrateTest, TheFreeBoosterShopOfABrokenCrateIsClosedAndTheFightGoesOn) {
+TEST_P(AutoplayCrateTest, CrateShopIsClosedAndFightGoesOn) {
     const CrateCase& c = GetParam();
     Load(GAME_MODE::NORMAL, c.autoplay);
     gc->StartGame();

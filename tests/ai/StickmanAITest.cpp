@@ -39,7 +39,7 @@ struct WakeCase {
 
 class WakeTest : public BotTest, public ::testing::WithParamInterface<WakeCase> {};
 
-TEST_P(WakeTest, SleepingBotWakesOnlyWhenThePlayerOrSomebodyHurtIsNear) {
+TEST_P(WakeTest, BotWakesWhenPlayerOrHurtFighterNear) {
     const WakeCase& c = GetParam();
     Floor(-60, 60);
     Stickman* player = Dummy({0, 0}, 1);
@@ -167,7 +167,7 @@ class ObstacleTest : public BotTest, public ::testing::WithParamInterface<Obstac
 
 // What the bot jumps: ground between its hip and its shins ahead. A block as high as the hip
 // (the centre block of the second map piece) once passed under the torso-high probes.
-TEST_P(ObstacleTest, TheBotSeesGroundAheadBetweenItsHipAndItsShins) {
+TEST_P(ObstacleTest, BotSeesGroundAheadBetweenHipAndShins) {
     const ObstacleCase& c = GetParam();
     Floor(-60, 60);
     if (c.size.x > 0) Ground(c.center, c.size, "obstacle");

@@ -149,7 +149,7 @@ class LayoutTest : public test::GameTest, public ::testing::WithParamInterface<s
 
 }  // namespace
 
-TEST_P(LayoutTest, NothingPressableIsCoveredOrOffTheSafeScreenAndEveryTextFits) {
+TEST_P(LayoutTest, NothingCoveredTextsFit) {
     const auto& [c, shape] = GetParam();
     engine->LoadScene(c.scene);
     engine->Frame(0);
@@ -180,7 +180,7 @@ TEST_P(LayoutTest, NothingPressableIsCoveredOrOffTheSafeScreenAndEveryTextFits) 
                                << ui::Describe(found);
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryScreen, LayoutTest,
+INSTANTIATE_TEST_SUITE_P(Screens, LayoutTest,
                          ::testing::Combine(::testing::ValuesIn(kScenes), ::testing::ValuesIn(kShapes)),
                          [](const ::testing::TestParamInfo<LayoutTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +

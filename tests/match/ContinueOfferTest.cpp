@@ -80,7 +80,7 @@ const PriceCase kPriceCases[] = {
 
 class ContinuePriceTest : public ContinueOfferTest, public ::testing::WithParamInterface<PriceCase> {};
 
-TEST_P(ContinuePriceTest, TheCardCountsDownOverTheFrozenArenaWithOneWayToPay) {
+TEST_P(ContinuePriceTest, CardCountsDownWithOneWayToPay) {
     const PriceCase& c = GetParam();
     KnockOut(c.coins);
     Run(1.9);  // the fall plays out first

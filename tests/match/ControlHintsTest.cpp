@@ -51,7 +51,7 @@ class AttackKeyTest : public test::MatchTest {
     }
 };
 
-TEST_F(AttackKeyTest, TheAttackKeyStrikesTheNearestEnemyEvenBehindAndTheFacingSideWithNobodyNear) {
+TEST_F(AttackKeyTest, StrikesTheNearestEnemyOrTheFacingSide) {
     ASSERT_NE(ToBot(), 0);
     const int toward = ToBot() > 0 ? 1 : -1;
     for (int facing : {-toward, toward}) {

@@ -364,7 +364,7 @@ TEST_F(EndlessTest, TheBestScoreIsKeptAtOnceAndCountedOnce) {
 
 // The fighter comes back as it fell: a hero tried for this match stays, and the start weapon
 // paid for this match is not charged again.
-TEST_F(EndlessTest, TheContinueBringsBackTheSameFighterWithoutChargingTheStartWeaponAgain) {
+TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
     struct Case {
         const char* name;
         int hero;

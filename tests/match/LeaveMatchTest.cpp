@@ -168,7 +168,7 @@ const RewardCase kRewardCases[] = {
 
 class LeaveRewardTest : public LeaveMatchTest, public ::testing::WithParamInterface<RewardCase> {};
 
-TEST_P(LeaveRewardTest, ARewardedVideoHoldsBackTheInterstitialAtTheMatchEnd) {
+TEST_P(LeaveRewardTest, AVideoHoldsBackTheInterstitial) {
     const RewardCase& c = GetParam();
     KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey,
                                      static_cast<int>(Answer::WatchToEnd));

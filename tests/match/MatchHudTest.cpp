@@ -99,7 +99,7 @@ class MatchShapeTest : public MatchHudTest, public ::testing::WithParamInterface
 
 // The home screen's coin pill was left on over the match, on the pause button: a tap there
 // opened the shop in the middle of a fight.
-TEST_P(MatchShapeTest, ATapOnThePauseButtonPausesAndTheTopCoversNothing) {
+TEST_P(MatchShapeTest, PauseTapPausesAndTopCoversNothing) {
     const Shape s = GetParam();
     Screen::width = s.width;
     Screen::height = s.height;

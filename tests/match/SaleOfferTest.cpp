@@ -53,7 +53,7 @@ const CountCase kCountCases[] = {
 
 class SaleOfferCountTest : public SaleOfferTest, public ::testing::WithParamInterface<CountCase> {};
 
-TEST_P(SaleOfferCountTest, EveryFifthFinishedMatchOpensTheOfferOverTheResult) {
+TEST_P(SaleOfferCountTest, EveryFifthMatchOpensTheOffer) {
     const CountCase& c = GetParam();
     ASSERT_EQ(GameplayController::numLooseCount, 5);
     GameplayController::looseCount = c.finishedBefore;

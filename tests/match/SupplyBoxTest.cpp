@@ -102,7 +102,7 @@ TEST_F(SupplyBoxTest, FourHitsOfThePlayerBreakTheCrateAndBotsNeverDo) {
     EXPECT_FALSE(me()->boosted);  // a crate is not a booster
 }
 
-TEST_F(SupplyBoxTest, TheHealthBarShowsTwiceTheHitsLeftAndHidesTwoSecondsAfterTheLastHit) {
+TEST_F(SupplyBoxTest, BarShowsTwiceTheHitsLeftAndHidesAfterTwoSeconds) {
     SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
     ASSERT_TRUE(box->healthSprite);
     GameObject* bar = box->healthSprite->gameObject();

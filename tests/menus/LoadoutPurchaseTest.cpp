@@ -109,7 +109,7 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
     }
 };
 
-TEST_P(LoadoutPurchaseTest, OnlyTheFighterSelectChargesAndAlwaysWithThePriceOnScreen) {
+TEST_P(LoadoutPurchaseTest, SelectChargesAsShown) {
     const LoadoutCase& c = GetParam();
     ShopPlayer::idmodel = 0;
     ShopPlayer* sp = Open(c.coins);
@@ -242,7 +242,7 @@ class SelectPlayerLayoutTest : public SelectPlayerTest, public ::testing::WithPa
     std::pair<int, int> saved_;
 };
 
-TEST_P(SelectPlayerLayoutTest, EveryHeroAndWeaponFitsWithNothingCovered) {
+TEST_P(SelectPlayerLayoutTest, EveryHeroAndWeaponFits) {
     ShopPlayer* sp = Open(100);
     ASSERT_NE(sp, nullptr);
     for (int hero = -1; hero < ShopPlayer::kHeroes; ++hero)

@@ -58,7 +58,7 @@ TEST(LuckySpinDraw, TheCountdownReadsMinutesAndSecondsWithTwoDigits) {
     EXPECT_EQ(LuckySpinUI::FormatTimeLeft(3725), "[b]62:05");
 }
 
-TEST_F(LuckySpinTest, TheCountdownRoundsToTheNearestSecondAndTheFreeSpinComesAfterFiveMinutes) {
+TEST_F(LuckySpinTest, CountdownRoundsAndTheFreeSpinComesAfterFiveMinutes) {
     Load();
     gd->SetLastTimeFreeSpin(static_cast<float>(LuckySpinUI::Now()) - 0.4f);
     spin->ShowTimeLeft();

@@ -241,7 +241,7 @@ TEST_F(HeroFigureArtTest, ABrokenDocumentIsLoggedAndTheFiguresStandAtRest) {
     }
 }
 
-TEST_F(HeroFigureArtTest, AHeroTheTableLacksGetsTheDefaultClipsAndAnUnknownClipIsLeftOut) {
+TEST_F(HeroFigureArtTest, UnlistedHeroGetsDefaultClipsUnknownClipLeftOut) {
     auto doc = nlohmann::json::parse(
         std::ifstream(std::string(RAGBRAWL_SOURCE_DIR) + "/content/" + figures::kDocument));
     doc["heroes"].erase("zombie");
@@ -326,7 +326,7 @@ class MenuHeroCardTest : public rb::test::MenuTest {
     }
 };
 
-TEST_F(MenuHeroCardTest, TheCardShowsAHeroAnewEachTimeTheMenuComesBackAndOpensTheHeroesPage) {
+TEST_F(MenuHeroCardTest, CardShowsAHeroOnEachReturnAndOpensHeroesPage) {
     Open();
     ASSERT_EQ(group->figures->transform().childCount(), 8u);
     std::set<int> seen{ShownHero()};

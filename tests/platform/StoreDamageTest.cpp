@@ -287,7 +287,7 @@ class StoreDamage : public ::testing::TestWithParam<DamageCase> {
 
 }  // namespace
 
-TEST_P(StoreDamage, SaysWhatHappenedAndLosesNothing) {
+TEST_P(StoreDamage, ReportsAndLosesNothing) {
     const DamageCase& c = GetParam();
     SaveProgress(db());
     std::function<void()> heal = c.fault(folder.path(), db());

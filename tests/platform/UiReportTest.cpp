@@ -145,7 +145,7 @@ TEST_F(UiReportTest, ADisabledButtonReportsNotEnabled) {
     EXPECT_TRUE(r.Find("play")->enabled);
 }
 
-TEST_F(UiReportTest, ElementsWithoutAnExplicitNameFallBackToTheirObjectsAndRepeatsAreCounted) {
+TEST_F(UiReportTest, UnnamedElementsTakeTheirObjectsNamesRepeatsCounted) {
     ui::AddButton(canvas, "Extra", ui::Anchor::Center, {0, 300}, {100, 100}, "");
     ui::AddButton(canvas, "Extra", ui::Anchor::Center, {0, -300}, {100, 100}, "");
     std::vector<std::string> names = Names(ui::Snapshot());

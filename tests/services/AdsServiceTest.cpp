@@ -225,7 +225,7 @@ const PlaceholderCase kPlaceholderCases[] = {
 class AdsPlaceholderCaseTest : public AdsPlaceholderTest,
                                public ::testing::WithParamInterface<PlaceholderCase> {};
 
-TEST_P(AdsPlaceholderCaseTest, WatchingToTheEndRewardsClosingEarlyDoesNot) {
+TEST_P(AdsPlaceholderCaseTest, OnlyAWatchedVideoRewards) {
     const PlaceholderCase& c = GetParam();
     Answer(c.answer);
     KeyValueStore::instance().SetFloat(SimulatedAdService::kSecondsKey, 3);

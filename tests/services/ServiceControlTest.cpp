@@ -92,7 +92,7 @@ class ServiceControlFetch : public ServiceControlTest, public ::testing::WithPar
 
 }  // namespace
 
-TEST_P(ServiceControlFetch, AppliesOnlyAWholeNumberInsideItsRange) {
+TEST_P(ServiceControlFetch, TakesWholeNumbersInRange) {
     const FetchCase& c = GetParam();
     TestHttpServer server(c.reply);
     ASSERT_TRUE(server.ok());

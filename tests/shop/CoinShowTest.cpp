@@ -23,7 +23,7 @@ struct CountCase {
     int from, to;
 };
 
-TEST_F(CoinShowTest, CounterReachesEveryChangeAtLeastOneCoinAFrameInAboutAFifthOfASecond) {
+TEST_F(CoinShowTest, CounterCountsToEachChangeInAFifthOfASecond) {
     for (CountCase c : {CountCase{100, 101}, CountCase{0, 5000}, CountCase{900, 600}, CountCase{10, 0}}) {
         SCOPED_TRACE(std::to_string(c.from) + " -> " + std::to_string(c.to));
         gd->SetCoin(c.from);

@@ -67,7 +67,7 @@ TEST_F(HeroShopTest, AHeroNotSoldForVideosHasNoVideoButtonAndNeverUnlocksThatWay
     EXPECT_FALSE(gd->HasHero(2));
 }
 
-TEST_F(HeroShopTest, AVideoRewardThatArrivesAfterThePlayerMovedOnCountsForTheHeroItWasFor) {
+TEST_F(HeroShopTest, ALateVideoRewardCountsForTheHeroItWasFor) {
     heroes().ShowHero(3);
     heroes().BuyWithVideo();
     heroes().ShowHero(2);

@@ -7,7 +7,7 @@ namespace {
 
 class HomeShopTest : public test::ShopTest {};
 
-TEST_F(HomeShopTest, FreeCoinsArePaidOnceForEachCompletedVideoAndNeverForAnUnfinishedOne) {
+TEST_F(HomeShopTest, FreeCoinsPaidOncePerFinishedVideoOnly) {
     gd->SetCoin(10);
     const int grant = home().CoinShop[objShopNew::kFreeEntry];
     ASSERT_GT(grant, 0);

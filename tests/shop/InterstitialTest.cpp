@@ -124,7 +124,7 @@ const NoShowCase kNoShowCases[] = {
 
 class InterstitialNoShowTest : public InterstitialTest, public ::testing::WithParamInterface<NoShowCase> {};
 
-TEST_P(InterstitialNoShowTest, WhenNoneShowsTheCallerGoesOnAtOnce) {
+TEST_P(InterstitialNoShowTest, NoAdMeansTheCallerGoesOn) {
     const NoShowCase& c = GetParam();
     sim->SetFill(AdFormat::Interstitial, c.fills);
     if (*c.appKey) KeyValueStore::instance().SetString(ads::kAppKeyKey, c.appKey);
@@ -209,7 +209,7 @@ const RemoteCase kRemoteCases[] = {
 
 class InterstitialRemoteTest : public InterstitialTest, public ::testing::WithParamInterface<RemoteCase> {};
 
-TEST_P(InterstitialRemoteTest, TheFetchedIntervalSpacesTheInterstitials) {
+TEST_P(InterstitialRemoteTest, FetchedIntervalSpacesTheAds) {
     const RemoteCase& c = GetParam();
     rb::test::TestHttpServer server({200, c.body});
     ASSERT_TRUE(server.ok());

@@ -38,7 +38,7 @@ class MatchShopTest : public test::GameTest {
     GameplayController* gc = nullptr;
 };
 
-TEST_F(MatchShopTest, TheFreeBoosterShopHoldsTheFightAndItsPurchaseReachesTheMatchScreenAtOnce) {
+TEST_F(MatchShopTest, FreeBoosterShopHoldsFightPurchaseShowsAtOnce) {
     PlayUntilTheClockRuns();
     GameData* gd = GameData::instance();
     gd->SetCoin(1000);

@@ -179,7 +179,7 @@ const GateCase kGateCases[] = {
 
 class ShowAdsGateTest : public ShowAdsTest, public ::testing::WithParamInterface<GateCase> {};
 
-TEST_P(ShowAdsGateTest, InterstitialsKeepTheirInterval) {
+TEST_P(ShowAdsGateTest, InterstitialsKeepInterval) {
     const GateCase& c = GetParam();
     GlobalVariable::SetTimerad(c.timerad);
     Answer(Answer::WatchToEnd);

@@ -137,7 +137,7 @@ TEST_F(EndlessHintsTest, NoHintsInASecondEndlessMatchOrInACampaignMatch) {
     }
 }
 
-TEST_F(EndlessHintsTest, TheHintsGoTenSecondsOfGameTimeAfterTheControlsShowAndAPauseStopsTheClock) {
+TEST_F(EndlessHintsTest, HintsWaitTenGameSecondsAndAPauseStopsTheClock) {
     Open(GAME_MODE::ENDLESS);
     // The run starts by itself a moment after the match opens; the clock starts with the controls.
     const double waited = UntilControls();
@@ -166,7 +166,7 @@ TEST_F(EndlessHintsTest, TheHintsGoTenSecondsOfGameTimeAfterTheControlsShowAndAP
 
 // Where the hints are drawn: beside their controls, never over the health bars, the pause button,
 // the boosters or a control, nor over one another; at three screen shapes and both control styles.
-TEST_F(EndlessHintsTest, TheHintsKeepClearOfTheBarsThePauseButtonTheBoostersAndTheControls) {
+TEST_F(EndlessHintsTest, HintsKeepClearOfTheHudAndTheControls) {
     struct Size {
         int w, h;
     };

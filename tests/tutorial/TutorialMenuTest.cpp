@@ -51,7 +51,7 @@ class TutorialMenuTest : public test::MenuTest {
     }
 };
 
-TEST_F(TutorialMenuTest, BeforeTheFirstTutorialOnlyTheTutorialButtonAndLaterCanBePressed) {
+TEST_F(TutorialMenuTest, BeforeTheTutorialOnlyItAndLaterArePressable) {
     Visit(false);
     ASSERT_TRUE(overlay->applied());
     EXPECT_FALSE(overlay->tutWidget.empty());
@@ -83,7 +83,7 @@ TEST_F(TutorialMenuTest, BeforeTheFirstTutorialOnlyTheTutorialButtonAndLaterCanB
     EXPECT_EQ(loads, std::vector<std::string>{"tutorial"});
 }
 
-TEST_F(TutorialMenuTest, LaterGivesTheMenuBackAsItIsAfterTheTutorialAndTheGuideStaysAwayThisRun) {
+TEST_F(TutorialMenuTest, LaterRestoresTheMenuAndTheGuideStaysAway) {
     Visit(true);
     EXPECT_FALSE(overlay->pending());
     EXPECT_FALSE(overlay->applied());
@@ -136,7 +136,7 @@ TEST_F(TutorialMenuTest, TheGuideStandsAsideWhileTheLevelSelectIsOpen) {
     EXPECT_FALSE(ui->worldScrollView->interactable);
 }
 
-TEST_F(TutorialMenuTest, ThePointerSlidesInAfterItsDelayAndAPressBurstsAndBringsItBackLater) {
+TEST_F(TutorialMenuTest, PointerSlidesInAPressBurstsItAndItReturns) {
     Visit(false);
     UiMoveTween* slide = pointer->starter.get();
     ASSERT_NE(slide, nullptr);

@@ -225,7 +225,7 @@ TEST_F(TutorialTest, ReportsOutOfTurnAreIgnored) {
     EXPECT_EQ(tc->playingcheckpoint, 1);
 }
 
-TEST_F(TutorialTest, StageOneBotHasTwentyHealthAndItsDeathStartsStageTwoWithAFiftyHealthBotAndNoPay) {
+TEST_F(TutorialTest, StageOneBotHas20HealthStageTwoBot50AndNoPay) {
     Open();
     gd->SetCoin(40);
     int killsBefore = Daily(DAILY_MISSION::KILL_CAMPAIGN_MODE);
@@ -417,7 +417,7 @@ TEST_F(TutorialTest, APlayerWhoDiesComesBackSoTheStageCanStillBeFinished) {
     ASSERT_TRUE(HoldUntilNext(Input::Key::Right, 6));
 }
 
-TEST_F(TutorialTest, AStageLeftOverFromAnUnfinishedRunIsClearedAndLeavingEndsTheTutorial) {
+TEST_F(TutorialTest, LeftoverStageIsClearedAndLeavingEndsTheTutorial) {
     gd = nullptr;
     KeyValueStore::instance().SetInt("GameTutorial", 2);
     Open();
