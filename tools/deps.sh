@@ -3,7 +3,8 @@
 RAGBRAWL_PACKAGES=(cmake g++ make pkg-config libbox2d-dev libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev
   nlohmann-json3-dev libsqlite3-dev libcurl4-openssl-dev libcli11-dev libgtest-dev libgmock-dev
   libbenchmark-dev fonts-dejavu-core libfontconfig-dev zlib1g-dev python3)
-RAGBRAWL_TEST_PACKAGES=(xvfb xdotool x11-utils clang libclang-rt-14-dev faketime)
+# clang-format and clang-tidy: version 14 on Debian 12, the one tools/format_check.sh expects.
+RAGBRAWL_TEST_PACKAGES=(xvfb xdotool x11-utils clang libclang-rt-14-dev faketime clang-format clang-tidy)
 
 ragbrawl_install_deps() {
   local wanted=("$@") missing=()
