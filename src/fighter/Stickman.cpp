@@ -3,13 +3,15 @@
 #include <cmath>
 
 #include "ai/StickmanAI.h"
+#include "fighter/PartAnimationController.h"
 #include "fighter/SpiderWebShooter.h"
 #include "fighter/StickmanHolder.h"
-#include "fighter/PartAnimationController.h"
 #include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "fighter/TunnelGuard.h"
+#include "fx/CameraShake.h"
+#include "fx/Effects.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "platform/core/Engine.h"

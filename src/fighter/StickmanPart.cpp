@@ -3,7 +3,7 @@
 #include "fighter/LimbTorque.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
-#include "match/MatchHooks.h"
+#include "fx/Effects.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 
+#include "levels/Ground.h"
 #include "levels/Traps.h"
-#include "match/Effects.h"
 #include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"

@@ -1,6 +1,6 @@
 #include "levels/TrapBomb.h"
 
-#include "match/Effects.h"
+#include "fx/Effects.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"

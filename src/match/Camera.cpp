@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "fighter/Stickman.h"
+#include "fx/CameraShake.h"
 #include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
 #include "platform/core/Singleton.h"
-#include "platform/core/Tween.h"
 #include "platform/render/View.h"
 
 namespace rb {
@@ -58,6 +58,11 @@ void CameraFollow::Target(const std::vector<Vec2>& hips, Vec2* center, float* si
     *size = std::max(22.0f, 0.45f * (width > height ? 0.85f * width : 1.5f * height));
 }
 
+bool CameraFollow::WaitingForShake() const {
+    const CameraShake* shake = gameObject()->GetComponentInParent<CameraShake>();
+    return shake && shake->shaking();
+}
+
 void CameraFollow::ResizeCamera(float size) {
     if (!mainCam) return;
     resizeFrom_ = mainCam->orthographicSize;
@@ -99,7 +104,7 @@ void CameraFollow::LateUpdate() {
         if (resizeT_ >= 1) resizeT_ = -1;
     }
     GameplayController* gc = GameplayController::instance();
-    if (!allowFollow || !isShakeDone || !gc) return;
+    if (!allowFollow || WaitingForShake() || !gc) return;
     std::vector<Vec2> hips;
     for (auto& p : gc->players)
         if (Stickman* s = p.get(); s && s->hip) hips.push_back(s->hip->transform().position());
@@ -118,47 +123,6 @@ void CameraFollow::LateUpdate() {
     Vec2 next{SmoothDamp(pos.x, center.x, vx, smooth, 300, dt),
               SmoothDamp(pos.y, center.y, vy, smooth, 300, dt)};
     transform().SetPosition(next);
-}
-
-// ---- CameraShake ----
-
-CameraShake* CameraShake::instance() {
-    return Singleton<CameraShake>::Get();
-}
-
-void CameraShake::Awake() {
-    if (!Singleton<CameraShake>::Register(this, false)) return;
-    basePos = transform().localPosition;
-}
-
-void CameraShake::OnDestroy() {
-    Singleton<CameraShake>::Unregister(this);
-}
-
-void CameraShake::AddShake(Vec2 dir, float shakeAmount) {
-    if (!canShake) return;
-    if (auto* follow = gameObject()->GetComponentInChildren<CameraFollow>()) follow->isShakeDone = false;
-    canShake = false;
-    shakePos = dir * shakeAmount;
-    transform().localPosition = basePos;
-    t_ = 0;
-    ++shakes;
-}
-
-void CameraShake::Update() {
-    if (t_ < 0) return;
-    t_ += Time::deltaTime() / kDuration;
-    if (t_ >= 1) {
-        t_ = -1;
-        transform().localPosition = basePos;
-        canShake = true;
-        if (auto* follow = gameObject()->GetComponentInChildren<CameraFollow>()) follow->isShakeDone = true;
-        return;
-    }
-    // Eight swings that fade out.
-    float fade = 1 - Ease::Apply(Ease::Kind::OutQuad, t_);
-    float swing = std::sin(t_ * kPi * 8);
-    transform().localPosition = basePos - shakePos * (fade * swing);
 }
 
 // ---- MainCameraScript ----

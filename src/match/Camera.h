@@ -17,7 +17,6 @@ class CameraFollow : public Component {
     Ref<ViewCamera> mainCam;
     float CameraSmoothTime = 0.1f;
     bool allowFollow = false;
-    bool isShakeDone = true;
 
     static CameraFollow* instance();
     void Awake() override;
@@ -27,30 +26,11 @@ class CameraFollow : public Component {
     void UpdateCamera();
     // The point and size the camera heads for with the fighters where they are now.
     static void Target(const std::vector<Vec2>& hips, Vec2* center, float* size);
+    // Whether a shake above the camera is under way; following waits for it.
+    bool WaitingForShake() const;
 
   private:
     float resizeFrom_ = 0, resizeTo_ = 0, resizeT_ = -1;
-};
-
-// Shakes its object (a parent of the camera) when the player's fighter is hurt; following
-// waits while it shakes.
-class CameraShake : public Component {
-  public:
-    float tweenTime = 0;
-    Vec2 basePos{};
-    bool canShake = true;
-    Vec2 shakePos{};
-    static constexpr float kDuration = 0.5f;
-
-    static CameraShake* instance();
-    void Awake() override;
-    void OnDestroy() override;
-    void Update() override;
-    void AddShake(Vec2 dir, float shakeAmount);
-    int shakes = 0;
-
-  private:
-    float t_ = -1;
 };
 
 // Adapts the camera to the screen's aspect once at start.

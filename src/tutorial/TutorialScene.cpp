@@ -2,10 +2,11 @@
 
 #include "fighter/SandboxScene.h"
 #include "fighter/Stickman.h"
+#include "fx/CameraShake.h"
+#include "fx/Effects.h"
 #include "levels/MapPrefab.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
-#include "match/Effects.h"
 #include "match/MatchHooks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"

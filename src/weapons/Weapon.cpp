@@ -7,7 +7,7 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "match/Effects.h"
+#include "fx/Effects.h"
 #include "match/SupplyBox.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

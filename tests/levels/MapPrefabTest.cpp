@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
+#include "levels/Ground.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
-#include "match/Effects.h"
 #include "platform/physics/Physics.h"
 #include "support/GameFixture.h"
 

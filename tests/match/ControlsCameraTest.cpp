@@ -5,9 +5,10 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
+#include "fx/CameraShake.h"
+#include "fx/Effects.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
-#include "match/Effects.h"
 #include "match/GameplayController.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
@@ -193,11 +194,11 @@ TEST_F(EffectsTest, ShakeSuspendsFollowingAndASecondHurtAddsNothing) {
     shake->AddShake({-1, 1}, 1.5f);
     shake->AddShake({1, 1}, 1.9f);
     EXPECT_EQ(shake->shakes, 1);
-    EXPECT_FALSE(follow->isShakeDone);
+    EXPECT_TRUE(follow->WaitingForShake());
     engine->RunFor(0.3, 1 / 60.f);
     EXPECT_GT(rig->transform().localPosition.Length(), 0);
     engine->RunFor(0.25, 1 / 60.f);
-    EXPECT_TRUE(follow->isShakeDone);
+    EXPECT_FALSE(follow->WaitingForShake());
     EXPECT_TRUE(shake->canShake);
     EXPECT_EQ(rig->transform().localPosition, Vec2{});
 }

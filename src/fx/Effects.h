@@ -43,12 +43,6 @@ class GameParticlesManager : public Component {
     GameObject* Show(const Template& t, Vec2 position, float rotateDeg, double lifetime);
 };
 
-// Marks a ground piece: fighters raise dust and make a step sound where they touch it.
-class Ground : public Component {
-  public:
-    void OnCollisionEnter(const Collision& c) override;
-};
-
 // Plays its object's sound when the object is created.
 class PlayAudioSourceOnAwake : public Component {
   public:

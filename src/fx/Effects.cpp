@@ -1,7 +1,5 @@
-#include "match/Effects.h"
+#include "fx/Effects.h"
 
-#include "fighter/Stickman.h"
-#include "fighter/StickmanPart.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Singleton.h"
@@ -130,16 +128,6 @@ void GameParticlesManager::ShowHealParticle(Vec2 position) {
 }
 void GameParticlesManager::ShowBuffParticle(Vec2 position) {
     Show(buffpar, position, 90, 0.75);
-}
-
-// ---- Ground ----
-
-void Ground::OnCollisionEnter(const Collision& c) {
-    if (c.contacts.empty() || !c.gameObject) return;
-    auto* part = c.gameObject->GetComponentInParent<StickmanPart>();
-    if (!part) return;
-    if (auto* pm = GameParticlesManager::instance()) pm->ShowRunParticle(c.contacts[0].point);
-    if (Stickman* s = part->stickman.get()) s->PlayStepSound();
 }
 
 void PlayAudioSourceOnAwake::Start() {

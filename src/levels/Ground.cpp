@@ -1,0 +1,18 @@
+#include "levels/Ground.h"
+
+#include "fighter/Stickman.h"
+#include "fighter/StickmanPart.h"
+#include "fx/Effects.h"
+#include "platform/physics/Physics.h"
+
+namespace rb {
+
+void Ground::OnCollisionEnter(const Collision& c) {
+    if (c.contacts.empty() || !c.gameObject) return;
+    auto* part = c.gameObject->GetComponentInParent<StickmanPart>();
+    if (!part) return;
+    if (auto* pm = GameParticlesManager::instance()) pm->ShowRunParticle(c.contacts[0].point);
+    if (Stickman* s = part->stickman.get()) s->PlayStepSound();
+}
+
+}  // namespace rb
