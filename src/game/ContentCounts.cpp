@@ -1,9 +1,9 @@
 #include "game/ContentCounts.h"
 
 #include "levels/ContentCheck.h"
-#include "levels/MapData.h"
 #include "platform/app/App.h"
 #include "platform/core/Paths.h"
+#include "progress/MapData.h"
 
 namespace rb::game {
 

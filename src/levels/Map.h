@@ -1,8 +1,8 @@
 #pragma once
 #include <optional>
 
-#include "levels/MapData.h"
 #include "platform/core/Object.h"
+#include "progress/MapData.h"
 
 namespace rb {
 

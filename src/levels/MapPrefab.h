@@ -1,9 +1,9 @@
 #pragma once
 #include <vector>
 
-#include "levels/MapData.h"
 #include "platform/core/Object.h"
 #include "platform/core/Tween.h"
+#include "progress/MapData.h"
 
 namespace rb {
 

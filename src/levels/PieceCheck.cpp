@@ -7,8 +7,8 @@
 #include <set>
 
 #include "levels/ContentCheck.h"
-#include "levels/MapData.h"
 #include "platform/core/TemplateJson.h"
+#include "progress/MapData.h"
 
 namespace rb {
 

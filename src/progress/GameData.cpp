@@ -4,13 +4,13 @@
 #include <cctype>
 #include <climits>
 
-#include "levels/ContentCheck.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/ContentReader.h"
 #include "progress/GameConfig.h"
 #include "progress/Localization.h"
 

@@ -5,10 +5,10 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/MapData.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "progress/HeroData.h"
+#include "progress/MapData.h"
 #include "progress/ShopData.h"
 #include "progress/StoredValue.h"
 

@@ -18,10 +18,10 @@
 #include <string_view>
 #include <vector>
 
-#include "levels/ContentCheck.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
 #include "platform/core/Ref.h"
+#include "progress/ContentReader.h"
 
 namespace rb {
 

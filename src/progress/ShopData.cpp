@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <set>
 
-#include "levels/ContentCheck.h"
 #include "platform/core/TemplateJson.h"
+#include "progress/ContentReader.h"
 
 namespace rb {
 

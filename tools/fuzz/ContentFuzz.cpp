@@ -6,13 +6,13 @@
 #include <string>
 #include <string_view>
 
+#include "StoredRoundTrip.h"
 #include "levels/ContentCheck.h"
-#include "levels/MapData.h"
 #include "platform/core/Log.h"
 #include "progress/HeroData.h"
+#include "progress/MapData.h"
 #include "progress/ShopData.h"
 #include "progress/StoredValue.h"
-#include "StoredRoundTrip.h"
 
 using namespace rb;
 using rb::fuzz::Require;

@@ -1,10 +1,10 @@
-#include "levels/MapData.h"
+#include "progress/MapData.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "levels/ContentCheck.h"
 #include "platform/core/TemplateJson.h"
+#include "progress/ContentReader.h"
 #include "progress/StoredValue.h"
 
 namespace rb {
