@@ -5,6 +5,7 @@
 
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
+#include "weapons/HitTarget.h"
 
 namespace rb {
 
@@ -16,7 +17,7 @@ enum class SUPPLY_TYPE { WEAPON = 0, BOOSTER = 1 };
 
 // A crate the match drops on a weapon marker. The player's hits (strikes, a held melee weapon,
 // bullets) break it; broken, it gives the breaker a random weapon or opens the free booster shop.
-class SupplyBox : public Component {
+class SupplyBox : public HitTarget {
   public:
     int type = static_cast<int>(SUPPLY_TYPE::WEAPON);
     Ref<SpriteRenderer> sprRend;        // the crate itself
@@ -33,6 +34,7 @@ class SupplyBox : public Component {
     void SetBox(int t);
     // One hit by s; bots and hits with no fighter behind them do nothing.
     void TakeDamage(Stickman* s);
+    void OnStruck(Stickman* by) override { TakeDamage(by); }
     // Only while playing and for a living fighter; true when something was given.
     bool Reward(Stickman* s);
     void ShowHealth();

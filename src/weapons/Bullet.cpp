@@ -8,12 +8,12 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "match/SupplyBox.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "progress/GameConfig.h"
+#include "weapons/HitTarget.h"
 
 namespace rb {
 
@@ -190,7 +190,7 @@ void Bullet::OnCollisionEnter(const Collision& c) {
     if (other && other->CompareTag("Stickman")) {
         if (StickmanPart* part = PartOf(other)) HitFighter(part, point);
     } else if (other && !other->CompareTag("Ground")) {
-        if (SupplyBox* box = other->GetComponent<SupplyBox>()) box->TakeDamage(shooter.get());
+        if (HitTarget* target = other->GetComponent<HitTarget>()) target->OnStruck(shooter.get());
     }
     if (other && other->CompareTag("Ground")) ShowEffect(point, effectRotation, 5.0);
 

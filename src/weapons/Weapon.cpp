@@ -8,13 +8,13 @@
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "fx/Effects.h"
-#include "match/SupplyBox.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Particles.h"
 #include "progress/GameConfig.h"
 #include "weapons/Bullet.h"
+#include "weapons/HitTarget.h"
 
 namespace rb {
 
@@ -214,9 +214,9 @@ void Weapon::OnCollisionEnter(const Collision& c) {
             }
         return;
     }
-    // Only a weapon in hand hits a crate; a loose one lying against it does nothing.
-    if (SupplyBox* box = other->GetComponent<SupplyBox>(); box && holder)
-        if (Stickman* owner = holder->stickman.get()) box->TakeDamage(owner);
+    // Only a weapon in hand strikes a target; a loose one lying against it does nothing.
+    if (HitTarget* target = other->GetComponent<HitTarget>(); target && holder)
+        if (Stickman* owner = holder->stickman.get()) target->OnStruck(owner);
 }
 
 Routine Weapon::RememberMeleeVictim(Ref<Stickman> victim) {
