@@ -35,7 +35,8 @@
 #include "match/SupplyBox.h"
 #include "menus/HeroHelp.h"
 #include "menus/HomeNew.h"
-#include "menus/MenuFigureAnimation.h"
+#include "menus/HouseAds.h"
+#include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "menus/MenuUI.h"
 #include "menus/PlaceholderScenes.h"
@@ -58,14 +59,14 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "progress/ServiceControl.h"
-#include "shop/Bridge.h"
-#include "shop/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
 #include "shop/ShopWindows.h"
-#include "shop/ShowAds.h"
-#include "shop/objShopNew.h"
 #include "sound/GameMusicPlayer.h"
+#include "services/Bridge.h"
+#include "services/ShowAds.h"
+#include "widgets/CoinShowUI.h"
+#include "match/HomeShopWindow.h"
 #include "tutorial/EndlessHints.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialHud.h"
@@ -132,7 +133,7 @@ void RegisterComponentTypes() {
     r.Register<HeroFigure>("HeroFigure");
     r.Register<MenuFigureAnimation>("SpineChangeAnimation");
     r.Register<MenuFigureGroup>("RandomSelectSpine");
-    r.Register<objShopNew>("objShopNew");
+    r.Register<HomeShopWindow>("objShopNew");  // old name, kept for templates
     r.Register<ShopPlayer>("ShopPlayer");
     r.Register<VisualMenu>("VisualMenu");
     r.Register<ResetPosDemoStickMan>("ResetPosDemoStickMan");
@@ -181,7 +182,7 @@ void EnsurePersistentObjects(Scene& scene) {
     };
     // The home screen's coin button belongs to the home shop window.
     HomeNew::ShowPackShopCoinButton = [](bool shown) {
-        if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(shown);
+        if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(shown);
     };
 }
 }  // namespace
@@ -278,6 +279,8 @@ GameHooks Hooks() {
     h.setup = [](Engine& engine, const AppOptions& o) -> std::string {
         RegisterComponentTypes();
         RegisterScenes(engine);
+        // With no ad network behind it, the banner advertises the game's own screens.
+        InstallHouseAds();
         GameData::SetSystemLanguage(o.systemLanguage);
         MarkNewInstall(KeyValueStore::instance());  // a new player is offered the tutorial
         // The endless continue offer's video goes through the advertising facade.

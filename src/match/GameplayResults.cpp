@@ -22,7 +22,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "shop/Bridge.h"
+#include "services/Bridge.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
 

@@ -13,8 +13,8 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "shop/CoinShowUI.h"
-#include "shop/objShopNew.h"
+#include "widgets/CoinShowUI.h"
+#include "match/HomeShopWindow.h"
 
 namespace rb {
 
@@ -326,7 +326,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     auto* coinCounter = coins->gameObject()->AddComponent<CoinShowNew>();
     coinCounter->lbCoin = coinLabel;
     coins->onClick.Add([] {
-        if (objShopNew* shop = objShopNew::instance()) shop->resetshop();
+        if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->resetshop();
     });
     hud->coinButton = coins;
 
@@ -690,12 +690,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
 void MatchHud::Start() {
     // The match has its own pill; the home screen's would sit on the pause button.
-    if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(false);
+    if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(false);
 }
 
 void MatchHud::OnDestroy() {
     // Shown over the match only with the shop window; the next screen shows it if it has it.
-    if (objShopNew* shop = objShopNew::instance()) shop->ShowCoinButton(false);
+    if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(false);
 }
 
 void MatchHud::Update() {
@@ -705,7 +705,7 @@ void MatchHud::Update() {
     IngameUIController* ui = IngameUIController::instance();
 
     // Opened over the match, the home shop shows its own balance at its corner; closed, it is gone.
-    if (objShopNew* shop = objShopNew::instance()) {
+    if (HomeShopWindow* shop = HomeShopWindow::instance()) {
         const bool open = shop->isOpen();
         if (shop->BtCoin && shop->BtCoin->gameObject()->activeSelf() != open) shop->ShowCoinButton(open);
     }

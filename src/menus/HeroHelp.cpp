@@ -3,7 +3,7 @@
 #include <ctime>
 
 #include "match/GameplayController.h"
-#include "menus/MenuFigureAnimation.h"
+#include "widgets/MenuFigureAnimation.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

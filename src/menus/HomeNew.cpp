@@ -3,7 +3,7 @@
 #include <climits>
 #include <cmath>
 
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,8 +13,8 @@
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
-#include "shop/Bridge.h"
 #include "sound/GameMusicPlayer.h"
+#include "services/Bridge.h"
 
 namespace rb {
 

@@ -124,7 +124,7 @@ void BuildHomeScene(Scene& scene) {
     home->showTimeGift = countdown;
     timer->timeText = countdown;
 
-    // The pack shop's coin button sits to its left (kept clear of it by objShopNew).
+    // The pack shop's coin button sits to its left (kept clear of it by HomeShopWindow).
     UiButton* setting = AddButton(safe, "BtSetting", Anchor::TopRight, {-44, -30}, {150, 150}, "",
                                   ButtonStyle::Round(Icon::Gear, theme::PanelLight));
     setting->traceName = "settings";

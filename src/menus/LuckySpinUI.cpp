@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdio>
 
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,8 +13,8 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/Bridge.h"
 #include "sound/GameMusicPlayer.h"
+#include "services/Bridge.h"
 
 namespace rb {
 

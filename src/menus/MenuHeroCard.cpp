@@ -2,10 +2,10 @@
 
 #include <string>
 
-#include "menus/MenuFigureAnimation.h"
+#include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "progress/Localization.h"
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 #include "sound/GameMusicPlayer.h"
 

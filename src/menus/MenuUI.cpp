@@ -7,7 +7,7 @@
 #include <cmath>
 
 #include "menus/LuckySpinUI.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"

@@ -6,7 +6,7 @@
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
 #include "menus/MenuHeroCard.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"

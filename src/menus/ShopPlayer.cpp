@@ -8,7 +8,7 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -18,8 +18,8 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/Bridge.h"
 #include "sound/GameMusicPlayer.h"
+#include "services/Bridge.h"
 #include "weapons/Weapon.h"
 
 namespace rb {

@@ -11,8 +11,8 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/CoinShowUI.h"
-#include "shop/ShopCommon.h"
+#include "widgets/CoinShowUI.h"
+#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 
 namespace rb {
@@ -92,7 +92,7 @@ void ShopBoosterUI::ShowShop(float discount) {
     ShowBoostersAmount();
     if (UiLabel* l = lbDesc.get()) l->SetText("");
     if (BoosterItem* heal = healItem.get()) heal->Select();
-    if (GameplayController* gc = shop::Match()) gc->CancelInvoke("CountGameTime");
+    if (GameplayController* gc = GameplayController::instance()) gc->CancelInvoke("CountGameTime");
 }
 
 void ShopBoosterUI::ShowBoostersAmount() {
@@ -139,7 +139,7 @@ bool ShopBoosterUI::BuyBooster(int id, int price) {
         if (UiLabel* l = item->lbX.get()) l->SetText("x" + std::to_string(count));
     shop::PlayBuy();
     trace::Emit("boosterBought", {{"id", id}, {"price", price}, {"count", count}});
-    if (shop::Match())
+    if (GameplayController::instance())
         if (IngameUIController* hud = IngameUIController::instance())
             hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     return true;
@@ -205,7 +205,7 @@ void ShopAllUI::ShowShopAll() {
         firstTime = false;
         if (UiScrollSnap* s = scrView.get()) s->SnapTo(kBoosterPage, false);
     }
-    if (GameplayController* gc = shop::Match())
+    if (GameplayController* gc = GameplayController::instance())
         for (auto& p : gc->players)
             if (Stickman* st = p.get())
                 if (StickmanMovement* m = st->movement.get()) m->Freeze();
@@ -217,7 +217,7 @@ void ShopAllUI::HideShopAll() {
     SetShown(PanelAll.get(), false);
     if (!wasOpen) return;  // the match closes it on every state change; only a real close counts
     if (menuLevelChanged) menuLevelChanged(-1);
-    if (GameplayController* gc = shop::Match())
+    if (GameplayController* gc = GameplayController::instance())
         if (gc->gameTimeRun > 0 && gc->State() == GAMEPLAY_STATE::PLAYING) gc->StartCount();
     trace::Emit("shopAll", {{"open", false}});
 }

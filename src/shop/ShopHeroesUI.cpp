@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "menus/HeroFigureArt.h"
+#include "widgets/HeroFigureArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -11,10 +11,10 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/CoinShowUI.h"
+#include "widgets/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
-#include "shop/ShopCommon.h"
 #include "sound/GameMusicPlayer.h"
+#include "widgets/ShopCommon.h"
 #include "weapons/WeaponNames.h"
 
 namespace rb {

@@ -4,8 +4,8 @@
 #include <string>
 
 #include "match/SupplyBox.h"
-#include "menus/MenuFigureAnimation.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuFigureAnimation.h"
+#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -17,13 +17,13 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/Bridge.h"
-#include "shop/CoinShowUI.h"
+#include "services/Bridge.h"
+#include "widgets/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
-#include "shop/objShopNew.h"
 #include "sound/GameMusicPlayer.h"
+#include "match/HomeShopWindow.h"
 
 namespace rb {
 
@@ -493,10 +493,10 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     return w;
 }
 
-objShopNew* BuildObjShopNew(Scene& scene) {
+HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "objShopNew", {1920, 1080}, kShopNewOrder);
     canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
-    auto* s = canvas->AddComponent<objShopNew>();
+    auto* s = canvas->AddComponent<HomeShopWindow>();
     UiRect* win = AddStretch(canvas, "ObjShop");
     s->ObjShop = win;
     auto* homeShopWindow = win->gameObject()->AddComponent<UiWindow>();
@@ -517,7 +517,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     s->btback = close;
     close->traceName = "shop.close";
     homeShopWindow->backButton = close;
-    OnClick(close, s, [](objShopNew& o) { o.ClickX(); });
+    OnClick(close, s, [](HomeShopWindow& o) { o.ClickX(); });
     // Tabs.
     const int tabIds[] = {0, 2};
     const Icon tabIcons[] = {Icon::Coin, Icon::Gift};
@@ -532,7 +532,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
         tab->traceName = id == 0 ? "shop.tab.coins" : "shop.tab.boosters";
         s->ShowModelShop[id] = tab->label;
         (id == 0 ? s->txtCoin : s->txtItems) = tab->label;
-        OnClick(tab, s, [id](objShopNew& o) { o.ClickSelectShop(id); });
+        OnClick(tab, s, [id](HomeShopWindow& o) { o.ClickSelectShop(id); });
     }
     // Coins tab: free coins for a video.
     UiRect* coins = AddRect(card, "CoinsTab", Anchor::Stretch, {}, {0, -200});
@@ -544,7 +544,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     es.outlineColor = Color(1, 0.84f, 0.3f, 0.45f);
     es.outlineWidth = 5;
     UiImage* entry = AddImage(coins, "FreeCoins", Anchor::Center, {0, 10}, {620, 580}, es);
-    s->BtTablePrice[objShopNew::kFreeEntry] =
+    s->BtTablePrice[HomeShopWindow::kFreeEntry] =
         AddScaleTween(entry, {1.15f, 1.15f}, {1, 1}, 0.4f, Ease::Kind::OutBack);
     s->txtGetFree = AddLabel(entry, "Caption", Anchor::Top, {0, -24}, {560, 70}, "", Hud(48, kGoldText));
     UiRect* pile = AddRect(entry, "Pile", Anchor::Center, {0, 66}, {300, 200});
@@ -552,13 +552,13 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     for (int i = 0; i < 6; ++i)
         AddIcon(pile, "Coin" + std::to_string(i), Anchor::Center, coinsAt[i], {112, 112}, Icon::Coin,
                 theme::Gold);
-    s->ShowCoinAdd[objShopNew::kFreeEntry] =
+    s->ShowCoinAdd[HomeShopWindow::kFreeEntry] =
         AddLabel(entry, "Amount", Anchor::Center, {0, -92}, {560, 64}, "", Hud(46));
     UiButton* free = IconButton(entry, "GetFree", Anchor::Bottom, {0, 36}, {400, 120}, "",
                                 ButtonStyle::Primary(), Icon::Video);
-    s->ShowMoney[objShopNew::kFreeEntry] = free->label;
+    s->ShowMoney[HomeShopWindow::kFreeEntry] = free->label;
     free->traceName = "shop.coins.video";
-    OnClick(free, s, [](objShopNew& o) { o.ClickShopCoin(objShopNew::kFreeEntry); });
+    OnClick(free, s, [](HomeShopWindow& o) { o.ClickShopCoin(HomeShopWindow::kFreeEntry); });
     // Items tab: boosters for coins.
     UiRect* items = AddRect(card, "ItemsTab", Anchor::Stretch, {}, {0, -200});
     items->anchoredPosition = {0, -80};
@@ -599,7 +599,7 @@ objShopNew* BuildObjShopNew(Scene& scene) {
                                    ButtonStyle::Primary(), Icon::Coin, theme::Gold);
         s->ShowPriceItem[i] = buy->label;
         buy->traceName = std::string("shop.booster.") + kBoosterNames[i];
-        OnClick(buy, s, [i](objShopNew& o) { o.BuyItem(i); });
+        OnClick(buy, s, [i](HomeShopWindow& o) { o.BuyItem(i); });
     }
     items->gameObject()->SetActive(false);
     win->gameObject()->SetActive(false);
@@ -619,14 +619,14 @@ objShopNew* BuildObjShopNew(Scene& scene) {
     counter->lbCoin = coinLabel;
     counter->twCoin = Shake(btCoin);
     s->ShowCoinCode = counter;
-    OnClick(btCoin, s, [](objShopNew& o) { o.resetshop(); });
+    OnClick(btCoin, s, [](HomeShopWindow& o) { o.resetshop(); });
     btCoin->gameObject()->SetActive(false);
     return s;
 }
 
 void InstallShopLinks() {
     menus::OpenPackShop.fn = [] {
-        if (objShopNew* s = objShopNew::instance())
+        if (HomeShopWindow* s = HomeShopWindow::instance())
             s->resetshop();
         else
             LogWarning("the home shop window does not exist");
@@ -651,7 +651,7 @@ void InstallShopLinks() {
             if (CoinShowUI* c = w->counter()) c->ShowNow();
             if (ShopBoosterUI* b = w->boosterUI.get()) b->ShowBoostersAmount();
         }
-        if (objShopNew* s = objShopNew::instance())
+        if (HomeShopWindow* s = HomeShopWindow::instance())
             if (CoinShowNew* c = s->ShowCoinCode.get()) c->ShowNow();
     };
     // A broken booster crate opens the booster page; closing it restarts the countdown.
@@ -668,7 +668,7 @@ void InstallShopLinks() {
 void EnsureShopObjects(Scene& scene) {
     Engine& engine = Engine::current();
     if (!engine.FindPersistent<ShopAllUI>()) BuildShopAllWindow(scene);
-    if (!engine.FindPersistent<objShopNew>()) BuildObjShopNew(scene);
+    if (!engine.FindPersistent<HomeShopWindow>()) BuildHomeShopWindow(scene);
     InstallShopLinks();
 }
 
@@ -688,7 +688,7 @@ class ShopPreview : public Component {
             gd->SetBooster(2, 1);
         }
         ShopAllUI* w = ShopAllUI::instance();
-        objShopNew* s = objShopNew::instance();
+        HomeShopWindow* s = HomeShopWindow::instance();
         if (what == "coins" || what == "items") {
             if (s) {
                 s->ShowCoinButton(true);

@@ -4,12 +4,12 @@ namespace rb {
 
 class Scene;
 class ShopAllUI;
-class objShopNew;
+class HomeShopWindow;
 
 // The menu's shop window (boosters, heroes, the hero offer) on a canvas of its own, kept across loads.
 ShopAllUI* BuildShopAllWindow(Scene& scene);
 // The home screen's shop window (free coins, boosters).
-objShopNew* BuildObjShopNew(Scene& scene);
+HomeShopWindow* BuildHomeShopWindow(Scene& scene);
 // Installs the shop openers: the menu links and the match's free booster shop.
 void InstallShopLinks();
 // Creates the two shop windows unless they already live across loads, and installs their openers.

@@ -14,7 +14,7 @@
 #include "menus/HeroHelp.h"
 #include "menus/HomeNew.h"
 #include "menus/LuckySpinUI.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiReport.h"

@@ -15,7 +15,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "shop/Bridge.h"
+#include "services/Bridge.h"
 #include "support/AdsMatchFixture.h"
 
 using namespace rb;

@@ -9,8 +9,8 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GlobalVariable.h"
-#include "shop/Bridge.h"
-#include "shop/ShowAds.h"
+#include "services/Bridge.h"
+#include "services/ShowAds.h"
 #include "support/AdsMatchFixture.h"
 
 using namespace rb;

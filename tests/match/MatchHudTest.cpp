@@ -13,7 +13,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiSafeArea.h"
 #include "progress/GameData.h"
-#include "shop/objShopNew.h"
+#include "match/HomeShopWindow.h"
 #include "support/AdsMatchFixture.h"
 
 using namespace rb;
@@ -105,7 +105,7 @@ TEST_P(MatchShapeTest, PauseTapPausesAndTopCoversNothing) {
     Screen::height = s.height;
     SelectMode(GAME_MODE::NORMAL);
     ASSERT_NO_FATAL_FAILURE(Load());
-    objShopNew* shop = objShopNew::instance();
+    HomeShopWindow* shop = HomeShopWindow::instance();
     ASSERT_NE(shop, nullptr);
     shop->ShowCoinButton(true);  // as the home screen leaves it
     ASSERT_NO_FATAL_FAILURE(Load());

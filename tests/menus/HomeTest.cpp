@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/HomeNew.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
@@ -13,7 +13,7 @@
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
-#include "shop/objShopNew.h"
+#include "match/HomeShopWindow.h"
 #include "support/GameFixture.h"
 
 using namespace rb;
@@ -282,7 +282,7 @@ TEST_F(HomeTest, TheSettingsPanelSwapsWithTheHomePanelAndItsSlidersStoreTheVolum
 
 TEST_F(HomeTest, TheCoinButtonShowsWithHomeBesideTheSettingsAndGoesWithIt) {
     Load();
-    objShopNew* shop = objShopNew::instance();
+    HomeShopWindow* shop = HomeShopWindow::instance();
     ASSERT_NE(shop, nullptr);
     ASSERT_TRUE(shop->BtCoin);
     EXPECT_TRUE(Shown(shop->BtCoin.get())) << "the home screen shows its balance from the start";

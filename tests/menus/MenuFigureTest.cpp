@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "menus/HeroFigureArt.h"
-#include "menus/MenuFigureAnimation.h"
+#include "widgets/HeroFigureArt.h"
+#include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "menus/MenuUIFixture.h"
 #include "menus/SelectPlayerFixture.h"

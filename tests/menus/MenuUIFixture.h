@@ -7,7 +7,7 @@
 
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"

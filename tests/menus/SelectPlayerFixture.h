@@ -9,7 +9,7 @@
 #include "platform/services/AdsSimulated.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "shop/Bridge.h"
+#include "services/Bridge.h"
 #include "support/GameFixture.h"
 
 namespace rb::test {

@@ -3,7 +3,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanPart.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/SelectPlayerFixture.h"
 #include "menus/Showcase.h"
 #include "support/FighterPoses.h"

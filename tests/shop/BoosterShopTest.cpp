@@ -2,7 +2,7 @@
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiLabel.h"
 #include "progress/Localization.h"
-#include "shop/CoinShowUI.h"
+#include "widgets/CoinShowUI.h"
 
 using namespace rb;
 
@@ -146,13 +146,13 @@ TEST_F(BoosterShopTest, TheLinksOpenEachWindowOnItsPage) {
 
 TEST_F(BoosterShopTest, TheWindowsLiveAcrossSceneLoadsAndAreNeverMadeTwice) {
     ShopAllUI* w = ShopAllUI::instance();
-    objShopNew* h = objShopNew::instance();
+    HomeShopWindow* h = HomeShopWindow::instance();
     engine->RegisterScene("Next", [](Scene& s) { EnsureShopObjects(s); });
     for (int i = 0; i < 2; ++i) {
         engine->LoadScene("Next");
         Frames(2);
         EXPECT_EQ(ShopAllUI::instance(), w);
-        EXPECT_EQ(objShopNew::instance(), h);
+        EXPECT_EQ(HomeShopWindow::instance(), h);
         EXPECT_EQ(engine->persistentScene().FindObjectsOfType<ShopAllUI>(true).size(), 1u);
         EXPECT_EQ(engine->scene().FindObjectOfType<ShopAllUI>(), nullptr);
     }

@@ -9,18 +9,18 @@ class HomeShopTest : public test::ShopTest {};
 
 TEST_F(HomeShopTest, FreeCoinsPaidOncePerFinishedVideoOnly) {
     gd->SetCoin(10);
-    const int grant = home().CoinShop[objShopNew::kFreeEntry];
+    const int grant = home().CoinShop[HomeShopWindow::kFreeEntry];
     ASSERT_GT(grant, 0);
-    home().ClickShopCoin(objShopNew::kFreeEntry);
+    home().ClickShopCoin(HomeShopWindow::kFreeEntry);
     Answer(false);
     EXPECT_EQ(gd->Coin(), 10);
-    home().ClickShopCoin(objShopNew::kFreeEntry);
-    home().ClickShopCoin(objShopNew::kFreeEntry);  // a second press while it plays asks nothing more
+    home().ClickShopCoin(HomeShopWindow::kFreeEntry);
+    home().ClickShopCoin(HomeShopWindow::kFreeEntry);  // a second press while it plays asks nothing more
     EXPECT_EQ(videosAsked, 2);
     Answer(true);
     EXPECT_EQ(gd->Coin(), 10 + grant);
     // The other entries were coin packs for money: nothing is shown, asked or paid for them.
-    for (int id = 0; id < objShopNew::kFreeEntry; ++id) home().ClickShopCoin(id);
+    for (int id = 0; id < HomeShopWindow::kFreeEntry; ++id) home().ClickShopCoin(id);
     EXPECT_EQ(videosAsked, 2);
     EXPECT_EQ(gd->Coin(), 10 + grant);
 }

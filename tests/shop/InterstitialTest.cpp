@@ -14,8 +14,8 @@
 #include "progress/ServiceControl.h"
 #include "services/AdsFixture.h"
 #include "services/TestHttpServer.h"
-#include "shop/Bridge.h"
-#include "shop/ShowAds.h"
+#include "services/Bridge.h"
+#include "services/ShowAds.h"
 
 using namespace rb;
 using Answer = SimulatedAdService::AutoAnswer;

@@ -5,9 +5,9 @@
 #include "match/SupplyBox.h"
 #include "progress/GameData.h"
 #include "shop/ShopAllUI.h"
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 #include "shop/ShopWindows.h"
-#include "shop/objShopNew.h"
+#include "match/HomeShopWindow.h"
 #include "support/GameFixture.h"
 
 using namespace rb;
@@ -60,7 +60,7 @@ TEST_F(MatchShopTest, FreeBoosterShopHoldsFightPurchaseShowsAtOnce) {
 
 TEST_F(MatchShopTest, TheHomeShopPausesARunningFightAndClosingItResumesIt) {
     PlayUntilTheClockRuns();
-    objShopNew* s = objShopNew::instance();
+    HomeShopWindow* s = HomeShopWindow::instance();
     s->resetshop();
     for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
@@ -76,7 +76,7 @@ TEST_F(MatchShopTest, TheHomeShopPausesARunningFightAndClosingItResumesIt) {
 
 TEST_F(MatchShopTest, ClosingTheHomeShopBeforeTheFightStartedDoesNotSkipTheStart) {
     ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
-    objShopNew* s = objShopNew::instance();
+    HomeShopWindow* s = HomeShopWindow::instance();
     s->resetshop();
     for (int i = 0; i < 70; ++i) engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "match/SupplyBox.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -14,10 +14,10 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "shop/ShopAllUI.h"
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 #include "shop/ShopWindows.h"
-#include "shop/objShopNew.h"
+#include "match/HomeShopWindow.h"
 
 namespace rb::test {
 
@@ -85,7 +85,7 @@ class ShopTest : public ::testing::Test {
     ShopHeroesUI& heroes() { return *window().heroesUI.get(); }
     ShopBoosterUI& boosters() { return *window().boosterUI.get(); }
     SaleOffUI& offer() { return *window().saleOffUI.get(); }
-    objShopNew& home() { return *objShopNew::instance(); }
+    HomeShopWindow& home() { return *HomeShopWindow::instance(); }
 };
 
 }  // namespace rb::test

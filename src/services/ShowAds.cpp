@@ -1,4 +1,4 @@
-#include "shop/ShowAds.h"
+#include "services/ShowAds.h"
 
 #include <algorithm>
 
@@ -8,7 +8,6 @@
 #include "platform/core/Trace.h"
 #include "platform/services/AdsPlaceholder.h"
 #include "progress/GlobalVariable.h"
-#include "shop/HouseAds.h"
 #include "progress/Localization.h"
 
 namespace rb {
@@ -32,8 +31,6 @@ void ShowAds::Awake() {
         std::string text = Text(key);
         return text == key ? std::string() : text;
     };
-    // With no ad network behind it, the banner advertises the game's own screens.
-    InstallHouseAds();
 
     service_ = ads::Service();
     // The listener runs on the service's thread: it only queues. It holds the queue, not this

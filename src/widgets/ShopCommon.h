@@ -6,7 +6,6 @@
 namespace rb {
 
 class GameData;
-class GameplayController;
 
 namespace shop {
 
@@ -23,9 +22,6 @@ bool TakeCoins(int price);
 using RewardedVideoFn = std::function<void(std::function<void()> onReward, std::function<void()> onNoReward)>;
 inline RewardedVideoFn rewardedVideo;
 void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onNoReward = {});
-
-// The running match, or none outside the match scene.
-GameplayController* Match();
 
 // The language key of a hero's name ("santa" ... "hawkeye"); empty for other ids.
 const char* HeroNameKey(int id);

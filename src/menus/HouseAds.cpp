@@ -1,7 +1,7 @@
-#include "shop/HouseAds.h"
+#include "menus/HouseAds.h"
 
 #include "menus/LuckySpinUI.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"

@@ -1,10 +1,9 @@
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 
-#include "match/GameplayController.h"
 #include "platform/core/Log.h"
 #include "progress/GameData.h"
-#include "shop/Bridge.h"
 #include "sound/GameMusicPlayer.h"
+#include "services/Bridge.h"
 
 namespace rb::shop {
 
@@ -45,10 +44,6 @@ void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onN
     }
     LogWarning("shop: no ads bridge, the rewarded video cannot show");
     if (onNoReward) onNoReward();
-}
-
-GameplayController* Match() {
-    return GameplayController::instance();
 }
 
 namespace {

@@ -1,6 +1,6 @@
-#include "ShopFixture.h"
+#include "shop/ShopFixture.h"
 #include "platform/ui/UiBuild.h"
-#include "shop/CoinShowUI.h"
+#include "widgets/CoinShowUI.h"
 
 using namespace rb;
 

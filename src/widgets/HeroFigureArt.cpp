@@ -1,4 +1,4 @@
-#include "menus/HeroFigureArt.h"
+#include "widgets/HeroFigureArt.h"
 
 #include <cmath>
 #include <map>

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "menus/LuckySpinUI.h"
-#include "menus/MenuLinks.h"
+#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
@@ -10,7 +10,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/HouseAds.h"
+#include "menus/HouseAds.h"
 #include "support/GameFixture.h"
 
 using namespace rb;

@@ -19,7 +19,7 @@ enum class GAMEPLAY_STATE;
 // The home screen's shop window, with tabs: free coins for a rewarded video (tab 0) and boosters for
 // coins (tab 2). One for the whole run, kept across scene loads; opened over a match it pauses it.
 // Coins are only ever granted for a completed video: this build sells nothing for real money.
-class objShopNew : public Component {
+class HomeShopWindow : public Component {
   public:
     static constexpr int kTabs = 3;  // tab 1 is not offered in this build
     static constexpr int kCoinEntries = 5;
@@ -41,7 +41,7 @@ class objShopNew : public Component {
     Ref<CoinShowNew> ShowCoinCode;
     Ref<UiLabel> txtbachshop, nameShop, txtCoin, txtItems, txtGetFree, txtHp, txtShield, txtPower, txtWeapons;
 
-    static objShopNew* instance();
+    static HomeShopWindow* instance();
     void Awake() override;
     void Start() override;
     void OnDestroy() override;

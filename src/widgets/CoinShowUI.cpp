@@ -1,4 +1,4 @@
-#include "shop/CoinShowUI.h"
+#include "widgets/CoinShowUI.h"
 
 #include <algorithm>
 #include <climits>
@@ -12,7 +12,7 @@
 #include "platform/ui/UiTween.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 
 namespace rb {
 

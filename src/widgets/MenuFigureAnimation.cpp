@@ -1,4 +1,4 @@
-#include "menus/MenuFigureAnimation.h"
+#include "widgets/MenuFigureAnimation.h"
 
 #include "platform/anim/UiSkeleton.h"
 #include "platform/core/Engine.h"

@@ -1,4 +1,4 @@
-#include "shop/objShopNew.h"
+#include "match/HomeShopWindow.h"
 
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
@@ -9,8 +9,8 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "shop/CoinShowUI.h"
-#include "shop/ShopCommon.h"
+#include "widgets/CoinShowUI.h"
+#include "widgets/ShopCommon.h"
 
 namespace rb {
 
@@ -26,15 +26,15 @@ constexpr Color kTabOn{1.0f, 0.60f, 0.16f, 1};
 constexpr Color kTabOff{0.20f, 0.23f, 0.40f, 1};
 }  // namespace
 
-objShopNew* objShopNew::instance() {
-    return Singleton<objShopNew>::Get();
+HomeShopWindow* HomeShopWindow::instance() {
+    return Singleton<HomeShopWindow>::Get();
 }
 
-void objShopNew::Awake() {
-    registered_ = Singleton<objShopNew>::Register(this, true);
+void HomeShopWindow::Awake() {
+    registered_ = Singleton<HomeShopWindow>::Register(this, true);
 }
 
-void objShopNew::Start() {
+void HomeShopWindow::Start() {
     if (!registered_) return;
     if (!ShowCoinCode) ShowCoinCode = GetComponentInChildren<CoinShowNew>(true);
     GameData* gd = GameData::instance();
@@ -47,26 +47,26 @@ void objShopNew::Start() {
     SetText(ShowMoney[kFreeEntry], "[b]GET FREE");
     ChangeLanguageShop();
     lang::OnChanged().Remove(langListener_);
-    langListener_ = lang::ListenWhileAlive(this, &objShopNew::ChangeLanguageShop);
+    langListener_ = lang::ListenWhileAlive(this, &HomeShopWindow::ChangeLanguageShop);
 }
 
-void objShopNew::OnDestroy() {
+void HomeShopWindow::OnDestroy() {
     if (!registered_) return;
     lang::OnChanged().Remove(langListener_);
-    Singleton<objShopNew>::Unregister(this);
+    Singleton<HomeShopWindow>::Unregister(this);
 }
 
-bool objShopNew::isOpen() const {
+bool HomeShopWindow::isOpen() const {
     UiRect* r = ObjShop.get();
     return r && r->gameObject()->activeSelf();
 }
 
-bool objShopNew::backEnabled() const {
+bool HomeShopWindow::backEnabled() const {
     UiButton* b = btback.get();
     return b && b->interactable;
 }
 
-void objShopNew::resetshop() {
+void HomeShopWindow::resetshop() {
     ClickSelectShop(0);
     if (isOpen()) return;
     SetShown(ObjShop.get(), true);
@@ -74,7 +74,7 @@ void objShopNew::resetshop() {
     if (UiRect* d = DailogShop.get()) ui::PlayTweens(d->gameObject(), "show");
     if (CoinShowNew* c = ShowCoinCode.get()) c->ShowNow();
     pausedMatch_ = false;
-    if (shop::Match()) {
+    if (GameplayController::instance()) {
         if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playing.get(), false);
         pauseRoutine_.Stop();
         pauseRoutine_ = StartCoroutine(PauseMatchSoon());
@@ -86,10 +86,10 @@ void objShopNew::resetshop() {
 }
 
 // Real time: the window may open over a game that is paused already.
-Routine objShopNew::PauseMatchSoon() {
+Routine HomeShopWindow::PauseMatchSoon() {
     co_await WaitForSecondsRealtime{0.5f};
     if (UiButton* b = btback.get()) b->SetInteractable(true);
-    GameplayController* gc = shop::Match();
+    GameplayController* gc = GameplayController::instance();
     if (!gc || !isOpen()) co_return;
     gc->chekShopNew = true;
     gc->joyButtonsVisible = false;
@@ -100,17 +100,17 @@ Routine objShopNew::PauseMatchSoon() {
     }
 }
 
-Routine objShopNew::EnableBackSoon() {
+Routine HomeShopWindow::EnableBackSoon() {
     co_await WaitForSecondsRealtime{1.0f};
     Batback();
 }
 
-void objShopNew::Batback() {
+void HomeShopWindow::Batback() {
     if (UiButton* b = btback.get()) b->SetInteractable(true);
     demtatback.Stop();
 }
 
-void objShopNew::RefreshItems() {
+void HomeShopWindow::RefreshItems() {
     GameData* gd = GameData::instance();
     for (int i = 0; i < 4; ++i) {
         const int n = gd ? gd->Booster(i) : 0;
@@ -120,7 +120,7 @@ void objShopNew::RefreshItems() {
     }
 }
 
-void objShopNew::ClickSelectShop(int id) {
+void HomeShopWindow::ClickSelectShop(int id) {
     if (id < 0 || id >= kTabs || !objShop[id]) {
         LogWarning("home shop: no tab ", id, "; the coins tab instead");
         id = 0;
@@ -137,7 +137,7 @@ void objShopNew::ClickSelectShop(int id) {
     }
 }
 
-void objShopNew::ClickShopCoin(int id) {
+void HomeShopWindow::ClickShopCoin(int id) {
     shop::PlayButton();
     if (id != kFreeEntry) {
         // The other entries were coin packs for real money, which this build does not sell.
@@ -146,11 +146,11 @@ void objShopNew::ClickShopCoin(int id) {
     }
     if (videoPending_) return;  // one video at a time, one reward per video
     videoPending_ = true;
-    Ref<objShopNew> self = this;
+    Ref<HomeShopWindow> self = this;
     const int coins = CoinShop[kFreeEntry];
     shop::ShowRewardedVideo(
         [self, coins] {
-            if (objShopNew* s = self.get()) {
+            if (HomeShopWindow* s = self.get()) {
                 s->videoPending_ = false;
                 if (UiScaleTween* tw = s->BtTablePrice[kFreeEntry].get()) tw->PlayForward();
             }
@@ -160,11 +160,11 @@ void objShopNew::ClickShopCoin(int id) {
             }
         },
         [self] {
-            if (objShopNew* s = self.get()) s->videoPending_ = false;
+            if (HomeShopWindow* s = self.get()) s->videoPending_ = false;
         });
 }
 
-bool objShopNew::BuyItem(int id) {
+bool HomeShopWindow::BuyItem(int id) {
     shop::PlayButton();
     GameData* gd = GameData::instance();
     if (!gd || id < 0 || id > 3) {
@@ -179,16 +179,16 @@ bool objShopNew::BuyItem(int id) {
     if (UiScaleTween* tw = btpriceItem[id].get()) tw->PlayForward();
     shop::PlayBuy();
     trace::Emit("boosterBought", {{"id", id}, {"price", priceItem[id]}, {"count", count}});
-    if (shop::Match())
+    if (GameplayController::instance())
         if (IngameUIController* hud = IngameUIController::instance())
             hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     return true;
 }
 
-void objShopNew::ClickX() {
+void HomeShopWindow::ClickX() {
     shop::PlayButton();
     pauseRoutine_.Stop();
-    if (GameplayController* gc = shop::Match()) {
+    if (GameplayController* gc = GameplayController::instance()) {
         gc->chekShopNew = false;
         if (pausedMatch_ && gc->State() == GAMEPLAY_STATE::PAUSE) {
             gc->SetState(GAMEPLAY_STATE::PLAYING);
@@ -203,7 +203,7 @@ void objShopNew::ClickX() {
     trace::Emit("shopNew", {{"open", false}});
 }
 
-void objShopNew::ChangeLanguageShop() {
+void HomeShopWindow::ChangeLanguageShop() {
     SetText(txtbachshop, Text("back"));
     SetText(nameShop, "[b]" + Text("shopbtmenu"));
     SetText(txtCoin, "[b]" + Text("shopcoin"));
@@ -217,7 +217,7 @@ void objShopNew::ChangeLanguageShop() {
             "[b]+ " + std::to_string(CoinShop[kFreeEntry]) + " " + Text("coinsshop"));
 }
 
-void objShopNew::ShowCoinButton(bool shown) {
+void HomeShopWindow::ShowCoinButton(bool shown) {
     SetShown(BtCoin.get(), shown);
 }
 

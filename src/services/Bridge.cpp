@@ -1,4 +1,4 @@
-#include "shop/Bridge.h"
+#include "services/Bridge.h"
 
 #include <cstdlib>
 #include <string>
@@ -10,7 +10,7 @@
 #include "platform/render/View.h"
 #include "platform/services/AdsLinks.h"
 #include "platform/ui/UiBuild.h"
-#include "shop/ShowAds.h"
+#include "services/ShowAds.h"
 
 namespace rb {
 

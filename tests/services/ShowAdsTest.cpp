@@ -6,8 +6,8 @@
 #include "platform/services/AdsPlaceholder.h"
 #include "platform/ui/UiButton.h"
 #include "services/AdsFixture.h"
-#include "shop/Bridge.h"
-#include "shop/ShowAds.h"
+#include "services/Bridge.h"
+#include "services/ShowAds.h"
 
 using namespace rb;
 using Answer = SimulatedAdService::AutoAnswer;
