@@ -59,6 +59,7 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "progress/ServiceControl.h"
+#include "progress/Session.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
 #include "shop/ShopWindows.h"
@@ -274,9 +275,15 @@ void RegisterScenes(Engine& engine) {
     RegisterInterfacePreviews(engine, EnsurePersistentObjects);
 }
 
+namespace {
+// This run's session: the menus' request to the match and what lasts until the game closes.
+Session runSession;
+}  // namespace
+
 GameHooks Hooks() {
     GameHooks h;
     h.setup = [](Engine& engine, const AppOptions& o) -> std::string {
+        Session::Install(&runSession);
         RegisterComponentTypes();
         RegisterScenes(engine);
         // With no ad network behind it, the banner advertises the game's own screens.

@@ -13,6 +13,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
 #include "progress/GiftTimer.h"
+#include "progress/Session.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialOffer.h"
 #include "tutorial/TutorialScene.h"
@@ -66,7 +67,7 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
     };
     auto home = [](Scene& s, const std::function<void(Scene&)>& prepare) {
         // The window asked for, not the first-start tutorial offer over it (for this session only).
-        TutorialOffer::skippedThisSession = true;
+        Session::current().tutorialSkipped = true;
         if (prepare) prepare(s);
         BuildHomeScene(s);
     };
@@ -113,7 +114,7 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
                            [] { WithMatch([](GameplayController& gc) { gc.SetState(GAMEPLAY_STATE::POSTGAME); }); }},
                           {1.5f, [] {
                                // As after the fifth finished match.
-                               IngameUIController::playcount = 4;
+                               Session::current().matchesPlayed = 4;
                                if (IngameUIController* ui = IngameUIController::instance()) ui->ShowRateDialog();
                            }}};
          }},

@@ -23,6 +23,7 @@
 #include "platform/physics/Physics.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
@@ -254,9 +255,9 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
         scale = hero == 2 ? 1.5f : 1.0f;
     } else {
         hero = GameConfig::UsingHero();
-        if (ineedhelp) {
-            ineedhelp = false;
-            hero = helpHeroID;
+        if (HelpOffer& help = Session::current().help; help.pending) {
+            help.pending = false;
+            hero = help.hero;
         }
         // The selected hero decides the scale even when a helping hero plays.
         scale = GameConfig::UsingHero() == 2 ? 1.2f : 1.0f;

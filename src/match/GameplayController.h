@@ -81,13 +81,6 @@ class GameplayController : public Component {
     Ref<PanelContinueEndless> pcontinue;
     bool chekShopNew = false;
     bool chekPanelContin = false;
-    // These live for the whole run of the application: they survive Restart and NextLevel.
-    static inline int looseCount = 0;
-    static inline int numLooseCount = 5;
-    static inline bool sameLevel = false;
-    static inline int samelevelloosecount = 3;
-    static inline bool ineedhelp = false;
-    static inline int helpHeroID = 0;
     RoutineHandle demStartEndLess, cTweenMap, cChaychay;
 
     // The endless run (only in an endless match).

@@ -13,7 +13,6 @@
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -21,6 +20,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
@@ -216,10 +216,10 @@ Routine GameplayController::chaychay() {
     // The fighter comes back as it fell: a hero tried for one match stays, and the start weapon
     // bought for this match is neither given nor charged a second time.
     int hero = fallen ? fallen->heroID : GameConfig::UsingHero();
-    int startWeapon = ShopPlayer::idweapons;
-    ShopPlayer::idweapons = -1;
+    int startWeapon = Session::current().request.startWeapon;
+    Session::current().request.startWeapon = -1;
     Stickman* fresh = SpawnPlayerEndless(hero);
-    ShopPlayer::idweapons = startWeapon;
+    Session::current().request.startWeapon = startWeapon;
     if (!fresh) {
         LogError("no fighter to continue with; the run ends");
         PostGame(false);

@@ -14,7 +14,6 @@
 #include "match/MatchHooks.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -22,6 +21,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "services/Bridge.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
@@ -233,9 +233,10 @@ void GameplayController::PostGame(bool win) {
     if (instantKillObject) instantKillObject->SetActive(false);
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = false;
     // 5.
-    looseCount += 1;
-    if (looseCount >= numLooseCount) {
-        looseCount = 0;
+    LossStreak& streak = Session::current().lossStreak;
+    streak.losses += 1;
+    if (streak.losses >= streak.lossesBeforeOffer) {
+        streak.losses = 0;
         saleOffers += 1;  // the offer opens over the result (toPostGameState)
     }
     // 6.
@@ -251,13 +252,14 @@ void GameplayController::toPostGameState() {
 }
 
 void GameplayController::CheckLooseToShowTryHero() {
-    samelevelloosecount -= 1;
-    if (!sameLevel) {
-        sameLevel = true;
+    LossStreak& streak = Session::current().lossStreak;
+    streak.sameLevelLossesBeforeHelp -= 1;
+    if (!streak.replayingSameLevel) {
+        streak.replayingSameLevel = true;
         return;
     }
-    if (samelevelloosecount <= 0) {
-        samelevelloosecount = 5;
+    if (streak.sameLevelLossesBeforeHelp <= 0) {
+        streak.sameLevelLossesBeforeHelp = 5;
         heroHelpOffers += 1;
         trace::Emit("herohelp");
     }
@@ -343,8 +345,8 @@ void GameplayController::OnDoneTweenMap() {
 void GameplayController::NextLevel() {
     if (!StartLeaving(this)) return;
     trace::Emit("leave", {{"to", "next"}});
-    samelevelloosecount = 3;
-    sameLevel = false;
+    Session::current().lossStreak.sameLevelLossesBeforeHelp = 3;
+    Session::current().lossStreak.replayingSameLevel = false;
     GameConfig* cfg = GameConfig::instance();
     GameData* gd = GameData::instance();
     if (cfg && gd) {
@@ -367,7 +369,7 @@ void GameplayController::Restart() {
 void GameplayController::ToMenu() {
     if (!StartLeaving(this)) return;
     if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = true;
-    const char* scene = ShopPlayer::idmodel != 0 ? "Home" : "SelectLv";
+    const char* scene = Session::current().request.route != MatchRoute::Campaign ? "Home" : "SelectLv";
     trace::Emit("leave", {{"to", scene}});
     LoadAfterInterstitial(this, scene, true);
 }

@@ -12,7 +12,6 @@
 #include "match/Controller.h"
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -22,6 +21,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/ListExtender.h"
+#include "progress/Session.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -74,8 +74,8 @@ int WeaponIdOf(const Template& t) {
 // Whether the fighter select's start weapon goes to the player's fighter (hero `hero`) in this match.
 bool StartWeaponAllowed(int hero) {
     const GameConfig* cfg = GameConfig::instance();
-    return ShopPlayer::StartWeaponAllowed(static_cast<int>(MatchMode()), cfg ? cfg->SelectingWorld : 0,
-                                          cfg ? cfg->SelectingLevel : 0, hero);
+    return Session::current().StartWeaponAllowed(static_cast<int>(MatchMode()), cfg ? cfg->SelectingWorld : 0,
+                                                cfg ? cfg->SelectingLevel : 0, hero);
 }
 }  // namespace
 
@@ -163,7 +163,7 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         s->SetCostumeHero(skin);
         if (s->dai) s->dai->gameObject()->SetActive(false);
         // A start weapon this match may not hand out leaves the hero its own.
-        if (!AI && ShopPlayer::idweapons != -1 && !StartWeaponAllowed(skin)) ShopPlayer::idweapons = -1;
+        if (!AI && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
         const HeroRow& row = *HeroFor(skin);
         int level = gd ? gd->GetHeroLevel(skin, true) : 0;
         s->currentHealth = s->maxHealth = row.health + 10 * level;
@@ -195,7 +195,7 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
             const Template& own = this->*row.weapon;
             if (!own.empty() && s->Holder) {
                 s->Holder->CurrentWeaponSkill = own;
-                if (AI || ShopPlayer::idweapons == -1) {
+                if (AI || Session::current().request.startWeapon == -1) {
                     GameObject* wo = Instantiate(own, position, 0);
                     if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                         weapons.push_back(w);
@@ -236,25 +236,25 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         if (Controller* ctl = Controller::instance()) ctl->currentStickmanMovement = s->movement;
         if (onPlayerSpawned) onPlayerSpawned(s);
         s->ShowPlayer();
-        if (ShopPlayer::idweapons != -1) {
-            int idx = ShopPlayer::idweapons;
+        if (Session::current().request.startWeapon != -1) {
+            int idx = Session::current().request.startWeapon;
             bool known = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) &&
                          idx < static_cast<int>(idweaponShop.size());
             if (!known) {
                 LogWarning("unknown start weapon ", idx, "; none given");
-                ShopPlayer::idweapons = -1;
+                Session::current().request.startWeapon = -1;
             } else if (StartWeaponAllowed(skin)) {
                 // Paid for on the fighter select, whose start button showed the price; a restart
                 // of the same level hands it out again for nothing.
-                ShopPlayer::StartWeaponHandedOut();
+                Session::current().StartWeaponHandedOut();
                 s->WeaponPickupSelect(idweaponShop[idx]);
             } else {
-                ShopPlayer::idweapons = -1;
+                Session::current().request.startWeapon = -1;
             }
         }
-        if (ShopPlayer::IDChoiThu == 1) {
-            ShopPlayer::IDChoiThu = 0;
-            ShopPlayer::idweapons = -1;
+        if (Session::current().request.tryingHero) {
+            Session::current().request.tryingHero = false;
+            Session::current().request.startWeapon = -1;
             GameConfig::SetUsingHero(-1);
         }
     }

@@ -19,6 +19,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "services/Bridge.h"
 #include "shop/ShopAllUI.h"
 #include "sound/GameMusicPlayer.h"
@@ -339,14 +340,15 @@ Routine IngameUIController::ShowStar(int nb) {
 // ---- rating ----
 
 void IngameUIController::ShowRateDialog() {
-    playcount += 1;
+    int& played = Session::current().matchesPlayed;
+    played += 1;
     GameData* gd = GameData::instance();
-    if (playcount <= 4 || (gd && gd->RateGame()) || StoredRateRequests() > 2) return;
+    if (played <= 4 || (gd && gd->RateGame()) || StoredRateRequests() > 2) return;
     KeyValueStore::instance().SetInt("ShowRateGame", StoredRateRequests() + 1);
     maskRate = true;
     CancelInvoke("UnmaskRate");
     Invoke("UnmaskRate", 2.0, [this] { maskRate = false; });
-    playcount = 0;
+    played = 0;
     SetShown(dialog.get(), true);
     SetShown(postgame.get(), false);
 }

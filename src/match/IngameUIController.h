@@ -141,8 +141,6 @@ class IngameUIController : public Component {
     Ref<UiRect> topBar;         // bars, clock, kills, pause
     Ref<UiRect> resultButtons;  // menu, restart, next level of the result
 
-    // Matches finished since the last rating request (for the whole run of the game).
-    static inline int playcount = 0;
 
     // What the screen shows, readable without drawing it.
     bool skillShown = false;

@@ -13,6 +13,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "shop/ShopHeroesUI.h"
 #include "sound/GameMusicPlayer.h"
 
@@ -106,8 +107,7 @@ void HeroHelpUI::HelpMeNow() {
         CancelHelp();
         return;
     }
-    GameplayController::ineedhelp = true;
-    GameplayController::helpHeroID = showHelpID;
+    Session::current().help = {.pending = true, .hero = showHelpID};
     if (restart)
         restart();
     else if (GameplayController* gc = GameplayController::instance())

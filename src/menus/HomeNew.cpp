@@ -4,7 +4,6 @@
 #include <cmath>
 
 #include "widgets/MenuLinks.h"
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -13,6 +12,7 @@
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
 
@@ -116,16 +116,16 @@ void HomeNew::ClickBtPlay() {
     ButtonSound();
     if (UiButton* b = btPlayButton.get()) b->SetInteractable(false);
     Replay(btPlay);
-    ShopPlayer::idmodel = 1;
-    ShopPlayer::idSence = 0;
+    Session::current().request.route = MatchRoute::Endless;
+    Session::current().request.from = MatchOrigin::Home;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
 void HomeNew::ClickPlayStory() {
     ButtonSound();
     Replay(btstoy);
-    ShopPlayer::idmodel = 0;
-    ShopPlayer::idSence = 1;
+    Session::current().request.route = MatchRoute::Campaign;
+    Session::current().request.from = MatchOrigin::LevelSelect;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 

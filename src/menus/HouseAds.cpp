@@ -1,9 +1,9 @@
 #include "menus/HouseAds.h"
 
 #include "menus/LuckySpinUI.h"
+#include "progress/Session.h"
 #include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdsPlaceholder.h"
@@ -24,8 +24,8 @@ bool InMatch() {
 void OpenEndlessFromBanner() {
     trace::Emit("houseAd", {{"name", "endless"}});
     // The home screen's endless route: the fighter select, then the match.
-    ShopPlayer::idmodel = 1;
-    ShopPlayer::idSence = 0;
+    Session::current().request.route = MatchRoute::Endless;
+    Session::current().request.from = MatchOrigin::Home;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
@@ -40,8 +40,8 @@ void OpenSpinFromBanner() {
         if (LuckySpinUI* spin = LuckySpinUI::instance()) spin->ShowLuckySpin();
         return;
     }
-    MenuUI::openSpinOnStart = true;
-    if (!Engine::current().LoadSceneWithFade("menu")) MenuUI::openSpinOnStart = false;
+    Session::current().openLuckySpinOnHome = true;
+    if (!Engine::current().LoadSceneWithFade("menu")) Session::current().openLuckySpinOnHome = false;
 }
 
 void InstallHouseAds() {

@@ -16,6 +16,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 
 namespace rb {
@@ -89,8 +90,9 @@ void MenuUI::Start() {
     } else {
         Show(mVisual, true);
     }
-    if (openSpinOnStart) {
-        openSpinOnStart = false;
+    // Asked for before the menu loaded (the house banner's spin ad).
+    if (bool& openSpin = Session::current().openLuckySpinOnHome; openSpin) {
+        openSpin = false;
         // After every window of the menu has started.
         Invoke("OpenSpin", 0.05, [] {
             if (LuckySpinUI* spin = LuckySpinUI::instance()) spin->ShowLuckySpin();

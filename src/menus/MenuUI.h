@@ -62,9 +62,6 @@ class MenuUI : public Component {
     // Whether this platform lets an application quit itself: a browser tab and an iPhone app
     // do not, and their Exit button stays hidden.
     static bool CanQuit();
-    // Set before loading the menu: it opens with the lucky spin over it (the house banner's
-    // spin ad).
-    static inline bool openSpinOnStart = false;
     // Replaces the quit (tests); unset, Exit ends the run as closing the window does.
     static inline std::function<void()> quitApplication;
     // Offers a hero and refreshes the heroes page once the menu shows; the heroes shop installs it.

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 
 namespace rb {
@@ -124,8 +124,8 @@ void ChaptermanagerNew::PlayGame(int iddata) {
     }
     GameConfig::SetCurrentHighestWorld(idChapter);
     GameConfig::SetCurrentHighestLevel(iddata);
-    ShopPlayer::idmodel = 0;  // a campaign level: the match comes back here
-    ShopPlayer::idSence = 1;
+    Session::current().request.route = MatchRoute::Campaign;  // a campaign level: the match comes back here
+    Session::current().request.from = MatchOrigin::LevelSelect;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 

@@ -17,6 +17,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "shop/ShopHeroesUI.h"
 #include "weapons/WeaponNames.h"
 
@@ -364,7 +365,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     auto refresh = [ref, hero, weapon, badge = Ref<HeroBadge>(badge), glyph = Ref<WeaponGlyph>(glyph)] {
         ShopPlayer* s = ref.get();
         if (!s) return;
-        int h = ShopPlayer::idskill, w = ShopPlayer::idweapons;
+        int h = Session::current().request.hero, w = Session::current().request.startWeapon;
         if (HeroBadge* b = badge.get()) b->hero = h;
         if (WeaponGlyph* g = glyph.get()) g->weapon = w;
         // What each pick costs, or that it is the player's already.
@@ -393,9 +394,9 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
         else
             priceLine(weapon, true, false,
                       "[b]" + std::to_string(s->GoldPriceWeapons) + "[/b] [C9D2EEFF]" +
-                          Text(ShopPlayer::idmodel == 1 ? "perrun" : "perlevel") + "[-]");
+                          Text(Session::current().request.route == MatchRoute::Endless ? "perrun" : "perlevel") + "[-]");
         if (UiLabel* t = s->showModel.get())
-            t->SetText("[b]" + Text(ShopPlayer::idmodel == 1 ? "endless" : "selectlevel"));
+            t->SetText("[b]" + Text(Session::current().request.route == MatchRoute::Endless ? "endless" : "selectlevel"));
     };
     sp->onChanged = refresh;
     captions->onChanged.Add(refresh);

@@ -53,13 +53,27 @@ const char* ShopPlayer::HeroNameKey(int hero) {
     return hero >= 0 && hero < kHeroes ? all[hero] : "defaultchar";
 }
 
+namespace {
+ShopPlayer* openScreen = nullptr;  // the fighter select is one screen at a time
+MatchRequest& Request() {
+    return Session::current().request;
+}
+bool EndlessRoute() {
+    return Request().route == MatchRoute::Endless;
+}
+}  // namespace
+
+ShopPlayer* ShopPlayer::instance() {
+    return openScreen;
+}
+
 void ShopPlayer::Awake() {
-    intance = this;
+    openScreen = this;
 }
 
 void ShopPlayer::OnDestroy() {
-    if (intance == this) {
-        intance = nullptr;
+    if (openScreen == this) {
+        openScreen = nullptr;
         Stickman::onDemoBotHit = nullptr;
     }
 }
@@ -75,13 +89,13 @@ bool ShopPlayer::OwnsHero(int hero) const {
 }
 
 bool ShopPlayer::paidShown() const {
-    return CountGoldPrice > 0 && !FreeHero(idskill);
+    return CountGoldPrice > 0 && !FreeHero(Request().hero);
 }
 
 void ShopPlayer::Start() {
     // 1.
-    intance = this;
-    ChekBuyWeaponStart = false;
+    openScreen = this;
+    Request().startWeaponPaid = false;
     if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayMusicSelectCharacter();
     Ref<ShopPlayer> self = this;
     Stickman::onDemoBotHit = [self](Stickman* s, int, bool diedNow) {
@@ -89,7 +103,7 @@ void ShopPlayer::Start() {
         return sp && sp->OnBotHit(s, diedNow);
     };
     // 2.
-    if (UiLabel* t = showModel.get()) t->SetText("[b]" + Text(idmodel == 1 ? "endless" : "selectlevel"));
+    if (UiLabel* t = showModel.get()) t->SetText("[b]" + Text(EndlessRoute() ? "endless" : "selectlevel"));
     // Prices of the heroes: the catalogue's, so that a hero costs here what it costs in the shop.
     GameData* gd = GameData::instance();
     if (priceSkill.size() < 9) {
@@ -106,14 +120,14 @@ void ShopPlayer::Start() {
     // 3. A hero bought in the heroes shop counts as owned here too.
     for (int i = 0; i < kHeroes; ++i)
         lockplayer[i] = FreeHero(i) || (gd && (gd->PlayerOwned(i) || gd->HasHero(i))) ? 1 : 0;
-    // The route is static and may hold anything; out of range reads as none.
-    if (idweapons < -1 || idweapons >= kWeapons) {
-        LogWarning("start weapon ", idweapons, " is unknown; none chosen");
-        idweapons = -1;
+    // The request may hold anything (a test, an old route); out of range reads as none.
+    if (Request().startWeapon < -1 || Request().startWeapon >= kWeapons) {
+        LogWarning("start weapon ", Request().startWeapon, " is unknown; none chosen");
+        Request().startWeapon = -1;
     }
-    if (idskill < -1 || idskill >= kHeroes) {
-        LogWarning("hero ", idskill, " is unknown; the plain fighter chosen");
-        idskill = -1;
+    if (Request().hero < -1 || Request().hero >= kHeroes) {
+        LogWarning("hero ", Request().hero, " is unknown; the plain fighter chosen");
+        Request().hero = -1;
     }
     // 4. The loadout a player left here, as long as it costs nothing now; no random pick that
     // would turn the start into a price.
@@ -124,25 +138,25 @@ void ShopPlayer::Start() {
 
 void ShopPlayer::OpenOnLastChoice() {
     // A weapon handed to an earlier match stays with that match's restarts only.
-    weaponPass = {};
+    Session::current().startWeaponPass = {};
     // The hero: the one in use when it was chosen elsewhere since the last start (the heroes
     // shop), else this run's choice, else the one in use.
     const int using_ = GameConfig::UsingHero();
-    if (heroHandedOver == -2) heroHandedOver = using_;  // the first visit of a run
-    int hero = using_ != heroHandedOver ? using_ : idskill != -1 ? idskill : using_;
+    if (Session::current().heroHandedOver == -2) Session::current().heroHandedOver = using_;  // the first visit of a run
+    int hero = using_ != Session::current().heroHandedOver ? using_ : Request().hero != -1 ? Request().hero : using_;
     if (hero < -1 || hero >= kHeroes || (hero >= 0 && !OwnsHero(hero))) hero = -1;
-    idskill = hero;
-    if (idweapons != -1 && WeaponPrice(idweapons) > 0) idweapons = -1;
+    Request().hero = hero;
+    if (Request().startWeapon != -1 && WeaponPrice(Request().startWeapon) > 0) Request().startWeapon = -1;
 }
 
 int ShopPlayer::WeaponPrice(int weapon) const {
     if (weapon < 0 || weapon >= kWeapons) return priceWeapons[kWeapons];
-    if (FreeHero(idskill)) return 0;  // these heroes start free, whatever they hold
+    if (FreeHero(Request().hero)) return 0;  // these heroes start free, whatever they hold
     return priceWeapons[weapon];
 }
 
 void ShopPlayer::Target(int& mode, int& world, int& level) const {
-    if (idmodel == 1) {
+    if (EndlessRoute()) {
         mode = static_cast<int>(GAME_MODE::ENDLESS);
         world = level = -1;
     } else {
@@ -153,33 +167,12 @@ void ShopPlayer::Target(int& mode, int& world, int& level) const {
 }
 
 void ShopPlayer::ShowChoice(int hero, int weapon) {
-    idskill = hero >= -1 && hero < kHeroes ? hero : -1;
-    idweapons = weapon >= -1 && weapon < kWeapons ? weapon : -1;
+    Request().hero = hero >= -1 && hero < kHeroes ? hero : -1;
+    Request().startWeapon = weapon >= -1 && weapon < kWeapons ? weapon : -1;
     SpawnPreviewPlayer();
     PriceWeapon();
     PriceSkill();
     SetLestGo();
-}
-
-bool ShopPlayer::StartWeaponAllowed(int mode, int world, int level, int hero) {
-    const WeaponPass& p = weaponPass;
-    if (idweapons == -1 || p.weapon != idweapons) return false;
-    const bool sameLevel = p.mode == mode && p.world == world && p.level == level;
-    switch (p.kind) {
-        case WeaponPass::Kind::Paid:
-            return sameLevel;
-        case WeaponPass::Kind::Free:
-            return p.hero == hero;
-        case WeaponPass::Kind::Try:
-            return sameLevel && !ChekBuyWeaponStart;
-        default:
-            return false;
-    }
-}
-
-void ShopPlayer::StartWeaponHandedOut() {
-    ChekBuyWeaponStart = true;
-    if (weaponPass.kind == WeaponPass::Kind::Try) weaponPass = {};
 }
 
 void ShopPlayer::StartShowGame() {
@@ -191,22 +184,22 @@ void ShopPlayer::StartShowGame() {
 }
 
 void ShopPlayer::PriceWeapon() {
-    GoldPriceWeapons = WeaponPrice(idweapons);
+    GoldPriceWeapons = WeaponPrice(Request().startWeapon);
 }
 
 void ShopPlayer::PriceSkill() {
-    GoldPriceSkill = idskill < 0 ? HeroPrice(-1) : OwnsHero(idskill) ? 0 : HeroPrice(idskill);
+    GoldPriceSkill = Request().hero < 0 ? HeroPrice(-1) : OwnsHero(Request().hero) ? 0 : HeroPrice(Request().hero);
 }
 
 void ShopPlayer::SpawnPreviewPlayer() {
     int costume = -1, skin = -1;
-    if (idmodel == 1 || idskill >= 0) {
-        costume = skin = idskill;
+    if (EndlessRoute() || Request().hero >= 0) {
+        costume = skin = Request().hero;
     } else if (GameData* gd = GameData::instance()) {
         if (auto map = gd->GetMap(GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel()))
             costume = map->player.costume;
     }
-    SpwanStickman(posplayer, kPlayerColor, false, 3, costume, 0, true, idweapons, false, 100, skin, 1);
+    SpwanStickman(posplayer, kPlayerColor, false, 3, costume, 0, true, Request().startWeapon, false, 100, skin, 1);
 }
 
 Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
@@ -432,7 +425,7 @@ void ShopPlayer::Changed() {
 void ShopPlayer::SelectWeapons(int contac) {
     if (!lockClick || starting_) return;
     ButtonSound();
-    idweapons = Step(idweapons, contac, kWeapons);
+    Request().startWeapon = Step(Request().startWeapon, contac, kWeapons);
     SpawnPreviewPlayer();
     PriceWeapon();
     SetLestGo();
@@ -441,7 +434,7 @@ void ShopPlayer::SelectWeapons(int contac) {
 void ShopPlayer::SelectSkill(int contac) {
     if (!lockClick || starting_) return;
     ButtonSound();
-    idskill = Step(idskill, contac, kHeroes);
+    Request().hero = Step(Request().hero, contac, kHeroes);
     SpawnPreviewPlayer();
     PriceWeapon();  // a free hero's weapon costs nothing
     PriceSkill();
@@ -461,26 +454,22 @@ void ShopPlayer::ClickLestGo() {
 void ShopPlayer::StartMatch(bool paid) {
     if (starting_) return;
     GameConfig* cfg = GameConfig::instance();
-    if (idmodel != 0 && idmodel != 1) {
-        LogWarning("unknown route ", idmodel, "; nothing started");
-        return;
-    }
     starting_ = true;
-    GameConfig::SetUsingHero(idskill);
-    heroHandedOver = idskill;
-    weaponPass = {};
-    if (idweapons >= 0) {
-        using Kind = WeaponPass::Kind;
-        weaponPass.kind = IDChoiThu == 1          ? Kind::Try
+    GameConfig::SetUsingHero(Request().hero);
+    Session::current().heroHandedOver = Request().hero;
+    Session::current().startWeaponPass = {};
+    if (Request().startWeapon >= 0) {
+        using Kind = StartWeaponPass::Kind;
+        Session::current().startWeaponPass.kind = Request().tryingHero    ? Kind::Try
                           : GoldPriceWeapons == 0 ? Kind::Free
                           : paid                  ? Kind::Paid
                                                   : Kind::None;
-        weaponPass.weapon = idweapons;
-        weaponPass.hero = idskill;
-        Target(weaponPass.mode, weaponPass.world, weaponPass.level);
+        Session::current().startWeaponPass.weapon = Request().startWeapon;
+        Session::current().startWeaponPass.hero = Request().hero;
+        Target(Session::current().startWeaponPass.mode, Session::current().startWeaponPass.world, Session::current().startWeaponPass.level);
     }
     if (cfg) {
-        if (idmodel == 0) {
+        if (!EndlessRoute()) {
             cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
             cfg->SelectingWorld = GameConfig::CurrentHighestWorld();
             cfg->SelectingLevel = GameConfig::CurrentHighestLevel();
@@ -491,7 +480,10 @@ void ShopPlayer::StartMatch(bool paid) {
         }
     }
     trace::Emit("loadout",
-                {{"hero", idskill}, {"weapon", idweapons}, {"try", IDChoiThu}, {"route", idmodel}});
+                {{"hero", Request().hero},
+                 {"weapon", Request().startWeapon},
+                 {"try", Request().tryingHero ? 1 : 0},
+                 {"route", static_cast<int>(Request().route)}});
     Engine::current().LoadSceneWithFade("gameplay");
 }
 
@@ -509,11 +501,11 @@ void ShopPlayer::ClickBuyCoin() {
         return;
     }
     if (CountGoldPrice > 0) gd->AddCoin(-static_cast<long long>(CountGoldPrice));
-    if (idskill >= 0 && idskill < kHeroes && !OwnsHero(idskill)) {
-        lockplayer[idskill] = 1;
-        gd->SetPlayerOwned(idskill, true);
+    if (Request().hero >= 0 && Request().hero < kHeroes && !OwnsHero(Request().hero)) {
+        lockplayer[Request().hero] = 1;
+        gd->SetPlayerOwned(Request().hero, true);
         // Paid at the shop's price: the heroes shop must not sell it again.
-        gd->UnlockHero(idskill);
+        gd->UnlockHero(Request().hero);
     }
     ShowButtons(false);
     menus::RefreshCoins();
@@ -533,7 +525,7 @@ void ShopPlayer::CickChoiThu() {
         [self] {
             ShopPlayer* sp = self.get();
             if (!sp || sp->starting_) return;
-            IDChoiThu = 1;
+            Request().tryingHero = true;
             sp->StartMatch(false);
         },
         [] { LogInfo("the try's video was not completed; nothing starts"); });
@@ -541,13 +533,12 @@ void ShopPlayer::CickChoiThu() {
 
 void ShopPlayer::ClickBackHome() {
     ButtonSound();
-    if (idSence == 1) {
+    if (Request().from == MatchOrigin::LevelSelect) {
         Engine::current().LoadSceneWithFade("SelectLv");
         return;
     }
-    if (idSence != 0) LogWarning("unknown screen ", idSence, " opened the fighter select; back to home");
-    idskill = -1;
-    idweapons = -1;
+    Request().hero = -1;
+    Request().startWeapon = -1;
     Engine::current().LoadSceneWithFade("Home");
 }
 

@@ -6,6 +6,7 @@
 #include "platform/core/Math.h"
 #include "platform/core/Object.h"
 #include "platform/core/Template.h"
+#include "progress/Session.h"
 
 namespace rb {
 
@@ -15,47 +16,12 @@ class UiButton;
 class UiLabel;
 class GameData;
 
-// What a start weapon handed to the match is good for. The match never charges: a weapon paid for
-// on the fighter select covers its level (a restart hands it out again), one that cost nothing (a
-// free hero's) goes with that hero to every level, and a try's lasts one match. A new visit to the
-// fighter select ends it.
-struct StartWeaponPass {
-    enum class Kind { None, Paid, Free, Try };
-    Kind kind = Kind::None;
-    int weapon = -1;
-    int hero = -1;
-    int mode = 0, world = 0, level = 0;
-};
-
-// The fighter select and loadout screen. Its static fields are the route from the menus to the
-// match and survive scene loads.
+// The fighter select and loadout screen. What it chooses goes to the match through the session's
+// match request (progress/Session.h), which survives scene loads.
 class ShopPlayer : public Component {
   public:
-    static inline int idmodel = 0;     // 0 campaign route, otherwise the endless entry
-    static inline int idSence = 0;     // 0 opened from home, 1 from the level select
-    static inline int idweapons = -1;  // index into the start weapons; -1 none
-    static inline int idskill = -1;    // hero id; -1 the plain fighter
-    static inline int IDChoiThu = 0;   // 1 while a hero is only being tried
-    static inline bool ChekBuyWeaponStart = false;
-    static inline ShopPlayer* intance = nullptr;
-
-    using WeaponPass = StartWeaponPass;
-    static inline WeaponPass weaponPass;
-    // Whether the match may hand the chosen start weapon to the player's fighter (hero `hero`)
-    // in this mode, world and level.
-    static bool StartWeaponAllowed(int mode, int world, int level, int hero);
-    // The match gave it: a try's pass is used up.
-    static void StartWeaponHandedOut();
-
-    // Back to a fresh start's route (a new engine in the tests).
-    static void Reset() {
-        idmodel = idSence = IDChoiThu = 0;
-        idskill = -1;
-        idweapons = -1;
-        ChekBuyWeaponStart = false;
-        weaponPass = {};
-        heroHandedOver = -2;
-    }
+    // The screen while it is open.
+    static ShopPlayer* instance();
 
     static constexpr int kWeapons = 5;
     static constexpr int kHeroes = 8;
@@ -135,10 +101,6 @@ class ShopPlayer : public Component {
     void Changed();
     bool starting_ = false;      // a start was issued; the match is loading
     Vec2 playerLift_, botLift_;  // first body part above the spawn points
-
-    // The hero the last start handed over (-2 none this run): a different GameConfig::UsingHero
-    // was chosen elsewhere since (the heroes shop's use button).
-    static inline int heroHandedOver = -2;
 
   public:
     bool starting() const { return starting_; }

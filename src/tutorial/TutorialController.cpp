@@ -11,7 +11,6 @@
 #include "match/Camera.h"
 #include "match/ControlHints.h"
 #include "match/Controller.h"
-#include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
@@ -22,6 +21,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 
 namespace rb {
 
@@ -153,12 +153,13 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     Vec2 at = piece && !piece->playerSpawnPosition.empty() ? piece->playerSpawnPosition[0] : Vec2{};
     // The route to the next match (a bought start weapon, a hero on trial) is not the tutorial's:
     // spawning with it would charge the weapon or use up the trial here.
-    const int weapon = ShopPlayer::idweapons, trying = ShopPlayer::IDChoiThu;
-    ShopPlayer::idweapons = -1;
-    ShopPlayer::IDChoiThu = 0;
+    MatchRequest& request = Session::current().request;
+    const MatchRequest kept = request;
+    request.startWeapon = -1;
+    request.tryingHero = false;
     Stickman* s = spawnStickman(at, kPlayerWhite, false, 0, -1, 0, true, -1, false, 200, -1, 1);
-    ShopPlayer::idweapons = weapon;
-    ShopPlayer::IDChoiThu = trying;
+    request.startWeapon = kept.startWeapon;
+    request.tryingHero = kept.tryingHero;
     if (s) s->SetColor(kPlayerWhite);
     // The bots go for the new fighter.
     for (auto& p : players)

@@ -9,6 +9,7 @@
 #include "platform/core/Trace.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "tutorial/PointingHand.h"
 
 namespace rb {
@@ -44,7 +45,7 @@ void TutorialMenuOverlay::Start() {
     GameData* gd = GameData::instance();
     // Entering the menu ends any tutorial.
     if (gd && gd->Tutorial() != -1) gd->SetTutorial(-1);
-    if (gd && !gd->DoneTutorialFirstTime() && !declinedThisSession) StartTutorial();
+    if (gd && !gd->DoneTutorialFirstTime() && !Session::current().tutorialDeclined) StartTutorial();
 }
 
 void TutorialMenuOverlay::StartTutorial() {
@@ -60,7 +61,7 @@ void TutorialMenuOverlay::StopTutorial() {
 }
 
 void TutorialMenuOverlay::Decline() {
-    declinedThisSession = true;
+    Session::current().tutorialDeclined = true;
     StopTutorial();
 }
 

@@ -27,8 +27,6 @@ class TutorialMenuOverlay : public Component {
     Ref<MenuUI> menu;                    // while one of its sub-menus is open the overlay stands aside
     float holePadding = 34;              // canvas units around the focus
 
-    // The menu's guide was declined for this run of the game.
-    static inline bool declinedThisSession = false;
 
     void Start() override;
     void LateUpdate() override;

@@ -7,6 +7,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 #include "tutorial/PointingHand.h"
 #include "tutorial/TutorialController.h"
@@ -25,7 +26,7 @@ bool MarkNewInstall(KeyValueStore& store) {
 
 bool TutorialOffer::Due() {
     GameData* gd = GameData::instance();
-    return gd && !gd->DoneTutorialFirstTime() && !skippedThisSession;
+    return gd && !gd->DoneTutorialFirstTime() && !Session::current().tutorialSkipped;
 }
 
 void TutorialOffer::Start() {
@@ -63,7 +64,7 @@ void TutorialOffer::Play() {
 void TutorialOffer::Skip() {
     if (!shown()) return;
     if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
-    skippedThisSession = true;
+    Session::current().tutorialSkipped = true;
     CancelInvoke("Show");
     if (UiRect* p = panel.get()) p->gameObject()->SetActive(false);
     trace::Emit("tutorialOffer", {{"choice", "later"}});

@@ -20,6 +20,7 @@
 #include "platform/ui/UiReport.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GiftTimer.h"
+#include "progress/Session.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
 #include "support/GameFixture.h"
@@ -40,7 +41,7 @@ class InterfaceTest : public test::GameTest {
         ui::ResetReport();
     }
     void TearDown() override {
-        IngameUIController::playcount = 0;
+        Session::current().matchesPlayed = 0;
         GameTest::TearDown();
     }
     void Run(double seconds) { engine->RunFor(seconds, 0.05f); }
@@ -231,7 +232,7 @@ TEST_F(InterfaceTest, EachWindowIsTheTopWhileOpenAndBackClosesIt) {
          [](InterfaceTest& t) {
              GameplayController::instance()->SetState(GAMEPLAY_STATE::POSTGAME);
              t.Run(1.5);
-             IngameUIController::playcount = 4;
+             Session::current().matchesPlayed = 4;
              IngameUIController::instance()->ShowRateDialog();
              t.Run(2.1);  // held off against stray taps for 2 s
          }},

@@ -22,6 +22,7 @@
 #include "platform/ui/UiSafeArea.h"
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
+#include "progress/Session.h"
 #include "support/GameFixture.h"
 #include "tutorial/TutorialOffer.h"
 
@@ -116,7 +117,7 @@ class LayoutTest : public test::GameTest, public ::testing::WithParamInterface<s
             MarkNewInstall(KeyValueStore::instance());
         else
             KeyValueStore::instance().SetInt("TutorialFirstTime", 1);
-        TutorialOffer::skippedThisSession = false;
+        Session::current().tutorialSkipped = false;
         GameObject* cfgObj = engine->persistentScene().CreateObject("GameConfig");
         cfgObj->AddComponent<GameConfig>()->SelectingMode = static_cast<int>(scene.mode);
         ui::ResetReport();
@@ -129,7 +130,7 @@ class LayoutTest : public test::GameTest, public ::testing::WithParamInterface<s
         ui::SetSafeInsets({});
         Screen::width = savedScreen_.first;
         Screen::height = savedScreen_.second;
-        TutorialOffer::skippedThisSession = false;
+        Session::current().tutorialSkipped = false;
     }
 
     // Frames for this many seconds of real time: the previews open their windows on real time,

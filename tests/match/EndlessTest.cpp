@@ -12,6 +12,7 @@
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "support/GameFixture.h"
 #include "weapons/Weapon.h"
 
@@ -32,9 +33,9 @@ class EndlessTest : public test::GameTest {
         cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         cfg->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        ShopPlayer::idweapons = -1;
-        ShopPlayer::ChekBuyWeaponStart = false;
-        ShopPlayer::IDChoiThu = 0;
+        Session::current().request.startWeapon = -1;
+        Session::current().request.startWeaponPaid = false;
+        Session::current().request.tryingHero = false;
         GameConfig::SetUsingHero(-1);
         PanelContinueEndless::rewardedVideo = nullptr;
     }
@@ -378,11 +379,11 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameConfig::SetUsingHero(c.hero);
-        ShopPlayer::IDChoiThu = c.tried ? 1 : 0;
-        ShopPlayer::idweapons = c.startWeapon;
-        ShopPlayer::ChekBuyWeaponStart = true;
+        Session::current().request.tryingHero = c.tried;
+        Session::current().request.startWeapon = c.startWeapon;
+        Session::current().request.startWeaponPaid = true;
         // Paid for on the fighter select: the match hands it out and charges nothing.
-        ShopPlayer::weaponPass = {StartWeaponPass::Kind::Paid, c.startWeapon, c.hero,
+        Session::current().startWeaponPass = {StartWeaponPass::Kind::Paid, c.startWeapon, c.hero,
                                   cfg->SelectingMode, cfg->SelectingWorld, cfg->SelectingLevel};
         gd->SetCoin(1000);
         LoadAndFight();
@@ -402,7 +403,7 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         ASSERT_TRUE(gc->controlStickman);
         EXPECT_EQ(gc->controlStickman->heroID, c.hero);
         EXPECT_EQ(gd->Coin(), 1000 - price - panel->RespawnPrice);
-        EXPECT_EQ(ShopPlayer::idweapons, c.startWeapon);  // the selection holds for the next match
+        EXPECT_EQ(Session::current().request.startWeapon, c.startWeapon);  // the selection holds for the next match
     }
 }
 

@@ -10,6 +10,7 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "support/GameFixture.h"
 
 using namespace rb;
@@ -23,7 +24,7 @@ class IngameUITest : public test::GameTest {
 
     void SetUp() override {
         GameTest::SetUp();
-        IngameUIController::playcount = 0;
+        Session::current().matchesPlayed = 0;
         GameConfig::SetSound(1);
     }
     // Loads the match scene for a mode and level (the settings object comes with the first load).
@@ -159,7 +160,7 @@ TEST_F(IngameUITest, FifthFinishedMatchAsksForARatingAndNeverStopsIt) {
     LoadMatch();
     gc->SetState(GAMEPLAY_STATE::POSTGAME);
     Run(1.5);  // the stars count as a finished match
-    const int before = IngameUIController::playcount;
+    const int before = Session::current().matchesPlayed;
     for (int i = before; i < 4; ++i) ui->ShowRateDialog();
     EXPECT_FALSE(Shown(ui->dialog.get()));
     ui->ShowRateDialog();

@@ -4,6 +4,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "shop/ShopAllUI.h"
 #include "shop/ShopHeroesUI.h"
 #include "support/AdsMatchFixture.h"
@@ -31,7 +32,7 @@ class SaleOfferTest : public test::AdsMatchTest {
     bool OfferShown() { return Offer() && Offer()->shown(); }
     // The offer open over the result, its buttons past their wait.
     void OpenOffer() {
-        GameplayController::looseCount = GameplayController::numLooseCount - 1;
+        Session::current().lossStreak.losses = Session::current().lossStreak.lossesBeforeOffer - 1;
         LoseMatch();
         Run(2.1);
         ASSERT_TRUE(OfferShown());
@@ -55,8 +56,8 @@ class SaleOfferCountTest : public SaleOfferTest, public ::testing::WithParamInte
 
 TEST_P(SaleOfferCountTest, EveryFifthMatchOpensTheOffer) {
     const CountCase& c = GetParam();
-    ASSERT_EQ(GameplayController::numLooseCount, 5);
-    GameplayController::looseCount = c.finishedBefore;
+    ASSERT_EQ(Session::current().lossStreak.lossesBeforeOffer, 5);
+    Session::current().lossStreak.losses = c.finishedBefore;
     LoseMatch();
     Run(1.9);
     EXPECT_FALSE(OfferShown());  // not over the fight's last moments
@@ -64,7 +65,7 @@ TEST_P(SaleOfferCountTest, EveryFifthMatchOpensTheOffer) {
     ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     EXPECT_EQ(OfferShown(), c.opens);
     EXPECT_EQ(TopName(), c.opens ? "offer" : "result");
-    EXPECT_EQ(GameplayController::looseCount, c.opens ? 0 : c.finishedBefore + 1);
+    EXPECT_EQ(Session::current().lossStreak.losses, c.opens ? 0 : c.finishedBefore + 1);
     auto offers = Events("heroOffer");
     ASSERT_EQ(offers.size(), c.opens ? 1u : 0u);
     if (c.opens) {
@@ -78,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaleOfferCountTest, ::testing::ValuesIn(kCountCa
 
 TEST_F(SaleOfferTest, WithEveryHeroOwnedTheResultStaysOnTop) {
     for (int id = 0; id < 8; ++id) gd->UnlockHero(id);
-    GameplayController::looseCount = GameplayController::numLooseCount - 1;
+    Session::current().lossStreak.losses = Session::current().lossStreak.lossesBeforeOffer - 1;
     LoseMatch();
     Run(2.1);
     EXPECT_FALSE(OfferShown());
     EXPECT_EQ(TopName(), "result");
-    EXPECT_EQ(GameplayController::looseCount, 0);
+    EXPECT_EQ(Session::current().lossStreak.losses, 0);
 }
 
 TEST_F(SaleOfferTest, LaterOrBackClosesItAndTheResultIsThere) {

@@ -16,6 +16,7 @@
 #include "platform/render/Sprite.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "platform/core/Log.h"
 #include "support/GameFixture.h"
 #include "weapons/Weapon.h"
@@ -55,9 +56,9 @@ public:
         std::stringstream ss;
         ss << shop.rdbuf();
         gd->LoadGameData(kLevels, ss.str());
-        ShopPlayer::idweapons = -1;
-        ShopPlayer::ChekBuyWeaponStart = false;
-        ShopPlayer::IDChoiThu = 0;
+        Session::current().request.startWeapon = -1;
+        Session::current().request.startWeaponPaid = false;
+        Session::current().request.tryingHero = false;
     }
     void Load(int world = 0, int level = 0) {
         cfg->SelectingMode = 0;
@@ -228,17 +229,17 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gd->SetCoin(1000);
-        ShopPlayer::idweapons = 0;
-        ShopPlayer::ChekBuyWeaponStart = c.handedBefore;
-        ShopPlayer::weaponPass = {c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld,
+        Session::current().request.startWeapon = 0;
+        Session::current().request.startWeaponPaid = c.handedBefore;
+        Session::current().startWeaponPass = {c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld,
                                   cfg->SelectingLevel + c.levelOffset};
         Stickman* s = gc->spawnStickman({0, 5}, Color::White(), false, 0, -1, 0, true, -1, true, 100, -1, 1);
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), 1000);
-        EXPECT_EQ(ShopPlayer::idweapons, c.selectionAfter);
+        EXPECT_EQ(Session::current().request.startWeapon, c.selectionAfter);
         if (c.armed) {
             EXPECT_EQ(s->Holder->CurrentWeapon->id, gc->idweaponShop[0]);
-            EXPECT_TRUE(ShopPlayer::ChekBuyWeaponStart);
+            EXPECT_TRUE(Session::current().request.startWeaponPaid);
         }
     }
 }

@@ -6,6 +6,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "support/GameFixture.h"
 
 using namespace rb;
@@ -77,16 +78,16 @@ TEST_F(HeroHelpTest, OnlyUnownedHeroesAreOfferedByNameWithTheirPreview) {
 }
 
 TEST_F(HeroHelpTest, TryingTheHeroRestartsWithItForOneMatchAndChangesNoOwnership) {
-    GameplayController::ineedhelp = false;
+    Session::current().help.pending = false;
     OwnAllBut(5);
     ASSERT_TRUE(help->ShowHeroHelp());
     help->HelpMeNow();
-    EXPECT_TRUE(GameplayController::ineedhelp);
-    EXPECT_EQ(GameplayController::helpHeroID, 5);
+    EXPECT_TRUE(Session::current().help.pending);
+    EXPECT_EQ(Session::current().help.hero, 5);
     EXPECT_EQ(restarts, 1);
     EXPECT_FALSE(help->shown());
     EXPECT_FALSE(gd->HasHero(5));
-    GameplayController::ineedhelp = false;
+    Session::current().help.pending = false;
 }
 
 TEST_F(HeroHelpTest, ACorruptCountReadsAsNone) {

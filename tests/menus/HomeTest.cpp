@@ -215,16 +215,20 @@ TEST_F(HomeTest, ClosingTheGiftDialogLeavesTheGiftWaiting) {
 TEST_F(HomeTest, ThePlayRoutesSetTheRouteAndOpenTheFighterSelect) {
     const struct {
         std::function<void(HomeNew&)> click;
-        int idmodel, idSence;
-    } cases[] = {{[](HomeNew& h) { h.ClickBtPlay(); }, 1, 0}, {[](HomeNew& h) { h.ClickPlayStory(); }, 0, 1}};
+        MatchRoute route;
+        MatchOrigin from;
+    } cases[] = {{[](HomeNew& h) { h.ClickBtPlay(); }, MatchRoute::Endless, MatchOrigin::Home},
+                 {[](HomeNew& h) { h.ClickPlayStory(); }, MatchRoute::Campaign, MatchOrigin::LevelSelect}};
     for (const auto& c : cases) {
         Load();
         ASSERT_NE(home, nullptr);
-        ShopPlayer::idmodel = -5;
-        ShopPlayer::idSence = -5;
+        // The other route first, so that each click is seen to set both.
+        MatchRequest& request = Session::current().request;
+        request.route = c.route == MatchRoute::Endless ? MatchRoute::Campaign : MatchRoute::Endless;
+        request.from = c.from == MatchOrigin::Home ? MatchOrigin::LevelSelect : MatchOrigin::Home;
         c.click(*home);
-        EXPECT_EQ(ShopPlayer::idmodel, c.idmodel);
-        EXPECT_EQ(ShopPlayer::idSence, c.idSence);
+        EXPECT_EQ(request.route, c.route);
+        EXPECT_EQ(request.from, c.from);
         engine->RunFor(1.2, 0.05f);
         EXPECT_EQ(scene().name(), "SelectPlayer");
     }

@@ -10,6 +10,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "menus/HouseAds.h"
 #include "support/GameFixture.h"
 
@@ -27,7 +28,7 @@ class HouseAdsTest : public test::GameTest {
     void TearDown() override {
         AdPlaceholder::houseAds.clear();
         AdPlaceholder::houseAdsOpen = nullptr;
-        MenuUI::openSpinOnStart = false;
+        Session::current().openLuckySpinOnHome = false;
         menus::OpenHeroShop.fn = nullptr;
         GameTest::TearDown();
     }
@@ -60,12 +61,12 @@ TEST_F(HouseAdsTest, TheBannerAdvertisesTheEndlessModeTheHeroesAndTheSpin) {
 
 TEST_F(HouseAdsTest, TheEndlessAdTakesTheHomeScreensEndlessRouteToTheFighterSelect) {
     Open("SelectLv");
-    ShopPlayer::idmodel = 0;
+    Session::current().request.route = MatchRoute::Campaign;
     Ad("endless")->open();
     AfterTheFade();
     EXPECT_EQ(scene().name(), "SelectPlayer");
-    EXPECT_EQ(ShopPlayer::idmodel, 1);  // the endless route
-    EXPECT_EQ(ShopPlayer::idSence, 0);
+    EXPECT_EQ(Session::current().request.route, MatchRoute::Endless);  // the endless route
+    EXPECT_EQ(Session::current().request.from, MatchOrigin::Home);
 }
 
 TEST_F(HouseAdsTest, TheHeroesAdOpensTheShopsHeroesPage) {
@@ -85,7 +86,7 @@ TEST_F(HouseAdsTest, TheSpinAdOpensTheWorldMenusLuckySpin) {
     ASSERT_NE(spin, nullptr);
     ASSERT_TRUE(spin->panel);
     EXPECT_TRUE(spin->panel->gameObject()->activeInHierarchy());
-    EXPECT_FALSE(MenuUI::openSpinOnStart);
+    EXPECT_FALSE(Session::current().openLuckySpinOnHome);
 }
 
 TEST_F(HouseAdsTest, ATapOpensNothingInAMatch) {

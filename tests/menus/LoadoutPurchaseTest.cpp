@@ -15,6 +15,7 @@
 #include "platform/ui/UiLayoutCheck.h"
 #include "platform/ui/UiSafeArea.h"
 #include "progress/GameConfig.h"
+#include "progress/Session.h"
 #include "weapons/Weapon.h"
 
 using namespace rb;
@@ -68,7 +69,7 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
             p.amount = last - balance;
             last = balance;
             p.scene = scene().name();
-            if (ShopPlayer* sp = ShopPlayer::intance) {
+            if (ShopPlayer* sp = ShopPlayer::instance()) {
                 p.priceShown = Shown(sp->lestgoPrice);
                 if (UiLabel* l = sp->txtShowGold.get()) p.priceText = l->text;
             }
@@ -111,7 +112,7 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
 
 TEST_P(LoadoutPurchaseTest, SelectChargesAsShown) {
     const LoadoutCase& c = GetParam();
-    ShopPlayer::idmodel = 0;
+    Session::current().request.route = MatchRoute::Campaign;
     ShopPlayer* sp = Open(c.coins);
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(c.hero, c.weapon);
@@ -179,7 +180,7 @@ TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ShopPlayer::idSence = 1;  // back to the level select keeps the choice
+        Session::current().request.from = MatchOrigin::LevelSelect;  // back to the level select keeps the choice
         ShopPlayer* sp = Open(5000);
         ASSERT_NE(sp, nullptr);
         for (int i = 0; i < 8; ++i) data().SetPlayerOwned(i, false);
@@ -189,8 +190,8 @@ TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
         Wait(1.2);
         sp = Open(-1);
         ASSERT_NE(sp, nullptr);
-        EXPECT_EQ(ShopPlayer::idskill, c.openHero);
-        EXPECT_EQ(ShopPlayer::idweapons, c.openWeapon);
+        EXPECT_EQ(Session::current().request.hero, c.openHero);
+        EXPECT_EQ(Session::current().request.startWeapon, c.openWeapon);
         EXPECT_EQ(sp->CountGoldPrice, 0) << "the screen opens on a free start";
         EXPECT_TRUE(Shown(sp->lestgoFree));
     }
@@ -208,7 +209,7 @@ TEST_F(SelectPlayerTest, OpensOnTheHeroTheShopPutInUse) {
     data().UnlockHero(6);
     GameConfig::SetUsingHero(6);
     Open(-1);
-    EXPECT_EQ(ShopPlayer::idskill, 6);
+    EXPECT_EQ(Session::current().request.hero, 6);
 }
 
 }  // namespace

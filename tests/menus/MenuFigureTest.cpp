@@ -5,6 +5,7 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
+#include "progress/Session.h"
 #include "widgets/HeroFigureArt.h"
 #include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
@@ -285,7 +286,7 @@ TEST_F(FighterSelectFigureTest, ThePortraitIsTheChosenHerosBustMovingThroughItsI
     for (int hero : {0, 1}) {
         SCOPED_TRACE(hero);
         sp->SelectSkill(1);
-        ASSERT_EQ(ShopPlayer::idskill, hero);
+        ASSERT_EQ(Session::current().request.hero, hero);
         Wait(0.6);
         EXPECT_EQ(bust->data(), figures::FigureData(figures::FigureKey(hero)));
         EXPECT_TRUE(bust->headOnly);

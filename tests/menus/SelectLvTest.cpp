@@ -6,6 +6,7 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "support/GameFixture.h"
 
 using namespace rb;
@@ -80,12 +81,12 @@ TEST_F(SelectLvTest, ALockedLevelOnlyHasItsButtonSwitchedOff) {
 
 TEST_F(SelectLvTest, PlayingALevelMakesItTheCurrentPositionAndOpensTheFighterSelect) {
     Load([](GameData& d) { d.SaveNewWorldUnlock(0, 4); });
-    ShopPlayer::idSence = 0;
+    Session::current().request.from = MatchOrigin::Home;
     chapter->PlayGame(4);
     EXPECT_EQ(GameConfig::CurrentHighestWorld(), 0);
     EXPECT_EQ(GameConfig::CurrentHighestLevel(), 4);
     EXPECT_EQ(GameConfig::instance()->SelectingMode, static_cast<int>(GAME_MODE::NORMAL));
-    EXPECT_EQ(ShopPlayer::idSence, 1);
+    EXPECT_EQ(Session::current().request.from, MatchOrigin::LevelSelect);
     engine->RunFor(1.2, 0.05f);
     EXPECT_EQ(scene().name(), "SelectPlayer");
 }

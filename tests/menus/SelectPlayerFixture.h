@@ -9,6 +9,7 @@
 #include "platform/services/AdsSimulated.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "services/Bridge.h"
 #include "support/GameFixture.h"
 
@@ -42,7 +43,7 @@ class SelectPlayerTest : public GameTest {
         if (coins >= 0)
             if (GameData* gd = GameData::instance()) gd->SetCoin(coins);
         engine->Frame(0);
-        return ShopPlayer::intance;
+        return ShopPlayer::instance();
     }
     GameData& data() { return *GameData::instance(); }
     // Frames of real and game time until the lock after a choice is over.

@@ -3,6 +3,7 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanPart.h"
+#include "progress/Session.h"
 #include "widgets/MenuLinks.h"
 #include "menus/SelectPlayerFixture.h"
 #include "menus/Showcase.h"
@@ -36,15 +37,15 @@ TEST_F(SelectPlayerTest, NextOnTheLastWeaponChoosesNoneAndItsPrice) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(-1, 4);
-    ASSERT_EQ(ShopPlayer::idweapons, 4);
+    ASSERT_EQ(Session::current().request.startWeapon, 4);
     EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[4]);
     Wait(0.6);
     sp->SelectWeapons(1);
-    EXPECT_EQ(ShopPlayer::idweapons, -1);
+    EXPECT_EQ(Session::current().request.startWeapon, -1);
     EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[5]);
     Wait(0.6);
     sp->SelectWeapons(-1);
-    EXPECT_EQ(ShopPlayer::idweapons, 4);
+    EXPECT_EQ(Session::current().request.startWeapon, 4);
     // The preview fighter holds the chosen weapon.
     Stickman* p = sp->controlStickman.get();
     ASSERT_NE(p, nullptr);
@@ -56,13 +57,13 @@ TEST_F(SelectPlayerTest, ASecondPressWithinHalfASecondIsIgnored) {
     ASSERT_NE(sp, nullptr);
     Wait(0.6);
     sp->SelectSkill(1);
-    EXPECT_EQ(ShopPlayer::idskill, 0);
+    EXPECT_EQ(Session::current().request.hero, 0);
     Wait(0.3);
     sp->SelectSkill(1);
-    EXPECT_EQ(ShopPlayer::idskill, 0) << "pressed again within the lock";
+    EXPECT_EQ(Session::current().request.hero, 0) << "pressed again within the lock";
     Wait(0.3);
     sp->SelectSkill(1);
-    EXPECT_EQ(ShopPlayer::idskill, 1);
+    EXPECT_EQ(Session::current().request.hero, 1);
 }
 
 TEST_F(SelectPlayerTest, FreeHeroesStartFreeWithAPricedWeaponOthersShowPaidAndTry) {
@@ -101,8 +102,8 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
     // level and is paid again for another start.
     sp = Open(-1);
     ASSERT_NE(sp, nullptr);
-    EXPECT_EQ(ShopPlayer::idskill, 0);
-    EXPECT_EQ(ShopPlayer::idweapons, -1);
+    EXPECT_EQ(Session::current().request.hero, 0);
+    EXPECT_EQ(Session::current().request.startWeapon, -1);
     EXPECT_EQ(sp->GoldPriceSkill, 0);
     EXPECT_TRUE(Shown(sp->lestgoFree));
     sp->ShowChoice(0, 1);
@@ -136,7 +137,7 @@ TEST_F(SelectPlayerTest, TheFreeStartRefusesALoadoutWithAPrice) {
     // With nothing to pay it starts the campaign at the furthest level.
     Wait(0.6);
     sp->SelectWeapons(1);
-    ASSERT_EQ(ShopPlayer::idweapons, 4);
+    ASSERT_EQ(Session::current().request.startWeapon, 4);
     Wait(0.6);
     sp->SelectWeapons(1);
     ASSERT_EQ(sp->CountGoldPrice, 0);
@@ -154,7 +155,7 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
     } cases[] = {{A::CloseEarly, false}, {A::WatchToEnd, true}};
     for (const Case& c : cases) {
         events.clear();
-        ShopPlayer::IDChoiThu = 0;
+        Session::current().request.tryingHero = false;
         ShopPlayer* sp = Open(100);
         ASSERT_NE(sp, nullptr);
         sp->ShowChoice(4, -1);
@@ -169,7 +170,7 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
             ASSERT_TRUE(sim->WaitForIdle());
         }
         EXPECT_EQ(Events("loadout").size(), c.starts ? 1u : 0u);
-        EXPECT_EQ(ShopPlayer::IDChoiThu, c.starts ? 1 : 0);
+        EXPECT_EQ(Session::current().request.tryingHero, c.starts);
         EXPECT_EQ(data().Coin(), 100);
         EXPECT_FALSE(data().PlayerOwned(4));
         engine->LoadScene("sandbox");
@@ -179,21 +180,21 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
 
 TEST_F(SelectPlayerTest, BackFromHomeClearsTheLoadoutFromTheLevelSelectKeepsIt) {
     struct Case {
-        int from;
+        MatchOrigin from;
         const char* scene;
         bool kept;
-    } cases[] = {{0, "Home", false}, {1, "SelectLv", true}};
+    } cases[] = {{MatchOrigin::Home, "Home", false}, {MatchOrigin::LevelSelect, "SelectLv", true}};
     for (const Case& c : cases) {
-        ShopPlayer::idSence = c.from;
-        ShopPlayer::idskill = 2;
-        ShopPlayer::idweapons = 1;
+        Session::current().request.from = c.from;
+        Session::current().request.hero = 2;
+        Session::current().request.startWeapon = 1;
         ShopPlayer* sp = Open();
         ASSERT_NE(sp, nullptr);
         sp->ClickBackHome();
         Wait(1.2);
         EXPECT_EQ(scene().name(), c.scene);
-        EXPECT_EQ(ShopPlayer::idskill, c.kept ? 2 : -1);
-        EXPECT_EQ(ShopPlayer::idweapons, c.kept ? 1 : -1);
+        EXPECT_EQ(Session::current().request.hero, c.kept ? 2 : -1);
+        EXPECT_EQ(Session::current().request.startWeapon, c.kept ? 1 : -1);
     }
 }
 
@@ -293,7 +294,7 @@ TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
 TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
-    ASSERT_EQ(ShopPlayer::idweapons, -1);
+    ASSERT_EQ(Session::current().request.startWeapon, -1);
     const bool ownWeapon[ShopPlayer::kHeroes] = {true, false, true, false, true, true, false, true};
     for (int hero = 0; hero <= ShopPlayer::kHeroes; ++hero) {
         const int expected = hero < ShopPlayer::kHeroes ? hero : -1;  // past the last: the plain fighter
@@ -301,7 +302,7 @@ TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
         Ref<Stickman> before = sp->controlStickman;
         Wait(0.6);
         sp->SelectSkill(1);
-        ASSERT_EQ(ShopPlayer::idskill, expected);
+        ASSERT_EQ(Session::current().request.hero, expected);
         Stickman* p = sp->controlStickman.get();
         Stickman* bot = sp->Bottarget.get();
         ASSERT_TRUE(p && bot);

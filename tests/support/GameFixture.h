@@ -18,6 +18,7 @@
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/Session.h"
 
 namespace rb::test {
 
@@ -32,16 +33,11 @@ public:
         KeyValueStore::Open("");
         Paths::contentDir = std::string(RAGBRAWL_SOURCE_DIR) + "/content";
         trace::SetSink([this](const nlohmann::json& j) { events.push_back(j); });
-        ShopPlayer::Reset();  // the route between scenes is static: one test's choice must not leak
-        // The match's counters live for the whole run (toward the hero offer after every few
-        // matches, the hero help after repeated losses, the rating request after a few plays):
-        // each test starts them afresh and puts them back for whatever runs next.
-        runCounters_ = {GameplayController::looseCount, GameplayController::sameLevel,
-                        GameplayController::samelevelloosecount, IngameUIController::playcount};
-        GameplayController::looseCount = 0;
-        GameplayController::sameLevel = false;
-        GameplayController::samelevelloosecount = 3;
-        IngameUIController::playcount = 0;
+        // The session lives for the whole run (the route between scenes, the counters toward the
+        // hero offer, the hero help and the rating request): each test starts a fresh one and
+        // puts the old one back for whatever runs next.
+        savedSession_ = Session::current();
+        Session::current() = Session{};
         engine = std::make_unique<Engine>();
         engine->random().Seed(1);
         game::RegisterComponentTypes();
@@ -51,10 +47,7 @@ public:
         engine.reset();
         trace::SetSink(nullptr);
         KeyValueStore::Close();
-        GameplayController::looseCount = runCounters_.looseCount;
-        GameplayController::sameLevel = runCounters_.sameLevel;
-        GameplayController::samelevelloosecount = runCounters_.samelevelloosecount;
-        IngameUIController::playcount = runCounters_.playcount;
+        Session::current() = savedSession_;
     }
     Scene& scene() { return engine->scene(); }
     // Builds the gameplay scene from the current selection; the match waits for its start button.
@@ -83,12 +76,7 @@ public:
     }
 
   private:
-    struct RunCounters {
-        int looseCount = 0;
-        bool sameLevel = false;
-        int samelevelloosecount = 3;
-        int playcount = 0;
-    } runCounters_;
+    Session savedSession_;
 };
 
 // The gameplay scene built and waiting for its start button, with its controller and its

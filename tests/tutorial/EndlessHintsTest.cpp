@@ -10,6 +10,7 @@
 #include "platform/ui/UiCanvas.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/Session.h"
 #include "tutorial/EndlessHints.h"
 #include "weapons/Weapon.h"
 
@@ -31,8 +32,8 @@ class EndlessHintsTest : public test::GameTest {
         Input::Reset();
         cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        ShopPlayer::idweapons = -1;
-        ShopPlayer::ChekBuyWeaponStart = false;
+        Session::current().request.startWeapon = -1;
+        Session::current().request.startWeaponPaid = false;
         GameConfig::SetUsingHero(-1);
     }
     void TearDown() override {

@@ -5,6 +5,7 @@
 #include "../menus/MenuUIFixture.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiReport.h"
+#include "progress/Session.h"
 #include "tutorial/TutorialMenu.h"
 
 namespace rb {
@@ -17,7 +18,7 @@ class TutorialMenuTest : public test::MenuTest {
     TutorialPointer* pointer = nullptr;
 
     void TearDown() override {
-        TutorialMenuOverlay::declinedThisSession = false;
+        Session::current().tutorialDeclined = false;
         MenuTest::TearDown();
     }
     // Opens the menu with the first tutorial done or not, at a phone's screen size.

@@ -6,6 +6,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
+#include "progress/Session.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialMenu.h"
 #include "tutorial/TutorialOffer.h"
@@ -25,8 +26,8 @@ class TutorialOfferTest : public test::GameTest {
     }
     void TearDown() override {
         TimeEnegry::now = nullptr;
-        TutorialOffer::skippedThisSession = false;
-        TutorialMenuOverlay::declinedThisSession = false;
+        Session::current().tutorialSkipped = false;
+        Session::current().tutorialDeclined = false;
         GameTest::TearDown();
     }
     KeyValueStore& store() { return KeyValueStore::instance(); }
@@ -110,7 +111,7 @@ TEST_F(TutorialOfferTest, LaterClosesItForThisRunAndLosesNothing) {
     };
     for (const Case& c : {Case{"later button", false}, Case{"back key", true}}) {
         SCOPED_TRACE(c.name);
-        TutorialOffer::skippedThisSession = false;
+        Session::current().tutorialSkipped = false;
         store().DeleteAll();
         MarkNewInstall(store());
         Home();

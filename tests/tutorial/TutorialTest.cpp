@@ -12,6 +12,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "progress/Session.h"
 #include "tutorial/TutorialController.h"
 #include "tutorial/TutorialScene.h"
 
@@ -441,14 +442,14 @@ TEST_F(TutorialTest, AStoredStageOutOfRangeReadsAsNoTutorial) {
 }
 
 TEST_F(TutorialTest, AStartWeaponBoughtForTheNextMatchIsNeitherChargedNorGivenHere) {
-    ShopPlayer::idweapons = 2;
-    ShopPlayer::ChekBuyWeaponStart = true;
+    Session::current().request.startWeapon = 2;
+    Session::current().request.startWeaponPaid = true;
     Open();
     gd->SetCoin(10000);
     tc->StartTutorial();
     EXPECT_FALSE(me()->HasWeapon());
     EXPECT_EQ(gd->Coin(), 10000);
-    EXPECT_EQ(ShopPlayer::idweapons, 2);  // still the next match's
+    EXPECT_EQ(Session::current().request.startWeapon, 2);  // still the next match's
 }
 
 TEST_F(TutorialTest, TheAttackPadStrikesWhileTheTutorialRuns) {
