@@ -31,6 +31,7 @@
 #include "match/GameplayController.h"
 #include "match/MatchHooks.h"
 #include "match/MatchHud.h"
+#include "match/MatchRules.h"
 #include "match/PanelContinueEndless.h"
 #include "match/SupplyBox.h"
 #include "menus/HeroHelp.h"
@@ -180,6 +181,19 @@ void EnsurePersistentObjects(Scene& scene) {
     MenuUI::offerHero = [] {
         if (ShopAllUI* shop = ShopAllUI::instance())
             if (SaleOffUI* offer = shop->saleOffUI.get()) offer->ShowPanel(false);
+    };
+    // What the match asks of the shop above it.
+    matchExits.hideShop = [] {
+        if (ShopAllUI* shop = ShopAllUI::instance()) shop->HideShopAll();
+    };
+    matchExits.offerHeroSale = [] {
+        ShopAllUI* shop = ShopAllUI::instance();
+        SaleOffUI* offer = shop ? shop->saleOffUI.get() : nullptr;
+        if (!offer) {
+            LogInfo("the hero offer is due, but this scene has no shop window");
+            return;
+        }
+        if (!offer->ShowPanel(true)) LogInfo("the hero offer is due, but there is nothing to offer now");
     };
     // The home screen's coin button belongs to the home shop window.
     HomeNew::ShowPackShopCoinButton = [](bool shown) {

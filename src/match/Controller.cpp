@@ -17,10 +17,18 @@
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "tutorial/TutorialController.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
+
+namespace {
+// The running match's rules; the normal ones outside a match.
+const MatchRules& Rules() {
+    static const MatchRules normal;
+    const GameplayController* gc = GameplayController::instance();
+    return gc ? gc->rules : normal;
+}
+}  // namespace
 
 Controller* Controller::instance() {
     return Singleton<Controller>::Get();
@@ -78,7 +86,7 @@ void Controller::ChangeControl() {
     cStyle = GameConfig::Control();
     if (cStyle != 0 && cStyle != 1) cStyle = 1;  // a damaged setting plays the default layout
     // 2. The tutorial keeps its own layout.
-    if (TutorialController::instance()) {
+    if (Rules().keepsControlLayout) {
         if (movementJoystick) movementJoystick->gameObject()->SetActive(true);
         if (touchAttackPad) touchAttackPad->gameObject()->SetActive(true);
         return;
@@ -172,8 +180,8 @@ void Controller::Update() {
     for (int i = 0; i < 4; ++i) {
         if (!Input::GetKeyDown(boosterKeys[i])) continue;
         // The tutorial's lessons move on when their booster is used, whichever way.
-        if (TutorialController* tc = TutorialController::instance())
-            tc->UseTutorialBooster(i);
+        if (const MatchRules& rules = Rules(); rules.onBoosterKey)
+            rules.onBoosterKey(i);
         else
             UseBooster(i);
     }
@@ -281,7 +289,7 @@ bool Controller::UseBooster(int index) {
     // 2.
     const int price = gd->GetBoosterPriceAt(index);
     // 3. and 4.
-    const bool tutorial = TutorialController::instance() != nullptr;
+    const bool tutorial = Rules().boostersFree;
     int stock = 0;
     bool fromStock = false, paid = false;
     if (!tutorial) {
@@ -342,7 +350,7 @@ void Controller::UpdateBooster() {
         if (ui)
             ui->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
         // Tutorial matches count nothing toward the daily missions.
-        if (!TutorialController::instance()) AddDailyMission(DAILY_MISSION::USE_BOOSTER, 1);
+        if (Rules().countsForMissions) AddDailyMission(DAILY_MISSION::USE_BOOSTER, 1);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "match/EndlessData.h"
+#include "match/MatchRules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Object.h"
@@ -41,6 +42,8 @@ struct MatchLabel {
 class GameplayController : public Component {
   public:
     static GameplayController* instance();
+    // Set by the controller that runs this match (the tutorial changes them).
+    MatchRules rules;
 
     // Templates and tuning (set by the scene builder).
     Template stickmanPrefab;

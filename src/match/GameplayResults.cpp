@@ -23,8 +23,6 @@
 #include "progress/GameData.h"
 #include "progress/Session.h"
 #include "services/Bridge.h"
-#include "shop/ShopAllUI.h"
-#include "shop/ShopHeroesUI.h"
 
 namespace rb {
 
@@ -64,13 +62,10 @@ void LoadAfterInterstitial(GameplayController* gc, std::string scene, bool fromP
 
 // Every few finished matches the hero offer opens over the result, whether or not it was due.
 void OpenForcedSaleOffer() {
-    ShopAllUI* shop = ShopAllUI::instance();
-    SaleOffUI* offer = shop ? shop->saleOffUI.get() : nullptr;
-    if (!offer) {
-        LogInfo("the hero offer is due, but this scene has no shop window");
-        return;
-    }
-    if (!offer->ShowPanel(true)) LogInfo("the hero offer is due, but there is nothing to offer now");
+    if (matchExits.offerHeroSale)
+        matchExits.offerHeroSale();
+    else
+        LogInfo("the hero offer is due, but nothing above the match offers it");
 }
 }  // namespace
 

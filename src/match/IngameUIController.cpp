@@ -1,4 +1,5 @@
 #include "match/IngameUIController.h"
+#include "match/MatchRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@
 #include "progress/GameData.h"
 #include "progress/Session.h"
 #include "services/Bridge.h"
-#include "shop/ShopAllUI.h"
 #include "sound/GameMusicPlayer.h"
 
 namespace rb {
@@ -659,7 +659,7 @@ void IngameUIController::FreezeBots() {
 }
 
 void IngameUIController::HideShopOverlay() {
-    if (ShopAllUI* shop = ShopAllUI::instance()) shop->HideShopAll();
+    if (matchExits.hideShop) matchExits.hideShop();
 }
 
 }  // namespace rb

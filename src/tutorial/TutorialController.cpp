@@ -54,9 +54,17 @@ int TutorialController::Stage() {
 
 void TutorialController::Awake() {
     Singleton<TutorialController>::Register(this, false);
-    // Inside another match scene this only marks the match as a tutorial one.
+    // Inside another match scene this only makes that match a tutorial one.
     GameplayController* other = GameplayController::instance();
-    if (other && other != this) {
+    GameplayController& match = other && other != this ? *other : *this;
+    Ref<TutorialController> self = this;
+    match.rules = {.countsForMissions = false,
+                   .keepsControlLayout = true,
+                   .boostersFree = true,
+                   .onBoosterKey = [self](int booster) {
+                       if (TutorialController* tc = self.get()) tc->UseTutorialBooster(booster);
+                   }};
+    if (&match != this) {
         passive_ = true;
         return;
     }
