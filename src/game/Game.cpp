@@ -37,6 +37,7 @@
 #include "menus/HeroHelp.h"
 #include "menus/HomeNew.h"
 #include "menus/HouseAds.h"
+#include "menus/MenuExtras.h"
 #include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "menus/MenuUI.h"
@@ -276,6 +277,10 @@ void BuildGameplayScene(Scene& scene) {
 }
 
 void RegisterScenes(Engine& engine) {
+    // The tutorial's overlays: its offer over Home, and over the menu its guide, which covers the
+    // rest while the first tutorial waits.
+    menuExtras.home = {[](GameObject* canvas) { BuildTutorialOffer(canvas); }};
+    menuExtras.menu = {[](GameObject* canvas, MenuUI& menu) { BuildTutorialMenu(canvas, menu); }};
     // First, so that a real screen registered below replaces its stand-in.
     RegisterMenuScenes(engine, EnsurePersistentObjects);
     RegisterFighterSandbox(engine);

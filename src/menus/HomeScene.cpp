@@ -2,6 +2,7 @@
 #include <vector>
 
 #include "menus/HomeNew.h"
+#include "menus/MenuExtras.h"
 #include "menus/SaveNotice.h"
 #include "menus/SelectLvNew.h"
 #include "menus/Showcase.h"
@@ -12,7 +13,6 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
-#include "tutorial/TutorialOffer.h"
 
 namespace rb {
 
@@ -292,7 +292,7 @@ void BuildHomeScene(Scene& scene) {
     captions->Bind("txtClaim", claim);
     captions->Bind("txtX4Reward", x4);
     AddSaveNotice(canvas);  // says so when progress cannot reach the save file
-    BuildTutorialOffer(canvas);  // last: over everything else of the home screen
+    for (const auto& build : menuExtras.home) build(canvas);  // last: over everything else
 }
 
 void RegisterHomeScenes(Engine& engine, std::function<void(Scene&)> prepare) {

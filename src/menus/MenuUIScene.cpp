@@ -7,6 +7,7 @@
 #include "menus/LuckySpinUI.h"
 #include "menus/MenuHeroCard.h"
 #include "widgets/MenuLinks.h"
+#include "menus/MenuExtras.h"
 #include "menus/MenuUI.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
@@ -19,7 +20,6 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "sound/GameMusicPlayer.h"
-#include "tutorial/TutorialMenu.h"
 
 namespace rb {
 
@@ -922,7 +922,7 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     BuildLuckySpin(canvas, spin, ui, lang);
     BuildDailyMissions(canvas, missions, ui, lang);
     BuildDailyReward(canvas, ui, lang);
-    BuildTutorialMenu(canvas, *ui);  // last: it covers the rest while the first tutorial waits
+    for (const auto& build : menuExtras.menu) build(canvas, *ui);  // last: over the rest
     return ui;
 }
 
