@@ -41,7 +41,6 @@
 #include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "menus/MenuUI.h"
-#include "menus/PlaceholderScenes.h"
 #include "menus/SelectPlayerScene.h"
 #include "menus/ShopPlayer.h"
 #include "menus/Showcase.h"
@@ -281,8 +280,6 @@ void RegisterScenes(Engine& engine) {
     // rest while the first tutorial waits.
     menuExtras.home = {[](GameObject* canvas) { BuildTutorialOffer(canvas); }};
     menuExtras.menu = {[](GameObject* canvas, MenuUI& menu) { BuildTutorialMenu(canvas, menu); }};
-    // First, so that a real screen registered below replaces its stand-in.
-    RegisterMenuScenes(engine, EnsurePersistentObjects);
     RegisterFighterSandbox(engine);
     engine.RegisterScene("gameplay", BuildGameplayScene);
     engine.RegisterScene("AdsPreview", BuildAdsPreviewScene);

@@ -94,11 +94,8 @@ class LuckySpinUI : public Component {
     static std::string FormatTimeLeft(int secs);
     // The game clock the free spin counts on.
     static double Now();
-    // The wheel's rotation in degrees (counter-clockwise), as the spin left it.
-    float wheelDegrees() const { return wheelDegrees_; }
     // The angle in degrees from the pointer to a slot, 0 when it sits right under it.
     float AngleToPointer(int slot) const;
-    bool prizeGranted() const { return prizeGranted_; }
 
   private:
     Routine Countdown();

@@ -32,9 +32,6 @@ class Bridge : public Component {
     // runs once on the main thread when it has closed, or as soon as none shows (at once when
     // there is no ads object).
     void ShowInterstitial(std::function<void()> then = {});
-    // Panels announce their opening and closing with these; the banner stays as it is.
-    void ShowBanner() {}
-    void HiddenBanner() {}
 
     // The game's pages, from the links in the settings; false when nothing was opened.
     bool Rated();

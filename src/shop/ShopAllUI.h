@@ -26,7 +26,6 @@ class ShopCoinUI : public Component {
 
     void FadeCoin();
     void UnFadeCoin();
-    void SetClick(bool) {}  // kept for the callers; the counter has no click of its own here
 };
 
 // One booster of the booster page.

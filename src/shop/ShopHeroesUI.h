@@ -70,15 +70,6 @@ class ShopHeroesUI : public Component {
     void Start() override;
     void OnDestroy() override;
 
-    void ShowSanta() { ShowHero(0); }
-    void ShowSpiderman() { ShowHero(1); }
-    void ShowHulk() { ShowHero(2); }
-    void ShowIronman() { ShowHero(3); }
-    void ShowZombie() { ShowHero(4); }
-    void ShowCapt() { ShowHero(5); }
-    void ShowWol() { ShowHero(6); }
-    void ShowHawkEye() { ShowHero(7); }
-
     void InitShow();
     void ChangeLanguage();
     void ShowHero(int id);
