@@ -152,6 +152,19 @@ void StickmanAI::OnDropWeapon() {
 
 // ---- set-up ----
 
+void StickmanAI::Awake() {
+    if (!stickman) stickman = GetComponent<Stickman>();
+    Stickman* s = stickman.get();
+    if (!s) return;
+    if (!s->sAI) s->sAI = this;
+    // A sleeping bot wakes on its first hit.
+    Ref<StickmanAI> self(this);
+    hurtListener_ = s->OnHurt.Add([self](Stickman*, Stickman*, int, StickmanPart*) {
+        if (StickmanAI* ai = self.get(); ai && !ai->readyAttack) ai->WakeUp();
+    });
+    hurtSource_ = s;
+}
+
 void StickmanAI::Start() {
     started_ = true;
     // 1.
@@ -211,6 +224,7 @@ void StickmanAI::InitAI() {
 
 void StickmanAI::OnDestroy() {
     SetTargetStickman(nullptr);
+    if (Stickman* s = hurtSource_.get(); s && hurtListener_) s->OnHurt.Remove(hurtListener_);
     if (Stickman* s = stickman.get())
         if (StickmanHolder* h = s->Holder.get()) {
             if (pickupListener_) h->OnPickupWeapon.Remove(pickupListener_);

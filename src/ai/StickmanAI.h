@@ -72,8 +72,6 @@ class StickmanAI : public Component {
     // The fighter to fight. Writing it moves the dodge listener to the new target.
     Stickman* TargetStickman() const { return targetStickman_.get(); }
     void SetTargetStickman(Stickman* s);
-    // The bot's brain is woken by hits too (Stickman.TakeDamage sets the state).
-    void SetMovementState(AI_MOVEMENT_STATE s) { moveState = s; }
 
     void SetDifficulty(int diff);
     void OnPickupWeapon(Weapon* w);
@@ -81,6 +79,8 @@ class StickmanAI : public Component {
     // The target began a ranged attack along attackVector.
     void OnTargetAttack(Stickman* target, Vec2 attackVector);
 
+    // Listens to the fighter on its own object: a hit wakes a sleeping bot.
+    void Awake() override;
     void Start() override;
     void Update() override;
     void FixedUpdate() override;
@@ -131,6 +131,8 @@ class StickmanAI : public Component {
     int targetListener_ = 0;
     Ref<Stickman> listenedTarget_;
     int pickupListener_ = 0, dropListener_ = 0;
+    int hurtListener_ = 0;
+    Ref<Stickman> hurtSource_;
     Ref<Weapon> heldWeapon_;     // the weapon in the hand, to know which one was dropped
     std::vector<Ref<Weapon>> givenUp_;
     Ref<Weapon> chasedWeapon_;

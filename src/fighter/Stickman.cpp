@@ -2,7 +2,6 @@
 
 #include <cmath>
 
-#include "ai/StickmanAI.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/SpiderWebShooter.h"
 #include "fighter/StickmanHolder.h"
@@ -10,19 +9,14 @@
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "fighter/TunnelGuard.h"
-#include "fx/CameraShake.h"
 #include "fx/Effects.h"
-#include "match/GameplayController.h"
-#include "match/MatchHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
-#include "tutorial/TutorialController.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -100,7 +94,6 @@ void Stickman::Awake() {
     if (!movement) movement = root->GetComponentInChildren<StickmanMovement>(true);
     if (!Holder) Holder = root->GetComponentInChildren<StickmanHolder>(true);
     if (!Grabber) Grabber = root->GetComponentInChildren<StickmanGrabber>(true);
-    if (!sAI) sAI = root->GetComponentInChildren<StickmanAI>(true);
     if (!HitSource && !cacLoa.empty()) HitSource = cacLoa[0];
     if (!StepSource && cacLoa.size() > 1) StepSource = cacLoa[1];
     if (!AttackSource && cacLoa.size() > 2) AttackSource = cacLoa[2];
@@ -133,7 +126,6 @@ void Stickman::Awake() {
         if (auto* part = p.get()) part->stickman = this;
     if (auto* m = movement.get()) m->stickman = this;
     if (auto* h = Holder.get()) h->stickman = this;
-    if (auto* ai = sAI.get()) ai->stickman = this;
 }
 
 void Stickman::Start() {
@@ -160,11 +152,7 @@ int Stickman::weaponRank() const {
 
 void Stickman::SetDelayShoot(float v) {
     specialAttackDelay = v;
-    // Only the player's own charge drives the skill bar; a bot's would overwrite it.
-    GameplayController* gc = GameplayController::instance();
-    IngameUIController* hud = IngameUIController::instance();
-    if (gc && hud && gc->controlStickman.get() == this && specialAttackTime > 0)
-        hud->SetSpecialSkill(v / specialAttackTime);
+    if (specialAttackTime > 0 && OnSkillCharge.HasListeners()) OnSkillCharge.Raise(this, v / specialAttackTime);
 }
 
 void Stickman::FixedUpdate() {
@@ -182,62 +170,33 @@ void Stickman::FixedUpdate() {
 // ---- damage ----
 
 void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
-    // 1.
+    // Dead, harmless, or still within the last hit's grace.
     if (currentHealth <= 0 || damage <= 0 || delayHit) return;
     Ref<Stickman> self = this;
-    GameplayController* gc = GameplayController::instance();
-    IngameUIController* hud = IngameUIController::instance();
+    // The camera, the bot brain and the daily missions hear of the hit first.
+    OnHurt.Raise(this, attacker, damage, part);
+    if (!self) return;
 
-    // 2. Shake the screen for the player's hits.
-    if (!isBot)
-        if (CameraShake* shake = CameraShake::instance()) {
-            float look = movement ? static_cast<float>(movement->look) : 1.0f;
-            float m = damage / 10.0f;
-            shake->AddShake({-Sign(look), 1}, m < 2 ? m : 1.9f);
-        }
-
-    // 3.
     DelayMoreHit();
 
-    // 4.
+    // A shield takes all but two points and flashes.
     if (shieldUp > 0) {
         if (!IsInvoking("ShieldDown")) Invoke("ShieldDown", 0.05, [this] { ShieldDown(); });
         damage = 2;
     }
 
-    // 5. The endless run's one continue.
-    GameConfig* cfg = GameConfig::instance();
-    if (cfg && MatchMode() == GAME_MODE::ENDLESS && currentHealth - damage <= 0 && !isBot && hip &&
-        hip->transform().position().y > -40) {
-        if (hud) hud->SetPlayerHealth(0);
-        if (gc && gc->ShowContinuEndlessPanel(this)) {
-            currentHealth = 0;
-            DisJointAll();
-            PlayDeathSound();
-            return;
-        }
+    // The match may take a lethal hit over (the endless run's one continue).
+    if (currentHealth - damage <= 0 && hooks.interceptLethalHit && hooks.interceptLethalHit(*this)) {
+        currentHealth = 0;
+        DisJointAll();
+        PlayDeathSound();
+        return;
     }
 
-    // 6. Wake a sleeping bot.
-    if (StickmanAI* ai = sAI.get(); ai && !ai->readyAttack) {
-        ai->readyAttack = true;
-        if (stickthuoc) stickthuoc->SetActive(false);
-        SetChamThan();
-        ai->SetMovementState(AI_MOVEMENT_STATE::IDLE);
-    }
-
-    // 7.
     currentHealth = std::clamp(currentHealth - damage, 0, maxHealth);
+    OnHealthChanged.Raise(this);
 
-    // 8.
-    if (gc && hud) {
-        if (isBot)
-            hud->SetEnemyHealth(gc->percentEnemyHealth());
-        else
-            hud->SetPlayerHealth(healthRatio());
-    }
-
-    // 9.
+    // The part flashes and shows the number; a blow to the head knocks the weapon away.
     if (part) {
         part->ShowHit();
         if (damage <= 998 && !EffectShowHit.empty()) {
@@ -245,18 +204,13 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
             if (label)
                 if (auto* show = label->GetComponent<ShowHitDame>()) show->ShowShow(damage);
         }
-        if (part->gameObject()->name.find("Head") != std::string::npos && HasWeapon()) {
-            Holder->ThrowWeapon();
-            // Menu showcase fighters are bots too, but their fights are not the player's.
-            if (isBot && !demo) AddDailyMission(DAILY_MISSION::HIT_HEAD, 1);
-        }
+        if (IsHeadPart(part) && HasWeapon()) Holder->ThrowWeapon();
     }
     trace::Emit("damage", {{"victim", FighterName(this)},
                            {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
                            {"damage", damage},
                            {"health", currentHealth}});
 
-    // 10.
     bool diedNow = false;
     if (currentHealth <= 0) {
         diedNow = true;
@@ -269,7 +223,7 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
         DisJointAll();
     }
 
-    // 11. Showcase fighters in the menus.
+    // Showcase fighters in the menus.
     if (demo) {
         if (isBot && onDemoBotHit && onDemoBotHit(this, damage, diedNow)) {
             // handled by the fighter-select screen
@@ -278,8 +232,11 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
         }
     }
 
-    // 12.
     setHealthColor();
+}
+
+bool Stickman::IsHeadPart(const StickmanPart* part) {
+    return part && part->gameObject()->name.find("Head") != std::string::npos;
 }
 
 void Stickman::TakeFallDamage() {
@@ -346,7 +303,8 @@ void Stickman::Heal() {
     currentHealth = maxHealth;
     if (auto* pm = GameParticlesManager::instance(); pm && hip) pm->ShowHealParticle(hip->transform().position());
     setHealthColor();
-    if (auto* hud = IngameUIController::instance()) hud->SetPlayerHealth(1);
+    OnHealthChanged.Raise(this);
+    OnBoosterApplied.Raise(this, BoosterKind::Heal);
 }
 
 void Stickman::Shield() {
@@ -359,8 +317,7 @@ void Stickman::Shield() {
         s->color = Color::White();
     }
     boosted = true;
-    if (TutorialStage() == 2)
-        if (auto* t = TutorialController::instance()) t->DeFreezePlayers();
+    OnBoosterApplied.Raise(this, BoosterKind::Shield);
 }
 
 Routine Stickman::moveShield() {
@@ -387,10 +344,8 @@ void Stickman::BuffHit() {
     if (x2Effect) x2Effect->SetActive(true);
     if (x2Effect1) x2Effect1->SetActive(true);
     if (auto* pm = GameParticlesManager::instance(); pm && hip) pm->ShowBuffParticle(hip->transform().position());
-    if (TutorialStage() == 2) {
-        if (auto* t = TutorialController::instance()) t->DeFreezePlayers();
-        return;  // lasts for the rest of the tutorial
-    }
+    OnBoosterApplied.Raise(this, BoosterKind::HitBuff);
+    if (TutorialStage() == 2) return;  // lasts for the rest of the tutorial
     demDame.Stop();
     demDame = StartCoroutine(ChayDame());
 }
@@ -405,15 +360,17 @@ Routine Stickman::ChayDame() {
 void Stickman::WeaponPickup() {
     if (currentHealth <= 0) return;
     if (HasWeapon()) Holder->ThrowWeapon();
-    if (auto* gc = GameplayController::instance()) gc->CreateRandomWeapon(this);
+    if (hooks.makeRandomWeapon) hooks.makeRandomWeapon(*this);
     boosted = true;
+    OnBoosterApplied.Raise(this, BoosterKind::Weapon);
 }
 
 void Stickman::WeaponPickupSelect(int iddata) {
     if (currentHealth <= 0) return;
     if (HasWeapon()) Holder->ThrowWeapon();
-    if (auto* gc = GameplayController::instance()) gc->CreateSelectWeapon(this, iddata);
+    if (hooks.makeWeapon) hooks.makeWeapon(*this, iddata);
     boosted = true;
+    OnBoosterApplied.Raise(this, BoosterKind::Weapon);
 }
 
 // ---- markers and looks ----

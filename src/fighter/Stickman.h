@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "fighter/FighterHooks.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Layers.h"
@@ -19,6 +20,9 @@ class StickmanAI;
 class SpriteRenderer;
 class Weapon;
 class SpiderWebShooter;
+
+// The boosters a fighter can be given (the match's booster buttons, the endless run's shield).
+enum class BoosterKind { Heal, Shield, HitBuff, Weapon };
 
 // The root of one fighter: health and team, damage and death, boosters, hit feedback, sounds,
 // and the ground, wall and hole probes.
@@ -77,6 +81,13 @@ public:
 
     Event<Stickman*, Stickman*> OnStickmanDie;  // victim, attacker (or none)
     Event<Stickman*, Vec2> OnStickmaAttack;      // attacker, direction
+    // A hit taken: victim, attacker (or none), damage before a shield takes it, part hit (or
+    // none). Raised before the health drops, so the weapon in the hand is still there.
+    Event<Stickman*, Stickman*, int, StickmanPart*> OnHurt;
+    Event<Stickman*> OnHealthChanged;         // after a hit or a heal
+    Event<Stickman*, float> OnSkillCharge;    // the special attack's charge, 0 to 1
+    Event<Stickman*, BoosterKind> OnBoosterApplied;
+    FighterHooks hooks;  // set by the match that spawned this fighter
 
     // Derived.
     float healthRatio() const { return maxHealth > 0 ? static_cast<float>(currentHealth) / maxHealth : 0; }
@@ -98,6 +109,7 @@ public:
     // Harm and help.
     void TakeDamage(Stickman* attacker, int damage, StickmanPart* part);
     void TakeFallDamage();
+    static bool IsHeadPart(const StickmanPart* part);
     void Heal();
     void Shield();
     void ShieldDown();

@@ -5,12 +5,9 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "match/GameplayController.h"
-#include "match/MatchHooks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
-#include "progress/DailyMission.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -29,10 +26,6 @@ void ShowClaws(Stickman* s, bool on) {
     if (GameObject* c = s->claw1.get()) c->SetActive(on);
     if (GameObject* c = s->claw2.get()) c->SetActive(on);
 }
-
-IngameUIController* Hud() {
-    return GameplayController::instance() ? IngameUIController::instance() : nullptr;
-}
 }  // namespace
 
 void StickmanHolder::Configure(const nlohmann::json& j) {
@@ -50,11 +43,6 @@ Stickman* StickmanHolder::Owner() const {
     return nullptr;
 }
 
-bool StickmanHolder::IsPlayer() const {
-    Stickman* s = Owner();
-    return s && !s->isBot && !s->demo;
-}
-
 int StickmanHolder::SkillId() const {
     return CurrentWeaponSkill.empty() ? -1 : TemplateWeaponId(CurrentWeaponSkill);
 }
@@ -66,47 +54,34 @@ void StickmanHolder::ResetAimer() {
 }
 
 void StickmanHolder::PickUpWeapon(Weapon* w, bool) {
-    // 1.1
+    // One weapon at a time; handing over the one already held tells the listeners again.
     if (CurrentWeapon && CurrentWeapon.get() != w) return;
-    // 1.2
     if (w) {
         CurrentWeapon = w;
         w->AttachToHand(this);
     }
-    // 1.3
     OnPickupWeapon.Raise(w);
-    if (IsPlayer())
-        if (IngameUIController* hud = Hud()) hud->OnPickUpWeapon();
-    // 1.4
-    if (IsPlayer()) AddDailyMission(DAILY_MISSION::PICKUP_WEAPON, 1);
-    // 1.5
     ShowClaws(Owner(), false);
 }
 
 void StickmanHolder::ThrowWeapon() {
     Weapon* w = CurrentWeapon.get();
-    // 2.1
     if (!w) {
-        if (IsPlayer())
-            if (IngameUIController* hud = Hud()) hud->OnDropWeapon();
+        OnHandEmpty.Raise();  // a drop button left showing goes
         return;
     }
-    // 2.2
+    // Losing another weapon brings the hero's own back.
     if (!CurrentWeaponSkill.empty() && w->id != SkillId()) chekInsWeaponSkill = true;
-    // 2.3
     w->DetachFromHand();
     if (Rigidbody* b = w->rigidBody.get()) {
         b->AddForce({0, 25}, ForceMode::Impulse);
         float r = Engine::current().random().Range(-1.0f, 1.0f);
         b->AddTorque(r < 0 ? -1000.0f : 1000.0f, ForceMode::Acceleration);
     }
-    // 2.4
     CurrentWeapon.reset();
-    if (IsPlayer())
-        if (IngameUIController* hud = Hud()) hud->OnDropWeapon();
+    OnHandEmpty.Raise();
     ResetAimer();
     OnDropWeapon.Raise();
-    // 2.5
     Stickman* s = Owner();
     if (s && s->heroID == 6) {
         ShowClaws(s, true);
@@ -117,13 +92,9 @@ void StickmanHolder::ThrowWeapon() {
 }
 
 void StickmanHolder::DestroyWeapon() {
-    // 3.1
-    if (IsPlayer())
-        if (IngameUIController* hud = Hud()) hud->OnDropWeapon();
+    OnHandEmpty.Raise();
     Weapon* w = CurrentWeapon.get();
-    // 3.2
     if (!CurrentWeaponSkill.empty() && w && w->id != SkillId()) chekInsWeaponSkill = true;
-    // 3.3
     if (w) {
         if (Stickman* s = Owner()) {
             std::vector<Collider*> raw;
@@ -134,7 +105,6 @@ void StickmanHolder::DestroyWeapon() {
         Destroy(w->gameObject());
     }
     CurrentWeapon.reset();
-    // 3.4
     if (chekInsWeaponSkill && !CurrentWeaponSkill.empty()) {
         chekInsWeaponSkill = false;
         IssueSkillWeapon(holdTransform ? holdTransform->transform().position() : transform().position());
@@ -152,7 +122,7 @@ void StickmanHolder::IssueSkillWeapon(Vec2 at) {
         if (o) Destroy(o);
         return;
     }
-    if (GameplayController* gc = GameplayController::instance()) gc->weapons.push_back(w);
+    if (Stickman* s = Owner(); s && s->hooks.registerWeapon) s->hooks.registerWeapon(w);
     PickUpWeapon(w);
 }
 

@@ -22,6 +22,8 @@ class StickmanHolder : public Component {
     Ref<Stickman> stickman;
     Event<Weapon*> OnPickupWeapon;
     Event<> OnDropWeapon;
+    // The hand holds nothing now: after a throw or a destroy, and on a throw with nothing held.
+    Event<> OnHandEmpty;
 
     void Configure(const nlohmann::json& j) override;  // "grip": name of the grip marker
     void Awake() override;
@@ -33,7 +35,6 @@ class StickmanHolder : public Component {
 
   private:
     Stickman* Owner() const;
-    bool IsPlayer() const;
     int SkillId() const;
     void ResetAimer();
     void IssueSkillWeapon(Vec2 at);

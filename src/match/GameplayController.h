@@ -135,6 +135,9 @@ class GameplayController : public Component {
     int backgroundIndex = 0;  // the picture shown behind the arena (the piece's theme)
 
     // Spawning.
+    // Hooks the fighter up to this match: its hits, heals and weapons reach the camera, the HUD
+    // and the daily missions, and it may ask for the continue offer and for weapons.
+    void WireFighter(Stickman& s);
     Stickman* spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume, int money,
                             bool isready, int weapon, bool freeze, int hp, int skin, float scale);
     void SpawnBots();

@@ -120,6 +120,7 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
     obj->transform().localScale = {scale, scale};
     // Known before the spawn weapon is handed over: a bot's pick-up is not the player's.
     s->isBot = AI;
+    WireFighter(*s);
     // 2.
     if (StickmanMovement* m = s->movement.get()) {
         // Longer legs: the hip keeper must hold the hip higher, or a big hero stands crouched.

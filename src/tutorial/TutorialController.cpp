@@ -156,6 +156,16 @@ void TutorialController::StartTutorial() {
     trace::Emit("tutorial", {{"stage", 0}, {"checkpoint", 0}});
 }
 
+void TutorialController::ListenForBoosters(Stickman& s) {
+    Ref<TutorialController> self = this;
+    // The boosters lesson: a shield or a hit buff lets the fighters go on to the next booster.
+    s.OnBoosterApplied.Add([self](Stickman*, BoosterKind kind) {
+        TutorialController* t = self.get();
+        if (t && Stage() == 2 && (kind == BoosterKind::Shield || kind == BoosterKind::HitBuff))
+            t->DeFreezePlayers();
+    });
+}
+
 Stickman* TutorialController::SpawnTutorialPlayer() {
     MapPrefab* piece = MapTutorial.get();
     Vec2 at = piece && !piece->playerSpawnPosition.empty() ? piece->playerSpawnPosition[0] : Vec2{};
@@ -168,7 +178,10 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     Stickman* s = spawnStickman(at, kPlayerWhite, false, 0, -1, 0, true, -1, false, 200, -1, 1);
     request.startWeapon = kept.startWeapon;
     request.tryingHero = kept.tryingHero;
-    if (s) s->SetColor(kPlayerWhite);
+    if (s) {
+        s->SetColor(kPlayerWhite);
+        ListenForBoosters(*s);
+    }
     // The bots go for the new fighter.
     for (auto& p : players)
         if (Stickman* b = p.get(); b && b->isBot && b->sAI) {
@@ -189,6 +202,7 @@ Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
     if (s) {
         s->SetColor(kBotBlack);
         if (s->movement) s->movement->SetLookSide(-1);
+        ListenForBoosters(*s);
     }
     ReCalculateTotalHealth();
     return s;

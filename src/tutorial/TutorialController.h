@@ -83,6 +83,7 @@ class TutorialController : public GameplayController {
     std::vector<Ref<TutorialCheckpoint>> checkpoints;  // their markers show only while awaited
 
   private:
+    void ListenForBoosters(Stickman& s);
     Stickman* SpawnTutorialPlayer();
     void ShowOnly(GameObject* group);
     void Say(const std::string& key);

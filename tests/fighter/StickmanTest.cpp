@@ -7,8 +7,6 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "match/GameplayController.h"
-#include "match/MatchHooks.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Sprite.h"
 #include "progress/GameConfig.h"
@@ -216,38 +214,9 @@ TEST_F(StickmanTest, BuffedUnarmedDamageIsTruncatedProduct) {
     EXPECT_EQ(static_cast<int>(s->hitMultiplier * s->unarmedAttackDamage), 30);
 }
 
-TEST_F(StickmanTest, EndlessContinueSkipsTheDeathEventOnce) {
-    config->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
-    GameObject* gcObj = scene().CreateObject("GameplayController");
-    auto* gc = gcObj->AddComponent<GameplayController>();
-    gc->hasContinuePanel = true;
-    Stickman* p = Spawn({0, 0}, false);
-    int deaths = 0;
-    p->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
-    p->TakeDamage(nullptr, 500, nullptr);
-    EXPECT_EQ(p->currentHealth, 0);
-    EXPECT_TRUE(p->disjointed());
-    EXPECT_EQ(deaths, 0);
-    EXPECT_TRUE(gc->alreadyShowContinue);
-
-    // The second lethal situation in the same match takes the ordinary path.
-    Stickman* p2 = Spawn({5, 0}, false);
-    p2->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
-    p2->TakeDamage(nullptr, 500, nullptr);
-    EXPECT_EQ(deaths, 1);
-
-    // A fighter that fell below y = -40 dies normally even on the first lethal hit.
-    gc->alreadyShowContinue = false;
-    Stickman* p3 = Spawn({5, -60}, false);
-    p3->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
-    p3->TakeDamage(nullptr, 500, nullptr);
-    EXPECT_EQ(deaths, 2);
-}
-
-TEST_F(StickmanTest, HeadHitKnocksTheWeaponAwayAndCountsForBotsOnly) {
+TEST_F(StickmanTest, HeadHitKnocksTheWeaponAway) {
     for (bool bot : {true, false}) {
         SCOPED_TRACE(bot ? "bot" : "player");
-        KeyValueStore::instance().SetInt("HIT_HEAD", 0);
         Stickman* s = Spawn({0, 0}, bot);
         GameObject* wo = scene().CreateObject("Sword");
         wo->AddComponent<Rigidbody>();
@@ -259,11 +228,6 @@ TEST_F(StickmanTest, HeadHitKnocksTheWeaponAwayAndCountsForBotsOnly) {
         engine->RunFor(0.2, 0.02f);
         s->TakeDamage(nullptr, 5, Part(s, "Head"));
         EXPECT_FALSE(s->HasWeapon());
-        EXPECT_EQ(KeyValueStore::instance().GetInt("HIT_HEAD", 0), bot ? 1 : 0);
-        // Unarmed head hits count nothing.
-        engine->RunFor(0.2, 0.02f);
-        s->TakeDamage(nullptr, 5, Part(s, "Head"));
-        EXPECT_EQ(KeyValueStore::instance().GetInt("HIT_HEAD", 0), bot ? 1 : 0);
     }
 }
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
 #include "levels/Map.h"
 #include "match/FlyingText.h"
 #include "match/GameplayController.h"
@@ -12,6 +13,7 @@
 #include "progress/GameData.h"
 #include "progress/Session.h"
 #include "support/GameFixture.h"
+#include "weapons/Weapon.h"
 
 using namespace rb;
 
@@ -381,4 +383,43 @@ TEST_F(IngameUITest, EndlessVideoPaysFiftyCoinsOnceAndHidesItsButton) {
     reward();  // a service that reports twice still pays once
     EXPECT_EQ(GameData::instance()->Coin(), 60);
     EXPECT_FALSE(Shown(ui->BtVideo.get()));
+}
+
+TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
+    LoadMatch();
+    gc->StartGame();
+    Run(3.5);
+    Stickman* player = gc->controlStickman.get();
+    ASSERT_NE(player, nullptr);
+    Stickman* bot = nullptr;
+    for (auto& p : gc->players)
+        if (p && p->isBot) bot = p.get();
+    ASSERT_NE(bot, nullptr);
+
+    player->TakeDamage(nullptr, player->maxHealth / 4, nullptr);
+    EXPECT_FLOAT_EQ(ui->playerHealth, player->healthRatio());
+    EXPECT_LT(ui->playerHealth, 1);
+    EXPECT_FLOAT_EQ(ui->enemyHealth, 1);
+    bot->TakeDamage(player, bot->maxHealth / 2, nullptr);
+    EXPECT_FLOAT_EQ(ui->enemyHealth, gc->percentEnemyHealth());
+    EXPECT_LT(ui->enemyHealth, 1);
+    player->Heal();
+    EXPECT_FLOAT_EQ(ui->playerHealth, 1);
+
+    // Only the player's own weapon shows the drop button.
+    auto sword = [&] {
+        GameObject* wo = scene().CreateObject("Sword");
+        wo->AddComponent<Rigidbody>();
+        wo->AddComponent<BoxCollider>();
+        return wo->AddComponent<Weapon>();
+    };
+    if (player->HasWeapon()) player->Holder->ThrowWeapon();
+    EXPECT_FALSE(ui->dropWeaponShown);
+    bot->Holder->DestroyWeapon();
+    bot->Holder->PickUpWeapon(sword());
+    EXPECT_FALSE(ui->dropWeaponShown);
+    player->Holder->PickUpWeapon(sword());
+    EXPECT_TRUE(ui->dropWeaponShown);
+    player->Holder->ThrowWeapon();
+    EXPECT_FALSE(ui->dropWeaponShown);
 }

@@ -22,11 +22,12 @@ namespace {
 class WeaponTest : public test::FighterTest {
   protected:
     IngameUIController* hud = nullptr;
+    GameplayController* gc = nullptr;
     void SetUp() override {
         FighterTest::SetUp();
         hud = scene().CreateObject("IngameUI")->AddComponent<IngameUIController>();
-        GameObject* gc = scene().CreateObject("GameplayController");
-        gc->AddComponent<GameplayController>()->SetEnabled(false);
+        gc = scene().CreateObject("GameplayController")->AddComponent<GameplayController>();
+        gc->SetEnabled(false);
     }
     Weapon* Make(int id, Vec2 at) {
         GameObject* o = Instantiate(Template::FromContent("weapons/weapon" + std::to_string(id) + ".json"), at, 0);
@@ -36,6 +37,7 @@ class WeaponTest : public test::FighterTest {
     }
     Stickman* Standing(Vec2 feet, bool bot, int look = 1) {
         Stickman* s = Spawn(feet, bot, look);
+        gc->WireFighter(*s);  // as the match's spawner does
         StepWith(25, [&](int) { Move(s)->Standing(); });
         return s;
     }

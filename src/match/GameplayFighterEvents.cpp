@@ -1,0 +1,87 @@
+// What a fighter of this match sets off: the camera, the interface's bars and buttons, the daily
+// missions; and what it may ask of the match (the endless continue, weapons from the pool).
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "match/GameplayController.h"
+#include "match/MatchHooks.h"
+#include "progress/DailyMission.h"
+#include "progress/GameConfig.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+namespace {
+// The HUD of this match, if the scene has one.
+IngameUIController* Hud() {
+    return IngameUIController::instance();
+}
+}  // namespace
+
+void GameplayController::WireFighter(Stickman& s) {
+    Ref<GameplayController> self = this;
+    Ref<Stickman> fighter = &s;
+
+    s.hooks.interceptLethalHit = [self](Stickman& f) {
+        GameplayController* gc = self.get();
+        // Only the player's fighter in the endless run, and not one that fell out of the arena.
+        if (!gc || !GameConfig::instance() || MatchMode() != GAME_MODE::ENDLESS || f.isBot || !f.hip ||
+            f.hip->transform().position().y <= -40)
+            return false;
+        if (IngameUIController* hud = Hud()) hud->SetPlayerHealth(0);
+        return gc->ShowContinuEndlessPanel(&f);
+    };
+    s.hooks.makeRandomWeapon = [self](Stickman& f) {
+        if (GameplayController* gc = self.get()) gc->CreateRandomWeapon(&f);
+    };
+    s.hooks.makeWeapon = [self](Stickman& f, int id) {
+        if (GameplayController* gc = self.get()) gc->CreateSelectWeapon(&f, id);
+    };
+    s.hooks.registerWeapon = [self](Weapon* w) {
+        if (GameplayController* gc = self.get()) gc->weapons.push_back(w);
+    };
+
+    s.OnHurt.Add([](Stickman* victim, Stickman*, int damage, StickmanPart* part) {
+        // The screen shakes when the player's fighter is hit.
+        if (!victim->isBot)
+            if (CameraShake* shake = CameraShake::instance()) {
+                float look = victim->movement ? static_cast<float>(victim->movement->look) : 1.0f;
+                float m = damage / 10.0f;
+                shake->AddShake({-Sign(look), 1}, m < 2 ? m : 1.9f);
+            }
+        // Knocking a bot's weapon out with a blow to its head.
+        if (victim->isBot && Stickman::IsHeadPart(part) && victim->HasWeapon())
+            AddDailyMission(DAILY_MISSION::HIT_HEAD, 1);
+    });
+    s.OnHealthChanged.Add([self](Stickman* f) {
+        GameplayController* gc = self.get();
+        IngameUIController* hud = Hud();
+        if (!gc || !hud) return;
+        if (f->isBot)
+            hud->SetEnemyHealth(gc->percentEnemyHealth());
+        else
+            hud->SetPlayerHealth(f->healthRatio());
+    });
+    // Only the player's own charge drives the skill bar; a bot's would overwrite it.
+    s.OnSkillCharge.Add([self](Stickman* f, float charge) {
+        GameplayController* gc = self.get();
+        IngameUIController* hud = Hud();
+        if (gc && hud && gc->controlStickman.get() == f) hud->SetSpecialSkill(charge);
+    });
+
+    StickmanHolder* holder = s.Holder.get();
+    if (!holder) return;
+    holder->OnPickupWeapon.Add([fighter](Weapon*) {
+        Stickman* f = fighter.get();
+        if (!f || f->isBot) return;
+        if (IngameUIController* hud = Hud()) hud->OnPickUpWeapon();
+        AddDailyMission(DAILY_MISSION::PICKUP_WEAPON, 1);
+    });
+    holder->OnHandEmpty.Add([fighter] {
+        Stickman* f = fighter.get();
+        if (!f || f->isBot) return;
+        if (IngameUIController* hud = Hud()) hud->OnDropWeapon();
+    });
+}
+
+}  // namespace rb

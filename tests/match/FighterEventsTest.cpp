@@ -1,0 +1,152 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanPart.h"
+#include "match/GameplayController.h"
+#include "platform/core/Paths.h"
+#include "platform/store/KeyValueStore.h"
+#include "progress/GameConfig.h"
+#include "support/GameFixture.h"
+#include "weapons/Weapon.h"
+
+using namespace rb;
+
+namespace {
+
+// Fighters from the shipped template, hooked up to a match controller that never starts.
+class FighterEventsTest : public test::GameTest {
+  public:
+    Template fighter;
+    GameConfig* config = nullptr;
+    GameplayController* gc = nullptr;
+    void SetUp() override {
+        GameTest::SetUp();
+        fighter = Template::FromFile(Paths::Content("fighter.json"));
+        config = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
+        scene().System<PhysicsWorld>().SetGravity({0, -30});
+        Ground({0, -1}, {200, 2});
+        gc = scene().CreateObject("GameplayController")->AddComponent<GameplayController>();
+        gc->SetEnabled(false);
+    }
+    // wired: spawned by the match; otherwise a fighter of a menu showcase.
+    Stickman* Spawn(Vec2 at, bool bot, bool wired = true) {
+        GameObject* o = Instantiate(fighter, at, 0);
+        Stickman* s = o ? o->GetComponent<Stickman>() : nullptr;
+        EXPECT_NE(s, nullptr);
+        if (!s) return nullptr;
+        s->isBot = bot;
+        o->name = bot ? "Bot" : "Player";
+        if (wired) gc->WireFighter(*s);
+        return s;
+    }
+    Weapon* LooseWeapon() {
+        GameObject* wo = scene().CreateObject("Sword");
+        wo->AddComponent<Rigidbody>();
+        wo->AddComponent<BoxCollider>();
+        return wo->AddComponent<Weapon>();
+    }
+    StickmanPart* Part(Stickman* s, const std::string& name) {
+        for (auto& p : s->listStickmanPart)
+            if (p && p->gameObject()->name == name) return p.get();
+        return nullptr;
+    }
+};
+
+}  // namespace
+
+TEST_F(FighterEventsTest, EndlessContinueIsOfferedOnceAndNotForAFall) {
+    config->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
+    gc->hasContinuePanel = true;
+    int deaths = 0;
+    auto lethal = [&](Stickman* s) {
+        s->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
+        s->TakeDamage(nullptr, 500, nullptr);
+    };
+    Stickman* p = Spawn({0, 0}, false);
+    lethal(p);
+    EXPECT_EQ(p->currentHealth, 0);
+    EXPECT_TRUE(p->disjointed());
+    EXPECT_EQ(deaths, 0);
+    EXPECT_TRUE(gc->alreadyShowContinue);
+
+    // The second lethal hit in the same match takes the ordinary path.
+    lethal(Spawn({5, 0}, false));
+    EXPECT_EQ(deaths, 1);
+
+    // A fighter that fell below y = -40 dies normally even on the first lethal hit; so do a bot
+    // and a fighter the match did not spawn.
+    gc->alreadyShowContinue = false;
+    lethal(Spawn({5, -60}, false));
+    lethal(Spawn({10, 0}, true));
+    lethal(Spawn({15, 0}, false, false));
+    EXPECT_EQ(deaths, 4);
+    EXPECT_FALSE(gc->alreadyShowContinue);
+}
+
+TEST_F(FighterEventsTest, HeadHitsAndPickupsCountForTheDailyMissions) {
+    struct Case {
+        const char* name;
+        bool bot, wired;
+        std::function<void(FighterEventsTest&, Stickman*)> act;
+        int headHits, pickups;
+    };
+    auto armed = [](FighterEventsTest& t, Stickman* s) { s->Holder->PickUpWeapon(t.LooseWeapon()); };
+    const Case cases[] = {
+        {"an armed bot hit on the head", true, true,
+         [&](FighterEventsTest& t, Stickman* s) {
+             armed(t, s);
+             s->TakeDamage(nullptr, 5, t.Part(s, "Head"));
+         },
+         1, 0},
+        {"an armed bot hit on the torso", true, true,
+         [&](FighterEventsTest& t, Stickman* s) {
+             armed(t, s);
+             s->TakeDamage(nullptr, 5, t.Part(s, "Torso"));
+         },
+         0, 0},
+        {"an unarmed bot hit on the head", true, true,
+         [](FighterEventsTest& t, Stickman* s) { s->TakeDamage(nullptr, 5, t.Part(s, "Head")); }, 0, 0},
+        {"the armed player hit on the head", false, true,
+         [&](FighterEventsTest& t, Stickman* s) {
+             armed(t, s);
+             s->TakeDamage(nullptr, 5, t.Part(s, "Head"));
+         },
+         0, 1},
+        {"a showcase bot hit on the head", true, false,
+         [&](FighterEventsTest& t, Stickman* s) {
+             armed(t, s);
+             s->TakeDamage(nullptr, 5, t.Part(s, "Head"));
+         },
+         0, 0},
+        {"the player picks up a weapon", false, true, armed, 0, 1},
+        {"a showcase fighter picks up a weapon", false, false, armed, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        KeyValueStore::instance().SetInt("HIT_HEAD", 0);
+        KeyValueStore::instance().SetInt("PICKUP_WEAPON", 0);
+        Stickman* s = Spawn({0, 0}, c.bot, c.wired);
+        ASSERT_NE(s, nullptr);
+        c.act(*this, s);
+        EXPECT_EQ(KeyValueStore::instance().GetInt("HIT_HEAD", 0), c.headHits);
+        EXPECT_EQ(KeyValueStore::instance().GetInt("PICKUP_WEAPON", 0), c.pickups);
+        Destroy(s->gameObject());
+        engine->RunFor(0.2, 0.02f);
+    }
+}
+
+TEST_F(FighterEventsTest, AWeaponBoosterComesFromTheMatchOnlyWhenWired) {
+    // Weapon id 0 of the shipped pool, as the booster hands it out.
+    gc->weaponPoolPrefab = {Template(nlohmann::json::parse(
+        R"({"name": "Sword", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"},
+            {"type": "Weapon", "id": 0}]})"))};
+    Stickman* wired = Spawn({0, 0}, false);
+    Stickman* loose = Spawn({10, 0}, false, false);
+    wired->WeaponPickupSelect(0);
+    loose->WeaponPickupSelect(0);
+    EXPECT_TRUE(wired->HasWeapon());
+    EXPECT_FALSE(loose->HasWeapon());
+}
