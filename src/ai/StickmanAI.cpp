@@ -5,12 +5,12 @@
 #include <cctype>
 #include <cmath>
 
+#include "ai/BotWorld.h"
 #include "fighter/FighterRefs.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Trace.h"
@@ -95,12 +95,12 @@ void StickmanAI::SetTargetStickman(Stickman* s) {
 
 void StickmanAI::ChooseNearestTarget() {
     Stickman* me = stickman.get();
-    GameplayController* gc = GameplayController::instance();
-    if (!me || !gc || !me->torso) return;
+    BotWorld* w = world.get();
+    if (!me || !w || !me->torso) return;
     Stickman* cur = TargetStickman();
     Stickman* best = nullptr;
     float bestD = 1e9f;
-    for (auto& p : gc->players) {
+    for (auto& p : w->Fighters()) {
         Stickman* s = p.get();
         if (!s || s == me || !s->isAlive() || s->allyFlag == me->allyFlag || !s->torso) continue;
         float d = Vec2::Distance(PosOf(s->torso.get()), TorsoPos());
@@ -186,8 +186,8 @@ void StickmanAI::Start() {
     }
     if (StickmanMovement* m = movement.get()) m->Standing();
     // 2. Team-mates pass through each other.
-    if (GameplayController* gc = GameplayController::instance())
-        for (auto& p : gc->players) {
+    if (BotWorld* w = world.get())
+        for (auto& p : w->Fighters()) {
             Stickman* o = p.get();
             if (!o || o == s || o->allyFlag != s->allyFlag) continue;
             for (auto& a : s->listStickmanPart)
@@ -271,9 +271,9 @@ void StickmanAI::WakeUpCheck() {
         WakeUp();
         return;
     }
-    GameplayController* gc = GameplayController::instance();
-    if (!gc) return;
-    for (auto& p : gc->players) {
+    BotWorld* w = world.get();
+    if (!w) return;
+    for (auto& p : w->Fighters()) {
         Stickman* o = p.get();
         if (!o || !o->torso || Vec2::Distance(PosOf(o->torso.get()), me) >= kWakeDistance) continue;
         bool hurt = o->currentHealth < o->maxHealth;
@@ -465,12 +465,12 @@ GameObject* StickmanAI::GetDangerNearBy() const {
 }
 
 Weapon* StickmanAI::GetWeaponTarget() const {
-    GameplayController* gc = GameplayController::instance();
-    if (!gc) return nullptr;
+    BotWorld* match = world.get();
+    if (!match) return nullptr;
     Vec2 from = head ? PosOf(head.get()) : TorsoPos();
     Weapon* best = nullptr;
     float bestD = kWeaponSearchRadius;
-    for (auto& r : gc->weapons) {
+    for (auto& r : match->Weapons()) {
         Weapon* w = r.get();
         if (!w || !w->gameObject()->activeInHierarchy() || !WeaponIsLoose(w)) continue;
         if (stickman && w->recentOwner.get() == stickman.get()) continue;  // dropped it just now

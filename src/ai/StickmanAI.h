@@ -5,6 +5,7 @@
 
 namespace rb {
 
+class BotWorld;
 class Stickman;
 class StickmanMovement;
 class Weapon;
@@ -24,6 +25,7 @@ class StickmanAI : public Component {
     int moneyKill = 0;        // coins for killing this bot
     int diffculty = 0;        // 0 easiest
     std::vector<Ref<Stickman>> targets;
+    Ref<BotWorld> world;  // the match: its fighters and weapons; none outside a match
     // Picks the nearest living fighter of another team whenever it decides (the player's own
     // brain in autoplay, which has many opponents).
     bool chooseTarget = false;

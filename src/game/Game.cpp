@@ -4,7 +4,6 @@
 #include <filesystem>
 #include <iostream>
 
-#include "ai/Autoplay.h"
 #include "ai/StickmanAI.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/SandboxScene.h"
@@ -15,6 +14,7 @@
 #include "fighter/StickmanPart.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
+#include "game/Autoplay.h"
 #include "game/ContentCounts.h"
 #include "game/InterfacePreviews.h"
 #include "game/Soak.h"

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "ai/BotWorld.h"
 #include "match/EndlessData.h"
 #include "match/MatchRules.h"
 #include "platform/audio/AudioSource.h"
@@ -39,11 +40,15 @@ struct MatchLabel {
 
 // The match controller: builds one match from the selection in GameConfig, runs the countdown
 // and the match clock, keeps the living fighters and decides the end.
-class GameplayController : public Component {
+class GameplayController : public BotWorld {
   public:
     static GameplayController* instance();
     // Set by the controller that runs this match (the tutorial changes them).
     MatchRules rules;
+
+    // What the bot brains ask.
+    const std::vector<Ref<Stickman>>& Fighters() const override { return players; }
+    const std::vector<Ref<Weapon>>& Weapons() const override { return weapons; }
 
     // Templates and tuning (set by the scene builder).
     Template stickmanPrefab;

@@ -221,6 +221,7 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         if (!ai) ai = obj->AddComponent<StickmanAI>();
         s->sAI = ai;
         ai->stickman = s;
+        ai->world = this;
         ai->head = s->head;
         ai->SetTargetStickman(controlStickman.get());
         ai->targets = {controlStickman};

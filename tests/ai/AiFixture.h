@@ -40,6 +40,7 @@ protected:
         auto* ai = s->gameObject()->AddComponent<StickmanAI>();
         s->sAI = ai;
         ai->stickman = s;
+        ai->world = gc;
         ai->head = s->head;
         ai->SetTargetStickman(target);
         ai->targets = {target};

@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "ai/Autoplay.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
+#include "game/Autoplay.h"
 #include "match/GameplayController.h"
 #include "match/PanelContinueEndless.h"
 #include "match/SupplyBox.h"

@@ -1,4 +1,4 @@
-#include "ai/Autoplay.h"
+#include "game/Autoplay.h"
 
 #include <cmath>
 #include <map>
@@ -149,6 +149,7 @@ StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty) {
     if (!ai) ai = player->gameObject()->AddComponent<StickmanAI>();
     player->sAI = ai;
     ai->stickman = player;
+    ai->world = GameplayController::instance();
     ai->head = player->head;
     ai->chooseTarget = true;
     ai->readyAttack = true;
