@@ -14,6 +14,7 @@
 #include "platform/anim/SkeletonJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/TemplateJson.h"
+#include "progress/HeroTable.h"
 #include "progress/MapData.h"
 #include "progress/ShopData.h"
 
@@ -389,6 +390,33 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir, const Know
         take(issues);
     }
     take(folderIssues);
+
+    // The heroes: each row readable, and its own weapon one of the weapon templates.
+    {
+        ContentIssues issues(HeroTable::kFile);
+        std::string heroText;
+        ++count;
+        if (!ReadTextFile((dir / HeroTable::kFile).string(), heroText)) {
+            issues.Add("", "missing or unreadable");
+        } else {
+            std::vector<HeroTableIssue> found;
+            HeroTable::Parse(heroText, found);
+            for (auto& i : found) issues.Add(i.path, i.message);
+            Json doc = Json::parse(heroText, nullptr, false);
+            const Json* rows = doc.is_object() && doc.contains("heroes") ? &doc["heroes"] : nullptr;
+            if (rows && rows->is_array())
+                for (size_t i = 0; i < rows->size(); ++i) {
+                    const Json& row = (*rows)[i];
+                    if (!row.is_object() || !row.contains("ownWeapon") || !row["ownWeapon"].is_number_integer())
+                        continue;
+                    const int id = row["ownWeapon"].get<int>();
+                    if (id >= 0 && !weaponIds.count(id))
+                        issues.Add("heroes[" + std::to_string(i) + "].ownWeapon",
+                                   "weapon " + std::to_string(id) + " does not exist");
+                }
+        }
+        take(issues);
+    }
 
     // The menu figures' skeletal animation.
     {
