@@ -3,7 +3,12 @@
 #include <iterator>
 
 #include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "platform/core/Template.h"
+#include "platform/render/Sprite.h"
+#include "progress/HeroTable.h"
 
 namespace rb {
 
@@ -33,27 +38,32 @@ const CostumeRow* CostumeFor(int costume) {
     return &rows[costume];
 }
 
-const HeroColors* HeroColorsFor(int hero) {
-    static const HeroColors rows[] = {
-        {Rgb(223, 57, 57), Rgb(223, 57, 57), Color::White(), Rgb(223, 57, 57), Color::White(),
-         Rgb(223, 57, 57), Color::White()},
-        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
-         Rgb(191, 47, 0), Color::White()},
-        {Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26), Rgb(91, 161, 26),
-         Rgb(91, 161, 26), kGrey},
-        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34),
-         Rgb(165, 36, 36), Color::Red()},
-        {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89), Rgb(2, 142, 109),
-         Rgb(2, 142, 109), Color::Red()},
-        {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
-         Rgb(41, 74, 134), Color::Red()},
-        {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109), Rgb(13, 63, 109),
-         Rgb(203, 125, 100), Color::Red()},
-        {Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95), Rgb(150, 70, 147), Rgb(88, 10, 95),
-         Rgb(150, 70, 147), Color::Red()},
-    };
-    if (hero < 0 || hero >= static_cast<int>(std::size(rows))) return nullptr;
-    return &rows[hero];
+void ApplyHero(Stickman& s, const HeroSpec& hero, const HeroDressing& how) {
+    s.heroID = hero.id;
+    s.SetCostumeHero(hero.id);
+    if (s.dai) s.dai->gameObject()->SetActive(false);
+    if (how.health) s.currentHealth = s.maxHealth = hero.Health(how.level);
+    if (how.damage) s.unarmedAttackDamage = hero.Damage(how.level);
+    const HeroColours& c = hero.colours;
+    if (hero.plainColouring)
+        s.SetColor(c.body, c.hit);
+    else
+        s.SetColorSpecial(c.body, c.upArm, c.downArm, c.upLeg, c.downLeg, c.head, c.hit);
+    if (hero.skillReady) {
+        s.specialAttackTime = 1;
+        s.SetDelayShoot(1);
+    }
+    if (how.forces)
+        if (StickmanMovement* m = s.movement.get()) {
+            m->jumpForce *= hero.jumpFactor;
+            m->attackForce *= hero.attackFactor;
+        }
+    if (hero.claws) {
+        if (s.claw1) s.claw1->SetActive(true);
+        if (s.claw2) s.claw2->SetActive(true);
+        ProtectHead(&s);
+    }
+    if (how.ownWeapon && !how.ownWeapon->empty() && s.Holder) s.Holder->CurrentWeaponSkill = *how.ownWeapon;
 }
 
 void ProtectHead(Stickman* s) {

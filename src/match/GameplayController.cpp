@@ -24,6 +24,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Session.h"
+#include "progress/HeroTable.h"
 #include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
@@ -244,7 +245,7 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     if (!mapController || !mapController->data) {
         int hero = GameConfig::UsingHero();
         spawnStickman(spawn, Color(0.5f, 0.5f, 0.5f), false, 0, -1, 0, true, -1, true, 100, hero,
-                      hero == 2 ? 1.2f : 1.0f);
+                      HeroTable::Current().Scale(hero, false));
         return;
     }
     const MapPlayer& entry = mapController->data->player;
@@ -252,7 +253,7 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     float scale;
     if (tryFree) {
         hero = cfg ? cfg->TryFreeHero : -1;
-        scale = hero == 2 ? 1.5f : 1.0f;
+        scale = HeroTable::Current().Scale(hero, true);
     } else {
         hero = GameConfig::UsingHero();
         if (HelpOffer& help = Session::current().help; help.pending) {
@@ -260,7 +261,7 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
             hero = help.hero;
         }
         // The selected hero decides the scale even when a helping hero plays.
-        scale = GameConfig::UsingHero() == 2 ? 1.2f : 1.0f;
+        scale = HeroTable::Current().Scale(GameConfig::UsingHero(), false);
     }
     spawnStickman(spawn, entry.color, false, 0, entry.costume, 0, true, entry.weapon, true, entry.health,
                   hero, scale);

@@ -21,6 +21,7 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Session.h"
+#include "progress/HeroTable.h"
 #include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
@@ -59,7 +60,7 @@ Stickman* GameplayController::SpawnPlayerEndless(int hero) {
         LogError("the endless piece has no player marker; the fighter starts at the origin");
     }
     return spawnStickman(spawn, Color(0.5f, 0.5f, 0.5f), false, 0, -1, 0, true, -1, true, 100, hero,
-                         hero == 2 ? 1.2f : 1.0f);
+                         HeroTable::Current().Scale(hero, false));
 }
 
 void GameplayController::SpawnBotsEndless() {

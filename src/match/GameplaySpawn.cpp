@@ -20,6 +20,7 @@
 #include "fighter/FighterLooks.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/HeroTable.h"
 #include "progress/ListExtender.h"
 #include "progress/Session.h"
 #include "weapons/Weapon.h"
@@ -31,28 +32,6 @@ constexpr Color Rgb(int r, int g, int b) {
     return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1);
 }
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
-
-
-struct HeroRow {
-    int health, damage;
-    Template GameplayController::*weapon;
-    bool skill;  // special attack ready and skill bar shown
-};
-const HeroRow* HeroFor(int hero) {
-    static const HeroRow rows[] = {
-        {140, 11, &GameplayController::tuiqua, false},
-        {160, 14, nullptr, true},
-        {200, 18, &GameplayController::cotdien, false},
-        {180, 16, nullptr, true},
-        {160, 13, &GameplayController::thanhgo, false},
-        {170, 15, &GameplayController::khien, false},
-        {160, 15, nullptr, false},
-        {150, 11, &GameplayController::cung, false},
-    };
-    if (hero < 0 || hero >= static_cast<int>(std::size(rows))) return nullptr;
-    return &rows[hero];
-}
-
 
 
 int PieceIdOf(const Template& t) {
@@ -69,6 +48,14 @@ int WeaponIdOf(const Template& t) {
         for (auto& c : d["components"])
             if (json::String(c, "type") == "Weapon") return json::Int(c, "id", -1);
     return -1;
+}
+
+// The template of a hero's own weapon by its weapon id; none for no weapon or a missing template.
+const Template* OwnWeaponTemplate(const GameplayController& gc, int id) {
+    if (id < 0) return nullptr;
+    for (const Template* t : {&gc.tuiqua, &gc.cotdien, &gc.thanhgo, &gc.khien, &gc.mongvuot, &gc.cung})
+        if (!t->empty() && WeaponIdOf(*t) == id) return t;
+    return nullptr;
 }
 
 // Whether the fighter select's start weapon goes to the player's fighter (hero `hero`) in this match.
@@ -129,7 +116,8 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         m->attackForce *= scale;
     }
     // 3.
-    if (skin >= 8) {
+    const HeroSpec* hero = HeroTable::Current().Find(skin);
+    if (skin >= 0 && !hero) {
         LogWarning("unknown hero ", skin, "; spawning the plain fighter");
         skin = -1;
     }
@@ -138,7 +126,7 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
     GameData* gd = GameData::instance();
     IngameUIController* hud = IngameUIController::instance();
 
-    if (skin < 0) {
+    if (!hero) {
         // 4. Plain fighter.
         if (const CostumeRow* row = CostumeFor(costume)) {
             s->SetColor(AI ? row->bot : row->player, row->hit);
@@ -161,48 +149,16 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         if (!AI && hud) hud->ShowSkillOrNot(false);
     } else {
         // 5. Hero.
-        s->SetCostumeHero(skin);
-        if (s->dai) s->dai->gameObject()->SetActive(false);
         // A start weapon this match may not hand out leaves the hero its own.
         if (!AI && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
-        const HeroRow& row = *HeroFor(skin);
-        int level = gd ? gd->GetHeroLevel(skin, true) : 0;
-        s->currentHealth = s->maxHealth = row.health + 10 * level;
-        s->unarmedAttackDamage = row.damage + level;
-        if (skin == 2) {
-            const HeroColors& c = *HeroColorsFor(2);
-            s->SetColor(c.body, c.hit);
-        } else {
-            const HeroColors& c = *HeroColorsFor(std::clamp(skin, 0, 7));
-            s->SetColorSpecial(c.body, c.upArm, c.downArm, c.upLeg, c.downLeg, c.head, c.hit);
-        }
-        if (row.skill) {
-            s->specialAttackTime = 1;
-            s->SetDelayShoot(1);
-            if (!AI && hud) hud->ShowSkillOrNot(true);
-        } else if (!AI && hud) {
-            hud->ShowSkillOrNot(false);
-        }
-        if (StickmanMovement* m = s->movement.get()) {
-            if (skin == 4) m->jumpForce *= 1.01f;
-            if (skin == 6) m->attackForce *= 1.25f;
-        }
-        if (skin == 6) {
-            if (s->claw1) s->claw1->SetActive(true);
-            if (s->claw2) s->claw2->SetActive(true);
-            ProtectHead(s);
-        }
-        if (row.weapon) {
-            const Template& own = this->*row.weapon;
-            if (!own.empty() && s->Holder) {
-                s->Holder->CurrentWeaponSkill = own;
-                if (AI || Session::current().request.startWeapon == -1) {
-                    GameObject* wo = Instantiate(own, position, 0);
-                    if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
-                        weapons.push_back(w);
-                        s->Holder->PickUpWeapon(w, true);
-                    }
-                }
+        const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
+        ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
+        if (!AI && hud) hud->ShowSkillOrNot(hero->skillReady);
+        if (own && s->Holder && (AI || Session::current().request.startWeapon == -1)) {
+            GameObject* wo = Instantiate(*own, position, 0);
+            if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
+                weapons.push_back(w);
+                s->Holder->PickUpWeapon(w, true);
             }
         }
     }

@@ -2,7 +2,6 @@
 
 #include <string>
 
-#include "fighter/FighterLooks.h"
 #include "fighter/SandboxScene.h"
 #include "menus/ShopPlayer.h"
 #include "menus/Showcase.h"
@@ -16,6 +15,7 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/HeroTable.h"
 #include "progress/Localization.h"
 #include "progress/Session.h"
 #include "shop/ShopHeroesUI.h"
@@ -94,9 +94,10 @@ class HeroBadge : public UiGraphic {
     }
     void Paint(const ui::Paint& p) override {
         Color ring(0.59f, 0.69f, 0.59f, 1), plate(0.08f, 0.1f, 0.2f, 0.9f);
-        if (const HeroColors* c = HeroColorsFor(hero)) {
-            ring = c->body;
-            plate = Color(c->upLeg.r * 0.35f, c->upLeg.g * 0.35f, c->upLeg.b * 0.35f, 0.95f);
+        if (const HeroSpec* h = HeroTable::Current().Find(hero)) {
+            const HeroColours& c = h->colours;
+            ring = c.body;
+            plate = Color(c.upLeg.r * 0.35f, c.upLeg.g * 0.35f, c.upLeg.b * 0.35f, 0.95f);
         }
         Rect r = p.rect;
         float s = std::min(r.width(), r.height()) * 0.5f;

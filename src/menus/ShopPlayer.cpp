@@ -4,6 +4,7 @@
 #include <string>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
@@ -17,6 +18,7 @@
 #include "platform/ui/UiLabel.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
+#include "progress/HeroTable.h"
 #include "progress/Localization.h"
 #include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
@@ -27,6 +29,15 @@ namespace rb {
 namespace {
 constexpr Color kPlayerColor(150 / 255.0f, 175 / 255.0f, 150 / 255.0f, 1);
 constexpr Color kBotColor(163 / 255.0f, 68 / 255.0f, 50 / 255.0f, 1);
+
+int WeaponIdOf(const Template& t) {
+    const auto& d = t.description();
+    if (d.is_object() && d.contains("components") && d["components"].is_array())
+        for (auto& c : d["components"])
+            if (c.is_object() && c.value("type", "") == "Weapon" && c.contains("id") && c["id"].is_number_integer())
+                return c["id"].get<int>();
+    return -1;
+}
 
 void ButtonSound() {
     if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayButtonSound();
@@ -48,9 +59,19 @@ int ShopPlayer::Step(int value, int contac, int count) {
 }
 
 const char* ShopPlayer::HeroNameKey(int hero) {
-    static const char* all[] = {"santa",  "spiderman",      "hulk",      "ironman",
-                                "zombie", "captainamerica", "wolverine", "hawkeye"};
-    return hero >= 0 && hero < kHeroes ? all[hero] : "defaultchar";
+    const HeroSpec* h = hero < kHeroes ? HeroTable::Current().Find(hero) : nullptr;
+    return h ? h->key.c_str() : "defaultchar";
+}
+
+bool ShopPlayer::FreeHero(int hero) {
+    return HeroTable::Current().Free(hero);
+}
+
+const Template* ShopPlayer::OwnWeaponTemplate(int id) const {
+    if (id < 0) return nullptr;
+    for (const Template* t : {&tuiqua, &cotdien, &thanhgo, &khien, &cung})
+        if (!t->empty() && WeaponIdOf(*t) == id) return t;
+    return nullptr;
 }
 
 namespace {
@@ -221,8 +242,9 @@ Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int dif
         LogWarning("unknown hero ", skin, "; the preview shows the plain fighter");
         skin = -1;
     }
-    // 1.
-    if (skin == 2 && !AI) scale = 1.2f;
+    const HeroSpec* hero = HeroTable::Current().Find(skin);
+    // 1. A big hero is big beside the bot too; the bots stay the plain size.
+    if (hero && !AI) scale *= hero->scale;
     obj->transform().localScale = {scale, scale};
     if (StickmanMovement* m = s->movement.get()) {
         // The hip keeper holds a bigger fighter at the height of its own longer legs.
@@ -235,48 +257,21 @@ Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int dif
     s->currentHealth = s->maxHealth = std::max(1, hp);
     s->heroID = skin;
     GameData* gd = GameData::instance();
-    if (skin < 0) {
+    const Template* own = hero ? OwnWeaponTemplate(hero->ownWeapon) : nullptr;
+    if (!hero) {
         showcase::DressPlain(s, costume, AI, color);
     } else {
-        showcase::DressHero(s, skin);
-        s->unarmedAttackDamage = showcase::HeroDamage(skin) + (gd ? gd->GetHeroLevel(skin, true) : 0);
-        if (skin == 1 || skin == 3) {
-            s->specialAttackTime = 1;
-            s->SetDelayShoot(1);
-        }
-        if (StickmanMovement* m = s->movement.get()) {
-            if (skin == 4) m->jumpForce *= 1.01f;
-            if (skin == 6) m->attackForce *= 1.25f;
-        }
+        // The preview keeps the health it was made with: its bot must fall to a few hits.
+        ApplyHero(*s, *hero,
+                  {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .health = false, .ownWeapon = own});
     }
     // 3.
-    const Template* own = nullptr;
-    switch (skin) {
-        case 0:
-            own = &tuiqua;
-            break;
-        case 2:
-            own = &cotdien;
-            break;
-        case 4:
-            own = &thanhgo;
-            break;
-        case 5:
-            own = &khien;
-            break;
-        case 7:
-            own = &cung;
-            break;
-        default:
-            break;
-    }
-    if (own && !own->empty() && s->Holder) s->Holder->CurrentWeaponSkill = *own;
     const Template* give = nullptr;
     if (weapon >= 0 && weapon < static_cast<int>(weaponPoolPrefab.size()))
         give = &weaponPoolPrefab[weapon];
     else if (weapon != -1)
         LogWarning("no start weapon ", weapon, " in the preview");
-    else if (own && !own->empty())
+    else if (own)
         give = own;
     if (give && !give->empty() && s->Holder) {
         GameObject* wo = Instantiate(*give, position + Vec2{0, 4}, 0);

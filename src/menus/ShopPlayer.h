@@ -25,8 +25,8 @@ class ShopPlayer : public Component {
 
     static constexpr int kWeapons = 5;
     static constexpr int kHeroes = 8;
-    // Heroes this screen lets everyone use without buying.
-    static bool FreeHero(int hero) { return hero == 1 || hero == 2 || hero == 3 || hero == 7; }
+    // Heroes this screen lets everyone use without buying (the hero table's free ones).
+    static bool FreeHero(int hero);
     // The language key of a hero's name ("defaultchar" for the plain fighter and unknown ids).
     static const char* HeroNameKey(int hero);
     // Steps a choice through -1..count-1 with wrap-around; contac 1 is next, anything else previous.
@@ -86,6 +86,9 @@ class ShopPlayer : public Component {
     bool paidShown() const;  // the paid and try buttons are the ones on screen
     int HeroPrice(int hero) const;
     bool OwnsHero(int hero) const;
+
+    // The template of a hero's own weapon by weapon id; none when there is no such template.
+    const Template* OwnWeaponTemplate(int id) const;
 
     Stickman* SpwanStickman(Vec2 position, Color color, bool AI, int difficulty, int costume, int money,
                             bool isready, int weapon, bool freeze, int hp, int skin, float scale);

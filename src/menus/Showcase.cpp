@@ -25,6 +25,7 @@
 #include "platform/render/DrawList.h"
 #include "platform/render/Sprite.h"
 #include "progress/GameData.h"
+#include "progress/HeroTable.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -110,32 +111,6 @@ void DressPlain(Stickman* s, int costume, bool bot, Color fallback) {
         s->SetColor(fallback, Color::Red());
         if (s->dai) s->dai->gameObject()->SetActive(false);
     }
-}
-
-void DressHero(Stickman* s, int hero) {
-    if (!s) return;
-    const HeroColors* c = HeroColorsFor(hero);
-    if (!c) {
-        LogWarning("unknown hero ", hero, "; the plain look is used");
-        DressPlain(s, -1, s->isBot, kGrey);
-        return;
-    }
-    s->SetCostumeHero(hero);
-    if (s->dai) s->dai->gameObject()->SetActive(false);
-    if (hero == 2)
-        s->SetColor(c->body, c->hit);
-    else
-        s->SetColorSpecial(c->body, c->upArm, c->downArm, c->upLeg, c->downLeg, c->head, c->hit);
-    if (hero == 6) {
-        if (s->claw1) s->claw1->SetActive(true);
-        if (s->claw2) s->claw2->SetActive(true);
-        ProtectHead(s);
-    }
-}
-
-int HeroDamage(int hero) {
-    static const int damage[] = {11, 14, 18, 16, 13, 15, 15, 11};
-    return hero >= 0 && hero < 8 ? damage[hero] : 0;
 }
 
 void PlaceFighter(Stickman* s, Vec2 p) {
@@ -280,12 +255,9 @@ Stickman* VisualMenu::Spawn(int which) {
         // 5.
         stick1 = s;
         lift1 = showcase::FirstPartLift(s, at);
-        showcase::DressHero(s, 3);
-        if (s->dai) s->dai->gameObject()->SetActive(false);
-        s->currentHealth = s->maxHealth = 10 * (gd ? gd->GetHeroLevel(3, true) : 0) + 180;
-        s->specialAttackTime = 1;
-        s->SetDelayShoot(1);
-        s->heroID = 3;
+        // The jet shooter hits with the plain fighter's fists here.
+        if (const HeroSpec* h = HeroTable::Current().Find(3))
+            ApplyHero(*s, *h, {.level = gd ? gd->GetHeroLevel(3, true) : 0, .damage = false});
         o->name = "Bot1";
         s->allyFlag = 0;
         s->maxHealth = 500;
@@ -293,9 +265,8 @@ Stickman* VisualMenu::Spawn(int which) {
         // 6.
         stick2 = s;
         lift2 = showcase::FirstPartLift(s, at);
-        showcase::DressHero(s, 5);
-        s->currentHealth = s->maxHealth = 10 * (gd ? gd->GetHeroLevel(5, true) : 0) + 170;
-        s->heroID = 5;
+        if (const HeroSpec* h = HeroTable::Current().Find(5))
+            ApplyHero(*s, *h, {.level = gd ? gd->GetHeroLevel(5, true) : 0});
         if (!khien.empty() && s->Holder) {
             GameObject* wo = Instantiate(khien, at, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
@@ -306,7 +277,6 @@ Stickman* VisualMenu::Spawn(int which) {
                 Destroy(wo);
             }
         }
-        s->unarmedAttackDamage = (gd ? gd->GetHeroLevel(5, true) : 0) + 15;
         o->name = "Bot2";
         s->allyFlag = 1;
         s->maxHealth = 500;

@@ -23,10 +23,6 @@ namespace showcase {
 // The plain fighter's look for costume -1..11 (as the match dresses it); an unknown one gets the
 // given colour.
 void DressPlain(Stickman* s, int costume, bool bot, Color fallback);
-// A hero's costume and colours, claws for hero 6. An unknown id is logged and gives the plain look.
-void DressHero(Stickman* s, int hero);
-// The heroes' unarmed damage before upgrades; 0 for an unknown id.
-int HeroDamage(int hero);
 // Moves the whole fighter so that its first body part lands on p, at rest; moving that part alone
 // would tear it from the joints.
 void PlaceFighter(Stickman* s, Vec2 p);

@@ -1,6 +1,8 @@
 #pragma once
 #include <string>
 
+#include "progress/HeroTable.h"
+
 namespace rb {
 
 // The language key of a weapon's name by its template id: "weaponname0" (the sword) to
@@ -14,20 +16,8 @@ inline std::string WeaponNameKey(int id) {
 // The weapon a hero brings of its own (the sack, the lamp post, the plank, the shield, the bow);
 // -1 for the heroes who fight with their hands, shooters or claws.
 inline int HeroWeaponId(int hero) {
-    switch (hero) {
-        case 0:
-            return 8;
-        case 2:
-            return 9;
-        case 4:
-            return 10;
-        case 5:
-            return 11;
-        case 7:
-            return 12;
-        default:
-            return -1;
-    }
+    const HeroSpec* h = HeroTable::Current().Find(hero);
+    return h ? h->ownWeapon : -1;
 }
 
 }  // namespace rb

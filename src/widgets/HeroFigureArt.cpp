@@ -5,11 +5,11 @@
 #include <mutex>
 #include <nlohmann/json.hpp>
 
-#include "fighter/FighterLooks.h"
 #include "platform/anim/SkeletonJson.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
+#include "progress/HeroTable.h"
 
 namespace rb::figures {
 
@@ -228,8 +228,10 @@ void HangingHand(std::vector<Attachment>& arm) {
 }
 
 Regions RegionsOf(int hero) {
-    if (const HeroColors* h = HeroColorsFor(hero))
-        return {h->body, h->upArm, h->downArm, h->upLeg, h->downLeg, h->head};
+    if (const HeroSpec* spec = HeroTable::Current().Find(hero)) {
+        const HeroColours& h = spec->colours;
+        return {h.body, h.upArm, h.downArm, h.upLeg, h.downLeg, h.head};
+    }
     const Color w = Rgb(245, 245, 248);
     return {w, w, w, w, w, w};
 }
@@ -455,9 +457,8 @@ anim::Skin Hawkeye() {
 }  // namespace
 
 const char* FigureKey(int hero) {
-    static const char* const keys[] = {"santa",  "spiderman",      "hulk",      "ironman",
-                                       "zombie", "captainamerica", "wolverine", "hawkeye"};
-    return hero >= 0 && hero < 8 ? keys[hero] : "default";
+    const HeroSpec* h = HeroTable::Current().Find(hero);
+    return h ? h->key.c_str() : "default";
 }
 
 std::shared_ptr<const anim::SkeletonData> FigureData(const std::string& key) {

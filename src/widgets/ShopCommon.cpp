@@ -2,6 +2,7 @@
 
 #include "platform/core/Log.h"
 #include "progress/GameData.h"
+#include "progress/HeroTable.h"
 #include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
 
@@ -46,34 +47,18 @@ void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onN
     if (onNoReward) onNoReward();
 }
 
-namespace {
-struct HeroNames {
-    const char* name;
-    const char* icon;
-    const char* weapon;
-};
-constexpr HeroNames kNames[kHeroCount] = {
-    {"santa", "santa", "tui qua"},       {"spiderman", "spiderman", "mang nhen"},
-    {"hulk", "hulk", "cot dien"},        {"ironman", "ironman", "ban tay"},
-    {"zombie", "zombie", "gay go"},      {"captainamerica", "caption", "khien"},
-    {"wolverine", "xmen", "mong  vuot"}, {"hawkeye", "ban cung", "cung"},
-};
-const HeroNames* Row(int id) {
-    return id >= 0 && id < kHeroCount ? &kNames[id] : nullptr;
-}
-}  // namespace
 
 const char* HeroNameKey(int id) {
-    const HeroNames* r = Row(id);
-    return r ? r->name : "";
+    const HeroSpec* h = HeroTable::Current().Find(id);
+    return h ? h->key.c_str() : "";
 }
 const char* HeroIconName(int id) {
-    const HeroNames* r = Row(id);
-    return r ? r->icon : "";
+    const HeroSpec* h = HeroTable::Current().Find(id);
+    return h ? h->icon.c_str() : "";
 }
 const char* HeroWeaponName(int id) {
-    const HeroNames* r = Row(id);
-    return r ? r->weapon : "";
+    const HeroSpec* h = HeroTable::Current().Find(id);
+    return h ? h->weaponName.c_str() : "";
 }
 
 }  // namespace rb::shop
