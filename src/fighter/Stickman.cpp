@@ -17,6 +17,7 @@
 #include "platform/render/Sprite.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
+#include "progress/HeroTable.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -158,11 +159,11 @@ void Stickman::SetDelayShoot(float v) {
 void Stickman::FixedUpdate() {
     float dt = Time::deltaTime();
     if (specialAttackTime > specialAttackDelay) SetDelayShoot(specialAttackDelay + dt);
-    if (heroID == 4) {
+    if (const HeroSpec* h = hero(); h && !h->scream.empty()) {
         screamDelay -= dt;
         if (screamDelay <= 0) {
-            screamDelay = static_cast<float>(Engine::current().random().Range(5, 10));
-            if (HitSource && ShouldSound(HitSource.get())) HitSource->PlayOneShot(zombieScreamClip);
+            screamDelay = static_cast<float>(Engine::current().random().Range(h->screamMin, h->screamMax));
+            if (HitSource && ShouldSound(HitSource.get())) HitSource->PlayOneShot(AudioClip{h->scream});
         }
     }
 }
@@ -514,14 +515,16 @@ bool Stickman::ShouldSound(AudioSource* s) const {
     return true;
 }
 
-const ClipList& Stickman::DeathClips() const {
-    switch (heroID) {
-        case 0: return deathClipSanta;
-        case 2: return deathClipHulk;
-        case 3: return deathClipIroman;
-        case 4: return deathClipZombie;
-        default: return deathClip;
-    }
+const HeroSpec* Stickman::hero() const {
+    return HeroTable::Current().Find(heroID);
+}
+
+ClipList Stickman::DeathClips() const {
+    const HeroSpec* h = hero();
+    if (!h || h->deathClips.empty()) return deathClip;
+    ClipList clips;
+    for (const std::string& name : h->deathClips) clips.push_back(AudioClip{name});
+    return clips;
 }
 
 namespace {
@@ -533,7 +536,8 @@ const AudioClip* Pick(const ClipList& clips) {
 
 void Stickman::PlayDeathSound() {
     if (!ShouldSound(HitSource.get())) return;
-    if (const AudioClip* c = Pick(DeathClips())) HitSource->PlayOneShot(*c);
+    const ClipList clips = DeathClips();
+    if (const AudioClip* c = Pick(clips)) HitSource->PlayOneShot(*c);
 }
 
 void Stickman::PlayJumpSound() {
@@ -564,17 +568,12 @@ void Cry(const Stickman& s, AudioSource* src, const ClipList& clips, float facto
 }
 }  // namespace
 
-void Stickman::SantaKeu() {
-    Cry(*this, AttackSource.get(), santaGao, 0.65f);
-}
-void Stickman::HulikKeu() {
-    Cry(*this, AttackSource.get(), hulkGao, 0.7f);
-}
-void Stickman::IromanKeu() {
-    Cry(*this, AttackSource.get(), IromanGao, 0.6f);
-}
-void Stickman::ZombieKeu() {
-    Cry(*this, AttackSource.get(), zombieGao, 1.0f);
+void Stickman::PlayHeroCry() {
+    const HeroSpec* h = hero();
+    if (!h || h->cries.empty()) return;
+    ClipList clips;
+    for (const std::string& name : h->cries) clips.push_back(AudioClip{name});
+    Cry(*this, AttackSource.get(), clips, h->cryVolume);
 }
 
 void Stickman::PlaySoundVungTayDam() {

@@ -12,6 +12,8 @@
 
 namespace rb {
 
+struct HeroSpec;
+
 class StickmanPart;
 class StickmanMovement;
 class StickmanHolder;
@@ -46,14 +48,11 @@ public:
     bool demo = false;
 
     Ref<AudioSource> HitSource, StepSource, AttackSource;
-    AudioClip stepClip{"land"}, jumpClip{"jump"}, zombieScreamClip{"zombie_scream"}, VungTay{"swing"};
+    AudioClip stepClip{"land"}, jumpClip{"jump"}, VungTay{"swing"};
     ClipList hitClip{{"hit1"}, {"hit2"}, {"hit3"}};
     ClipList deathClip{{"death1"}, {"death2"}};
-    ClipList deathClipSanta{{"death_santa"}}, deathClipHulk{{"death_hulk"}}, deathClipIroman{{"death_ironman"}},
-        deathClipZombie{{"death_zombie"}};
     ClipList VungKiem{{"swing_blade1"}, {"swing_blade2"}};
-    // Heroes' battle cries, the hand shooters' voice and the claws' swing.
-    ClipList santaGao{{"cry_santa"}}, hulkGao{{"cry_hulk"}}, IromanGao{{"cry_ironman"}}, zombieGao{{"cry_zombie"}};
+    // The hand shooters' voice and the claws' swing (a hero's cries and death clips are in its row).
     AudioClip SpiderClip{"web_shot"}, WolverineClip{"claws"};
     Ref<SpiderWebShooter> spiderR, spiderL, ironmanR, ironmanL;
 
@@ -146,10 +145,10 @@ public:
     void PlaySoundVungTayDam();
     void PlayStepSound();
     void PlayWolverineAttackSound();
-    void SantaKeu();
-    void HulikKeu();
-    void IromanKeu();
-    void ZombieKeu();
+    // One of the hero's battle cries; none for the plain fighter and a hero without any.
+    void PlayHeroCry();
+    // The hero-table row of heroID; none for the plain fighter.
+    const HeroSpec* hero() const;
     static bool SoundOn();
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.
@@ -163,7 +162,7 @@ private:
     Routine TraColor();
     Routine ChayDame();
     bool ShouldSound(AudioSource* s) const;
-    const ClipList& DeathClips() const;
+    ClipList DeathClips() const;
     bool disjointed_ = false;
     // The ground probe answers once per physics step (the world does not move within one).
     mutable long groundedStep_ = -1;

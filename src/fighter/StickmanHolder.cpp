@@ -8,6 +8,7 @@
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/physics/Physics.h"
+#include "progress/HeroTable.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -83,7 +84,7 @@ void StickmanHolder::ThrowWeapon() {
     ResetAimer();
     OnDropWeapon.Raise();
     Stickman* s = Owner();
-    if (s && s->heroID == 6) {
+    if (const HeroSpec* h = s ? s->hero() : nullptr; h && h->claws) {
         ShowClaws(s, true);
     } else if (chekInsWeaponSkill && !CurrentWeaponSkill.empty()) {
         chekInsWeaponSkill = false;

@@ -18,6 +18,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
+#include "progress/HeroTable.h"
 #include "weapons/Weapon.h"
 
 namespace rb {
@@ -379,24 +380,9 @@ void StickmanMovement::Attack(Vec2 direction) {
         // 7. The draw is made for every strike so the random sequence stays the same.
         const float r = Engine::current().random().Value();
         if (Stickman* s = stickman.get()) {
-            const bool cry = r < 0.35f;
-            switch (s->heroID) {
-                case 4:
-                    if (cry) s->ZombieKeu();
-                    Invoke("AttackSame", 0.35, [this] { AttackSame(); });
-                    break;
-                case 2:
-                    if (cry) s->HulikKeu();
-                    break;
-                case 3:
-                    if (cry) s->IromanKeu();
-                    break;
-                case 0:
-                    if (cry) s->SantaKeu();
-                    break;
-                default:
-                    break;
-            }
+            if (r < 0.35f) s->PlayHeroCry();
+            if (const HeroSpec* h = s->hero(); h && h->repeatAttackAfter > 0)
+                Invoke("AttackSame", h->repeatAttackAfter, [this] { AttackSame(); });
         }
     }
     // 8.
@@ -454,12 +440,14 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     if (owner) owner->PlaySoundVungTayDam();
     const bool player = owner && !owner->isBot && !owner->demo;
     const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
-    if (player && !armed && kicking && owner && (owner->heroID == 1 || owner->heroID == 3))
+    const HeroSpec* hero = owner ? owner->hero() : nullptr;
+    const HeroShooter shooter = hero ? hero->shooter : HeroShooter::None;
+    if (player && !armed && kicking && shooter != HeroShooter::None)
         if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);
     if (armed && owner && owner->HasWeapon()) {
         owner->Holder->CurrentWeapon->PlayAttackSound();
     } else if (owner && !armed) {
-        const bool claws = player && owner->heroID == 6 && owner->claw1 && owner->claw1->activeSelf();
+        const bool claws = player && hero && hero->claws && owner->claw1 && owner->claw1->activeSelf();
         if (claws)
             owner->PlayWolverineAttackSound();
         else
@@ -488,9 +476,10 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
                 lb->AddForceAtPosition(v * attackForce * a, end->transform().position(), ForceMode::Force);
             if (l) l->setTarget(v);
         } else {
-            if (player && !armed && owner && (owner->heroID == 1 || owner->heroID == 3)) {
-                Ref<SpiderWebShooter> hand = owner->heroID == 1 ? (index == 1 ? owner->spiderR : owner->spiderL)
-                                                                : (index == 1 ? owner->ironmanR : owner->ironmanL);
+            if (player && !armed && owner && shooter != HeroShooter::None) {
+                Ref<SpiderWebShooter> hand = shooter == HeroShooter::Web
+                                                 ? (index == 1 ? owner->spiderR : owner->spiderL)
+                                                 : (index == 1 ? owner->ironmanR : owner->ironmanL);
                 if (SpiderWebShooter* sh = hand.get()) sh->Shoot();
             }
             if (player && !armed) {

@@ -77,7 +77,7 @@ std::vector<HeroSpec> BuiltInRows() {
     undead.scream = "zombie_scream";
     undead.screamMin = 5;
     undead.screamMax = 10;
-    undead.repeatAttackAfter = 0.35f;
+    undead.repeatAttackAfter = 0.35;
     set(5, "captainamerica", "caption", "khien", 170, 15, 11, false,
         {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
          Rgb(41, 74, 134), kRed});
@@ -126,7 +126,8 @@ class RowReader {
         }
         out = static_cast<int>(d);
     }
-    void Float(const char* key, float lo, float hi, float& out, bool required = false) {
+    template <class Real>
+    void Float(const char* key, Real lo, Real hi, Real& out, bool required = false) {
         const Json* v = Get(key, required);
         if (!v) return;
         if (!v->is_number()) {
@@ -140,7 +141,7 @@ class RowReader {
             Report(key, v->dump() + " is out of range " + range.str());
             return;
         }
-        out = static_cast<float>(d);
+        out = static_cast<Real>(d);
     }
     void Bool(const char* key, bool& out, bool required = false) {
         const Json* v = Get(key, required);
@@ -232,10 +233,10 @@ void ReadRow(const Json& obj, const std::string& path, HeroSpec& h, std::vector<
     r.Int("healthPerLevel", 0, 10000, h.healthPerLevel, false);
     r.Int("damage", 0, 100000, h.damage);
     r.Int("damagePerLevel", 0, 10000, h.damagePerLevel, false);
-    r.Float("scale", 0.25f, 4, h.scale);
-    r.Float("trialScale", 0.25f, 4, h.trialScale);
-    r.Float("jumpFactor", 0.1f, 10, h.jumpFactor);
-    r.Float("attackFactor", 0.1f, 10, h.attackFactor);
+    r.Float("scale", 0.25f, 4.0f, h.scale);
+    r.Float("trialScale", 0.25f, 4.0f, h.trialScale);
+    r.Float("jumpFactor", 0.1f, 10.0f, h.jumpFactor);
+    r.Float("attackFactor", 0.1f, 10.0f, h.attackFactor);
     r.Int("ownWeapon", -1, 10000, h.ownWeapon);
     r.Bool("skillReady", h.skillReady);
     if (const Json* v = r.Get("shooter", false)) {
@@ -253,7 +254,7 @@ void ReadRow(const Json& obj, const std::string& path, HeroSpec& h, std::vector<
     r.Bool("plainColouring", h.plainColouring);
     r.Bool("free", h.free, true);
     r.Texts("cries", h.cries);
-    r.Float("cryVolume", 0, 1, h.cryVolume);
+    r.Float("cryVolume", 0.0f, 1.0f, h.cryVolume);
     r.Texts("deathClips", h.deathClips);
     r.Text("scream", h.scream);
     if (const Json* v = r.Get("screamEvery", false)) {
@@ -267,7 +268,7 @@ void ReadRow(const Json& obj, const std::string& path, HeroSpec& h, std::vector<
             r.Report("screamEvery", v->dump() + " is not [least, most] seconds of 1..3600");
         }
     }
-    r.Float("repeatAttackAfter", 0, 10, h.repeatAttackAfter);
+    r.Float("repeatAttackAfter", 0.0, 10.0, h.repeatAttackAfter);
     RowReader c = r.Child("colours");
     if (c.present()) {
         c.Known({"body", "upArm", "downArm", "upLeg", "downLeg", "head", "hit"});

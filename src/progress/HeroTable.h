@@ -41,7 +41,7 @@ struct HeroSpec {
     std::vector<std::string> deathClips;  // none: the plain fighter's
     std::string scream;                   // a cry on its own every screamMin..screamMax seconds
     int screamMin = 0, screamMax = 0;
-    float repeatAttackAfter = 0;  // a second strike this long after each one; 0 none
+    double repeatAttackAfter = 0;  // a second strike this many seconds after each one; 0 none
     HeroColours colours;
 
     int Health(int level) const { return health + healthPerLevel * level; }
