@@ -244,8 +244,8 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     }
     if (!mapController || !mapController->data) {
         int hero = GameConfig::UsingHero();
-        spawnStickman(spawn, Color(0.5f, 0.5f, 0.5f), false, 0, -1, 0, true, -1, true, 100, hero,
-                      HeroTable::Current().Scale(hero, false));
+        spawnStickman(
+            {.position = spawn, .hero = hero, .scale = HeroTable::Current().Scale(hero, false), .frozen = true});
         return;
     }
     const MapPlayer& entry = mapController->data->player;
@@ -263,8 +263,14 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
         // The selected hero decides the scale even when a helping hero plays.
         scale = HeroTable::Current().Scale(GameConfig::UsingHero(), false);
     }
-    spawnStickman(spawn, entry.color, false, 0, entry.costume, 0, true, entry.weapon, true, entry.health,
-                  hero, scale);
+    spawnStickman({.position = spawn,
+                   .hero = hero,
+                   .costume = entry.costume,
+                   .color = entry.color,
+                   .health = entry.health,
+                   .scale = scale,
+                   .weapon = entry.weapon,
+                   .frozen = true});
 }
 
 int GameplayController::KillTarget() const {

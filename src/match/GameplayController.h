@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "ai/BotWorld.h"
+#include "fighter/FighterSpec.h"
 #include "match/EndlessData.h"
 #include "match/MatchRules.h"
 #include "platform/audio/AudioSource.h"
@@ -143,8 +144,7 @@ class GameplayController : public BotWorld {
     // Hooks the fighter up to this match: its hits, heals and weapons reach the camera, the HUD
     // and the daily missions, and it may ask for the continue offer and for weapons.
     void WireFighter(Stickman& s);
-    Stickman* spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume, int money,
-                            bool isready, int weapon, bool freeze, int hp, int skin, float scale);
+    Stickman* spawnStickman(const FighterSpec& spec);
     void SpawnBots();
     void SpawnWeapon();
     void SpawnOneWeapon();

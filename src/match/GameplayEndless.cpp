@@ -59,8 +59,8 @@ Stickman* GameplayController::SpawnPlayerEndless(int hero) {
     } else {
         LogError("the endless piece has no player marker; the fighter starts at the origin");
     }
-    return spawnStickman(spawn, Color(0.5f, 0.5f, 0.5f), false, 0, -1, 0, true, -1, true, 100, hero,
-                         HeroTable::Current().Scale(hero, false));
+    return spawnStickman(
+        {.position = spawn, .hero = hero, .scale = HeroTable::Current().Scale(hero, false), .frozen = true});
 }
 
 void GameplayController::SpawnBotsEndless() {
@@ -79,8 +79,14 @@ void GameplayController::SpawnBotsEndless() {
             auto it = std::find(copy.begin(), copy.end(), *marker);
             if (it != copy.end()) copy.erase(it);
             // 3.
-            spawnStickman(*marker, Color::Black(), true, e.BotDifficulty(), -1, 20, true, weapon, true, 50,
-                          -1, 1);
+            spawnStickman({.position = *marker,
+                           .bot = true,
+                           .color = Color::Black(),
+                           .health = 50,
+                           .weapon = weapon,
+                           .frozen = true,
+                           .difficulty = e.BotDifficulty(),
+                           .bounty = 20});
         }
         e.botCount += 1;
     }

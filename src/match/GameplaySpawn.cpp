@@ -18,6 +18,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
 #include "fighter/FighterLooks.h"
+#include "fighter/FighterSpec.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/HeroTable.h"
@@ -89,73 +90,52 @@ const Template* GameplayController::PieceTemplate(int prefabID) const {
 
 // ---- fighters ----
 
-Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
-                                            int money, bool isready, int weapon, bool freeze, int hp,
-                                            int skin, float scale) {
-    // 1.
-    if (stickmanPrefab.empty()) {
-        LogError("no fighter template: cannot spawn a fighter");
-        return nullptr;
-    }
-    GameObject* obj = Instantiate(stickmanPrefab, position, 0);
-    Stickman* s = obj ? obj->GetComponent<Stickman>() : nullptr;
-    if (!s) {
-        LogError("the fighter template has no Stickman component");
-        if (obj) Destroy(obj);
-        return nullptr;
-    }
-    obj->transform().localScale = {scale, scale};
-    // Known before the spawn weapon is handed over: a bot's pick-up is not the player's.
-    s->isBot = AI;
+Stickman* GameplayController::spawnStickman(const FighterSpec& spec) {
+    Stickman* s = MakeFighter(stickmanPrefab, spec, spec.scale);
+    if (!s) return nullptr;
     WireFighter(*s);
-    // 2.
-    if (StickmanMovement* m = s->movement.get()) {
-        // Longer legs: the hip keeper must hold the hip higher, or a big hero stands crouched.
-        if (StickmanMaintainHeight* keeper = m->maintainHeight.get()) keeper->desiredHeight *= scale;
-        m->jumpForce *= scale * 0.9f;
-        m->attackForce *= scale;
-    }
-    // 3.
+    GameObject* obj = s->gameObject();
+    int skin = spec.hero;
     const HeroSpec* hero = HeroTable::Current().Find(skin);
     if (skin >= 0 && !hero) {
         LogWarning("unknown hero ", skin, "; spawning the plain fighter");
         skin = -1;
     }
     s->heroID = skin;
-    s->currentHealth = s->maxHealth = std::max(1, hp);
+    s->currentHealth = s->maxHealth = std::max(1, spec.health);
     GameData* gd = GameData::instance();
     IngameUIController* hud = IngameUIController::instance();
 
     if (!hero) {
         // 4. Plain fighter.
-        if (const CostumeRow* row = CostumeFor(costume)) {
-            s->SetColor(AI ? row->bot : row->player, row->hit);
+        if (const CostumeRow* row = CostumeFor(spec.costume)) {
+            s->SetColor(spec.bot ? row->bot : row->player, row->hit);
             if (s->dai) {
                 s->dai->gameObject()->SetActive(row->belt);
                 if (row->belt) s->dai->color = row->beltColor;
             }
-            s->SetCostume(AI ? row->showBot : row->show);
+            s->SetCostume(spec.bot ? row->showBot : row->show);
             if (row->headProtected) ProtectHead(s);
-        } else if (costume == -1) {
-            s->SetColor(AI ? kGrey : Rgb(150, 175, 150), Color::Red());
+        } else if (spec.costume == -1) {
+            s->SetColor(spec.bot ? kGrey : Rgb(150, 175, 150), Color::Red());
             if (s->dai) s->dai->gameObject()->SetActive(false);
         } else {
-            s->SetColor(color, Color::Red());
-            s->SetCostume(costume);
+            s->SetColor(spec.color, Color::Red());
+            s->SetCostume(spec.costume);
         }
-        if (Weapon* w = spawnSingleWeapon(weapon, {})) {
+        if (Weapon* w = spawnSingleWeapon(spec.weapon, {})) {
             if (s->Holder) s->Holder->PickUpWeapon(w, true);
         }
-        if (!AI && hud) hud->ShowSkillOrNot(false);
+        if (!spec.bot && hud) hud->ShowSkillOrNot(false);
     } else {
         // 5. Hero.
         // A start weapon this match may not hand out leaves the hero its own.
-        if (!AI && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
+        if (!spec.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
         const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
-        if (!AI && hud) hud->ShowSkillOrNot(hero->skillReady);
-        if (own && s->Holder && (AI || Session::current().request.startWeapon == -1)) {
-            GameObject* wo = Instantiate(*own, position, 0);
+        if (!spec.bot && hud) hud->ShowSkillOrNot(hero->skillReady);
+        if (own && s->Holder && (spec.bot || Session::current().request.startWeapon == -1)) {
+            GameObject* wo = Instantiate(*own, spec.position, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                 weapons.push_back(w);
                 s->Holder->PickUpWeapon(w, true);
@@ -164,10 +144,10 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
     }
 
     // 6.
-    s->isBot = AI;
+    s->isBot = spec.bot;
     s->OnStickmanDie.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
 
-    if (AI) {
+    if (spec.bot) {
         // 7.
         obj->name = "Bot";
         s->allyFlag = aiFlag;
@@ -181,10 +161,10 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         ai->head = s->head;
         ai->SetTargetStickman(controlStickman.get());
         ai->targets = {controlStickman};
-        ai->readyAttack = isready;
-        ai->moneyKill = money;
-        ai->diffculty = difficulty;
-        ai->SetDifficulty(difficulty);
+        ai->readyAttack = spec.awake;
+        ai->moneyKill = spec.bounty;
+        ai->diffculty = spec.difficulty;
+        ai->SetDifficulty(spec.difficulty);
         ai->SetEnabled(enableAI);
     } else {
         // 8.
@@ -217,15 +197,15 @@ Stickman* GameplayController::spawnStickman(Vec2 position, Color color, bool AI,
         }
     }
     // 9.
-    if (freeze)
+    if (spec.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
     players.push_back(s);
     trace::Emit("spawn", {{"name", obj->name},
-                          {"x", position.x},
-                          {"y", position.y},
+                          {"x", spec.position.x},
+                          {"y", spec.position.y},
                           {"health", s->currentHealth},
                           {"hero", skin},
-                          {"costume", costume}});
+                          {"costume", spec.costume}});
     return s;
 }
 
@@ -288,8 +268,16 @@ void GameplayController::SpawnBots() {
             std::optional<Vec2> marker =
                 TakeMarker(b.position, piece->botSpawnPosition, copy, wave == 0, "bot", piece->prefabID);
             if (!marker) continue;
-            spawnStickman(*marker, b.color, true, b.difficult, b.costume, b.moneykill, b.status, b.weapon,
-                          true, b.health, -1, 1);
+            spawnStickman({.position = *marker,
+                           .bot = true,
+                           .costume = b.costume,
+                           .color = b.color,
+                           .health = b.health,
+                           .weapon = b.weapon,
+                           .frozen = true,
+                           .difficulty = b.difficult,
+                           .bounty = b.moneykill,
+                           .awake = b.status});
         }
     }
     // 3.

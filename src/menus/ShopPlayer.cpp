@@ -5,6 +5,7 @@
 
 #include "ai/StickmanAI.h"
 #include "fighter/FighterLooks.h"
+#include "fighter/FighterSpec.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
@@ -220,46 +221,33 @@ void ShopPlayer::SpawnPreviewPlayer() {
         if (auto map = gd->GetMap(GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel()))
             costume = map->player.costume;
     }
-    SpwanStickman(posplayer, kPlayerColor, false, 3, costume, 0, true, Request().startWeapon, false, 100, skin, 1);
+    SpwanStickman({.position = posplayer,
+                   .hero = skin,
+                   .costume = costume,
+                   .color = kPlayerColor,
+                   .weapon = Request().startWeapon,
+                   .difficulty = 3});
 }
 
-Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int difficulty, int costume,
-                                    int money, bool isready, int weapon, bool freeze, int hp, int skin,
-                                    float scale) {
-    if (stickmanplayer.empty()) {
-        LogError("no fighter template: the preview shows no fighter");
-        return nullptr;
-    }
-    GameObject* obj = Instantiate(stickmanplayer, position, 0);
-    Stickman* s = obj ? obj->GetComponent<Stickman>() : nullptr;
-    if (!s) {
-        LogError("the fighter template has no Stickman component");
-        if (obj) Destroy(obj);
-        return nullptr;
-    }
-    s->isBot = AI;
+Stickman* ShopPlayer::SpwanStickman(const FighterSpec& spec) {
+    int skin = spec.hero;
     if (skin >= kHeroes || skin < -1) {
         LogWarning("unknown hero ", skin, "; the preview shows the plain fighter");
         skin = -1;
     }
     const HeroSpec* hero = HeroTable::Current().Find(skin);
     // 1. A big hero is big beside the bot too; the bots stay the plain size.
-    if (hero && !AI) scale *= hero->scale;
-    obj->transform().localScale = {scale, scale};
-    if (StickmanMovement* m = s->movement.get()) {
-        // The hip keeper holds a bigger fighter at the height of its own longer legs.
-        if (StickmanMaintainHeight* keeper = m->maintainHeight.get()) keeper->desiredHeight *= scale;
-        m->jumpForce *= 0.9f * scale;
-        m->attackForce *= scale;
-        m->SetLookSide(AI ? -1 : 1);
-    }
+    Stickman* s = MakeFighter(stickmanplayer, spec, hero && !spec.bot ? spec.scale * hero->scale : spec.scale);
+    if (!s) return nullptr;
+    GameObject* obj = s->gameObject();
+    if (StickmanMovement* m = s->movement.get()) m->SetLookSide(spec.bot ? -1 : 1);
     // 2.
-    s->currentHealth = s->maxHealth = std::max(1, hp);
+    s->currentHealth = s->maxHealth = std::max(1, spec.health);
     s->heroID = skin;
     GameData* gd = GameData::instance();
     const Template* own = hero ? OwnWeaponTemplate(hero->ownWeapon) : nullptr;
     if (!hero) {
-        showcase::DressPlain(s, costume, AI, color);
+        showcase::DressPlain(s, spec.costume, spec.bot, spec.color);
     } else {
         // The preview keeps the health it was made with: its bot must fall to a few hits.
         ApplyHero(*s, *hero,
@@ -267,14 +255,14 @@ Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int dif
     }
     // 3.
     const Template* give = nullptr;
-    if (weapon >= 0 && weapon < static_cast<int>(weaponPoolPrefab.size()))
-        give = &weaponPoolPrefab[weapon];
-    else if (weapon != -1)
-        LogWarning("no start weapon ", weapon, " in the preview");
+    if (spec.weapon >= 0 && spec.weapon < static_cast<int>(weaponPoolPrefab.size()))
+        give = &weaponPoolPrefab[spec.weapon];
+    else if (spec.weapon != -1)
+        LogWarning("no start weapon ", spec.weapon, " in the preview");
     else if (own)
         give = own;
     if (give && !give->empty() && s->Holder) {
-        GameObject* wo = Instantiate(*give, position + Vec2{0, 4}, 0);
+        GameObject* wo = Instantiate(*give, spec.position + Vec2{0, 4}, 0);
         if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
             demvukhi(w);
             s->Holder->PickUpWeapon(w, true);
@@ -288,14 +276,14 @@ Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int dif
     s->sAI = ai;
     ai->stickman = s;
     ai->head = s->head;
-    ai->diffculty = difficulty;
-    ai->SetDifficulty(difficulty);
-    ai->moneyKill = money;
-    ai->readyAttack = isready;
+    ai->diffculty = spec.difficulty;
+    ai->SetDifficulty(spec.difficulty);
+    ai->moneyKill = spec.bounty;
+    ai->readyAttack = spec.awake;
     s->demo = true;
     showcase::Mute(obj);
-    Vec2 lift = showcase::FirstPartLift(s, position);
-    if (AI) {
+    Vec2 lift = showcase::FirstPartLift(s, spec.position);
+    if (spec.bot) {
         // 5.
         obj->name = "Bot";
         s->allyFlag = 1;
@@ -340,9 +328,9 @@ Stickman* ShopPlayer::SpwanStickman(Vec2 position, Color color, bool AI, int dif
             sp->Invoke("RespawnPlayer", 1.0, [sp] { sp->SpawnPreviewPlayer(); });
         });
     }
-    if (freeze)
+    if (spec.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
-    trace::Emit("preview", {{"name", obj->name}, {"hero", skin}, {"costume", costume}, {"weapon", weapon}});
+    trace::Emit("preview", {{"name", obj->name}, {"hero", skin}, {"costume", spec.costume}, {"weapon", spec.weapon}});
     return s;
 }
 
@@ -357,7 +345,7 @@ bool ShopPlayer::OnBotHit(Stickman* s, bool diedNow) {
 
 void ShopPlayer::SinhBot() {
     int costume = Engine::current().random().Range(-1, 12);
-    SpwanStickman(posBot, kBotColor, true, 1, costume, 0, true, -1, false, 50, -1, 1);
+    SpwanStickman({.position = posBot, .bot = true, .costume = costume, .color = kBotColor, .health = 50, .difficulty = 1});
     SinhVukhi();
 }
 

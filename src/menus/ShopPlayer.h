@@ -11,6 +11,7 @@
 namespace rb {
 
 class Stickman;
+struct FighterSpec;
 class Weapon;
 class UiButton;
 class UiLabel;
@@ -90,8 +91,7 @@ class ShopPlayer : public Component {
     // The template of a hero's own weapon by weapon id; none when there is no such template.
     const Template* OwnWeaponTemplate(int id) const;
 
-    Stickman* SpwanStickman(Vec2 position, Color color, bool AI, int difficulty, int costume, int money,
-                            bool isready, int weapon, bool freeze, int hp, int skin, float scale);
+    Stickman* SpwanStickman(const FighterSpec& spec);
 
   private:
     void SpawnPreviewPlayer();

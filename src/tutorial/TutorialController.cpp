@@ -175,7 +175,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     const MatchRequest kept = request;
     request.startWeapon = -1;
     request.tryingHero = false;
-    Stickman* s = spawnStickman(at, kPlayerWhite, false, 0, -1, 0, true, -1, false, 200, -1, 1);
+    Stickman* s = spawnStickman({.position = at, .color = kPlayerWhite, .health = 200});
     request.startWeapon = kept.startWeapon;
     request.tryingHero = kept.tryingHero;
     if (s) {
@@ -197,8 +197,12 @@ Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
         LogError("the tutorial arena has no bot marker; no sparring bot");
         return nullptr;
     }
-    Stickman* s = spawnStickman(piece->botSpawnPosition[0], kBotBlack, true, 0, costume, 10, true, -1, false,
-                                health, -1, 1);
+    Stickman* s = spawnStickman({.position = piece->botSpawnPosition[0],
+                                 .bot = true,
+                                 .costume = costume,
+                                 .color = kBotBlack,
+                                 .health = health,
+                                 .bounty = 10});
     if (s) {
         s->SetColor(kBotBlack);
         if (s->movement) s->movement->SetLookSide(-1);

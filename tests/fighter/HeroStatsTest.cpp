@@ -96,7 +96,8 @@ void SetHealthLevel(int hero, int level) {
 class MatchHeroTest : public test::MatchTest {
   protected:
     Stickman* Spawn(int hero, bool bot, float x, int hp = 100, float scale = 1) {
-        return gc->spawnStickman({x, 30}, Color::Black(), bot, 1, -1, 0, true, -1, true, hp, hero, scale);
+        return gc->spawnStickman(
+            {.position = {x, 30}, .bot = bot, .hero = hero, .health = hp, .scale = scale, .frozen = true, .difficulty = 1});
     }
 };
 
@@ -182,8 +183,7 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
     ASSERT_NE(sp, nullptr);
     for (const HeroRow& r : kHeroes) {
         SCOPED_TRACE("hero " + std::to_string(r.hero));
-        Stickman* s = sp->SpwanStickman(sp->posplayer, Color::Black(), false, 3, r.hero, 0, true, -1, false, 100,
-                                        r.hero, 1);
+        Stickman* s = sp->SpwanStickman({.position = sp->posplayer, .hero = r.hero, .costume = r.hero, .difficulty = 3});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->heroID, r.hero);
         EXPECT_EQ(s->maxHealth, 100);
@@ -200,7 +200,7 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
     }
     EXPECT_FALSE(ShopPlayer::FreeHero(-1));
     // A bot brute keeps its size.
-    Stickman* bot = sp->SpwanStickman(sp->posBot, Color::Black(), true, 1, 2, 0, true, -1, false, 50, 2, 1);
+    Stickman* bot = sp->SpwanStickman({.position = sp->posBot, .bot = true, .hero = 2, .costume = 2, .health = 50, .difficulty = 1});
     ASSERT_NE(bot, nullptr);
     EXPECT_FLOAT_EQ(bot->transform().localScale.x, 1.0f);
 }
@@ -208,7 +208,7 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
 TEST_F(PreviewHeroTest, AStartWeaponReplacesTheHerosOwnInHand) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
-    Stickman* s = sp->SpwanStickman(sp->posplayer, Color::Black(), false, 3, 0, 0, true, 2, false, 100, 0, 1);
+    Stickman* s = sp->SpwanStickman({.position = sp->posplayer, .hero = 0, .costume = 0, .weapon = 2, .difficulty = 3});
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Held(s), WeaponIdOf(sp->weaponPoolPrefab[2]));
     EXPECT_EQ(OwnWeapon(s), 8) << "the sack comes back when the start weapon is gone";

@@ -23,7 +23,7 @@ TEST_F(SpawnScaleTest, AScaledHeroGetsUpToItsOwnHeight) {
         x += 40;  // a floor of its own, away from the match's piece
         Ground({x, -1}, {24, 2});
         Ref<Stickman> s =
-            gc->spawnStickman({x, 0}, Color::White(), true, 0, -1, 0, false, -1, false, 100, 2, scale);
+            gc->spawnStickman({.position = {x, 0}, .bot = true, .hero = 2, .scale = scale, .awake = false});
         ASSERT_TRUE(s);
         ASSERT_TRUE(s->sAI && s->movement && s->movement->maintainHeight);
         s->sAI->SetEnabled(false);  // stands still

@@ -169,7 +169,8 @@ TEST_F(MatchTest, SpawnTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stickman* s = gc->spawnStickman({0, 5}, c.passed, c.bot, 0, c.costume, 7, true, -1, true, 80, -1, 1);
+        Stickman* s = gc->spawnStickman(
+            {.position = {0, 5}, .bot = c.bot, .costume = c.costume, .color = c.passed, .health = 80, .frozen = true, .bounty = 7});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->handColor, c.body);
         EXPECT_EQ(s->maxHealth, 80);
@@ -184,12 +185,12 @@ TEST_F(MatchTest, SpawnTables) {
     }
     // Heroes: the table's health and damage grow with the health upgrade level.
     gd->SetHeroUnlocks({HeroData{2, 3, 0}});
-    Stickman* hulk = gc->spawnStickman({0, 5}, Color::White(), false, 0, -1, 0, true, -1, true, 100, 2, 1.2f);
+    Stickman* hulk = gc->spawnStickman({.position = {0, 5}, .hero = 2, .scale = 1.2f, .frozen = true});
     EXPECT_EQ(hulk->maxHealth, 230);
     EXPECT_EQ(hulk->unarmedAttackDamage, 21);
     EXPECT_EQ(hulk->heroID, 2);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
-    Stickman* wolverine = gc->spawnStickman({0, 5}, Color::White(), false, 0, -1, 0, true, -1, true, 100, 6, 1);
+    Stickman* wolverine = gc->spawnStickman({.position = {0, 5}, .hero = 6, .frozen = true});
     EXPECT_EQ(wolverine->maxHealth, 160);
     EXPECT_FALSE(wolverine->head->GetComponent<StickmanPart>()->canGetHit);
 }
@@ -233,7 +234,7 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
         Session::current().request.startWeaponPaid = c.handedBefore;
         Session::current().startWeaponPass = {c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld,
                                   cfg->SelectingLevel + c.levelOffset};
-        Stickman* s = gc->spawnStickman({0, 5}, Color::White(), false, 0, -1, 0, true, -1, true, 100, -1, 1);
+        Stickman* s = gc->spawnStickman({.position = {0, 5}, .color = Color::White(), .frozen = true});
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), 1000);
         EXPECT_EQ(Session::current().request.startWeapon, c.selectionAfter);

@@ -276,7 +276,7 @@ TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
     // keeper decide how it stands.
     Ground({200, -1}, {24, 2});
     if (Stickman* bot = sp->Bottarget.get()) Destroy(bot->gameObject());
-    Ref<Stickman> hulk = sp->SpwanStickman({200, 0}, Color::White(), false, 3, 2, 0, true, -1, false, 100, 2, 1);
+    Ref<Stickman> hulk = sp->SpwanStickman({.position = {200, 0}, .hero = 2, .costume = 2, .difficulty = 3});
     ASSERT_TRUE(hulk && hulk->sAI);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
     hulk->sAI->SetEnabled(false);
