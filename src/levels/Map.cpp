@@ -21,7 +21,7 @@ int Map::KillTarget() const {
     int most = 0;
     if (data)
         for (const auto& m : data->missions)
-            if (m.missionID == static_cast<int>(MISSION_TYPE::KILL_NUM)) most = std::max(most, m.num);
+            if (m.missionType == static_cast<int>(MissionType::KillCount)) most = std::max(most, m.num);
     return most;
 }
 
@@ -29,7 +29,7 @@ int Map::SurviveSeconds() const {
     int least = 100000;
     if (data)
         for (const auto& m : data->missions)
-            if (m.missionID == static_cast<int>(MISSION_TYPE::SURVIVE)) least = std::min(least, m.num);
+            if (m.missionType == static_cast<int>(MissionType::Survive)) least = std::min(least, m.num);
     return least > 1000 ? 0 : least;
 }
 

@@ -142,7 +142,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
     if (mode == GAME_MODE::NORMAL) {
         bool won = false;
         if (map && map->data && !map->data->missions.empty() && controlStickman)
-            won = map->data->missions[0].CheckAchie(*controlStickman, gameTimeRun, map->BotCount());
+            won = map->data->missions[0].IsAchieved(*controlStickman, gameTimeRun, map->BotCount());
         PostGame(won);
     } else {
         PostGame(false);
@@ -213,7 +213,7 @@ void GameplayController::PostGame(bool win) {
         if (map && map->data && controlStickman) {
             size_t n = std::min<size_t>(3, map->data->missions.size());
             for (size_t i = 0; i < n; ++i)
-                if (map->data->missions[i].CheckAchie(*controlStickman, gameTimeRun, map->BotCount()))
+                if (map->data->missions[i].IsAchieved(*controlStickman, gameTimeRun, map->BotCount()))
                     ++stars;
         }
         gd->SaveStar(cfg->SelectingWorld, cfg->SelectingLevel, stars);

@@ -275,8 +275,8 @@ void GameplayController::SpawnBots() {
                            .health = b.health,
                            .weapon = b.weapon,
                            .frozen = true,
-                           .difficulty = b.difficult,
-                           .bounty = b.moneykill,
+                           .difficulty = b.difficulty,
+                           .bounty = b.killReward,
                            .awake = b.status});
         }
     }

@@ -42,7 +42,7 @@ void SetShown(const Component* c, bool on) {
 
 // "SURVIVE 30 SECONDS" -> "Survive 30 seconds".
 std::string MissionLine(const MapMission& m) {
-    std::string text = m.mapString.empty() ? MissionText(m.missionID, m.num) : m.mapString;
+    std::string text = m.missionText.empty() ? MissionText(m.missionType, m.num) : m.missionText;
     return Txtshow(text);
 }
 
@@ -220,7 +220,7 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
                 bool done[3] = {false, false, false};
                 if (gc && level)
                     for (size_t i = 0; i < 3 && i < level->missions.size(); ++i)
-                        done[i] = win && level->missions[i].CheckAchie(gc->playerSnapshot, gc->gameTimeRun,
+                        done[i] = win && level->missions[i].IsAchieved(gc->playerSnapshot, gc->gameTimeRun,
                                                                        gc->mapController->BotCount());
                 ShowMission(postmission, done, true, win);
             }

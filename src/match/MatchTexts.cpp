@@ -136,11 +136,11 @@ std::string MatchText(const std::string& key) {
     return it == english.end() ? std::string() : it->second;
 }
 
-std::string MissionText(int missionID, int num) {
+std::string MissionText(int missionType, int num) {
     static const char* keys[] = {"mapkillall", "mapnobooster", "maphealthleft",
                                  "mapdonein",  "mapsurvive",   "mapkillnum"};
-    if (missionID < 0 || missionID >= 6) return "";
-    std::string t = IngameText(keys[missionID]);
+    if (missionType < 0 || missionType >= 6) return "";
+    std::string t = IngameText(keys[missionType]);
     auto at = t.find("{0}");
     if (at != std::string::npos) t.replace(at, 3, std::to_string(num));
     return t;

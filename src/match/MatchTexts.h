@@ -5,7 +5,7 @@ namespace rb {
 // A text of the interface by its language key; English until the language packs are loaded.
 std::string MatchText(const std::string& key);
 // A mission's line ("Survive 30 seconds") when the language pack has none.
-std::string MissionText(int missionID, int num);
+std::string MissionText(int missionType, int num);
 // The text of a key in the current language, or the English one when the pack lacks it (logged
 // once per key). Empty only when neither has it.
 std::string IngameText(const std::string& key);

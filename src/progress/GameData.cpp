@@ -179,7 +179,7 @@ Color GameData::HexToColor(std::string_view hex) {
 }
 
 int GameData::GetWorldMapCount(int world) const {
-    const auto& counts = worldmapcount();
+    const auto& counts = levelCounts();
     return world >= 0 && world < static_cast<int>(counts.size()) ? counts[world] : 0;
 }
 

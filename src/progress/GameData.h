@@ -52,7 +52,7 @@ class GameData : public Component {
     int GetWorldCount() const { return mapData_.WorldCount(); }
     int GetLevelCount(int world) const { return mapData_.LevelCount(world); }
     int GetWorldMapCount(int world) const;
-    const std::vector<int>& worldmapcount() const { return mapData_.worldmapcount(); }
+    const std::vector<int>& levelCounts() const { return mapData_.levelCounts(); }
 
     // Catalogue. A price that the catalogue does not give is ShopCatalogue::kMissingPrice.
     int GetWorldPrice(int id) const { return shop_.GetWorldPrice(id); }

@@ -29,10 +29,10 @@ int HexDigit(char c) {
     return -1;
 }
 
-const char* MissionKey(int missionID) {
+const char* MissionKey(int missionType) {
     static const char* keys[kMissionTypeCount] = {"mapkillall", "mapnobooster", "maphealthleft",
                                                   "mapdonein",  "mapsurvive",   "mapkillnum"};
-    return missionID >= 0 && missionID < kMissionTypeCount ? keys[missionID] : nullptr;
+    return missionType >= 0 && missionType < kMissionTypeCount ? keys[missionType] : nullptr;
 }
 
 std::string ReplaceArg0(std::string pattern, int value) {
@@ -79,7 +79,7 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
     if (missions.size() != 3) {
         issues.Add(r.Path("star"), "has " + std::to_string(missions.size()) + " missions instead of 3");
         // The match judges missions 0, 1 and 2; killing every bot is the level's natural goal.
-        while (missions.size() < 3) missions.emplace_back(static_cast<int>(MISSION_TYPE::KILL_ALL), 0);
+        while (missions.size() < 3) missions.emplace_back(static_cast<int>(MissionType::KillAll), 0);
     }
 
     MapPlayer player;
@@ -110,9 +110,9 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
         bot.weapon = br.IntInRange("weapon", -1, kMaxId, -1);
         bot.position = br.IntInRange("positionid", -1, kMaxId, -1);
         bot.health = br.IntInRange("hp", 1, kMaxHealth, 100);
-        bot.difficult = br.IntInRange("difficult", 0, kMaxId, 0);
+        bot.difficulty = br.IntInRange("difficult", 0, kMaxId, 0);
         // The balance adds every kill's reward: a reward near the top of int would wrap it.
-        bot.moneykill = br.IntInRange("money", 0, kMaxKillReward, 0);
+        bot.killReward = br.IntInRange("money", 0, kMaxKillReward, 0);
         bots.push_back(bot);
     });
     if (bots.empty()) issues.Add(r.Path("boss"), "the level has no bots");
@@ -143,33 +143,32 @@ std::optional<Color> ParseHexColor(std::string_view hex) {
     return Color{ch[0], ch[1], ch[2], 1.0f};
 }
 
-MapMission::MapMission(int id, int n, const nlohmann::json& language) : missionID(id), num(n) {
+MapMission::MapMission(int id, int n, const nlohmann::json& language) : missionType(id), num(n) {
     const char* key = MissionKey(id);
     if (!key || !language.is_object()) return;
     auto it = language.find(key);
     if (it == language.end() || !it->is_string()) return;
     const auto& text = it->get_ref<const std::string&>();
-    auto type = static_cast<MISSION_TYPE>(id);
-    mapString = (type == MISSION_TYPE::KILL_ALL || type == MISSION_TYPE::NOT_USE_BOOSTER)
-                    ? text
-                    : ReplaceArg0(text, n);
+    auto type = static_cast<MissionType>(id);
+    missionText =
+        (type == MissionType::KillAll || type == MissionType::NoBooster) ? text : ReplaceArg0(text, n);
 }
 
-bool MapMission::CheckAchie(const Fighter& player, int timeRun, int killAllRequire) const {
-    switch (static_cast<MISSION_TYPE>(missionID)) {
-        case MISSION_TYPE::KILL_ALL:
+bool MapMission::IsAchieved(const Fighter& player, int timeRun, int killAllRequire) const {
+    switch (static_cast<MissionType>(missionType)) {
+        case MissionType::KillAll:
             return player.killCount >= killAllRequire;
-        case MISSION_TYPE::NOT_USE_BOOSTER:
+        case MissionType::NoBooster:
             return !player.boosted;
-        case MISSION_TYPE::HEALTH_LEFT:
+        case MissionType::HealthLeft:
             // A fighter without health cannot have any left (and must not divide by zero).
             if (player.maxHealth <= 0) return false;
             return static_cast<long long>(player.currentHealth) * 100 / player.maxHealth > num;
-        case MISSION_TYPE::COMPLETE_IN_SECONDS:
+        case MissionType::CompleteInSeconds:
             return timeRun < num;
-        case MISSION_TYPE::SURVIVE:
+        case MissionType::Survive:
             return timeRun >= num;
-        case MISSION_TYPE::KILL_NUM:
+        case MissionType::KillCount:
             return player.killCount >= num;
     }
     return false;
@@ -247,7 +246,7 @@ MapDocument MapDocument::Parse(std::string_view text, ContentIssues& issues) {
             }
             if (levels.empty()) issues.Add(wpath, "has no levels");
         }
-        doc.worldmapcount_.push_back(static_cast<int>(levels.size()));
+        doc.levelCounts_.push_back(static_cast<int>(levels.size()));
     }
     if (doc.worlds_.empty()) issues.Add("", "the level document holds no worlds");
     return doc;
@@ -267,7 +266,7 @@ std::optional<MapData> MapDocument::GetMap(int world, int map, const nlohmann::j
     MapData out = *level;
     out.worldID = world;
     out.mapID = map;
-    for (auto& m : out.missions) m = MapMission(m.missionID, m.num, language);
+    for (auto& m : out.missions) m = MapMission(m.missionType, m.num, language);
     return out;
 }
 

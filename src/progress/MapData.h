@@ -11,13 +11,13 @@ namespace rb {
 
 class ContentIssues;
 
-enum class MISSION_TYPE : int {
-    KILL_ALL = 0,
-    NOT_USE_BOOSTER = 1,
-    HEALTH_LEFT = 2,
-    COMPLETE_IN_SECONDS = 3,
-    SURVIVE = 4,
-    KILL_NUM = 5,
+enum class MissionType : int {
+    KillAll = 0,
+    NoBooster = 1,
+    HealthLeft = 2,
+    CompleteInSeconds = 3,
+    Survive = 4,
+    KillCount = 5,
 };
 constexpr int kMissionTypeCount = 6;
 
@@ -28,13 +28,13 @@ enum class MapTheme : int { Ice = 0, Dusk = 1, Spikes = 2, Laser = 3, Fire = 4, 
 std::optional<Color> ParseHexColor(std::string_view hex);
 
 struct MapMission {
-    int missionID = 0;
+    int missionType = 0;
     int num = 0;
-    std::string mapString;  // the mission text in the language it was built with
+    std::string missionText;  // the mission text in the language it was built with
 
     MapMission() = default;
     // language: the current language table; a missing entry gives no text.
-    MapMission(int missionID, int num, const nlohmann::json& language = nlohmann::json());
+    MapMission(int missionType, int num, const nlohmann::json& language = nlohmann::json());
 
     // What the judge needs of the player's fighter.
     struct Fighter {
@@ -43,11 +43,11 @@ struct MapMission {
         int currentHealth = 0;
         int maxHealth = 0;
     };
-    bool CheckAchie(const Fighter& player, int timeRun, int killAllRequire) const;
+    bool IsAchieved(const Fighter& player, int timeRun, int killAllRequire) const;
     // Any fighter type with the fields above.
     template <class P>
-    bool CheckAchie(const P& player, int timeRun, int killAllRequire) const {
-        return CheckAchie(Fighter{player.killCount, player.boosted, player.currentHealth, player.maxHealth},
+    bool IsAchieved(const P& player, int timeRun, int killAllRequire) const {
+        return IsAchieved(Fighter{player.killCount, player.boosted, player.currentHealth, player.maxHealth},
                           timeRun, killAllRequire);
     }
 };
@@ -68,8 +68,8 @@ struct MapBot {
     int weapon = -1;
     int position = -1;
     int health = 100;
-    int difficult = 0;
-    int moneykill = 0;
+    int difficulty = 0;
+    int killReward = 0;
 };
 
 struct MapWeapon {
@@ -110,7 +110,7 @@ class MapDocument {
     int WorldCount() const { return static_cast<int>(worlds_.size()); }
     // 0 for a world that does not exist.
     int LevelCount(int world) const;
-    const std::vector<int>& worldmapcount() const { return worldmapcount_; }
+    const std::vector<int>& levelCounts() const { return levelCounts_; }
 
     // A fresh record of level `map` of `world`, its mission texts from `language`. Asking for
     // level n of a world with n levels gives the last one (the step after the final level does
@@ -121,7 +121,7 @@ class MapDocument {
   private:
     bool loaded_ = false;
     std::vector<std::vector<std::optional<MapData>>> worlds_;
-    std::vector<int> worldmapcount_;
+    std::vector<int> levelCounts_;
 };
 
 }  // namespace rb

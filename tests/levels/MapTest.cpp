@@ -19,7 +19,7 @@ MapData Level(std::vector<MapMission> missions, std::vector<MapBot> bots = {},
     return MapData(0, 0, 60, std::move(missions), std::move(bots), {}, std::move(prefabs), {});
 }
 
-MapMission Mission(MISSION_TYPE t, int num) {
+MapMission Mission(MissionType t, int num) {
     return MapMission(static_cast<int>(t), num);
 }
 
@@ -34,16 +34,16 @@ TEST(Map, DerivedTargets) {
         int timer, killTarget;
     };
     const Case cases[] = {
-        {{Mission(MISSION_TYPE::SURVIVE, 30), Mission(MISSION_TYPE::SURVIVE, 90),
-          Mission(MISSION_TYPE::KILL_ALL, 0)},
+        {{Mission(MissionType::Survive, 30), Mission(MissionType::Survive, 90),
+          Mission(MissionType::KillAll, 0)},
          30,
          0},
-        {{Mission(MISSION_TYPE::SURVIVE, 1001), Mission(MISSION_TYPE::KILL_NUM, 5),
-          Mission(MISSION_TYPE::KILL_NUM, 12)},
+        {{Mission(MissionType::Survive, 1001), Mission(MissionType::KillCount, 5),
+          Mission(MissionType::KillCount, 12)},
          0,
          12},
-        {{Mission(MISSION_TYPE::SURVIVE, 1000), Mission(MISSION_TYPE::HEALTH_LEFT, 50),
-          Mission(MISSION_TYPE::KILL_ALL, 0)},
+        {{Mission(MissionType::Survive, 1000), Mission(MissionType::HealthLeft, 50),
+          Mission(MissionType::KillAll, 0)},
          1000,
          0},
     };

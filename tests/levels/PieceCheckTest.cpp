@@ -23,7 +23,8 @@ struct Folder {
             "star": [{"sid": 0, "number": 0}, {"sid": 1, "number": 0}, {"sid": 2, "number": 50}],
             "players": [{"color": "96AF96", "costume": -1, "weapon": -1, "positionid": -1, "hp": 100}],
             "boss": [{"status": 1, "order": 0, "color": "808080", "costume": -1, "weapon": -1, "positionid": )" +
-                                                   botPosition + R"(, "hp": 40, "difficult": 0, "money": 10}],
+                                                   botPosition +
+                                                   R"(, "hp": 40, "difficulty": 0, "money": 10}],
             "weapons": []}]])";
     }
     ~Folder() { fs::remove_all(dir); }

@@ -181,9 +181,9 @@ TEST_F(ProgressTest, GetMapBoundsAndRecord) {
     ASSERT_EQ(first->weapons.size(), 1u);
     EXPECT_EQ(first->weapons[0].weaponID, 2);
     ASSERT_EQ(first->missions.size(), 3u);
-    EXPECT_EQ(first->missions[0].mapString, "Kill all enemies");
-    EXPECT_EQ(first->missions[1].mapString, "Keep over 50% health");
-    EXPECT_EQ(first->missions[2].mapString, "Win within 60s");
+    EXPECT_EQ(first->missions[0].missionText, "Kill all enemies");
+    EXPECT_EQ(first->missions[1].missionText, "Keep over 50% health");
+    EXPECT_EQ(first->missions[2].missionText, "Win within 60s");
 }
 
 TEST_F(ProgressTest, CoinChangeEventCarriesTheStoredBalance) {

@@ -147,7 +147,7 @@ TEST_F(Localization, PacksInTheOlderFlatPlaceAreStillRead) {
     Start();
     EXPECT_EQ(lang::Current(), 0);
     ASSERT_TRUE(data->GetMap(0, 0));
-    EXPECT_EQ(data->GetMap(0, 0)->missions[0].mapString, "Kill all enemies");
+    EXPECT_EQ(data->GetMap(0, 0)->missions[0].missionText, "Kill all enemies");
 }
 
 TEST_F(Localization, CyclingWrapsAtBothEndsAndStoresTheChoice) {

@@ -7,7 +7,7 @@ using namespace rb;
 
 namespace {
 
-MapMission Mission(MISSION_TYPE t, int num) {
+MapMission Mission(MissionType t, int num) {
     return MapMission(static_cast<int>(t), num);
 }
 
@@ -27,43 +27,43 @@ bool Mentions(const ContentIssues& issues, const std::string& path) {
 TEST(MapMission, EachTypeIsJudgedAtItsBoundary) {
     using F = MapMission::Fighter;
     struct Case {
-        MISSION_TYPE type;
+        MissionType type;
         int num;
         F player;
         int timeRun, killAll;
         bool achieved;
     };
     const Case cases[] = {
-        {MISSION_TYPE::KILL_ALL, 0, {3, false, 10, 100}, 0, 3, true},
-        {MISSION_TYPE::KILL_ALL, 0, {2, false, 10, 100}, 0, 3, false},
-        {MISSION_TYPE::KILL_ALL, 0, {0, false, 10, 100}, 0, 0, true},  // a level without bots
-        {MISSION_TYPE::NOT_USE_BOOSTER, 0, {0, false, 10, 100}, 0, 0, true},
-        {MISSION_TYPE::NOT_USE_BOOSTER, 0, {0, true, 10, 100}, 0, 0, false},
-        {MISSION_TYPE::HEALTH_LEFT, 50, {0, false, 50, 100}, 0, 0, false},  // 50 is not above 50
-        {MISSION_TYPE::HEALTH_LEFT, 50, {0, false, 51, 100}, 0, 0, true},
-        {MISSION_TYPE::HEALTH_LEFT, 48, {0, false, 99, 200}, 0, 0, true},  // 49 % in whole numbers
-        {MISSION_TYPE::HEALTH_LEFT, 49, {0, false, 99, 200}, 0, 0, false},
-        {MISSION_TYPE::HEALTH_LEFT, -1, {0, false, 5, 0}, 0, 0, false},  // no maximum: never
-        {MISSION_TYPE::COMPLETE_IN_SECONDS, 60, {}, 59, 0, true},
-        {MISSION_TYPE::COMPLETE_IN_SECONDS, 60, {}, 60, 0, false},
-        {MISSION_TYPE::SURVIVE, 60, {}, 60, 0, true},
-        {MISSION_TYPE::SURVIVE, 60, {}, 59, 0, false},
-        {MISSION_TYPE::KILL_NUM, 5, {5, false, 1, 1}, 0, 99, true},
-        {MISSION_TYPE::KILL_NUM, 5, {4, false, 1, 1}, 0, 0, false},
-        {static_cast<MISSION_TYPE>(6), 0, {9, false, 9, 9}, 99, 0, false},
-        {static_cast<MISSION_TYPE>(-1), 0, {9, false, 9, 9}, 99, 0, false},
+        {MissionType::KillAll, 0, {3, false, 10, 100}, 0, 3, true},
+        {MissionType::KillAll, 0, {2, false, 10, 100}, 0, 3, false},
+        {MissionType::KillAll, 0, {0, false, 10, 100}, 0, 0, true},  // a level without bots
+        {MissionType::NoBooster, 0, {0, false, 10, 100}, 0, 0, true},
+        {MissionType::NoBooster, 0, {0, true, 10, 100}, 0, 0, false},
+        {MissionType::HealthLeft, 50, {0, false, 50, 100}, 0, 0, false},  // 50 is not above 50
+        {MissionType::HealthLeft, 50, {0, false, 51, 100}, 0, 0, true},
+        {MissionType::HealthLeft, 48, {0, false, 99, 200}, 0, 0, true},  // 49 % in whole numbers
+        {MissionType::HealthLeft, 49, {0, false, 99, 200}, 0, 0, false},
+        {MissionType::HealthLeft, -1, {0, false, 5, 0}, 0, 0, false},  // no maximum: never
+        {MissionType::CompleteInSeconds, 60, {}, 59, 0, true},
+        {MissionType::CompleteInSeconds, 60, {}, 60, 0, false},
+        {MissionType::Survive, 60, {}, 60, 0, true},
+        {MissionType::Survive, 60, {}, 59, 0, false},
+        {MissionType::KillCount, 5, {5, false, 1, 1}, 0, 99, true},
+        {MissionType::KillCount, 5, {4, false, 1, 1}, 0, 0, false},
+        {static_cast<MissionType>(6), 0, {9, false, 9, 9}, 99, 0, false},
+        {static_cast<MissionType>(-1), 0, {9, false, 9, 9}, 99, 0, false},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(Mission(c.type, c.num).CheckAchie(c.player, c.timeRun, c.killAll), c.achieved)
+        EXPECT_EQ(Mission(c.type, c.num).IsAchieved(c.player, c.timeRun, c.killAll), c.achieved)
             << "type " << static_cast<int>(c.type) << " num " << c.num;
 }
 
 TEST(MapMission, TextComesFromTheLanguageWithItsNumber) {
     nlohmann::json lang = {{"mapkillall", "Kill {0} all"}, {"mapsurvive", "Survive {0} s, {0}!"}};
-    EXPECT_EQ(MapMission(0, 4, lang).mapString, "Kill {0} all");  // no parameter: the text unchanged
-    EXPECT_EQ(MapMission(4, 30, lang).mapString, "Survive 30 s, 30!");
-    EXPECT_EQ(MapMission(5, 3, lang).mapString, "");  // the pack has no text for it
-    EXPECT_EQ(MapMission(9, 3, lang).mapString, "");
+    EXPECT_EQ(MapMission(0, 4, lang).missionText, "Kill {0} all");  // no parameter: the text unchanged
+    EXPECT_EQ(MapMission(4, 30, lang).missionText, "Survive 30 s, 30!");
+    EXPECT_EQ(MapMission(5, 3, lang).missionText, "");  // the pack has no text for it
+    EXPECT_EQ(MapMission(9, 3, lang).missionText, "");
 }
 
 TEST(MapDocument, ReadsALevelAsWritten) {
@@ -84,14 +84,14 @@ TEST(MapDocument, ReadsALevelAsWritten) {
     EXPECT_TRUE(Mentions(issues, "star[2].sid"));
     EXPECT_EQ(level->prefabs, (std::vector<int>{4, 9, 4}));
     EXPECT_EQ(level->mapTime, 75);
-    EXPECT_EQ(level->missions[2].missionID, 7);
+    EXPECT_EQ(level->missions[2].missionType, 7);
     EXPECT_EQ(level->player.costume, 2);  // the first player object only
     EXPECT_EQ(level->player.health, 120);
     EXPECT_EQ(level->player.color, (Color{0, 1, 128 / 255.0f, 1}));
     ASSERT_EQ(level->bots.size(), 2u);
     EXPECT_FALSE(level->bots[0].status);  // only 1 means ready
     EXPECT_TRUE(level->bots[1].status);
-    EXPECT_EQ(level->bots[0].moneykill, 25);
+    EXPECT_EQ(level->bots[0].killReward, 25);
     EXPECT_EQ(level->maxOrder, 1);
     EXPECT_EQ(level->weapons[0].weaponID, 5);
 }
@@ -108,7 +108,7 @@ TEST(MapDocument, BadValuesAreReportedAndGetSoundDefaults) {
     EXPECT_EQ(level->prefabs, std::vector<int>{3});
     EXPECT_EQ(level->mapTime, 0);
     ASSERT_EQ(level->missions.size(), 3u);  // padded to the three the match judges
-    EXPECT_EQ(level->missions[1].missionID, static_cast<int>(MISSION_TYPE::KILL_ALL));
+    EXPECT_EQ(level->missions[1].missionType, static_cast<int>(MissionType::KillAll));
     EXPECT_EQ(level->player.health, 100);
     const MapBot& b = level->bots.at(0);
     EXPECT_EQ(b.order, 0);
@@ -116,7 +116,7 @@ TEST(MapDocument, BadValuesAreReportedAndGetSoundDefaults) {
     EXPECT_EQ(b.weapon, -1);
     EXPECT_EQ(b.position, -1);
     EXPECT_EQ(b.health, 100);
-    EXPECT_EQ(b.moneykill, 0);
+    EXPECT_EQ(b.killReward, 0);
     EXPECT_TRUE(level->weapons.empty());
     for (const char* path :
          {"prefab", "time", "star", "players", "boss[0].order", "boss[0].color", "boss[0].weapon",

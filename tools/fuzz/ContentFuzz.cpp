@@ -22,7 +22,7 @@ namespace {
 void FuzzLevels(std::string_view text) {
     ContentIssues issues("MapData");
     MapDocument doc = MapDocument::Parse(text, issues);
-    Require(static_cast<int>(doc.worldmapcount().size()) == doc.WorldCount());
+    Require(static_cast<int>(doc.levelCounts().size()) == doc.WorldCount());
     for (int w = -1; w <= doc.WorldCount(); ++w) {
         int n = doc.LevelCount(w);
         for (int l = -1; l <= n + 1; ++l) {
@@ -35,7 +35,7 @@ void FuzzLevels(std::string_view text) {
             Require(level->mapID >= 0 && level->mapID < n);
             MapMission::Fighter f{1, false, level->player.health, level->player.health};
             for (const auto& m : level->missions)
-                (void)m.CheckAchie(f, 30, static_cast<int>(level->bots.size()));
+                (void)m.IsAchieved(f, 30, static_cast<int>(level->bots.size()));
             int wave = 0;
             for (int i = 0; i < 8; ++i) {
                 wave = level->WaveAfter(wave);
