@@ -15,7 +15,7 @@
 #include "platform/render/Sprite.h"
 #include "progress/GameData.h"
 #include "progress/HeroData.h"
-#include "shop/ShopCommon.h"
+#include "widgets/ShopCommon.h"
 #include "support/GameFixture.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponNames.h"
