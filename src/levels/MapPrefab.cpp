@@ -4,7 +4,6 @@
 
 #include "levels/Ground.h"
 #include "levels/Traps.h"
-#include "match/GameplayController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
@@ -142,10 +141,6 @@ void MapPrefab::SetSolid(bool on) {
     if (on)
         for (auto& b : frozenBodies)
             if (Rigidbody* body = b.get()) body->SetKinematic(false);
-}
-
-void MapPrefab::ReportInPlace() {
-    if (auto* gc = GameplayController::instance()) gc->OnDoneTweenMap();
 }
 
 Vec2 MapPrefab::PickRespawnPoint() {

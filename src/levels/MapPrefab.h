@@ -53,7 +53,6 @@ class MapPrefab : public Component {
     void Awake() override;
 
     void SetSolid(bool on);
-    void ReportInPlace();
     Vec2 PickRespawnPoint();
     // Fills the three marker lists from the children named "player…", "bot…" and "weapon…",
     // each sorted by x.

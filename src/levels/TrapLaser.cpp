@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "match/GameplayController.h"
+#include "levels/ArenaHooks.h"
 #include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
@@ -95,8 +95,7 @@ void Laser::Start() {
 
 bool Laser::Playing() const {
     if (!requireMatch) return true;
-    GameplayController* gc = GameplayController::instance();
-    return gc && gc->State() == GAMEPLAY_STATE::PLAYING;
+    return arena::MatchPlaying();
 }
 
 void Laser::PlayLoop(const AudioClip& clip) {

@@ -10,7 +10,6 @@
 namespace rb {
 
 class BoxCollider;
-class GameplayController;
 
 // A beam along the emitter's -y axis that stops at the first thing of stopMask. It does no harm
 // itself: its hit box, stretched to the beam's length, carries what hurts. With `cycles` set it runs

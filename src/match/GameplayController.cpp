@@ -6,6 +6,7 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
+#include "levels/ArenaHooks.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
@@ -71,6 +72,11 @@ void GameplayController::SetState(GAMEPLAY_STATE s) {
 
 void GameplayController::Awake() {
     Singleton<GameplayController>::Register(this, false);
+    // Traps that act only in play (the laser) ask through the arena hook, not this class.
+    arena::SetPlayingQuery([] {
+        GameplayController* gc = GameplayController::instance();
+        return gc && gc->State() == GAMEPLAY_STATE::PLAYING;
+    });
     if (!AttackSource) AttackSource = GetComponent<AudioSource>();
     // The continue offer comes with every match controller, so an endless death always has it.
     if (!pcontinue) pcontinue = GetComponent<PanelContinueEndless>();

@@ -202,10 +202,7 @@ Routine GameplayController::coroTweenMapEndless(float delay) {
     if (Stickman* p = controlStickman.get()) CarryFighter(p, target);
     lbWinOrLoose.text = "";
     if (oldPiece) Destroy(oldPiece.get());
-    if (piece)
-        piece->ReportInPlace();
-    else
-        OnDoneTweenMap();
+    OnDoneTweenMap();
 }
 
 Routine GameplayController::chaychay() {

@@ -313,10 +313,7 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
     lbWinOrLoose.text = "";
     if (oldPiece) Destroy(oldPiece.get());
     if (piece) piece->SetSolid(false);
-    if (piece)
-        piece->ReportInPlace();
-    else
-        OnDoneTweenMap();
+    OnDoneTweenMap();
 }
 
 void GameplayController::CarryFighter(Stickman* s, Vec2 target) {
