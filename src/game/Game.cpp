@@ -29,7 +29,7 @@
 #include "match/Camera.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
-#include "match/MatchHooks.h"
+#include "match/IngameUIController.h"
 #include "match/MatchHud.h"
 #include "match/MatchRules.h"
 #include "match/PanelContinueEndless.h"

@@ -7,7 +7,7 @@
 #include "levels/MapPrefab.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
-#include "match/MatchHooks.h"
+#include "match/IngameUIController.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"

@@ -27,7 +27,7 @@ fi
 # What every fuzzer links: the document readers and checks, and what they stand on.
 readers=(
   src/progress/MapData.cpp src/progress/ContentReader.cpp src/levels/ContentCheck.cpp src/levels/PieceCheck.cpp
-  src/progress/StoredValue.cpp src/progress/HeroData.cpp src/progress/ShopData.cpp
+  src/progress/StoredValue.cpp src/progress/HeroData.cpp src/progress/HeroTable.cpp src/progress/ShopData.cpp
   src/platform/core/Log.cpp src/platform/core/TemplateJson.cpp src/platform/store/KeyValueStore.cpp
   src/platform/anim/Skeleton.cpp src/platform/anim/SkeletonJson.cpp
 )
