@@ -62,17 +62,36 @@ class Game:
 
     def __init__(self, binary, content, out, size, display, extra=(), keep_data=False, env=None):
         self.out = out
-        w, h = size
-        self.xvfb, number = start_xvfb(w, h, display)
-        self.display = f":{number}"
-        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", **(env or {}))
         self.data = os.path.join(out, "data")
         if not keep_data:
             shutil.rmtree(self.data, ignore_errors=True)
             os.makedirs(self.data)
+        # On a loaded machine the game now and then finds no X server behind a display that Xvfb
+        # has just reported ("x11 not available") and exits at once; a fresh server and a second
+        # start is what a person would try, and a tour is about the game, not about Xvfb.
+        for attempt in range(3):
+            self._launch(binary, content, size, display, extra, env)
+            if self.window or self.proc.poll() is None or attempt == 2:
+                break
+            print(f"  the game exited before its window appeared (exit {self.proc.returncode}); starting again",
+                  flush=True)
+            self.reader.join(5)
+            self.xvfb.terminate()
+            self.xvfb.wait()
+            self.log.close()
+            time.sleep(1)
+        if not self.window:
+            raise TourFailed("the game window never appeared")
+        self.xdo("windowactivate", "--sync", self.window)
+
+    def _launch(self, binary, content, size, display, extra, env):
+        w, h = size
+        self.xvfb, number = start_xvfb(w, h, display)
+        self.display = f":{number}"
+        self.env = dict(os.environ, DISPLAY=self.display, SDL_VIDEODRIVER="x11", SDL_AUDIODRIVER="dummy", **(env or {}))
         cmd = [binary, "--trace", "--width", str(w), "--height", str(h), "--data-dir", self.data,
                "--content-dir", content, "--seed", "5", *extra]
-        self.log = open(os.path.join(out, "game.log"), "a")
+        self.log = open(os.path.join(self.out, "game.log"), "a")
         self.proc = subprocess.Popen(cmd, env=self.env, stdout=subprocess.PIPE, stderr=self.log, text=True)
         self.events = []
         self.cond = threading.Condition()
@@ -88,9 +107,6 @@ class Game:
             if self.proc.poll() is not None:
                 break
             time.sleep(0.1)
-        if not self.window:
-            raise TourFailed("the game window never appeared")
-        self.xdo("windowactivate", "--sync", self.window)
 
     def _read(self):
         trace = open(os.path.join(self.out, "trace.jsonl"), "a")
