@@ -36,7 +36,9 @@ run_size() {
   done
   if [ -z "$win" ]; then echo "e2e: no game window at ${w}x${h}"; kill $gpid 2>/dev/null; return 1; fi
   DISPLAY=":$disp" xdotool windowactivate --sync "$win" >/dev/null 2>&1 || DISPLAY=":$disp" xdotool windowfocus "$win"
-  sleep 5.5  # the countdown and any sleeping-bot hint
+  # Keys count once the fighters are let go after the countdown; a loaded machine gets there late.
+  for _ in $(seq 600); do grep -q '"event":"defreeze"' "$out/trace-$w.jsonl" && break; sleep 0.1; done
+  sleep 0.5
   DISPLAY=":$disp" xdotool keydown --window "$win" Right; sleep 2.5; DISPLAY=":$disp" xdotool keyup --window "$win" Right
   DISPLAY=":$disp" xdotool keydown --window "$win" j; sleep 3; DISPLAY=":$disp" xdotool keyup --window "$win" j
   command -v import >/dev/null && DISPLAY=":$disp" import -window root "$out/screen-${w}x${h}.png" 2>/dev/null
