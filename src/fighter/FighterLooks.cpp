@@ -38,7 +38,7 @@ const CostumeRow* CostumeFor(int costume) {
     return &rows[costume];
 }
 
-void ApplyHero(Stickman& s, const HeroSpec& hero, const HeroDressing& how) {
+void ApplyHero(Stickman& s, const HeroRow& hero, const HeroDressing& how) {
     s.heroID = hero.id;
     s.SetCostumeHero(hero.id);
     if (s.dai) s.dai->gameObject()->SetActive(false);

@@ -7,7 +7,7 @@ namespace rb {
 
 class Stickman;
 class Template;
-struct HeroSpec;
+struct HeroRow;
 
 // A plain costume: body colour (player, bot), belt, costume shown (player, bot).
 struct CostumeRow {
@@ -31,7 +31,7 @@ struct HeroDressing {
 
 // Dresses a fighter as a hero: costume, colours, claws, health and damage for its level, the skill
 // charge, its jump and attack, and the weapon it falls back on. Handing out a weapon is the caller's.
-void ApplyHero(Stickman& s, const HeroSpec& hero, const HeroDressing& how = {});
+void ApplyHero(Stickman& s, const HeroRow& hero, const HeroDressing& how = {});
 
 // The head takes no hits (the claw hero, some costumes).
 void ProtectHead(Stickman* s);

@@ -159,7 +159,7 @@ void Stickman::SetDelayShoot(float v) {
 void Stickman::FixedUpdate() {
     float dt = Time::deltaTime();
     if (specialAttackTime > specialAttackDelay) SetDelayShoot(specialAttackDelay + dt);
-    if (const HeroSpec* h = hero(); h && !h->scream.empty()) {
+    if (const HeroRow* h = hero(); h && !h->scream.empty()) {
         screamDelay -= dt;
         if (screamDelay <= 0) {
             screamDelay = static_cast<float>(Engine::current().random().Range(h->screamMin, h->screamMax));
@@ -515,12 +515,12 @@ bool Stickman::ShouldSound(AudioSource* s) const {
     return true;
 }
 
-const HeroSpec* Stickman::hero() const {
+const HeroRow* Stickman::hero() const {
     return HeroTable::Current().Find(heroID);
 }
 
 ClipList Stickman::DeathClips() const {
-    const HeroSpec* h = hero();
+    const HeroRow* h = hero();
     if (!h || h->deathClips.empty()) return deathClip;
     ClipList clips;
     for (const std::string& name : h->deathClips) clips.push_back(AudioClip{name});
@@ -569,7 +569,7 @@ void Cry(const Stickman& s, AudioSource* src, const ClipList& clips, float facto
 }  // namespace
 
 void Stickman::PlayHeroCry() {
-    const HeroSpec* h = hero();
+    const HeroRow* h = hero();
     if (!h || h->cries.empty()) return;
     ClipList clips;
     for (const std::string& name : h->cries) clips.push_back(AudioClip{name});

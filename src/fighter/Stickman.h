@@ -12,7 +12,7 @@
 
 namespace rb {
 
-struct HeroSpec;
+struct HeroRow;
 
 class StickmanPart;
 class StickmanMovement;
@@ -148,7 +148,7 @@ public:
     // One of the hero's battle cries; none for the plain fighter and a hero without any.
     void PlayHeroCry();
     // The hero-table row of heroID; none for the plain fighter.
-    const HeroSpec* hero() const;
+    const HeroRow* hero() const;
     static bool SoundOn();
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.

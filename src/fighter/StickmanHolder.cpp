@@ -84,7 +84,7 @@ void StickmanHolder::ThrowWeapon() {
     ResetAimer();
     OnDropWeapon.Raise();
     Stickman* s = Owner();
-    if (const HeroSpec* h = s ? s->hero() : nullptr; h && h->claws) {
+    if (const HeroRow* h = s ? s->hero() : nullptr; h && h->claws) {
         ShowClaws(s, true);
     } else if (chekInsWeaponSkill && !CurrentWeaponSkill.empty()) {
         chekInsWeaponSkill = false;

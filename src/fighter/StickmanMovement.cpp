@@ -381,7 +381,7 @@ void StickmanMovement::Attack(Vec2 direction) {
         const float r = Engine::current().random().Value();
         if (Stickman* s = stickman.get()) {
             if (r < 0.35f) s->PlayHeroCry();
-            if (const HeroSpec* h = s->hero(); h && h->repeatAttackAfter > 0)
+            if (const HeroRow* h = s->hero(); h && h->repeatAttackAfter > 0)
                 Invoke("AttackSame", h->repeatAttackAfter, [this] { AttackSame(); });
         }
     }
@@ -440,7 +440,7 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     if (owner) owner->PlaySoundVungTayDam();
     const bool player = owner && !owner->isBot && !owner->demo;
     const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
-    const HeroSpec* hero = owner ? owner->hero() : nullptr;
+    const HeroRow* hero = owner ? owner->hero() : nullptr;
     const HeroShooter shooter = hero ? hero->shooter : HeroShooter::None;
     if (player && !armed && kicking && shooter != HeroShooter::None)
         if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);

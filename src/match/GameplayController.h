@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "ai/BotWorld.h"
-#include "fighter/FighterSpec.h"
+#include "fighter/FighterSetup.h"
 #include "match/EndlessData.h"
 #include "match/MatchRules.h"
 #include "platform/audio/AudioSource.h"
@@ -144,7 +144,7 @@ class GameplayController : public BotWorld {
     // Hooks the fighter up to this match: its hits, heals and weapons reach the camera, the HUD
     // and the daily missions, and it may ask for the continue offer and for weapons.
     void WireFighter(Stickman& s);
-    Stickman* spawnStickman(const FighterSpec& spec);
+    Stickman* spawnStickman(const FighterSetup& setup);
     void SpawnBots();
     void SpawnWeapon();
     void SpawnOneWeapon();

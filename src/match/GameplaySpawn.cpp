@@ -21,7 +21,7 @@
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
 #include "fighter/FighterLooks.h"
-#include "fighter/FighterSpec.h"
+#include "fighter/FighterSetup.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/HeroTable.h"
@@ -93,52 +93,52 @@ const Template* GameplayController::PieceTemplate(int prefabID) const {
 
 // ---- fighters ----
 
-Stickman* GameplayController::spawnStickman(const FighterSpec& spec) {
-    Stickman* s = MakeFighter(stickmanPrefab, spec, spec.scale);
+Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
+    Stickman* s = MakeFighter(stickmanPrefab, setup, setup.scale);
     if (!s) return nullptr;
     WireFighter(*s);
     GameObject* obj = s->gameObject();
-    int skin = spec.hero;
-    const HeroSpec* hero = HeroTable::Current().Find(skin);
+    int skin = setup.hero;
+    const HeroRow* hero = HeroTable::Current().Find(skin);
     if (skin >= 0 && !hero) {
         LogWarning("unknown hero ", skin, "; spawning the plain fighter");
         skin = -1;
     }
     s->heroID = skin;
-    s->currentHealth = s->maxHealth = std::max(1, spec.health);
+    s->currentHealth = s->maxHealth = std::max(1, setup.health);
     GameData* gd = GameData::instance();
     IngameUIController* hud = IngameUIController::instance();
 
     if (!hero) {
         // 4. Plain fighter.
-        if (const CostumeRow* row = CostumeFor(spec.costume)) {
-            s->SetColor(spec.bot ? row->bot : row->player, row->hit);
+        if (const CostumeRow* row = CostumeFor(setup.costume)) {
+            s->SetColor(setup.bot ? row->bot : row->player, row->hit);
             if (s->dai) {
                 s->dai->gameObject()->SetActive(row->belt);
                 if (row->belt) s->dai->color = row->beltColor;
             }
-            s->SetCostume(spec.bot ? row->showBot : row->show);
+            s->SetCostume(setup.bot ? row->showBot : row->show);
             if (row->headProtected) ProtectHead(s);
-        } else if (spec.costume == -1) {
-            s->SetColor(spec.bot ? kGrey : Rgb(150, 175, 150), Color::Red());
+        } else if (setup.costume == -1) {
+            s->SetColor(setup.bot ? kGrey : Rgb(150, 175, 150), Color::Red());
             if (s->dai) s->dai->gameObject()->SetActive(false);
         } else {
-            s->SetColor(spec.color, Color::Red());
-            s->SetCostume(spec.costume);
+            s->SetColor(setup.color, Color::Red());
+            s->SetCostume(setup.costume);
         }
-        if (Weapon* w = spawnSingleWeapon(spec.weapon, {})) {
+        if (Weapon* w = spawnSingleWeapon(setup.weapon, {})) {
             if (s->Holder) s->Holder->PickUpWeapon(w, true);
         }
-        if (!spec.bot && hud) hud->ShowSkillOrNot(false);
+        if (!setup.bot && hud) hud->ShowSkillOrNot(false);
     } else {
         // 5. Hero.
         // A start weapon this match may not hand out leaves the hero its own.
-        if (!spec.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
+        if (!setup.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
         const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
-        if (!spec.bot && hud) hud->ShowSkillOrNot(hero->skillReady);
-        if (own && s->Holder && (spec.bot || Session::current().request.startWeapon == -1)) {
-            GameObject* wo = Instantiate(*own, spec.position, 0);
+        if (!setup.bot && hud) hud->ShowSkillOrNot(hero->skillReady);
+        if (own && s->Holder && (setup.bot || Session::current().request.startWeapon == -1)) {
+            GameObject* wo = Instantiate(*own, setup.position, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                 weapons.push_back(w);
                 s->Holder->PickUpWeapon(w, true);
@@ -147,10 +147,10 @@ Stickman* GameplayController::spawnStickman(const FighterSpec& spec) {
     }
 
     // 6.
-    s->isBot = spec.bot;
+    s->isBot = setup.bot;
     s->OnStickmanDie.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
 
-    if (spec.bot) {
+    if (setup.bot) {
         // 7.
         obj->name = "Bot";
         s->allyFlag = aiFlag;
@@ -164,10 +164,10 @@ Stickman* GameplayController::spawnStickman(const FighterSpec& spec) {
         ai->head = s->head;
         ai->SetTargetStickman(controlStickman.get());
         ai->targets = {controlStickman};
-        ai->readyAttack = spec.awake;
-        ai->moneyKill = spec.bounty;
-        ai->diffculty = spec.difficulty;
-        ai->SetDifficulty(spec.difficulty);
+        ai->readyAttack = setup.awake;
+        ai->moneyKill = setup.bounty;
+        ai->diffculty = setup.difficulty;
+        ai->SetDifficulty(setup.difficulty);
         ai->SetEnabled(enableAI);
     } else {
         // 8.
@@ -200,15 +200,15 @@ Stickman* GameplayController::spawnStickman(const FighterSpec& spec) {
         }
     }
     // 9.
-    if (spec.frozen)
+    if (setup.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
     players.push_back(s);
     trace::Emit("spawn", {{"name", obj->name},
-                          {"x", spec.position.x},
-                          {"y", spec.position.y},
+                          {"x", setup.position.x},
+                          {"y", setup.position.y},
                           {"health", s->currentHealth},
                           {"hero", skin},
-                          {"costume", spec.costume}});
+                          {"costume", setup.costume}});
     return s;
 }
 

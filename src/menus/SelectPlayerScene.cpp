@@ -94,7 +94,7 @@ class HeroBadge : public UiGraphic {
     }
     void Paint(const ui::Paint& p) override {
         Color ring(0.59f, 0.69f, 0.59f, 1), plate(0.08f, 0.1f, 0.2f, 0.9f);
-        if (const HeroSpec* h = HeroTable::Current().Find(hero)) {
+        if (const HeroRow* h = HeroTable::Current().Find(hero)) {
             const HeroColours& c = h->colours;
             ring = c.body;
             plate = Color(c.upLeg.r * 0.35f, c.upLeg.g * 0.35f, c.upLeg.b * 0.35f, 0.95f);

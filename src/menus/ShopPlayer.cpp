@@ -5,7 +5,7 @@
 
 #include "ai/StickmanAI.h"
 #include "fighter/FighterLooks.h"
-#include "fighter/FighterSpec.h"
+#include "fighter/FighterSetup.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
@@ -60,7 +60,7 @@ int ShopPlayer::Step(int value, int contac, int count) {
 }
 
 const char* ShopPlayer::HeroNameKey(int hero) {
-    const HeroSpec* h = hero < kHeroes ? HeroTable::Current().Find(hero) : nullptr;
+    const HeroRow* h = hero < kHeroes ? HeroTable::Current().Find(hero) : nullptr;
     return h ? h->key.c_str() : "defaultchar";
 }
 
@@ -229,25 +229,25 @@ void ShopPlayer::SpawnPreviewPlayer() {
                    .difficulty = 3});
 }
 
-Stickman* ShopPlayer::SpwanStickman(const FighterSpec& spec) {
-    int skin = spec.hero;
+Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
+    int skin = setup.hero;
     if (skin >= kHeroes || skin < -1) {
         LogWarning("unknown hero ", skin, "; the preview shows the plain fighter");
         skin = -1;
     }
-    const HeroSpec* hero = HeroTable::Current().Find(skin);
+    const HeroRow* hero = HeroTable::Current().Find(skin);
     // 1. A big hero is big beside the bot too; the bots stay the plain size.
-    Stickman* s = MakeFighter(stickmanplayer, spec, hero && !spec.bot ? spec.scale * hero->scale : spec.scale);
+    Stickman* s = MakeFighter(stickmanplayer, setup, hero && !setup.bot ? setup.scale * hero->scale : setup.scale);
     if (!s) return nullptr;
     GameObject* obj = s->gameObject();
-    if (StickmanMovement* m = s->movement.get()) m->SetLookSide(spec.bot ? -1 : 1);
+    if (StickmanMovement* m = s->movement.get()) m->SetLookSide(setup.bot ? -1 : 1);
     // 2.
-    s->currentHealth = s->maxHealth = std::max(1, spec.health);
+    s->currentHealth = s->maxHealth = std::max(1, setup.health);
     s->heroID = skin;
     GameData* gd = GameData::instance();
     const Template* own = hero ? OwnWeaponTemplate(hero->ownWeapon) : nullptr;
     if (!hero) {
-        showcase::DressPlain(s, spec.costume, spec.bot, spec.color);
+        showcase::DressPlain(s, setup.costume, setup.bot, setup.color);
     } else {
         // The preview keeps the health it was made with: its bot must fall to a few hits.
         ApplyHero(*s, *hero,
@@ -255,14 +255,14 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSpec& spec) {
     }
     // 3.
     const Template* give = nullptr;
-    if (spec.weapon >= 0 && spec.weapon < static_cast<int>(weaponPoolPrefab.size()))
-        give = &weaponPoolPrefab[spec.weapon];
-    else if (spec.weapon != -1)
-        LogWarning("no start weapon ", spec.weapon, " in the preview");
+    if (setup.weapon >= 0 && setup.weapon < static_cast<int>(weaponPoolPrefab.size()))
+        give = &weaponPoolPrefab[setup.weapon];
+    else if (setup.weapon != -1)
+        LogWarning("no start weapon ", setup.weapon, " in the preview");
     else if (own)
         give = own;
     if (give && !give->empty() && s->Holder) {
-        GameObject* wo = Instantiate(*give, spec.position + Vec2{0, 4}, 0);
+        GameObject* wo = Instantiate(*give, setup.position + Vec2{0, 4}, 0);
         if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
             demvukhi(w);
             s->Holder->PickUpWeapon(w, true);
@@ -276,14 +276,14 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSpec& spec) {
     s->sAI = ai;
     ai->stickman = s;
     ai->head = s->head;
-    ai->diffculty = spec.difficulty;
-    ai->SetDifficulty(spec.difficulty);
-    ai->moneyKill = spec.bounty;
-    ai->readyAttack = spec.awake;
+    ai->diffculty = setup.difficulty;
+    ai->SetDifficulty(setup.difficulty);
+    ai->moneyKill = setup.bounty;
+    ai->readyAttack = setup.awake;
     s->demo = true;
     showcase::Mute(obj);
-    Vec2 lift = showcase::FirstPartLift(s, spec.position);
-    if (spec.bot) {
+    Vec2 lift = showcase::FirstPartLift(s, setup.position);
+    if (setup.bot) {
         // 5.
         obj->name = "Bot";
         s->allyFlag = 1;
@@ -328,9 +328,9 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSpec& spec) {
             sp->Invoke("RespawnPlayer", 1.0, [sp] { sp->SpawnPreviewPlayer(); });
         });
     }
-    if (spec.frozen)
+    if (setup.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
-    trace::Emit("preview", {{"name", obj->name}, {"hero", skin}, {"costume", spec.costume}, {"weapon", spec.weapon}});
+    trace::Emit("preview", {{"name", obj->name}, {"hero", skin}, {"costume", setup.costume}, {"weapon", setup.weapon}});
     return s;
 }
 

@@ -11,7 +11,7 @@
 namespace rb {
 
 class Stickman;
-struct FighterSpec;
+struct FighterSetup;
 class Weapon;
 class UiButton;
 class UiLabel;
@@ -91,7 +91,7 @@ class ShopPlayer : public Component {
     // The template of a hero's own weapon by weapon id; none when there is no such template.
     const Template* OwnWeaponTemplate(int id) const;
 
-    Stickman* SpwanStickman(const FighterSpec& spec);
+    Stickman* SpwanStickman(const FighterSetup& setup);
 
   private:
     void SpawnPreviewPlayer();

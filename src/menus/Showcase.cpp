@@ -256,7 +256,7 @@ Stickman* VisualMenu::Spawn(int which) {
         stick1 = s;
         lift1 = showcase::FirstPartLift(s, at);
         // The jet shooter hits with the plain fighter's fists here.
-        if (const HeroSpec* h = HeroTable::Current().Find(3))
+        if (const HeroRow* h = HeroTable::Current().Find(3))
             ApplyHero(*s, *h, {.level = gd ? gd->GetHeroLevel(3, true) : 0, .damage = false});
         o->name = "Bot1";
         s->allyFlag = 0;
@@ -265,7 +265,7 @@ Stickman* VisualMenu::Spawn(int which) {
         // 6.
         stick2 = s;
         lift2 = showcase::FirstPartLift(s, at);
-        if (const HeroSpec* h = HeroTable::Current().Find(5))
+        if (const HeroRow* h = HeroTable::Current().Find(5))
             ApplyHero(*s, *h, {.level = gd ? gd->GetHeroLevel(5, true) : 0});
         if (!khien.empty() && s->Holder) {
             GameObject* wo = Instantiate(khien, at, 0);

@@ -24,11 +24,11 @@ const Color kWhite = Color::White();
 const Color kRed = Color::Red();
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
 
-std::vector<HeroSpec> BuiltInRows() {
-    std::vector<HeroSpec> rows(8);
+std::vector<HeroRow> BuiltInRows() {
+    std::vector<HeroRow> rows(8);
     auto set = [&rows](int id, const char* key, const char* icon, const char* weaponName, int health,
-                       int damage, int ownWeapon, bool free, HeroColours colours) -> HeroSpec& {
-        HeroSpec& h = rows[id];
+                       int damage, int ownWeapon, bool free, HeroColours colours) -> HeroRow& {
+        HeroRow& h = rows[id];
         h.id = id;
         h.key = key;
         h.icon = icon;
@@ -40,19 +40,19 @@ std::vector<HeroSpec> BuiltInRows() {
         h.colours = colours;
         return h;
     };
-    HeroSpec& sack = set(0, "santa", "santa", "tui qua", 140, 11, 8, false,
+    HeroRow& sack = set(0, "santa", "santa", "tui qua", 140, 11, 8, false,
                          {Rgb(223, 57, 57), Rgb(223, 57, 57), kWhite, Rgb(223, 57, 57), kWhite, Rgb(223, 57, 57),
                           kWhite});
     sack.cries = {"cry_santa"};
     sack.cryVolume = 0.65f;
     sack.deathClips = {"death_santa"};
-    HeroSpec& web = set(1, "spiderman", "spiderman", "mang nhen", 160, 14, -1, true,
+    HeroRow& web = set(1, "spiderman", "spiderman", "mang nhen", 160, 14, -1, true,
                         {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
                          Rgb(191, 47, 0), kWhite});
     web.skillReady = true;
     web.shooter = HeroShooter::Web;
     const Color green = Rgb(91, 161, 26);
-    HeroSpec& brute =
+    HeroRow& brute =
         set(2, "hulk", "hulk", "cot dien", 200, 18, 9, true, {green, green, green, green, green, green, kGrey});
     brute.scale = 1.2f;
     brute.trialScale = 1.5f;
@@ -60,7 +60,7 @@ std::vector<HeroSpec> BuiltInRows() {
     brute.cries = {"cry_hulk"};
     brute.cryVolume = 0.7f;
     brute.deathClips = {"death_hulk"};
-    HeroSpec& jet = set(3, "ironman", "ironman", "ban tay", 180, 16, -1, true,
+    HeroRow& jet = set(3, "ironman", "ironman", "ban tay", 180, 16, -1, true,
                         {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34),
                          Rgb(165, 36, 36), kRed});
     jet.skillReady = true;
@@ -68,7 +68,7 @@ std::vector<HeroSpec> BuiltInRows() {
     jet.cries = {"cry_ironman"};
     jet.cryVolume = 0.6f;
     jet.deathClips = {"death_ironman"};
-    HeroSpec& undead = set(4, "zombie", "zombie", "gay go", 160, 13, 10, false,
+    HeroRow& undead = set(4, "zombie", "zombie", "gay go", 160, 13, 10, false,
                            {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89),
                             Rgb(2, 142, 109), Rgb(2, 142, 109), kRed});
     undead.jumpFactor = 1.01f;
@@ -81,7 +81,7 @@ std::vector<HeroSpec> BuiltInRows() {
     set(5, "captainamerica", "caption", "khien", 170, 15, 11, false,
         {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
          Rgb(41, 74, 134), kRed});
-    HeroSpec& claws = set(6, "wolverine", "xmen", "mong  vuot", 160, 15, -1, false,
+    HeroRow& claws = set(6, "wolverine", "xmen", "mong  vuot", 160, 15, -1, false,
                           {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109),
                            Rgb(13, 63, 109), Rgb(203, 125, 100), kRed});
     claws.attackFactor = 1.25f;
@@ -220,7 +220,7 @@ class RowReader {
     std::vector<HeroTableIssue>& issues_;
 };
 
-void ReadRow(const Json& obj, const std::string& path, HeroSpec& h, std::vector<HeroTableIssue>& issues) {
+void ReadRow(const Json& obj, const std::string& path, HeroRow& h, std::vector<HeroTableIssue>& issues) {
     RowReader r(obj, path, issues);
     r.Known({"id", "key", "icon", "weaponName", "health", "healthPerLevel", "damage", "damagePerLevel", "scale",
              "trialScale", "jumpFactor", "attackFactor", "ownWeapon", "skillReady", "shooter", "claws",
@@ -359,7 +359,7 @@ const HeroTable& HeroTable::Current() {
     return table;
 }
 
-const HeroSpec* HeroTable::Find(int id) const {
+const HeroRow* HeroTable::Find(int id) const {
     if (id < 0 || id >= count()) return nullptr;
     return &rows_[static_cast<size_t>(id)];
 }

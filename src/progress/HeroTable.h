@@ -1,7 +1,7 @@
 #pragma once
 // The heroes as content: one row per hero in content/heroes.json, read once per content folder.
 //
-//   if (const HeroSpec* h = HeroTable::Current().Find(id)) health = h->Health(level);
+//   if (const HeroRow* h = HeroTable::Current().Find(id)) health = h->Health(level);
 //
 // A damaged document is logged and read as the built-in rows, field by field, so a bad value
 // never leaves a hero without stats.
@@ -20,7 +20,7 @@ struct HeroColours {
     bool operator==(const HeroColours&) const = default;
 };
 
-struct HeroSpec {
+struct HeroRow {
     int id = 0;
     std::string key;         // language key of the name and the art key ("santa")
     std::string icon;        // the heroes shop's sprite name
@@ -46,7 +46,7 @@ struct HeroSpec {
 
     int Health(int level) const { return health + healthPerLevel * level; }
     int Damage(int level) const { return damage + damagePerLevel * level; }
-    bool operator==(const HeroSpec&) const = default;
+    bool operator==(const HeroRow&) const = default;
 };
 
 // A problem found while reading the document: a field path ("heroes[2].damage") and what is wrong.
@@ -67,22 +67,22 @@ class HeroTable {
     // Reads a document; every problem goes to issues and takes the built-in value.
     static HeroTable Parse(const std::string& text, std::vector<HeroTableIssue>& issues);
 
-    const HeroSpec* Find(int id) const;  // none for the plain fighter (-1) and unknown ids
+    const HeroRow* Find(int id) const;  // none for the plain fighter (-1) and unknown ids
     int count() const { return static_cast<int>(rows_.size()); }
-    const std::vector<HeroSpec>& rows() const { return rows_; }
+    const std::vector<HeroRow>& rows() const { return rows_; }
     // A hero's size as the player's fighter of a level, or of a free try; 1 for the plain fighter.
     float Scale(int id, bool trial) const {
-        const HeroSpec* h = Find(id);
+        const HeroRow* h = Find(id);
         return h ? (trial ? h->trialScale : h->scale) : 1.0f;
     }
     // Whether the fighter select lets anyone use this hero without buying it.
     bool Free(int id) const {
-        const HeroSpec* h = Find(id);
+        const HeroRow* h = Find(id);
         return h && h->free;
     }
 
   private:
-    std::vector<HeroSpec> rows_;
+    std::vector<HeroRow> rows_;
 };
 
 }  // namespace rb

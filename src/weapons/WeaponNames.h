@@ -16,7 +16,7 @@ inline std::string WeaponNameKey(int id) {
 // The weapon a hero brings of its own (the sack, the lamp post, the plank, the shield, the bow);
 // -1 for the heroes who fight with their hands, shooters or claws.
 inline int HeroWeaponId(int hero) {
-    const HeroSpec* h = HeroTable::Current().Find(hero);
+    const HeroRow* h = HeroTable::Current().Find(hero);
     return h ? h->ownWeapon : -1;
 }
 

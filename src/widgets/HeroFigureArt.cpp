@@ -228,8 +228,8 @@ void HangingHand(std::vector<Attachment>& arm) {
 }
 
 Regions RegionsOf(int hero) {
-    if (const HeroSpec* spec = HeroTable::Current().Find(hero)) {
-        const HeroColours& h = spec->colours;
+    if (const HeroRow* setup = HeroTable::Current().Find(hero)) {
+        const HeroColours& h = setup->colours;
         return {h.body, h.upArm, h.downArm, h.upLeg, h.downLeg, h.head};
     }
     const Color w = Rgb(245, 245, 248);
@@ -457,7 +457,7 @@ anim::Skin Hawkeye() {
 }  // namespace
 
 const char* FigureKey(int hero) {
-    const HeroSpec* h = HeroTable::Current().Find(hero);
+    const HeroRow* h = HeroTable::Current().Find(hero);
     return h ? h->key.c_str() : "default";
 }
 

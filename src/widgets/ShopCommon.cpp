@@ -49,15 +49,15 @@ void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onN
 
 
 const char* HeroNameKey(int id) {
-    const HeroSpec* h = HeroTable::Current().Find(id);
+    const HeroRow* h = HeroTable::Current().Find(id);
     return h ? h->key.c_str() : "";
 }
 const char* HeroIconName(int id) {
-    const HeroSpec* h = HeroTable::Current().Find(id);
+    const HeroRow* h = HeroTable::Current().Find(id);
     return h ? h->icon.c_str() : "";
 }
 const char* HeroWeaponName(int id) {
-    const HeroSpec* h = HeroTable::Current().Find(id);
+    const HeroRow* h = HeroTable::Current().Find(id);
     return h ? h->weaponName.c_str() : "";
 }
 

@@ -9,7 +9,7 @@ namespace rb {
 class Stickman;
 class Template;
 
-struct FighterSpec {
+struct FighterSetup {
     Vec2 position;
     bool bot = false;
     int hero = -1;     // -1: the plain fighter; otherwise a hero-table id
@@ -25,9 +25,9 @@ struct FighterSpec {
     bool awake = true;  // fights from the start; false: waits until woken
 };
 
-// Makes a fighter from the template at the spec's place, as a bot or not, at the given size: a
+// Makes a fighter from the template at the setup's place, as a bot or not, at the given size: a
 // bigger one jumps and strikes harder and its hip keeper holds it at the height of its longer
 // legs. None (logged) without a template or a fighter in it.
-Stickman* MakeFighter(const Template& prefab, const FighterSpec& spec, float scale);
+Stickman* MakeFighter(const Template& prefab, const FighterSetup& setup, float scale);
 
 }  // namespace rb

@@ -1,4 +1,4 @@
-#include "fighter/FighterSpec.h"
+#include "fighter/FighterSetup.h"
 
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMaintainHeight.h"
@@ -8,12 +8,12 @@
 
 namespace rb {
 
-Stickman* MakeFighter(const Template& prefab, const FighterSpec& spec, float scale) {
+Stickman* MakeFighter(const Template& prefab, const FighterSetup& setup, float scale) {
     if (prefab.empty()) {
         LogError("no fighter template: cannot spawn a fighter");
         return nullptr;
     }
-    GameObject* obj = Instantiate(prefab, spec.position, 0);
+    GameObject* obj = Instantiate(prefab, setup.position, 0);
     Stickman* s = obj ? obj->GetComponent<Stickman>() : nullptr;
     if (!s) {
         LogError("the fighter template has no Stickman component");
@@ -21,7 +21,7 @@ Stickman* MakeFighter(const Template& prefab, const FighterSpec& spec, float sca
         return nullptr;
     }
     // Known before a weapon is handed over: a bot's pick-up is not the player's.
-    s->isBot = spec.bot;
+    s->isBot = setup.bot;
     obj->transform().localScale = {scale, scale};
     if (StickmanMovement* m = s->movement.get()) {
         // Longer legs: the hip keeper must hold the hip higher, or a big fighter stands crouched.
