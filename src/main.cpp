@@ -1,4 +1,6 @@
 #include "game/Game.h"
 #include "platform/app/App.h"
 
-int main(int argc, char** argv) { return rb::RunApp(argc, argv, rb::game::Hooks()); }
+int main(int argc, char** argv) {
+    return rb::RunApp(argc, argv, rb::game::Hooks());
+}

@@ -2,8 +2,8 @@
 # Checks C++ files against the repository's .clang-format and prints each file that differs.
 #   tools/format_check.sh [--fix] [FILES...]
 # FILES default to every .h/.cpp under src/, tests/ and bench/. --fix rewrites the files instead.
-# Exit 0 when every file is formatted (or was fixed), 1 when some differ, 2 when clang-format or a
-# named file is missing.
+# Exit 0 when every file is formatted (or was fixed), 1 when some differ, 2 when a named file is
+# missing, 77 (ctest's skip) when clang-format is not installed.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 fix=0
@@ -12,7 +12,7 @@ case "${1:-}" in -h|--help) sed -n '2,6p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
 # The tree is formatted with clang-format 14 (Debian 12); another major version may lay code out
 # differently, so the pinned one is preferred when both are installed.
 format=$(command -v clang-format-14 || command -v clang-format || true)
-if [ -z "$format" ]; then echo "clang-format is not installed (Debian package clang-format)" >&2; exit 2; fi
+if [ -z "$format" ]; then echo "clang-format is not installed (Debian package clang-format)" >&2; exit 77; fi
 case "$("$format" --version)" in
   *"version 14."*) ;;
   *) echo "warning: $("$format" --version) is not clang-format 14: its output may differ" >&2 ;;

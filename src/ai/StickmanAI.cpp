@@ -375,7 +375,8 @@ void StickmanAI::DecideNextMove() {
         // it can never reach would hold the bot against the wall for good.
         const float dx = GoalPos().x - torso.x;
         const float side = dx < 0 ? -1.0f : 1.0f;
-        const bool blocked = s->CheckWallAhead(side, 2) || ObstacleAhead(side, 1.5f) || s->CheckHoleAll(side, 20, 2);
+        const bool blocked =
+            s->CheckWallAhead(side, 2) || ObstacleAhead(side, 1.5f) || s->CheckHoleAll(side, 20, 2);
         avoidWalkTime_ += decideMoveRate;
         if (targetMovement && std::fabs(dx) > 1 && !blocked && avoidWalkTime_ < kAvoidWalkSeconds) return;
         EndAvoidanceWalk();
@@ -425,11 +426,12 @@ void StickmanAI::TraceDecision() {
     tracedHadGoal_ = goal != nullptr;
     if (!trace::Enabled()) return;
     Vec2 me = TorsoPos();
-    nlohmann::json e = {{"name", FighterRoot(gameObject()) ? FighterRoot(gameObject())->name : gameObject()->name},
-                        {"state", AiMovementStateName(moveState)},
-                        {"goal", goal ? goal->name : ""},
-                        {"x", me.x},
-                        {"y", me.y}};
+    nlohmann::json e = {
+        {"name", FighterRoot(gameObject()) ? FighterRoot(gameObject())->name : gameObject()->name},
+        {"state", AiMovementStateName(moveState)},
+        {"goal", goal ? goal->name : ""},
+        {"x", me.x},
+        {"y", me.y}};
     if (goal) e["gx"] = PosOf(goal).x, e["gy"] = PosOf(goal).y;
     trace::Emit("ai", e);
 }

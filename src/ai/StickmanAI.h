@@ -135,12 +135,12 @@ class StickmanAI : public Component {
     int pickupListener_ = 0, dropListener_ = 0;
     int hurtListener_ = 0;
     Ref<Stickman> hurtSource_;
-    Ref<Weapon> heldWeapon_;     // the weapon in the hand, to know which one was dropped
+    Ref<Weapon> heldWeapon_;  // the weapon in the hand, to know which one was dropped
     std::vector<Ref<Weapon>> givenUp_;
     Ref<Weapon> chasedWeapon_;
     float chaseTime_ = 0, nearTime_ = 0;
     int airJumps_ = 0;
-    float holdTime_ = 0;  // held at keepRange without an attack
+    float holdTime_ = 0;       // held at keepRange without an attack
     float avoidWalkTime_ = 0;  // of the hazard-avoidance walk under way
     bool started_ = false;
     AI_MOVEMENT_STATE tracedState_ = AI_MOVEMENT_STATE::IDLE;

@@ -22,10 +22,10 @@ const CostumeRow* CostumeFor(int costume);  // none for an unknown number
 
 // What differs between the places a hero is dressed (the match, the fighter select, the menu fight).
 struct HeroDressing {
-    int level = 0;        // the hero's upgrade level
-    bool health = true;   // false: the fighter keeps the health it was made with
-    bool damage = true;   // false: it keeps its unarmed damage
-    bool forces = true;   // false: its jump and attack forces stay the plain fighter's
+    int level = 0;                        // the hero's upgrade level
+    bool health = true;                   // false: the fighter keeps the health it was made with
+    bool damage = true;                   // false: it keeps its unarmed damage
+    bool forces = true;                   // false: its jump and attack forces stay the plain fighter's
     const Template* ownWeapon = nullptr;  // the weapon it gets back after losing one; none: no such weapon
 };
 

@@ -12,12 +12,12 @@ class Template;
 struct FighterSetup {
     Vec2 position;
     bool bot = false;
-    int hero = -1;     // -1: the plain fighter; otherwise a hero-table id
-    int costume = -1;  // plain fighters only; -1: the plain look
+    int hero = -1;                     // -1: the plain fighter; otherwise a hero-table id
+    int costume = -1;                  // plain fighters only; -1: the plain look
     Color color{0.5f, 0.5f, 0.5f, 1};  // when the costume has no row
-    int health = 100;  // heroes take their own in the match
+    int health = 100;                  // heroes take their own in the match
     float scale = 1;
-    int weapon = -1;  // start weapon id; -1: none (a hero keeps its own)
+    int weapon = -1;      // start weapon id; -1: none (a hero keeps its own)
     bool frozen = false;  // stands still until the countdown ends
     // Bots only.
     int difficulty = 0;

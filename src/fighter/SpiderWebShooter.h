@@ -16,7 +16,7 @@ class SpiderWebShooter : public Component {
     Ref<Stickman> stickman;
     Ref<AudioSource> auS;
 
-    int damage = 15;  // of each shot
+    int damage = 15;                                   // of each shot
     void Configure(const nlohmann::json& j) override;  // "end" (marker name), "bullet", "clip", "damage"
     void Awake() override;
     void Shoot();

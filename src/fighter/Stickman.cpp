@@ -31,7 +31,9 @@ int16_t NextFighterGroup() {
     return g;
 }
 
-int TutorialStage() { return KeyValueStore::instance().GetInt("GameTutorial", -1); }
+int TutorialStage() {
+    return KeyValueStore::instance().GetInt("GameTutorial", -1);
+}
 
 template <class T>
 Ref<T> FindRef(GameObject* root, const std::string& name) {
@@ -143,9 +145,15 @@ void Stickman::Start() {
     }
 }
 
-bool Stickman::HasWeapon() const { return Holder && Holder->CurrentWeapon; }
-bool Stickman::Grabbing() const { return Grabber && Grabber->connectingJoint; }
-bool Stickman::FightingStance() const { return movement && movement->nonWeaponAttack; }
+bool Stickman::HasWeapon() const {
+    return Holder && Holder->CurrentWeapon;
+}
+bool Stickman::Grabbing() const {
+    return Grabber && Grabber->connectingJoint;
+}
+bool Stickman::FightingStance() const {
+    return movement && movement->nonWeaponAttack;
+}
 int Stickman::weaponRank() const {
     if (!HasWeapon()) return -1;
     return static_cast<int>(Holder->CurrentWeapon->type);
@@ -153,7 +161,8 @@ int Stickman::weaponRank() const {
 
 void Stickman::SetDelayShoot(float v) {
     specialAttackDelay = v;
-    if (specialAttackTime > 0 && OnSkillCharge.HasListeners()) OnSkillCharge.Raise(this, v / specialAttackTime);
+    if (specialAttackTime > 0 && OnSkillCharge.HasListeners())
+        OnSkillCharge.Raise(this, v / specialAttackTime);
 }
 
 void Stickman::FixedUpdate() {
@@ -215,9 +224,10 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     bool diedNow = false;
     if (currentHealth <= 0) {
         diedNow = true;
-        trace::Emit("death", {{"victim", FighterName(this)},
-                              {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
-                              {"bot", isBot}});
+        trace::Emit("death",
+                    {{"victim", FighterName(this)},
+                     {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
+                     {"bot", isBot}});
         OnStickmanDie.Raise(this, attacker);
         if (!self) return;
         PlayDeathSound();
@@ -302,7 +312,8 @@ void Stickman::Heal() {
     if (currentHealth <= 0) return;
     boosted = true;
     currentHealth = maxHealth;
-    if (auto* pm = GameParticlesManager::instance(); pm && hip) pm->ShowHealParticle(hip->transform().position());
+    if (auto* pm = GameParticlesManager::instance(); pm && hip)
+        pm->ShowHealParticle(hip->transform().position());
     setHealthColor();
     OnHealthChanged.Raise(this);
     OnBoosterApplied.Raise(this, BoosterKind::Heal);
@@ -344,7 +355,8 @@ void Stickman::BuffHit() {
     hitMultiplier = 2;
     if (x2Effect) x2Effect->SetActive(true);
     if (x2Effect1) x2Effect1->SetActive(true);
-    if (auto* pm = GameParticlesManager::instance(); pm && hip) pm->ShowBuffParticle(hip->transform().position());
+    if (auto* pm = GameParticlesManager::instance(); pm && hip)
+        pm->ShowBuffParticle(hip->transform().position());
     OnBoosterApplied.Raise(this, BoosterKind::HitBuff);
     if (TutorialStage() == 2) return;  // lasts for the rest of the tutorial
     demDame.Stop();
@@ -406,8 +418,8 @@ void Stickman::SetColor(Color c, Color hit) {
     hitColor = hit;
 }
 
-void Stickman::SetColorSpecial(Color body, Color upArm, Color downArm, Color upLeg, Color downLeg, Color headColor,
-                               Color hit) {
+void Stickman::SetColorSpecial(Color body, Color upArm, Color downArm, Color upLeg, Color downLeg,
+                               Color headColor, Color hit) {
     auto has = [](const std::string& n, const char* w) { return n.find(w) != std::string::npos; };
     for (auto& p : listStickmanPart) {
         StickmanPart* part = p.get();
@@ -463,7 +475,8 @@ void Stickman::setHealthColor() {
 bool Stickman::CheckGrounded() const {
     const TimeState& ts = Engine::current().timeState();
     const bool cacheable = ts.inFixedStep && !ts.worldStepped;  // the step hooks, before the world moves
-    if (cacheable && groundedStep_ == ts.fixedStepCount && groundedEngine_ == &Engine::current()) return grounded_;
+    if (cacheable && groundedStep_ == ts.fixedStepCount && groundedEngine_ == &Engine::current())
+        return grounded_;
     bool found = false;
     for (auto& g : groundedParts)
         if (GameObject* o = g.get())
@@ -489,8 +502,8 @@ bool Stickman::CheckHoleAll(float side, float depth, float distance) const {
 bool Stickman::CheckWallAhead(float side, float range) const {
     if (!hip || !torso) return false;
     RaycastHit hit;
-    return Physics::Linecast(hip->transform().position(), torso->transform().position() + Vec2{range * side, 0}, &hit,
-                             groundLayerMask);
+    return Physics::Linecast(hip->transform().position(),
+                             torso->transform().position() + Vec2{range * side, 0}, &hit, groundLayerMask);
 }
 
 int Stickman::NearWallOffset() const {
@@ -506,7 +519,9 @@ int Stickman::NearWallOffset() const {
 
 // ---- sounds ----
 
-bool Stickman::SoundOn() { return GameConfig::Sound() > 0; }
+bool Stickman::SoundOn() {
+    return GameConfig::Sound() > 0;
+}
 
 bool Stickman::ShouldSound(AudioSource* s) const {
     if (!s || !SoundOn()) return false;

@@ -29,7 +29,7 @@ enum class BoosterKind { Heal, Shield, HitBuff, Weapon };
 // The root of one fighter: health and team, damage and death, boosters, hit feedback, sounds,
 // and the ground, wall and hole probes.
 class Stickman : public Component {
-public:
+  public:
     // Body (from the template).
     std::vector<Ref<StickmanPart>> listStickmanPart;
     Ref<StickmanMovement> movement;
@@ -79,12 +79,12 @@ public:
     float deathImpulse = 60;  // size of the random fling of each part at death
 
     Event<Stickman*, Stickman*> OnStickmanDie;  // victim, attacker (or none)
-    Event<Stickman*, Vec2> OnStickmaAttack;      // attacker, direction
+    Event<Stickman*, Vec2> OnStickmaAttack;     // attacker, direction
     // A hit taken: victim, attacker (or none), damage before a shield takes it, part hit (or
     // none). Raised before the health drops, so the weapon in the hand is still there.
     Event<Stickman*, Stickman*, int, StickmanPart*> OnHurt;
-    Event<Stickman*> OnHealthChanged;         // after a hit or a heal
-    Event<Stickman*, float> OnSkillCharge;    // the special attack's charge, 0 to 1
+    Event<Stickman*> OnHealthChanged;       // after a hit or a heal
+    Event<Stickman*, float> OnSkillCharge;  // the special attack's charge, 0 to 1
     Event<Stickman*, BoosterKind> OnBoosterApplied;
     FighterHooks hooks;  // set by the match that spawned this fighter
 
@@ -157,7 +157,7 @@ public:
     // Whether the death sequence has run (the body is apart).
     bool disjointed() const { return disjointed_; }
 
-private:
+  private:
     Routine moveShield();
     Routine TraColor();
     Routine ChayDame();

@@ -521,7 +521,8 @@ Routine StickmanMovement::DoAttackWeapon(Weapon* wp) {
     // 3.
     gun->Attack();
     const Vec2 up = gun->transform().up();
-    if (Rigidbody* b = gun->rigidBody.get(); b && gun->recoilForce > 0) b->AddForce(up * 15.0f, ForceMode::Impulse);
+    if (Rigidbody* b = gun->rigidBody.get(); b && gun->recoilForce > 0)
+        b->AddForce(up * 15.0f, ForceMode::Impulse);
     if (Rigidbody* hip = Hip()) hip->AddForce(up * gun->recoilForce, ForceMode::Impulse);
     const float delay = gun->attackDelay;
     // 4.

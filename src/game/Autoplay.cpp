@@ -57,7 +57,7 @@ namespace {
 // Watches an autoplayed match: the coins at its start, and fighters that stand still for long or
 // whose bodies leave the numbers (both are faults worth a line in the log).
 class AutoplayWatch : public Component {
-public:
+  public:
     static inline AutoplayWatch* current = nullptr;
     int coinsAtStart = 0;
     float stuckSeconds = 10;
@@ -84,7 +84,8 @@ public:
             if (!s || !s->hip || !s->isAlive()) continue;
             Vec2 h = s->hip->transform().position();
             if (!std::isfinite(h.x) || !std::isfinite(h.y)) {
-                if (nanReports++ == 0) LogError("autoplay: fighter '", s->gameObject()->name, "' left the numbers");
+                if (nanReports++ == 0)
+                    LogError("autoplay: fighter '", s->gameObject()->name, "' left the numbers");
                 continue;
             }
             // Stuck means wanting to go somewhere and not getting there: a bot that chose to wait
@@ -106,7 +107,7 @@ public:
         }
     }
 
-private:
+  private:
     // A window that opens during the match (the free booster shop of a broken crate, the endless
     // continue offer) waits for a player's answer and would hold the match to its cap. The
     // autoplay lets it show a moment, then turns it down as a player who wants to fight on would.

@@ -32,11 +32,11 @@ std::string CheckLevelOptions(const AppOptions& o, const std::vector<int>& level
     if (!readable) return "";
     const int worlds = static_cast<int>(levels.size());
     if (o.world >= worlds)
-        return "--world " + std::to_string(o.world) + ": not a world of the content in '" + Paths::contentDir +
-               "' (" + Span("world", worlds) + ")";
+        return "--world " + std::to_string(o.world) + ": not a world of the content in '" +
+               Paths::contentDir + "' (" + Span("world", worlds) + ")";
     if (o.level >= levels[o.world])
-        return "--level " + std::to_string(o.level) + ": not a level of world " + std::to_string(o.world) + " (" +
-               Span("level", levels[o.world]) + ")";
+        return "--level " + std::to_string(o.level) + ": not a level of world " + std::to_string(o.world) +
+               " (" + Span("level", levels[o.world]) + ")";
     return "";
 }
 

@@ -72,12 +72,15 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
         BuildHomeScene(s);
     };
     auto match = [](Scene& s, const std::function<void(Scene&)>&) { BuildGameplayScene(s); };
-    auto tutorial = [](Scene& s, const std::function<void(Scene&)>& prepare) { BuildTutorialScene(s, prepare); };
+    auto tutorial = [](Scene& s, const std::function<void(Scene&)>& prepare) {
+        BuildTutorialScene(s, prepare);
+    };
     const Preview previews[] = {
         {"Home-settings", home,
          [] {
              return Steps{{0.1f, [] {
-                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>()) h->ClickSetting();
+                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>())
+                                   h->ClickSetting();
                            }}};
          }},
         {"Home-gift", home,
@@ -87,10 +90,14 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
                                if (TimeEnegry* t = TimeEnegry::instance()) t->timer = 0.01f;
                            }},
                           {0.3f, [] {
-                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>()) h->ClickGift();
+                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>())
+                                   h->ClickGift();
                            }}};
          }},
-        {"gameplay-playing", match, [] { return Steps{{0.1f, StartMatch}}; }},
+        {"gameplay-playing", match,
+         [] {
+             return Steps{{0.1f, StartMatch}};
+         }},
         {"gameplay-pause", match,
          [] {
              // Left paused: a headless run whose game time stands still ends by itself, and a
@@ -110,18 +117,20 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
          }},
         {"gameplay-rating", match,
          [] {
-             return Steps{{0.1f,
-                           [] { WithMatch([](GameplayController& gc) { gc.SetState(GAMEPLAY_STATE::POSTGAME); }); }},
-                          {1.5f, [] {
-                               // As after the fifth finished match.
-                               Session::current().matchesPlayed = 4;
-                               if (IngameUIController* ui = IngameUIController::instance()) ui->ShowRateDialog();
-                           }}};
+             return Steps{
+                 {0.1f,
+                  [] { WithMatch([](GameplayController& gc) { gc.SetState(GAMEPLAY_STATE::POSTGAME); }); }},
+                 {1.5f, [] {
+                      // As after the fifth finished match.
+                      Session::current().matchesPlayed = 4;
+                      if (IngameUIController* ui = IngameUIController::instance()) ui->ShowRateDialog();
+                  }}};
          }},
         {"gameplay-continue", match,
          [] {
              // The endless continue offer, as when the player's fighter falls (with --mode endless).
-             return Steps{{0.1f, StartMatch}, {3.5f, [] {
+             return Steps{{0.1f, StartMatch},
+                          {3.5f, [] {
                                WithMatch([](GameplayController& gc) {
                                    Stickman* player = gc.players.empty() ? nullptr : gc.players.front().get();
                                    if (player) gc.ShowContinuEndlessPanel(player);
@@ -143,7 +152,8 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
         {"tutorial-done", tutorial,
          [] {
              return Steps{{0.1f, [] {
-                               if (TutorialController* t = TutorialController::instance()) t->ToDoneTutorial();
+                               if (TutorialController* t = TutorialController::instance())
+                                   t->ToDoneTutorial();
                            }}};
          }},
     };

@@ -9,8 +9,8 @@
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
-#include <nlohmann/json.hpp>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <set>
 #include <string>
@@ -131,7 +131,9 @@ Plan Draw(std::mt19937_64& rng, const std::vector<int>& levels) {
     for (size_t w = 0; w < levels.size(); ++w)
         if (levels[w] > 0) worlds.push_back(static_cast<int>(w));
     const int roll = static_cast<int>(rng() % 10);
-    p.mode = worlds.empty() || roll >= 8 ? GAME_MODE::ENDLESS : roll >= 5 ? GAME_MODE::TRYFREE : GAME_MODE::NORMAL;
+    p.mode = worlds.empty() || roll >= 8 ? GAME_MODE::ENDLESS
+             : roll >= 5                 ? GAME_MODE::TRYFREE
+                                         : GAME_MODE::NORMAL;
     if (!worlds.empty()) {
         p.world = worlds[rng() % worlds.size()];
         p.level = static_cast<int>(rng() % static_cast<uint64_t>(levels[p.world]));
@@ -231,20 +233,20 @@ int RunSoak(Engine& engine, const AppOptions& o) {
         if (result == "capped") ++capped;
         if (result == "unbuilt") ++unbuilt;
         nlohmann::ordered_json line{{"soak", i + 1},
-                            {"mode", ModeName(plan.mode)},
-                            {"world", plan.world},
-                            {"level", plan.level},
-                            {"hero", plan.hero},
-                            {"seed", plan.seed},
-                            {"result", result},
-                            {"seconds", seconds},
-                            {"kills", kills},
-                            {"steps", steps},
-                            {"objects", now.objects},
-                            {"components", now.components},
-                            {"bodies", now.bodies},
-                            {"joints", now.joints},
-                            {"rss_mb", std::round(rss / kMB * 10) / 10}};
+                                    {"mode", ModeName(plan.mode)},
+                                    {"world", plan.world},
+                                    {"level", plan.level},
+                                    {"hero", plan.hero},
+                                    {"seed", plan.seed},
+                                    {"result", result},
+                                    {"seconds", seconds},
+                                    {"kills", kills},
+                                    {"steps", steps},
+                                    {"objects", now.objects},
+                                    {"components", now.components},
+                                    {"bodies", now.bodies},
+                                    {"joints", now.joints},
+                                    {"rss_mb", std::round(rss / kMB * 10) / 10}};
         if (!found.empty()) line["findings"] = found;
         std::cout << line.dump() << std::endl;
         for (const std::string& f : found) LogError("soak match ", i + 1, ": ", f);
@@ -254,16 +256,18 @@ int RunSoak(Engine& engine, const AppOptions& o) {
     // A leak of a match's worth of memory each time shows over the run; allocator caches, pools
     // and a sanitizer's quarantine do not grow past their bounds. The run is seeded, so the same
     // command grows the same way every time.
-    nlohmann::ordered_json summary{{"soak", "summary"}, {"matches", matches}, {"win", wins},   {"lose", losses},
-                           {"capped", capped},  {"unbuilt", unbuilt}, {"seed", o.seed}};
+    nlohmann::ordered_json summary{{"soak", "summary"}, {"matches", matches}, {"win", wins},
+                                   {"lose", losses},    {"capped", capped},   {"unbuilt", unbuilt},
+                                   {"seed", o.seed}};
     const long tolerance =
         std::max<long>(64 * 1024 * 1024, rssWarm / 2) + SanitizerSlackBytes(std::getenv("ASAN_OPTIONS"));
     if (matches > warmUp && rssWarm > 0) {
         summary["rss_tolerance_mb"] = std::round(tolerance / kMB);
         if (rssEnd - rssWarm > tolerance) {
             ++findings;
-            LogError("soak: resident memory grew from ", std::lround(rssWarm / kMB), " MB after the warm-up to ",
-                     std::lround(rssEnd / kMB), " MB (more than ", std::lround(tolerance / kMB), " MB)");
+            LogError("soak: resident memory grew from ", std::lround(rssWarm / kMB),
+                     " MB after the warm-up to ", std::lround(rssEnd / kMB), " MB (more than ",
+                     std::lround(tolerance / kMB), " MB)");
         }
     }
     summary["findings"] = findings;
@@ -276,7 +280,8 @@ int RunSoak(Engine& engine, const AppOptions& o) {
     summary["rss_end_mb"] = std::round(rssEnd / kMB * 10) / 10;
     summary["rss_max_mb"] = std::round(rssMax / kMB * 10) / 10;
     summary["real_seconds"] =
-        std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() * 10) / 10;
+        std::round(std::chrono::duration<double>(std::chrono::steady_clock::now() - wallStart).count() * 10) /
+        10;
     std::cout << summary.dump() << std::endl;
     return findings > 0 ? kExitFailed : 0;
 }

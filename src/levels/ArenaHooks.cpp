@@ -6,8 +6,12 @@ namespace {
 PlayingQuery playingQuery = nullptr;
 }
 
-void SetPlayingQuery(PlayingQuery query) { playingQuery = query; }
+void SetPlayingQuery(PlayingQuery query) {
+    playingQuery = query;
+}
 
-bool MatchPlaying() { return playingQuery && playingQuery(); }
+bool MatchPlaying() {
+    return playingQuery && playingQuery();
+}
 
 }  // namespace rb::arena

@@ -45,7 +45,9 @@ Json ReadDocument(const fs::path& file, ContentIssues& issues) {
     return doc;
 }
 
-std::string Show(const Json& v) { return v.dump(); }
+std::string Show(const Json& v) {
+    return v.dump();
+}
 
 std::string Range(double lo, double hi) {
     std::ostringstream os;
@@ -69,8 +71,8 @@ bool NamesTemplate(const std::string& key, const Json& v) {
 
 // Keys whose [x, y] is a place or extent in the arena.
 bool IsPlaceKey(const std::string& key) {
-    static const std::set<std::string> keys = {"position", "offset", "center", "size", "anchor",
-                                               "connectedAnchor", "points", "gravity"};
+    static const std::set<std::string> keys = {"position", "offset",          "center", "size",
+                                               "anchor",   "connectedAnchor", "points", "gravity"};
     return keys.count(key) > 0;
 }
 
@@ -80,11 +82,11 @@ struct KeyRange {
     double lo, hi;
 };
 constexpr KeyRange kKeyRanges[] = {
-    {"damage", 0, 100000},     {"dameme", 0, 100000},     {"health", 1, 100000},
+    {"damage", 0, 100000},     {"dameme", 0, 100000},        {"health", 1, 100000},
     {"maxHealth", 1, 100000},  {"currentHealth", 0, 100000}, {"maxRounds", 0, 100000},
-    {"id", -1, 1000},          {"prefabID", 0, 1000},     {"mass", 0, 100000},
-    {"attackDelay", 0, 3600},  {"aliveTime", 0, 3600},    {"delay", 0, 3600},
-    {"lowerAngle", -360, 360}, {"upperAngle", -360, 360}, {"group", -32768, 32767},
+    {"id", -1, 1000},          {"prefabID", 0, 1000},        {"mass", 0, 100000},
+    {"attackDelay", 0, 3600},  {"aliveTime", 0, 3600},       {"delay", 0, 3600},
+    {"lowerAngle", -360, 360}, {"upperAngle", -360, 360},    {"group", -32768, 32767},
 };
 
 class TemplateChecker {
@@ -122,7 +124,8 @@ class TemplateChecker {
             } else if (key == "rotation") {
                 if (!Within(v, -json::kMaxDegrees, json::kMaxDegrees))
                     issues_.Add(field(key), Show(v) + " is not a rotation in " +
-                                                Range(-json::kMaxDegrees, json::kMaxDegrees) + " degrees; using 0");
+                                                Range(-json::kMaxDegrees, json::kMaxDegrees) +
+                                                " degrees; using 0");
             } else if (key == "active") {
                 if (!v.is_boolean()) issues_.Add(field(key), "not true or false");
             } else if (key == "components") {
@@ -130,7 +133,8 @@ class TemplateChecker {
                     issues_.Add(field(key), "not an array");
                     continue;
                 }
-                for (size_t i = 0; i < v.size(); ++i) Component(v[i], field(key) + "[" + std::to_string(i) + "]");
+                for (size_t i = 0; i < v.size(); ++i)
+                    Component(v[i], field(key) + "[" + std::to_string(i) + "]");
             } else if (key == "children") {
                 if (!v.is_array()) {
                     issues_.Add(field(key), "not an array");
@@ -174,7 +178,8 @@ class TemplateChecker {
         if (known_ && !known_(type)) issues_.Add(path + ".type", "unknown component type '" + type + "'");
         for (auto it = c.begin(); it != c.end(); ++it) {
             if (it.key() == "type") continue;
-            if (it.key() == "enabled" && !it->is_boolean()) issues_.Add(path + ".enabled", "not true or false");
+            if (it.key() == "enabled" && !it->is_boolean())
+                issues_.Add(path + ".enabled", "not true or false");
             Value(it.key(), *it, path + "." + it.key(), 0);
         }
     }
@@ -186,7 +191,8 @@ class TemplateChecker {
         if (v.is_number()) {
             for (const auto& r : kKeyRanges)
                 if (key == r.key) {
-                    if (!Within(v, r.lo, r.hi)) issues_.Add(path, Show(v) + " is out of range " + Range(r.lo, r.hi));
+                    if (!Within(v, r.lo, r.hi))
+                        issues_.Add(path, Show(v) + " is out of range " + Range(r.lo, r.hi));
                     return;
                 }
             if (!Within(v, -json::kMaxNumber, json::kMaxNumber))
@@ -202,11 +208,13 @@ class TemplateChecker {
                 Vector(v, path, json::kArenaRange);
                 return;
             }
-            for (size_t i = 0; i < v.size(); ++i) Value(key, v[i], path + "[" + std::to_string(i) + "]", depth + 1);
+            for (size_t i = 0; i < v.size(); ++i)
+                Value(key, v[i], path + "[" + std::to_string(i) + "]", depth + 1);
             return;
         }
         if (v.is_object())
-            for (auto it = v.begin(); it != v.end(); ++it) Value(it.key(), *it, path + "." + it.key(), depth + 1);
+            for (auto it = v.begin(); it != v.end(); ++it)
+                Value(it.key(), *it, path + "." + it.key(), depth + 1);
     }
 
     void TemplateName(const std::string& name, const std::string& path) {
@@ -216,7 +224,8 @@ class TemplateChecker {
             return;
         }
         std::error_code ec;
-        if (!fs::is_regular_file(dir_ / name, ec)) issues_.Add(path, "names '" + name + "', which does not exist");
+        if (!fs::is_regular_file(dir_ / name, ec))
+            issues_.Add(path, "names '" + name + "', which does not exist");
     }
 
     fs::path dir_;
@@ -303,7 +312,8 @@ std::vector<TemplateFile> TemplateFiles(const fs::path& dir, ContentIssues& fold
         }
         std::vector<std::string> names;
         for (const auto& e : fs::recursive_directory_iterator(dir / folder, ec))
-            if (e.path().extension() == ".json") names.push_back(fs::relative(e.path(), dir, ec).generic_string());
+            if (e.path().extension() == ".json")
+                names.push_back(fs::relative(e.path(), dir, ec).generic_string());
         std::sort(names.begin(), names.end());
         if (names.empty()) folderIssues.Add(folder, "holds no templates");
         for (auto& n : names) out.push_back({n, needs});
@@ -384,7 +394,8 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir, const Know
             auto ids = TemplateIdsOf(doc, "Weapon", "id");
             for (int id : ids) {
                 auto [it, fresh] = weaponIds.emplace(id, f.name);
-                if (!fresh) issues.Add("", "weapon id " + std::to_string(id) + " is also used by " + it->second);
+                if (!fresh)
+                    issues.Add("", "weapon id " + std::to_string(id) + " is also used by " + it->second);
             }
         }
         take(issues);
@@ -407,7 +418,8 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir, const Know
             if (rows && rows->is_array())
                 for (size_t i = 0; i < rows->size(); ++i) {
                     const Json& row = (*rows)[i];
-                    if (!row.is_object() || !row.contains("ownWeapon") || !row["ownWeapon"].is_number_integer())
+                    if (!row.is_object() || !row.contains("ownWeapon") ||
+                        !row["ownWeapon"].is_number_integer())
                         continue;
                     const int id = row["ownWeapon"].get<int>();
                     if (id >= 0 && !weaponIds.count(id))
@@ -465,8 +477,8 @@ int RunContentCheck(const std::string& contentDir, std::ostream& out, const std:
         out << "content in '" << contentDir << "' is valid" << checked << '\n';
         return 0;
     }
-    out << issues.size() << " problem" << (issues.size() == 1 ? "" : "s") << " in '" << contentDir << "'" << checked
-        << '\n';
+    out << issues.size() << " problem" << (issues.size() == 1 ? "" : "s") << " in '" << contentDir << "'"
+        << checked << '\n';
     return 1;
 }
 

@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <functional>
+#include <nlohmann/json.hpp>
 #include <set>
 
 #include "levels/ContentCheck.h"
@@ -112,7 +112,7 @@ void CheckPiece(const Json& root, const std::string& name, ContentIssues& issues
     bool hasLimit = false;
     Vec2 lo{}, hi{};
     std::function<void(const Json&, Vec2, float, int)> walk = [&](const Json& n, Vec2 parent, float parentRot,
-                                                                   int depth) {
+                                                                  int depth) {
         if (depth > json::kMaxDepth) return;  // refused when the document was read
         Vec2 pos = parent + Rotate(read::Vector(n, "position"), parentRot);
         float rot = parentRot + read::Float(n, "rotation") * kDeg2Rad;
@@ -195,9 +195,9 @@ void CheckMapPieces(const std::filesystem::path& dir, ContentIssues& issues,
         bool tooDeep = false;
         Json root = json::ParseQuiet(text, &tooDeep);
         if (tooDeep || root.is_discarded() || !root.is_object()) {
-            issues.Add(f.filename().string(), tooDeep ? "nested deeper than " + std::to_string(json::kMaxDepth) +
-                                                            " levels; refused"
-                                                      : "not a JSON object");
+            issues.Add(f.filename().string(),
+                       tooDeep ? "nested deeper than " + std::to_string(json::kMaxDepth) + " levels; refused"
+                               : "not a JSON object");
             continue;
         }
         CheckPiece(root, f.filename().string(), issues, out, ids);

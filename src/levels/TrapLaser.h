@@ -16,10 +16,10 @@ class BoxCollider;
 // its own cycle: dark, a charge-up warning for 1.5 s, then on for runTime seconds.
 class Laser : public Component {
   public:
-    Vec2 beamEnd{};                      // the line's second point, in the beam object's space
-    Ref<GameObject> beamLine;            // the drawn line (a box stretched along the beam)
-    Ref<GameObject> beamStart;           // where the beam starts
-    float hitDistance = 0;               // length of the last beam
+    Vec2 beamEnd{};             // the line's second point, in the beam object's space
+    Ref<GameObject> beamLine;   // the drawn line (a box stretched along the beam)
+    Ref<GameObject> beamStart;  // where the beam starts
+    float hitDistance = 0;      // length of the last beam
     float maxLaserDistance = 30;
     uint32_t stopMask = Layers::Bit(Layers::Ground);
     Ref<BoxCollider> hitBox;

@@ -16,13 +16,20 @@ struct Twins {
 
 const std::map<std::string, Twins>& Table() {
     static const std::map<std::string, Twins> table = {
-        {"joymoveleft", {"keysmove", "padmove"}},     {"joymoveright", {"keysmove", "padmove"}},
-        {"tutoattack", {"keysattack", "padattack"}},  {"tutoattackleft", {"keysattack", "padattack"}},
-        {"joyattackright", {"keysattack", "padattack"}}, {"rightjoy", {"keysattack", "padattack"}},
-        {"swipeleft", {"keysleft", "padleft"}},       {"swiperight", {"keysright", "padright"}},
-        {"swipeup", {"keysjump", "padjump"}},         {"swipedown", {"keyscrouch", "padcrouch"}},
-        {"dropit", {"keysdrop", "paddrop"}},          {"healboostertu", {"keysheal", "padheal"}},
-        {"shieldboostertu", {"keysshield", "padshield"}}, {"buffboostertu", {"keysbuff", "padbuff"}},
+        {"joymoveleft", {"keysmove", "padmove"}},
+        {"joymoveright", {"keysmove", "padmove"}},
+        {"tutoattack", {"keysattack", "padattack"}},
+        {"tutoattackleft", {"keysattack", "padattack"}},
+        {"joyattackright", {"keysattack", "padattack"}},
+        {"rightjoy", {"keysattack", "padattack"}},
+        {"swipeleft", {"keysleft", "padleft"}},
+        {"swiperight", {"keysright", "padright"}},
+        {"swipeup", {"keysjump", "padjump"}},
+        {"swipedown", {"keyscrouch", "padcrouch"}},
+        {"dropit", {"keysdrop", "paddrop"}},
+        {"healboostertu", {"keysheal", "padheal"}},
+        {"shieldboostertu", {"keysshield", "padshield"}},
+        {"buffboostertu", {"keysbuff", "padbuff"}},
         {"weapboostertu", {"keysweapon", "padweapon"}},
     };
     return table;

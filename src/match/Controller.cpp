@@ -6,10 +6,10 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
-#include "match/GameplayController.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
 #include "match/Camera.h"
+#include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
@@ -179,7 +179,8 @@ void Controller::Update() {
     if (Input::GetKeyDown(Input::Key::Block)) Block();
     if (Input::GetKeyUp(Input::Key::Block)) EndBlock();
     if (Input::GetKeyDown(Input::Key::Drop)) DropWeapon();
-    const Input::Key boosterKeys[] = {Input::Key::Heal, Input::Key::Shield, Input::Key::Buff, Input::Key::Weapon};
+    const Input::Key boosterKeys[] = {Input::Key::Heal, Input::Key::Shield, Input::Key::Buff,
+                                      Input::Key::Weapon};
     for (int i = 0; i < 4; ++i) {
         if (!Input::GetKeyDown(boosterKeys[i])) continue;
         // The tutorial's lessons move on when their booster is used, whichever way.

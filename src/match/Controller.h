@@ -50,7 +50,7 @@ class Controller : public Component {
     AudioClip ClickHeal{"booster_heal"}, ClickShied{"booster_shield"}, ClickDame{"booster_buff"},
         ClickRdWeapon{"pickup"}, NoMoneyClip{"no_money"};
     Ref<IngameUIController> ingameUI;  // the instance in the scene when unset
-    Ref<FacingMarker> facingMarker;  // on the fighter being controlled
+    Ref<FacingMarker> facingMarker;    // on the fighter being controlled
     // A booster bought with too few coins: the price asked, for the coin display to shake.
     Event<int> OnNotEnoughCoin;
 

@@ -6,14 +6,14 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
+#include "fx/CameraShake.h"
+#include "fx/Effects.h"
 #include "levels/ArenaHooks.h"
 #include "levels/Map.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
-#include "fx/CameraShake.h"
-#include "fx/Effects.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
@@ -26,8 +26,8 @@
 #include "platform/physics/Physics.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
-#include "progress/Session.h"
 #include "progress/HeroTable.h"
+#include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
 
@@ -200,8 +200,8 @@ void GameplayController::CreateEvironment() {
         int level = cfg ? cfg->SelectingLevel : 0;
         map.data = gd ? gd->GetMap(world, level) : std::nullopt;
         if (!map.data) {
-            buildFailure = "no level " + std::to_string(world) + ":" + std::to_string(level) +
-                           " in the level document";
+            buildFailure =
+                "no level " + std::to_string(world) + ":" + std::to_string(level) + " in the level document";
             if (gd && !gd->levelsProblem().empty()) buildFailure += " (" + gd->levelsProblem() + ")";
             return;
         }
@@ -252,8 +252,10 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     }
     if (!mapController || !mapController->data) {
         int hero = GameConfig::UsingHero();
-        spawnStickman(
-            {.position = spawn, .hero = hero, .scale = HeroTable::Current().Scale(hero, false), .frozen = true});
+        spawnStickman({.position = spawn,
+                       .hero = hero,
+                       .scale = HeroTable::Current().Scale(hero, false),
+                       .frozen = true});
         return;
     }
     const MapPlayer& entry = mapController->data->player;

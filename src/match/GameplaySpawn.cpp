@@ -2,26 +2,26 @@
 #include <algorithm>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
+#include "fighter/FighterSetup.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "levels/Map.h"
-#include "levels/MapPrefab.h"
-#include "match/Controller.h"
-#include "match/GameplayController.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
+#include "levels/Map.h"
+#include "levels/MapPrefab.h"
 #include "match/Camera.h"
+#include "match/Controller.h"
+#include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Sprite.h"
-#include "fighter/FighterLooks.h"
-#include "fighter/FighterSetup.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/HeroTable.h"
@@ -36,7 +36,6 @@ constexpr Color Rgb(int r, int g, int b) {
     return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1);
 }
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
-
 
 int PieceIdOf(const Template& t) {
     const auto& d = t.description();
@@ -66,7 +65,7 @@ const Template* OwnWeaponTemplate(const GameplayController& gc, int id) {
 bool StartWeaponAllowed(int hero) {
     const GameConfig* cfg = GameConfig::instance();
     return Session::current().StartWeaponAllowed(static_cast<int>(MatchMode()), cfg ? cfg->SelectingWorld : 0,
-                                                cfg ? cfg->SelectingLevel : 0, hero);
+                                                 cfg ? cfg->SelectingLevel : 0, hero);
 }
 }  // namespace
 
@@ -133,7 +132,8 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
     } else {
         // 5. Hero.
         // A start weapon this match may not hand out leaves the hero its own.
-        if (!setup.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin)) Session::current().request.startWeapon = -1;
+        if (!setup.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin))
+            Session::current().request.startWeapon = -1;
         const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
         if (!setup.bot && hud) hud->ShowSkillOrNot(hero->skillReady);

@@ -1,5 +1,4 @@
 #include "match/IngameUIController.h"
-#include "match/MatchRules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -11,6 +10,7 @@
 #include "match/Controller.h"
 #include "match/FlyingText.h"
 #include "match/GameplayController.h"
+#include "match/MatchRules.h"
 #include "match/MatchTexts.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"

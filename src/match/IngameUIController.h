@@ -141,7 +141,6 @@ class IngameUIController : public Component {
     Ref<UiRect> topBar;         // bars, clock, kills, pause
     Ref<UiRect> resultButtons;  // menu, restart, next level of the result
 
-
     // What the screen shows, readable without drawing it.
     bool skillShown = false;
     std::string lastFlyingText;

@@ -3,6 +3,7 @@
 #include "match/ControlHints.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
+#include "match/HomeShopWindow.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
@@ -14,7 +15,6 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "widgets/CoinShowUI.h"
-#include "match/HomeShopWindow.h"
 
 namespace rb {
 

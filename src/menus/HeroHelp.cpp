@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "match/GameplayController.h"
-#include "widgets/MenuFigureAnimation.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -16,6 +15,7 @@
 #include "progress/Session.h"
 #include "shop/ShopHeroesUI.h"
 #include "sound/GameMusicPlayer.h"
+#include "widgets/MenuFigureAnimation.h"
 
 namespace rb {
 

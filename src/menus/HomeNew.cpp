@@ -3,7 +3,6 @@
 #include <climits>
 #include <cmath>
 
-#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -13,8 +12,9 @@
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
 #include "progress/Session.h"
-#include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
+#include "sound/GameMusicPlayer.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb {
 

@@ -58,7 +58,12 @@ UiRect* Dialog(Parent parent, const char* name, Vec2 size, Color ribbon, UiLabel
 
 UiButton* MainButton(Parent parent, const char* name, Vec2 at, Vec2 size, Color color, Icon icon, float text,
                      Color iconColor = theme::Text) {
-    ButtonStyle st{.color = color, .cornerRadius = 44, .bevel = 14, .textSize = text, .icon = icon, .iconColor = iconColor};
+    ButtonStyle st{.color = color,
+                   .cornerRadius = 44,
+                   .bevel = 14,
+                   .textSize = text,
+                   .icon = icon,
+                   .iconColor = iconColor};
     st.iconSize = size.y * 0.46f;
     return AddButton(parent, name, Anchor::Bottom, at, size, " ", st);
 }
@@ -154,7 +159,8 @@ void BuildHomeScene(Scene& scene) {
     On(play, home, &HomeNew::ClickBtPlay);
     On(story, home, &HomeNew::ClickPlayStory);
     // The world and level menu, over the campaign button it belongs with.
-    ButtonStyle ws{.color = theme::Purple, .cornerRadius = 36, .bevel = 10, .textSize = 46, .icon = Icon::Worlds};
+    ButtonStyle ws{
+        .color = theme::Purple, .cornerRadius = 36, .bevel = 10, .textSize = 46, .icon = Icon::Worlds};
     ws.iconSize = 62;
     UiButton* worlds = AddButton(routes, "BtWorlds", Anchor::Bottom, {-600, 274}, {420, 112}, " ", ws);
     worlds->traceName = "worlds";
@@ -163,8 +169,8 @@ void BuildHomeScene(Scene& scene) {
         if (HomeNew* h = homeRef.get()) h->ClickShop(1);
     });
     // The play button breathes so the eye finds it first.
-    UiScaleTween* breathe = AddScaleTween(play->GetComponent<UiRect>(), {1, 1}, {1.04f, 1.04f}, 0.9f,
-                                          Ease::Kind::InOutQuad);
+    UiScaleTween* breathe =
+        AddScaleTween(play->GetComponent<UiRect>(), {1, 1}, {1.04f, 1.04f}, 0.9f, Ease::Kind::InOutQuad);
     breathe->loop = true;
     breathe->pingPong = true;
     breathe->playOnStart = true;
@@ -183,7 +189,8 @@ void BuildHomeScene(Scene& scene) {
     auto sliderRow = [&](const char* name, float y, Icon icon, UiLabel*& caption) {
         UiRect* row = AddRect(card, name, Anchor::Top, {0, y}, {900, 100});
         AddIcon(row, "Icon", Anchor::Left, {0, 0}, {76, 76}, icon, kGold);
-        caption = AddLabel(row, "Caption", Anchor::Left, {100, 0}, {260, 80}, "", Caption(46, theme::Text, TextAlign::Left));
+        caption = AddLabel(row, "Caption", Anchor::Left, {100, 0}, {260, 80}, "",
+                           Caption(46, theme::Text, TextAlign::Left));
         return AddSlider(row, "Slider", Anchor::Right, {0, 0}, {500, 66}, 0, kGold);
     };
     UiLabel *soundCaption = nullptr, *musicCaption = nullptr;
@@ -200,10 +207,11 @@ void BuildHomeScene(Scene& scene) {
         if (HomeNew* h = homeRef.get()) h->SettingMusic();
     });
     UiRect* langRow = AddRect(card, "Language", Anchor::Top, {0, -420}, {900, 100});
-    UiLabel* langCaption =
-        AddLabel(langRow, "Caption", Anchor::Left, {0, 0}, {330, 80}, "", Caption(46, theme::Text, TextAlign::Left));
+    UiLabel* langCaption = AddLabel(langRow, "Caption", Anchor::Left, {0, 0}, {330, 80}, "",
+                                    Caption(46, theme::Text, TextAlign::Left));
     UiRect* picker = AddRect(langRow, "Picker", Anchor::Right, {0, 0}, {540, 96});
-    AddImage(picker, "Plate", Anchor::Stretch, {}, {-40, -12}, ImageStyle::Chip(Color(0.06f, 0.07f, 0.18f, 0.9f)));
+    AddImage(picker, "Plate", Anchor::Stretch, {}, {-40, -12},
+             ImageStyle::Chip(Color(0.06f, 0.07f, 0.18f, 0.9f)));
     ButtonStyle arrow = ButtonStyle::Round(Icon::Arrow, theme::Purple);
     arrow.iconSize = 44;
     UiButton* prev = AddButton(picker, "Prev", Anchor::Left, {0, 0}, {96, 96}, "", arrow);
@@ -214,7 +222,8 @@ void BuildHomeScene(Scene& scene) {
     next->traceName = "settings.language.next";
     On(prev, home, &HomeNew::PrevLanguage);
     On(next, home, &HomeNew::NextLanguage);
-    UiLabel* follow = AddLabel(card, "Follow", Anchor::Top, {0, -545}, {900, 70}, "", Caption(44, theme::Muted));
+    UiLabel* follow =
+        AddLabel(card, "Follow", Anchor::Top, {0, -545}, {900, 70}, "", Caption(44, theme::Muted));
     UiRect* social = AddRect(card, "Social", Anchor::Top, {0, -660}, {520, 130});
     struct Page {
         const char* name;
@@ -249,8 +258,8 @@ void BuildHomeScene(Scene& scene) {
         if (HomeNew* h = homeRef.get()) h->OffObjGift(1);
     });
     UiRect* prize = AddRect(gcard, "Prize", Anchor::Top, {0, -105}, {270, 270});
-    AddImage(prize, "Glow", Anchor::Stretch, {}, {}, {.color = Color(1, 0.8f, 0.3f, 0.22f), .shape = UiImage::Shape::Circle,
-                                                     .raycastTarget = false});
+    AddImage(prize, "Glow", Anchor::Stretch, {}, {},
+             {.color = Color(1, 0.8f, 0.3f, 0.22f), .shape = UiImage::Shape::Circle, .raycastTarget = false});
     UiImage* box = AddIcon(prize, "Box", Anchor::Center, {}, {190, 190}, Icon::Gift, Color::White());
     UiRotateTween* wobble = AddRotateTween(box, -0.08f, 0.08f, 0.6f, Ease::Kind::InOutQuad);
     wobble->loop = true;
@@ -261,8 +270,8 @@ void BuildHomeScene(Scene& scene) {
     UiImage* amount = AddImage(gcard, "Amount", Anchor::Top, {0, -395}, {440, 110},
                                ImageStyle::Chip(Color(0.06f, 0.07f, 0.18f, 0.85f)));
     AddIcon(amount, "Coin", Anchor::Left, {40, 0}, {84, 84}, Icon::Coin, kGold);
-    AddLabel(amount, "Value", Anchor::Stretch, {60, 0}, {-140, -10}, "[b]+" + std::to_string(HomeNew::kGiftCoins),
-             Caption(76, kGold));
+    AddLabel(amount, "Value", Anchor::Stretch, {60, 0}, {-140, -10},
+             "[b]+" + std::to_string(HomeNew::kGiftCoins), Caption(76, kGold));
     ButtonStyle claimStyle{.color = theme::Green, .textSize = 50};
     UiButton* claim = AddButton(gcard, "Claim", Anchor::Bottom, {-220, 60}, {380, 140}, " ", claimStyle);
     ButtonStyle x4Style{.color = theme::Orange, .textSize = 50, .icon = Icon::Video};

@@ -1,14 +1,14 @@
 #include "menus/HouseAds.h"
 
 #include "menus/LuckySpinUI.h"
-#include "progress/Session.h"
-#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdsPlaceholder.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiWindow.h"
+#include "progress/Session.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb {
 
@@ -52,10 +52,13 @@ void InstallHouseAds() {
          OpenEndlessFromBanner},
         {"heroes", Icon::Shield, theme::Purple, "adheroes", "New heroes are waiting in the shop!",
          OpenHeroesFromBanner},
-        {"spin", Icon::Gift, theme::Green, "adspin", "Spin the lucky wheel for free coins!", OpenSpinFromBanner},
+        {"spin", Icon::Gift, theme::Green, "adspin", "Spin the lucky wheel for free coins!",
+         OpenSpinFromBanner},
     };
     // A tap would leave a match, or open a screen under a window the player is answering.
-    AdPlaceholder::houseAdsOpen = [] { return !InMatch() && !ui::TopWindow() && !Engine::current().fading(); };
+    AdPlaceholder::houseAdsOpen = [] {
+        return !InMatch() && !ui::TopWindow() && !Engine::current().fading();
+    };
 }
 
 }  // namespace rb

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -13,8 +12,9 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
+#include "sound/GameMusicPlayer.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb {
 
@@ -363,8 +363,8 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
 void LuckySpinUI::Reward(const SpinSlot& prize) {
     GameData* gd = GameData::instance();
     if (!gd) return;
-    trace::Emit("spinReward", {{"prize", prize.ToString()},
-                               {"coins", prize.sType == SLOT_TYPE::COIN ? prize.num : 0}});
+    trace::Emit("spinReward",
+                {{"prize", prize.ToString()}, {"coins", prize.sType == SLOT_TYPE::COIN ? prize.num : 0}});
     switch (prize.sType) {
         case SLOT_TYPE::COIN:
             gd->AddCoin(prize.num);

@@ -2,12 +2,12 @@
 
 #include <string>
 
-#include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "progress/Localization.h"
-#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 #include "sound/GameMusicPlayer.h"
+#include "widgets/MenuFigureAnimation.h"
+#include "widgets/ShopCommon.h"
 
 namespace rb {
 

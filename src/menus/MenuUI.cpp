@@ -7,7 +7,6 @@
 #include <cmath>
 
 #include "menus/LuckySpinUI.h"
-#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Singleton.h"
@@ -18,6 +17,7 @@
 #include "progress/Localization.h"
 #include "progress/Session.h"
 #include "sound/GameMusicPlayer.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb {
 

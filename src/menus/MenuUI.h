@@ -56,7 +56,7 @@ class MenuUI : public Component {
     std::function<WorldItem*(MenuUI&, GameObject* parent)> worldItemPrefab;
     std::function<LevelItem*(MenuUI&, GameObject* parent)> levelItemPrefab;
     Ref<WorldItem> playingworld;
-    Ref<UiButton> tutorialButton;  // what the tutorial guide points at
+    Ref<UiButton> tutorialButton;    // what the tutorial guide points at
     float canvasPerWorldUnit = 108;  // the cards' distance from the middle is measured in these
 
     // Whether this platform lets an application quit itself: a browser tab and an iPhone app

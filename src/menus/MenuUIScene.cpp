@@ -5,9 +5,8 @@
 
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
-#include "menus/MenuHeroCard.h"
-#include "widgets/MenuLinks.h"
 #include "menus/MenuExtras.h"
+#include "menus/MenuHeroCard.h"
 #include "menus/MenuUI.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
@@ -20,6 +19,7 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "sound/GameMusicPlayer.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb {
 
@@ -420,7 +420,8 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     UiRect* worlds = AddStretch(sel, "Worlds");
     ui->worldsPanel = worlds;
     UiRect* worldsSafe = AddSafeArea(worlds->gameObject());
-    UiLabel* title = AddLabel(worldsSafe, "Title", Anchor::Top, {0, -130}, {900, 100}, "", LabelStyle::Title(72));
+    UiLabel* title =
+        AddLabel(worldsSafe, "Title", Anchor::Top, {0, -130}, {900, 100}, "", LabelStyle::Title(72));
     lang->Bind("lbselectworld", title);
     UiButton* back = BackButton(worldsSafe, "Back");
     back->traceName = "worlds.back";
@@ -429,7 +430,8 @@ void BuildLevelSelect(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
     worldsWindow->backButton = back;
     OnClick(back, ui, &MenuUI::BackToMenu);
     ButtonSound(back);
-    UiScrollSnap* list = AddScrollSnap(worldsSafe, "WorldList", Anchor::MiddleStretch, {0, -10}, {0, 700}, 60);
+    UiScrollSnap* list =
+        AddScrollSnap(worldsSafe, "WorldList", Anchor::MiddleStretch, {0, -10}, {0, 700}, 60);
     ui->worldScrollView = list;
     list->traceName = "worlds.list";
     ui->worldItemPrefab = MakeWorldCard;
@@ -788,8 +790,8 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     ButtonSound(close);
 
     // The free-spin notice at the bottom of the menu, over the dock (both keep to the safe area).
-    UiRect* popup = AddRect(AddSafeArea(root.object, "SpinPopupSafe"), "SpinPopup", Anchor::BottomRight, {-50, 290},
-                            {880, 140});
+    UiRect* popup = AddRect(AddSafeArea(root.object, "SpinPopupSafe"), "SpinPopup", Anchor::BottomRight,
+                            {-50, 290}, {880, 140});
     spin->popupPanel = popup;
     AddImage(popup, "Card", Anchor::Stretch, {}, {}, ImageStyle::Card());
     AddImage(popup, "Gift", Anchor::Left, {20, 0}, {110, 110},

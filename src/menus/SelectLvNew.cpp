@@ -38,8 +38,8 @@ void ButtonSelectLvNew::GetData(int id, int nbStarData, int chekClock, Chapterma
     showLv = nullptr;
     if (GameObject* g = objStar.get()) {
         for (size_t i = 0; i < 3; ++i)
-            starShow.push_back(g->transform().GetChild(i) ? g->transform().GetChild(i)->GetComponent<UiImage>()
-                                                          : nullptr);
+            starShow.push_back(
+                g->transform().GetChild(i) ? g->transform().GetChild(i)->GetComponent<UiImage>() : nullptr);
         if (GameObject* n = g->transform().GetChild(3)) showLv = n->GetComponent<UiLabel>();
     }
     UiButton* button = GetComponent<UiButton>();
@@ -90,8 +90,8 @@ void ChaptermanagerNew::Refresh() {
         }
         const int level = static_cast<int>(i);
         LevelSprite spr = i < sprbt.size() ? sprbt[i] : sprbt.empty() ? LevelSprite{} : sprbt.front();
-        b->GetData(level, gd->GetLevelStar(idChapter, level), gd->CheckHasLevel(idChapter, level) ? 1 : 0, this,
-                   spr);
+        b->GetData(level, gd->GetLevelStar(idChapter, level), gd->CheckHasLevel(idChapter, level) ? 1 : 0,
+                   this, spr);
     }
 }
 
@@ -112,7 +112,8 @@ void ChaptermanagerNew::Update() {
 
 void ChaptermanagerNew::PlayGame(int iddata) {
     GameData* gd = GameData::instance();
-    if (!gd || iddata < 0 || iddata >= gd->GetLevelCount(idChapter) || !gd->CheckHasLevel(idChapter, iddata)) {
+    if (!gd || iddata < 0 || iddata >= gd->GetLevelCount(idChapter) ||
+        !gd->CheckHasLevel(idChapter, iddata)) {
         LogWarning("chapter ", idChapter, ": level ", iddata, " is not open to play");
         return;
     }
@@ -144,7 +145,8 @@ void AutoScroll::Start() {
     g_autoScroll = this;
     if (chapterlist.empty()) return;
     int world = GameConfig::CurrentHighestWorld();
-    if (world < 0 || world >= static_cast<int>(chapterlist.size()) || !chapterlist[static_cast<size_t>(world)]) {
+    if (world < 0 || world >= static_cast<int>(chapterlist.size()) ||
+        !chapterlist[static_cast<size_t>(world)]) {
         LogWarning("level select: the current world ", world, " has no chapter; showing the first");
         world = 0;
     }

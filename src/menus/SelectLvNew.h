@@ -34,7 +34,8 @@ class ButtonSelectLvNew : public Component {
 
     // Shows the level: unlocked (chekClock 1) it gets its number, its first nbStarData stars lit and
     // a live button; locked, only the button is switched off.
-    void GetData(int id, int nbStarData, int chekClock, ChaptermanagerNew* fartherdata, const LevelSprite& sprdata);
+    void GetData(int id, int nbStarData, int chekClock, ChaptermanagerNew* fartherdata,
+                 const LevelSprite& sprdata);
 };
 
 // One world's levels; the level buttons are the direct children of its object, in level order.

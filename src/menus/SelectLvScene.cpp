@@ -19,13 +19,14 @@ namespace {
 constexpr Color kGold{1.0f, 0.83f, 0.30f, 1};
 constexpr Color kStarOff{0.16f, 0.18f, 0.34f, 1};
 // One face colour per world; the last level of each world is its boss.
-constexpr Color kWorldColors[] = {{0.22f, 0.62f, 0.96f, 1}, {0.93f, 0.42f, 0.25f, 1}, {0.35f, 0.36f, 0.52f, 1},
-                                  {0.55f, 0.35f, 0.85f, 1}, {0.90f, 0.66f, 0.20f, 1}, {0.20f, 0.50f, 0.80f, 1},
-                                  {0.35f, 0.62f, 0.30f, 1}, {0.85f, 0.62f, 0.35f, 1}, {0.55f, 0.68f, 0.85f, 1}};
+constexpr Color kWorldColors[] = {
+    {0.22f, 0.62f, 0.96f, 1}, {0.93f, 0.42f, 0.25f, 1}, {0.35f, 0.36f, 0.52f, 1},
+    {0.55f, 0.35f, 0.85f, 1}, {0.90f, 0.66f, 0.20f, 1}, {0.20f, 0.50f, 0.80f, 1},
+    {0.35f, 0.62f, 0.30f, 1}, {0.85f, 0.62f, 0.35f, 1}, {0.55f, 0.68f, 0.85f, 1}};
 constexpr Color kBoss{0.90f, 0.26f, 0.30f, 1};
 // The captions of the chapter names, by world.
-const char* const kChapterFields[] = {"txtClassic", "txtAngry",    "txtninja", "txtninja2", "txtthieves",
-                                      "txtCop",     "txtrambo",    "txtsan",   "txtvking"};
+const char* const kChapterFields[] = {"txtClassic", "txtAngry", "txtninja", "txtninja2", "txtthieves",
+                                      "txtCop",     "txtrambo", "txtsan",   "txtvking"};
 
 class SelectBackdrop : public UiGraphic {
   public:
@@ -34,12 +35,14 @@ class SelectBackdrop : public UiGraphic {
     void Update() override { time += Time::unscaledDeltaTime(); }
     void Paint(const ui::Paint& p) override {
         const Rect& r = p.rect;
-        p.list->GradientRect(p.P({r.min.x, r.max.y}), p.P({r.max.x, r.min.y}), p.Shade(Color(0.10f, 0.12f, 0.30f, 1)),
-                             p.Shade(Color(0.08f, 0.30f, 0.42f, 1)), p.at);
+        p.list->GradientRect(p.P({r.min.x, r.max.y}), p.P({r.max.x, r.min.y}),
+                             p.Shade(Color(0.10f, 0.12f, 0.30f, 1)), p.Shade(Color(0.08f, 0.30f, 0.42f, 1)),
+                             p.at);
         // Slow diagonal stripes.
         const float w = 120, shift = std::fmod(time * 30, 2 * w);
         for (float x = r.min.x - r.height() - 2 * w + shift; x < r.max.x; x += 2 * w) {
-            Vec2 band[4] = {{x, r.min.y}, {x + w, r.min.y}, {x + w + r.height(), r.max.y}, {x + r.height(), r.max.y}};
+            Vec2 band[4] = {
+                {x, r.min.y}, {x + w, r.min.y}, {x + w + r.height(), r.max.y}, {x + r.height(), r.max.y}};
             p.FillPolygon(band, Color(1, 1, 1, 0.025f));
         }
     }
@@ -55,9 +58,13 @@ LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlig
 // A level button: its face, then child 0 the star group (three stars and the number), child 1 the
 // lock. Built locked; the chapter opens it.
 UiButton* LevelButton(Parent parent, int level, Vec2 at) {
-    ImageStyle face{.color = theme::PanelLight, .cornerRadius = 40, .shadowColor = theme::Shadow, .bevel = 12,
+    ImageStyle face{.color = theme::PanelLight,
+                    .cornerRadius = 40,
+                    .shadowColor = theme::Shadow,
+                    .bevel = 12,
                     .gloss = 1};
-    UiImage* img = AddImage(parent, "Level" + std::to_string(level + 1), Anchor::Center, at, {210, 210}, face);
+    UiImage* img =
+        AddImage(parent, "Level" + std::to_string(level + 1), Anchor::Center, at, {210, 210}, face);
     img->shadowOffset = {0, -7};
     img->shadowBlur = 16;
     UiButton* b = img->gameObject()->AddComponent<UiButton>();
@@ -66,7 +73,8 @@ UiButton* LevelButton(Parent parent, int level, Vec2 at) {
     for (int i = 0; i < 3; ++i) {
         const float x = (static_cast<float>(i) - 1) * 58;
         const float y = i == 1 ? -62 : -52;
-        UiImage* s = AddIcon(stars, "Star" + std::to_string(i), Anchor::Center, {x, y}, {62, 62}, Icon::Star, kStarOff);
+        UiImage* s = AddIcon(stars, "Star" + std::to_string(i), Anchor::Center, {x, y}, {62, 62}, Icon::Star,
+                             kStarOff);
         s->shadowColor = Color(0, 0, 0, 0.25f);
         s->shadowOffset = {0, -4};
     }
@@ -149,10 +157,12 @@ void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLa
         AddImage(chip, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.05f, 0.06f, 0.16f, 0.7f)));
         AddIcon(chip, "Star", Anchor::Left, {10, 0}, {56, 56}, Icon::Star, kGold);
         AddLabel(chip, "Count", Anchor::Stretch, {40, 0}, {-80, 0},
-                 "[b]" + std::to_string(gd->GetWorldStar(w)) + "/" + std::to_string(3 * levels), Caption(38, kGold));
+                 "[b]" + std::to_string(gd->GetWorldStar(w)) + "/" + std::to_string(3 * levels),
+                 Caption(38, kGold));
 
         // The chapter's object holds exactly its level buttons, in order; it starts once they are in.
-        UiRect* grid = AddRect(card, "Levels", Anchor::Center, {0, -50}, {1400, 280 * static_cast<float>(rows)});
+        UiRect* grid =
+            AddRect(card, "Levels", Anchor::Center, {0, -50}, {1400, 280 * static_cast<float>(rows)});
         grid->gameObject()->SetActive(false);
         auto* chapter = grid->gameObject()->AddComponent<ChaptermanagerNew>();
         chapter->idChapter = w;
@@ -177,7 +187,6 @@ void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLa
         grid->gameObject()->SetActive(true);
         scroll->chapterlist.push_back(chapter);
     }
-
 }
 
 }  // namespace

@@ -393,11 +393,14 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
         else if (s->GoldPriceWeapons <= 0)
             priceLine(weapon, true, true, "[b]" + Text("free"));
         else
-            priceLine(weapon, true, false,
-                      "[b]" + std::to_string(s->GoldPriceWeapons) + "[/b] [C9D2EEFF]" +
-                          Text(Session::current().request.route == MatchRoute::Endless ? "perrun" : "perlevel") + "[-]");
+            priceLine(
+                weapon, true, false,
+                "[b]" + std::to_string(s->GoldPriceWeapons) + "[/b] [C9D2EEFF]" +
+                    Text(Session::current().request.route == MatchRoute::Endless ? "perrun" : "perlevel") +
+                    "[-]");
         if (UiLabel* t = s->showModel.get())
-            t->SetText("[b]" + Text(Session::current().request.route == MatchRoute::Endless ? "endless" : "selectlevel"));
+            t->SetText("[b]" + Text(Session::current().request.route == MatchRoute::Endless ? "endless"
+                                                                                            : "selectlevel"));
     };
     sp->onChanged = refresh;
     captions->onChanged.Add(refresh);

@@ -10,7 +10,6 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMaintainHeight.h"
 #include "fighter/StickmanMovement.h"
-#include "widgets/MenuLinks.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
@@ -21,9 +20,10 @@
 #include "progress/GameData.h"
 #include "progress/HeroTable.h"
 #include "progress/Localization.h"
-#include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
+#include "sound/GameMusicPlayer.h"
 #include "weapons/Weapon.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb {
 
@@ -35,7 +35,8 @@ int WeaponIdOf(const Template& t) {
     const auto& d = t.description();
     if (d.is_object() && d.contains("components") && d["components"].is_array())
         for (auto& c : d["components"])
-            if (c.is_object() && c.value("type", "") == "Weapon" && c.contains("id") && c["id"].is_number_integer())
+            if (c.is_object() && c.value("type", "") == "Weapon" && c.contains("id") &&
+                c["id"].is_number_integer())
                 return c["id"].get<int>();
     return -1;
 }
@@ -164,8 +165,11 @@ void ShopPlayer::OpenOnLastChoice() {
     // The hero: the one in use when it was chosen elsewhere since the last start (the heroes
     // shop), else this run's choice, else the one in use.
     const int using_ = GameConfig::UsingHero();
-    if (Session::current().heroHandedOver == -2) Session::current().heroHandedOver = using_;  // the first visit of a run
-    int hero = using_ != Session::current().heroHandedOver ? using_ : Request().hero != -1 ? Request().hero : using_;
+    if (Session::current().heroHandedOver == -2)
+        Session::current().heroHandedOver = using_;  // the first visit of a run
+    int hero = using_ != Session::current().heroHandedOver ? using_
+               : Request().hero != -1                      ? Request().hero
+                                                           : using_;
     if (hero < -1 || hero >= kHeroes || (hero >= 0 && !OwnsHero(hero))) hero = -1;
     Request().hero = hero;
     if (Request().startWeapon != -1 && WeaponPrice(Request().startWeapon) > 0) Request().startWeapon = -1;
@@ -210,7 +214,9 @@ void ShopPlayer::PriceWeapon() {
 }
 
 void ShopPlayer::PriceSkill() {
-    GoldPriceSkill = Request().hero < 0 ? HeroPrice(-1) : OwnsHero(Request().hero) ? 0 : HeroPrice(Request().hero);
+    GoldPriceSkill = Request().hero < 0         ? HeroPrice(-1)
+                     : OwnsHero(Request().hero) ? 0
+                                                : HeroPrice(Request().hero);
 }
 
 void ShopPlayer::SpawnPreviewPlayer() {
@@ -237,7 +243,8 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
     }
     const HeroRow* hero = HeroTable::Current().Find(skin);
     // 1. A big hero is big beside the bot too; the bots stay the plain size.
-    Stickman* s = MakeFighter(stickmanplayer, setup, hero && !setup.bot ? setup.scale * hero->scale : setup.scale);
+    Stickman* s =
+        MakeFighter(stickmanplayer, setup, hero && !setup.bot ? setup.scale * hero->scale : setup.scale);
     if (!s) return nullptr;
     GameObject* obj = s->gameObject();
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(setup.bot ? -1 : 1);
@@ -330,7 +337,8 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
     }
     if (setup.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
-    trace::Emit("preview", {{"name", obj->name}, {"hero", skin}, {"costume", setup.costume}, {"weapon", setup.weapon}});
+    trace::Emit("preview",
+                {{"name", obj->name}, {"hero", skin}, {"costume", setup.costume}, {"weapon", setup.weapon}});
     return s;
 }
 
@@ -345,7 +353,12 @@ bool ShopPlayer::OnBotHit(Stickman* s, bool diedNow) {
 
 void ShopPlayer::SinhBot() {
     int costume = Engine::current().random().Range(-1, 12);
-    SpwanStickman({.position = posBot, .bot = true, .costume = costume, .color = kBotColor, .health = 50, .difficulty = 1});
+    SpwanStickman({.position = posBot,
+                   .bot = true,
+                   .costume = costume,
+                   .color = kBotColor,
+                   .health = 50,
+                   .difficulty = 1});
     SinhVukhi();
 }
 
@@ -444,12 +457,13 @@ void ShopPlayer::StartMatch(bool paid) {
     if (Request().startWeapon >= 0) {
         using Kind = StartWeaponPass::Kind;
         Session::current().startWeaponPass.kind = Request().tryingHero    ? Kind::Try
-                          : GoldPriceWeapons == 0 ? Kind::Free
-                          : paid                  ? Kind::Paid
-                                                  : Kind::None;
+                                                  : GoldPriceWeapons == 0 ? Kind::Free
+                                                  : paid                  ? Kind::Paid
+                                                                          : Kind::None;
         Session::current().startWeaponPass.weapon = Request().startWeapon;
         Session::current().startWeaponPass.hero = Request().hero;
-        Target(Session::current().startWeaponPass.mode, Session::current().startWeaponPass.world, Session::current().startWeaponPass.level);
+        Target(Session::current().startWeaponPass.mode, Session::current().startWeaponPass.world,
+               Session::current().startWeaponPass.level);
     }
     if (cfg) {
         if (!EndlessRoute()) {
@@ -462,11 +476,10 @@ void ShopPlayer::StartMatch(bool paid) {
             cfg->SelectingLevel = -1;
         }
     }
-    trace::Emit("loadout",
-                {{"hero", Request().hero},
-                 {"weapon", Request().startWeapon},
-                 {"try", Request().tryingHero ? 1 : 0},
-                 {"route", static_cast<int>(Request().route)}});
+    trace::Emit("loadout", {{"hero", Request().hero},
+                            {"weapon", Request().startWeapon},
+                            {"try", Request().tryingHero ? 1 : 0},
+                            {"route", static_cast<int>(Request().route)}});
     Engine::current().LoadSceneWithFade("gameplay");
 }
 

@@ -70,8 +70,8 @@ int ContentReader::IntInRange(const char* key, int lo, int hi, int fallback) {
     auto v = OptInt(key);
     if (!v) return fallback;
     if (*v >= lo && *v <= hi) return *v;
-    issues_.Add(Path(key), std::to_string(*v) + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi) +
-                               "; using " + std::to_string(fallback));
+    issues_.Add(Path(key), std::to_string(*v) + " is out of range " + std::to_string(lo) + ".." +
+                               std::to_string(hi) + "; using " + std::to_string(fallback));
     return fallback;
 }
 

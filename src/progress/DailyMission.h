@@ -37,9 +37,9 @@ class DailyMissionItemData {
     DailyMissionItemData(int id, std::string_view dailystages, std::string_view dailyrewards);
 
     std::string storeKey() const;
-    int amount() const;  // a damaged stored counter reads 0
+    int amount() const;               // a damaged stored counter reads 0
     void SetAmount(long long value);  // stored within 0 to INT_MAX
-    int lastStage() const;  // -1 when none collected; clamped into the stages
+    int lastStage() const;            // -1 when none collected; clamped into the stages
     void SetLastStage(int stage);
 
     int getStage() const;  // highest reached, -1 none

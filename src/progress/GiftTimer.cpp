@@ -158,10 +158,11 @@ std::string TimeEnegry::FormatMoment(Clock::time_point t) {
     year_month_day ymd{day};
     hh_mm_ss hms{ms - day};
     char buf[40];
-    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02ld:%02ld:%02lld.%03lld UTC", static_cast<int>(ymd.year()),
-                  static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
-                  static_cast<long>(hms.hours().count()), static_cast<long>(hms.minutes().count()),
-                  static_cast<long long>(hms.seconds().count()), static_cast<long long>(hms.subseconds().count()));
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u %02ld:%02ld:%02lld.%03lld UTC",
+                  static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()), static_cast<long>(hms.hours().count()),
+                  static_cast<long>(hms.minutes().count()), static_cast<long long>(hms.seconds().count()),
+                  static_cast<long long>(hms.subseconds().count()));
     return buf;
 }
 
@@ -169,7 +170,8 @@ std::optional<TimeEnegry::Clock::time_point> TimeEnegry::ParseMoment(const std::
     using namespace std::chrono;
     int y = 0, h = 0, mi = 0, s = 0, ms = 0, used = 0;
     unsigned mo = 0, d = 0;
-    if (std::sscanf(text.c_str(), "%4d-%2u-%2u %2d:%2d:%2d.%3d UTC%n", &y, &mo, &d, &h, &mi, &s, &ms, &used) != 7 ||
+    if (std::sscanf(text.c_str(), "%4d-%2u-%2u %2d:%2d:%2d.%3d UTC%n", &y, &mo, &d, &h, &mi, &s, &ms,
+                    &used) != 7 ||
         used != static_cast<int>(text.size()))
         return std::nullopt;
     year_month_day ymd{year{y}, month{mo}, day{d}};

@@ -3,11 +3,10 @@
 #include <cmath>
 #include <fstream>
 #include <initializer_list>
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <set>
 #include <sstream>
-
-#include <nlohmann/json.hpp>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -40,20 +39,20 @@ std::vector<HeroRow> BuiltInRows() {
         h.colours = colours;
         return h;
     };
-    HeroRow& sack = set(0, "santa", "santa", "tui qua", 140, 11, 8, false,
-                         {Rgb(223, 57, 57), Rgb(223, 57, 57), kWhite, Rgb(223, 57, 57), kWhite, Rgb(223, 57, 57),
-                          kWhite});
+    HeroRow& sack =
+        set(0, "santa", "santa", "tui qua", 140, 11, 8, false,
+            {Rgb(223, 57, 57), Rgb(223, 57, 57), kWhite, Rgb(223, 57, 57), kWhite, Rgb(223, 57, 57), kWhite});
     sack.cries = {"cry_santa"};
     sack.cryVolume = 0.65f;
     sack.deathClips = {"death_santa"};
     HeroRow& web = set(1, "spiderman", "spiderman", "mang nhen", 160, 14, -1, true,
-                        {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
-                         Rgb(191, 47, 0), kWhite});
+                       {Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(191, 47, 0), Rgb(16, 66, 113), Rgb(209, 55, 16),
+                        Rgb(191, 47, 0), kWhite});
     web.skillReady = true;
     web.shooter = HeroShooter::Web;
     const Color green = Rgb(91, 161, 26);
-    HeroRow& brute =
-        set(2, "hulk", "hulk", "cot dien", 200, 18, 9, true, {green, green, green, green, green, green, kGrey});
+    HeroRow& brute = set(2, "hulk", "hulk", "cot dien", 200, 18, 9, true,
+                         {green, green, green, green, green, green, kGrey});
     brute.scale = 1.2f;
     brute.trialScale = 1.5f;
     brute.plainColouring = true;
@@ -61,16 +60,16 @@ std::vector<HeroRow> BuiltInRows() {
     brute.cryVolume = 0.7f;
     brute.deathClips = {"death_hulk"};
     HeroRow& jet = set(3, "ironman", "ironman", "ban tay", 180, 16, -1, true,
-                        {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15), Rgb(165, 34, 34),
-                         Rgb(165, 36, 36), kRed});
+                       {Rgb(165, 34, 34), Rgb(230, 182, 15), Rgb(165, 34, 34), Rgb(230, 183, 15),
+                        Rgb(165, 34, 34), Rgb(165, 36, 36), kRed});
     jet.skillReady = true;
     jet.shooter = HeroShooter::Jet;
     jet.cries = {"cry_ironman"};
     jet.cryVolume = 0.6f;
     jet.deathClips = {"death_ironman"};
     HeroRow& undead = set(4, "zombie", "zombie", "gay go", 160, 13, 10, false,
-                           {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89),
-                            Rgb(2, 142, 109), Rgb(2, 142, 109), kRed});
+                          {Rgb(12, 113, 89), Rgb(12, 113, 89), Rgb(2, 142, 109), Rgb(12, 113, 89),
+                           Rgb(2, 142, 109), Rgb(2, 142, 109), kRed});
     undead.jumpFactor = 1.01f;
     undead.cries = {"cry_zombie"};
     undead.deathClips = {"death_zombie"};
@@ -82,8 +81,8 @@ std::vector<HeroRow> BuiltInRows() {
         {Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134), Rgb(93, 116, 158), Rgb(41, 74, 134),
          Rgb(41, 74, 134), kRed});
     HeroRow& claws = set(6, "wolverine", "xmen", "mong  vuot", 160, 15, -1, false,
-                          {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109),
-                           Rgb(13, 63, 109), Rgb(203, 125, 100), kRed});
+                         {Rgb(211, 211, 211), Rgb(203, 125, 100), Rgb(203, 125, 100), Rgb(13, 63, 109),
+                          Rgb(13, 63, 109), Rgb(203, 125, 100), kRed});
     claws.attackFactor = 1.25f;
     claws.claws = true;
     set(7, "hawkeye", "ban cung", "cung", 150, 11, 12, true,
@@ -115,7 +114,8 @@ class RowReader {
     void Int(const char* key, int lo, int hi, int& out, bool required = true) {
         const Json* v = Get(key, required);
         if (!v) return;
-        if (!v->is_number_integer() && !(v->is_number_float() && std::floor(v->get<double>()) == v->get<double>())) {
+        if (!v->is_number_integer() &&
+            !(v->is_number_float() && std::floor(v->get<double>()) == v->get<double>())) {
             Report(key, v->dump() + " is not a whole number");
             return;
         }
@@ -185,7 +185,8 @@ class RowReader {
             const std::string s = v->get<std::string>();
             if (s.size() == 6 && s.find_first_not_of("0123456789abcdefABCDEF") == std::string::npos) {
                 const unsigned long n = std::stoul(s, nullptr, 16);
-                out = Rgb(static_cast<int>(n >> 16 & 255), static_cast<int>(n >> 8 & 255), static_cast<int>(n & 255));
+                out = Rgb(static_cast<int>(n >> 16 & 255), static_cast<int>(n >> 8 & 255),
+                          static_cast<int>(n & 255));
                 return;
             }
         } else if (v->is_array() && v->size() == 3) {
@@ -222,10 +223,31 @@ class RowReader {
 
 void ReadRow(const Json& obj, const std::string& path, HeroRow& h, std::vector<HeroTableIssue>& issues) {
     RowReader r(obj, path, issues);
-    r.Known({"id", "key", "icon", "weaponName", "health", "healthPerLevel", "damage", "damagePerLevel", "scale",
-             "trialScale", "jumpFactor", "attackFactor", "ownWeapon", "skillReady", "shooter", "claws",
-             "plainColouring", "free", "cries", "cryVolume", "deathClips", "scream", "screamEvery",
-             "repeatAttackAfter", "colours"});
+    r.Known({"id",
+             "key",
+             "icon",
+             "weaponName",
+             "health",
+             "healthPerLevel",
+             "damage",
+             "damagePerLevel",
+             "scale",
+             "trialScale",
+             "jumpFactor",
+             "attackFactor",
+             "ownWeapon",
+             "skillReady",
+             "shooter",
+             "claws",
+             "plainColouring",
+             "free",
+             "cries",
+             "cryVolume",
+             "deathClips",
+             "scream",
+             "screamEvery",
+             "repeatAttackAfter",
+             "colours"});
     r.Text("key", h.key, true);
     r.Text("icon", h.icon, true);
     r.Text("weaponName", h.weaponName, true);
@@ -355,7 +377,8 @@ const HeroTable& HeroTable::Current() {
     std::vector<HeroTableIssue> issues;
     table = Parse(text, issues);
     for (const auto& i : issues)
-        LogWarning(path, ": ", i.path.empty() ? "" : i.path + ": ", i.message, "; the built-in value is used");
+        LogWarning(path, ": ", i.path.empty() ? "" : i.path + ": ", i.message,
+                   "; the built-in value is used");
     return table;
 }
 

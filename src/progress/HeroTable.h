@@ -30,12 +30,12 @@ struct HeroRow {
     float scale = 1;       // as the player's fighter in a level
     float trialScale = 1;  // as the player's fighter of a free try
     float jumpFactor = 1, attackFactor = 1;
-    int ownWeapon = -1;  // weapon id; -1 fights without one
+    int ownWeapon = -1;       // weapon id; -1 fights without one
     bool skillReady = false;  // starts charged, skill bar shown
     HeroShooter shooter = HeroShooter::None;
-    bool claws = false;           // claws out, head takes no hits, claw sound on unarmed hits
-    bool plainColouring = false;  // the whole body in the body colour
-    bool free = false;            // the fighter select asks nothing for it
+    bool claws = false;              // claws out, head takes no hits, claw sound on unarmed hits
+    bool plainColouring = false;     // the whole body in the body colour
+    bool free = false;               // the fighter select asks nothing for it
     std::vector<std::string> cries;  // now and then with a strike
     float cryVolume = 1;
     std::vector<std::string> deathClips;  // none: the plain fighter's

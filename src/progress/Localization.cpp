@@ -337,19 +337,19 @@ const char* const kKeys[] = {
     // chapter titles ("world" alone heads a level's world number)
     "world", "world1", "world2", "world3", "world4", "world5", "world6", "world7", "world8", "world9",
     // fighter select
-    "selectcharacter", "letgo", "trytime", "randomweapon", "noneplayer", "owned", "free", "perlevel", "perrun",
+    "selectcharacter", "letgo", "trytime", "randomweapon", "noneplayer", "owned", "free", "perlevel",
+    "perrun",
     // weapon names, by weapon id
     "weaponname0", "weaponname1", "weaponname2", "weaponname3", "weaponname4", "weaponname5", "weaponname6",
     "weaponname7", "weaponname8", "weaponname9", "weaponname10", "weaponname11", "weaponname12", "heroweapon",
     "gotweapon",
     // match
     "tolevel", "start", "tomenu", "restart", "nextlevel", "resume", "gameover", "gamepaused", "joystick",
-    "matchunbuilt", "matchunbuiltdesc",
-    "time", "killz", "newhighscorez", "liketitle", "likedesc", "ratenow", "ratelater", "neverrate",
-    "sleepingzzz", "player", "enemy", "continuedieendless", "joymoveleft", "joyattackright", "dropit",
-    "nothank", "tutoattack", "fight", "win", "loose", "winstory", "overstory", "onejoystick", "twojoystick",
-    "call1", "call2", "call3", "call4", "call5", "call6", "tip", "tip0", "tip1", "tip2", "tip3", "tip4",
-    "tip5", "tip6", "tip7", "tip8", "tip9", "tip10", "tip11",
+    "matchunbuilt", "matchunbuiltdesc", "time", "killz", "newhighscorez", "liketitle", "likedesc", "ratenow",
+    "ratelater", "neverrate", "sleepingzzz", "player", "enemy", "continuedieendless", "joymoveleft",
+    "joyattackright", "dropit", "nothank", "tutoattack", "fight", "win", "loose", "winstory", "overstory",
+    "onejoystick", "twojoystick", "call1", "call2", "call3", "call4", "call5", "call6", "tip", "tip0", "tip1",
+    "tip2", "tip3", "tip4", "tip5", "tip6", "tip7", "tip8", "tip9", "tip10", "tip11",
     // level missions ("{0}" is the mission's number)
     "mapkillall", "mapnobooster", "maphealthleft", "mapdonein", "mapsurvive", "mapkillnum",
     // daily missions ("{0}" is the stage's threshold)
@@ -360,11 +360,10 @@ const char* const kKeys[] = {
     "weapboostertu", "tutcompleted",
     // shops, heroes and the hero help offer
     "shopcoin", "shopbooster", "shopheroes", "healdesc", "shielddesc", "buffdesc", "equipdesc", "healline",
-    "shieldline", "buffline", "equipline", "itemshop",
-    "tryfreedesc", "freecoin", "getfreeshop", "coinsshop", "hp", "shiled", "power", "weapons", "upgrade",
-    "maxthis", "orthis", "healthlabel", "damagelabel", "usehero", "usinghero", "buyherotitle", "later",
-    "needsomehelp", "gethelpfromhero", "defaultchar", "santa", "spiderman", "hulk", "ironman", "zombie",
-    "captainamerica", "wolverine", "hawkeye",
+    "shieldline", "buffline", "equipline", "itemshop", "tryfreedesc", "freecoin", "getfreeshop", "coinsshop",
+    "hp", "shiled", "power", "weapons", "upgrade", "maxthis", "orthis", "healthlabel", "damagelabel",
+    "usehero", "usinghero", "buyherotitle", "later", "needsomehelp", "gethelpfromhero", "defaultchar",
+    "santa", "spiderman", "hulk", "ironman", "zombie", "captainamerica", "wolverine", "hawkeye",
     // hints on keys and game controllers, the gift, the house banner
     "keysmove", "padmove", "keysattack", "padattack", "keysleft", "padleft", "keysright", "padright",
     "keysjump", "padjump", "keyscrouch", "padcrouch", "keysdrop", "paddrop", "keysheal", "padheal",
@@ -546,19 +545,12 @@ using F = MultiLanguage::Form;
 constexpr F B = F::Bold;
 constexpr F C = F::Caption;
 
-const MultiLanguage::Entry kHome[] = {{"txtBtEndLessMode", "endless"},
-                                      {"txtbestscore", "highscorez"},
-                                      {"txtBtStoryMode", "selectlevel"},
-                                      {"txtBtWorlds", "worldmenu"},
-                                      {"btShop", "shopbtmenu"},
-                                      {"txtNameSetting", "settingmenu"},
-                                      {"txtSound", "sound"},
-                                      {"txtMusic", "music"},
-                                      {"txtLanguage", "language"},
-                                      {"txtFollow", "followsetting"},
-                                      {"txtNameReward", "gifttitle"},
-                                      {"txtClaim", "claim"},
-                                      {"txtX4Reward", "x4reward"}};
+const MultiLanguage::Entry kHome[] = {
+    {"txtBtEndLessMode", "endless"}, {"txtbestscore", "highscorez"}, {"txtBtStoryMode", "selectlevel"},
+    {"txtBtWorlds", "worldmenu"},    {"btShop", "shopbtmenu"},       {"txtNameSetting", "settingmenu"},
+    {"txtSound", "sound"},           {"txtMusic", "music"},          {"txtLanguage", "language"},
+    {"txtFollow", "followsetting"},  {"txtNameReward", "gifttitle"}, {"txtClaim", "claim"},
+    {"txtX4Reward", "x4reward"}};
 
 const MultiLanguage::Entry kMenu[] = {{"lbselectlevel", "selectlevel", B},
                                       {"lbcontinue", "continue", B},

@@ -139,7 +139,8 @@ std::optional<int> ServiceControl::ReadRanged(const RemoteRange& range, std::str
     if (!value) {
         // Digits only but beyond int: outside any range, and worth saying so.
         std::string_view t = text;
-        while (!t.empty() && (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
+        while (!t.empty() &&
+               (t.front() == ' ' || t.front() == '\t' || t.front() == '\r' || t.front() == '\n'))
             t.remove_prefix(1);
         while (!t.empty() && (t.back() == ' ' || t.back() == '\t' || t.back() == '\r' || t.back() == '\n'))
             t.remove_suffix(1);
@@ -151,8 +152,8 @@ std::optional<int> ServiceControl::ReadRanged(const RemoteRange& range, std::str
         return std::nullopt;
     }
     if (*value < range.least || *value > range.most) {
-        LogWarning("remote value \"", range.key, "\" ('", Printable(text), "') is outside ", range.least, " to ",
-                   range.most, " ", range.unit, "; ignored");
+        LogWarning("remote value \"", range.key, "\" ('", Printable(text), "') is outside ", range.least,
+                   " to ", range.most, " ", range.unit, "; ignored");
         return std::nullopt;
     }
     return value;

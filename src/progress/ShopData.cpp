@@ -15,7 +15,6 @@ namespace {
 constexpr int kMaxPrice = 1000000;
 constexpr int kMaxStat = 100000;
 
-
 using nlohmann::json;
 
 // Reads a "worlds" or "boosters" array. An element whose price cannot be trusted keeps its place

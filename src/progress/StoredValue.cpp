@@ -31,7 +31,8 @@ int SaturatingAdd(int a, long long b, int least, int most) {
 namespace {
 // Digits only, any length: beyond int reads as INT_MAX.
 std::optional<int> ParseField(std::string_view piece) {
-    if (piece.empty() || !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    if (piece.empty() ||
+        !std::all_of(piece.begin(), piece.end(), [](char c) { return c >= '0' && c <= '9'; }))
         return std::nullopt;
     int out = 0;
     auto [p, ec] = std::from_chars(piece.data(), piece.data() + piece.size(), out);

@@ -11,9 +11,9 @@
 #include "platform/ui/UiWindow.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
+#include "shop/ShopHeroesUI.h"
 #include "widgets/CoinShowUI.h"
 #include "widgets/ShopCommon.h"
-#include "shop/ShopHeroesUI.h"
 
 namespace rb {
 

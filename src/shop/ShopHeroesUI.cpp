@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include "widgets/HeroFigureArt.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -11,11 +10,12 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Localization.h"
-#include "widgets/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
 #include "sound/GameMusicPlayer.h"
-#include "widgets/ShopCommon.h"
 #include "weapons/WeaponNames.h"
+#include "widgets/CoinShowUI.h"
+#include "widgets/HeroFigureArt.h"
+#include "widgets/ShopCommon.h"
 
 namespace rb {
 

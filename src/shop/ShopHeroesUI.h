@@ -115,7 +115,7 @@ class SaleOffUI : public Component {
     Ref<UiLabel> lbTitle, lbHealthtitle, lbDamagetitle, lbLater;
     Ref<UiLabel> lbName, lbCoin, lbVideo, lbHealthAmount, lbDamageAmount;
     Ref<UiLabel> lbTry, lbHeroes;  // captions of the try and heroes-page buttons
-    Ref<UiLabel> lbIcon;  // the icon and weapon picture names, for what has none drawn
+    Ref<UiLabel> lbIcon;           // the icon and weapon picture names, for what has none drawn
     Ref<UiFillBar> sprHealth, sprDamage;
     std::vector<Ref<UiRect>> groupSpine;
     int showID = -1;

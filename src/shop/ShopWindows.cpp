@@ -3,9 +3,8 @@
 #include <cstdlib>
 #include <string>
 
+#include "match/HomeShopWindow.h"
 #include "match/SupplyBox.h"
-#include "widgets/MenuFigureAnimation.h"
-#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -18,12 +17,13 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "services/Bridge.h"
-#include "widgets/CoinShowUI.h"
 #include "shop/ShopAllUI.h"
-#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 #include "sound/GameMusicPlayer.h"
-#include "match/HomeShopWindow.h"
+#include "widgets/CoinShowUI.h"
+#include "widgets/MenuFigureAnimation.h"
+#include "widgets/MenuLinks.h"
+#include "widgets/ShopCommon.h"
 
 namespace rb {
 
@@ -170,7 +170,8 @@ void BuildBoosterPage(UiRect* page, ShopAllUI* w) {
         // What it does, in one line.
         UiLabel* line = AddLabel(itemCard, "Line", Anchor::Top, {0, -304}, {306, 42}, Text(kBoosterLines[i]),
                                  Hud(27, theme::Muted));
-        w->gameObject()->GetComponent<MultiLanguage>()->Add(line, kBoosterLines[i], MultiLanguage::Form::Plain);
+        w->gameObject()->GetComponent<MultiLanguage>()->Add(line, kBoosterLines[i],
+                                                            MultiLanguage::Form::Plain);
         ImageStyle badge = ImageStyle::Chip(Color(0.06f, 0.08f, 0.18f, 0.9f));
         badge.cornerRadius = 28;
         // A badge on the picture's corner: part of it, so it hides none of the picture's tap area.

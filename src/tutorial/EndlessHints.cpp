@@ -137,7 +137,8 @@ void EndlessHintPlacer::LateUpdate() {
         Place(ch->tutoAttack.get(), RectOf(ctl->touchAttackPad.get()), false, {300, 360});
         // The texts say which side the control is on.
         // On keys or a game controller they name the keys or buttons instead.
-        if (UiLabel* l = moveText.get()) l->SetText("[b]" + HintText(oneStick ? "joymoveright" : "joymoveleft"));
+        if (UiLabel* l = moveText.get())
+            l->SetText("[b]" + HintText(oneStick ? "joymoveright" : "joymoveleft"));
         if (UiLabel* l = attackText.get())
             l->SetText("[b]" + HintText(oneStick ? "tutoattackleft" : "tutoattack"));
     }

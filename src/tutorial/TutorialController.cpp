@@ -91,7 +91,8 @@ void TutorialController::StartUp() {
     // The tutorial starts from its own start button. Stage 0 is what the menu stores on the way
     // here; a later one was left by a run that never ended (the app was closed mid-tutorial).
     if (gd && Stage() != -1) {
-        if (Stage() > 0) LogWarning("a tutorial stage ", Stage(), " was still saved; the tutorial starts over");
+        if (Stage() > 0)
+            LogWarning("a tutorial stage ", Stage(), " was still saved; the tutorial starts over");
         gd->SetTutorial(-1);
     }
     if (MapPrefab* piece = MapTutorial.get()) {

@@ -27,7 +27,6 @@ class TutorialMenuOverlay : public Component {
     Ref<MenuUI> menu;                    // while one of its sub-menus is open the overlay stands aside
     float holePadding = 34;              // canvas units around the focus
 
-
     void Start() override;
     void LateUpdate() override;
 

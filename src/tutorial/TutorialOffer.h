@@ -16,7 +16,6 @@ class TutorialOffer : public Component {
     Ref<UiButton> playButton, skipButton;
     float delay = 0.4f;  // seconds after the home screen opens, so it is seen arriving
 
-
     void Start() override;
     // Whether the offer is due now.
     static bool Due();

@@ -303,7 +303,8 @@ void BuildScreens(Scene& scene, TutorialController* tc, Controller* ctl) {
     tc->rewardGroup = reward->gameObject();
     // The end of the tutorial shows one of the two (a first run goes on, a replay goes to the
     // menu); the row centres whichever is shown, and keeps both apart when both are.
-    UiGrid* buttons = AddGrid(postCard, "Buttons", Anchor::Bottom, {0, 50}, {960, 130}, {440, 130}, {40, 0}, 2);
+    UiGrid* buttons =
+        AddGrid(postCard, "Buttons", Anchor::Bottom, {0, 50}, {960, 130}, {440, 130}, {40, 0}, 2);
     UiButton* cont =
         AddButton(buttons, "Continue", Anchor::Center, {}, {440, 130}, "", ButtonStyle::Primary());
     tc->lbcontinue = cont->label;

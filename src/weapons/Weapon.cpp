@@ -48,7 +48,9 @@ GameObject* FindChild(GameObject* root, const std::string& name) {
     return nullptr;
 }
 
-bool SoundOn() { return GameConfig::Sound() > 0; }
+bool SoundOn() {
+    return GameConfig::Sound() > 0;
+}
 }  // namespace
 
 void Weapon::Configure(const nlohmann::json& j) {
@@ -205,7 +207,8 @@ void Weapon::OnCollisionEnter(const Collision& c) {
         Vec2 hand = holder->transform().position();
         Vec2 dir = (other->transform().position() - hand).Normalized();
         dir.y = -0.5f;
-        part->DirectHit(hand, dir, static_cast<int>(owner->hitMultiplier * static_cast<float>(damage)), owner);
+        part->DirectHit(hand, dir, static_cast<int>(owner->hitMultiplier * static_cast<float>(damage)),
+                        owner);
         if (owner->gameObject()->activeInHierarchy())
             if (GameParticlesManager* pm = GameParticlesManager::instance()) {
                 float deg = std::acos(std::clamp(dir.Normalized().x, -1.0f, 1.0f)) / kDeg2Rad;
@@ -256,11 +259,13 @@ void Weapon::Attack() {
         case GunType::Shotgun:
             if (ParticleSystem* p = muzzleFlash.get()) p->Play();
             for (int i = -2; i <= 1; ++i)
-                Fire(muzzle + across * (static_cast<float>(i) * 0.5f), BulletRotation(static_cast<float>(i) * 10), owner);
+                Fire(muzzle + across * (static_cast<float>(i) * 0.5f),
+                     BulletRotation(static_cast<float>(i) * 10), owner);
             break;
         case GunType::Flame: {
             int a = Engine::current().random().Range(0, 4);
-            Fire(muzzle + across * (static_cast<float>(a - 2) * 0.5f), BulletRotation(static_cast<float>(a - 2) * 15), owner);
+            Fire(muzzle + across * (static_cast<float>(a - 2) * 0.5f),
+                 BulletRotation(static_cast<float>(a - 2) * 15), owner);
             break;
         }
         case GunType::Laser:

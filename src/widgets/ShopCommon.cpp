@@ -3,8 +3,8 @@
 #include "platform/core/Log.h"
 #include "progress/GameData.h"
 #include "progress/HeroTable.h"
-#include "sound/GameMusicPlayer.h"
 #include "services/Bridge.h"
+#include "sound/GameMusicPlayer.h"
 
 namespace rb::shop {
 
@@ -46,7 +46,6 @@ void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onN
     LogWarning("shop: no ads bridge, the rewarded video cannot show");
     if (onNoReward) onNoReward();
 }
-
 
 const char* HeroNameKey(int id) {
     const HeroRow* h = HeroTable::Current().Find(id);

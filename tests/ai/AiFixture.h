@@ -16,7 +16,7 @@ namespace rb::test {
 // Small arenas of the test's own making, fighters from the shipped template, and a match
 // controller that only holds the list of fighters (it never starts, so it builds no level).
 class AiTest : public GameTest {
-protected:
+  protected:
     Template fighter;
     GameplayController* gc = nullptr;
     void SetUp() override {

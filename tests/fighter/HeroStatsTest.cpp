@@ -4,21 +4,21 @@
 
 #include <string>
 
-#include "menus/SelectPlayerFixture.h"
 #include "fighter/SandboxScene.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
+#include "menus/SelectPlayerFixture.h"
 #include "menus/Showcase.h"
 #include "platform/core/Paths.h"
 #include "platform/render/Sprite.h"
 #include "progress/GameData.h"
 #include "progress/HeroData.h"
-#include "widgets/ShopCommon.h"
 #include "support/GameFixture.h"
 #include "weapons/Weapon.h"
 #include "weapons/WeaponNames.h"
+#include "widgets/ShopCommon.h"
 
 using namespace rb;
 
@@ -29,15 +29,15 @@ constexpr int kNoWeapon = -1;
 // Today's hero rules, written out once; every path that dresses a fighter is held to them.
 struct HeroRow {
     int hero;
-    int health, damage;  // before upgrades
-    int ownWeapon;       // weapon id; -1 none
-    bool skillReady;     // the hand shooters start charged
-    float jump, attack;  // on top of the plain fighter's forces at the same scale
-    bool claws;          // claws out and the head takes no hits
-    bool free;           // the fighter select asks nothing for it
-    bool plainColouring; // one colour for the whole body
-    int bodyRgb[3];      // body colour
-    int lowerArmRgb[3];  // forearm colour
+    int health, damage;   // before upgrades
+    int ownWeapon;        // weapon id; -1 none
+    bool skillReady;      // the hand shooters start charged
+    float jump, attack;   // on top of the plain fighter's forces at the same scale
+    bool claws;           // claws out and the head takes no hits
+    bool free;            // the fighter select asks nothing for it
+    bool plainColouring;  // one colour for the whole body
+    int bodyRgb[3];       // body colour
+    int lowerArmRgb[3];   // forearm colour
 };
 const HeroRow kHeroes[] = {
     {0, 140, 11, 8, false, 1.0f, 1.0f, false, false, false, {223, 57, 57}, {255, 255, 255}},
@@ -96,8 +96,13 @@ void SetHealthLevel(int hero, int level) {
 class MatchHeroTest : public test::MatchTest {
   protected:
     Stickman* Spawn(int hero, bool bot, float x, int hp = 100, float scale = 1) {
-        return gc->spawnStickman(
-            {.position = {x, 30}, .bot = bot, .hero = hero, .health = hp, .scale = scale, .frozen = true, .difficulty = 1});
+        return gc->spawnStickman({.position = {x, 30},
+                                  .bot = bot,
+                                  .hero = hero,
+                                  .health = hp,
+                                  .scale = scale,
+                                  .frozen = true,
+                                  .difficulty = 1});
     }
 };
 
@@ -183,7 +188,8 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
     ASSERT_NE(sp, nullptr);
     for (const HeroRow& r : kHeroes) {
         SCOPED_TRACE("hero " + std::to_string(r.hero));
-        Stickman* s = sp->SpwanStickman({.position = sp->posplayer, .hero = r.hero, .costume = r.hero, .difficulty = 3});
+        Stickman* s = sp->SpwanStickman(
+            {.position = sp->posplayer, .hero = r.hero, .costume = r.hero, .difficulty = 3});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->heroID, r.hero);
         EXPECT_EQ(s->maxHealth, 100);
@@ -200,7 +206,8 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
     }
     EXPECT_FALSE(ShopPlayer::FreeHero(-1));
     // A bot brute keeps its size.
-    Stickman* bot = sp->SpwanStickman({.position = sp->posBot, .bot = true, .hero = 2, .costume = 2, .health = 50, .difficulty = 1});
+    Stickman* bot = sp->SpwanStickman(
+        {.position = sp->posBot, .bot = true, .hero = 2, .costume = 2, .health = 50, .difficulty = 1});
     ASSERT_NE(bot, nullptr);
     EXPECT_FLOAT_EQ(bot->transform().localScale.x, 1.0f);
 }
@@ -208,7 +215,8 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
 TEST_F(PreviewHeroTest, AStartWeaponReplacesTheHerosOwnInHand) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
-    Stickman* s = sp->SpwanStickman({.position = sp->posplayer, .hero = 0, .costume = 0, .weapon = 2, .difficulty = 3});
+    Stickman* s =
+        sp->SpwanStickman({.position = sp->posplayer, .hero = 0, .costume = 0, .weapon = 2, .difficulty = 3});
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Held(s), WeaponIdOf(sp->weaponPoolPrefab[2]));
     EXPECT_EQ(OwnWeapon(s), 8) << "the sack comes back when the start weapon is gone";

@@ -18,7 +18,7 @@ using namespace rb;
 namespace {
 
 class StickmanTest : public test::GameTest {
-public:
+  public:
     Template fighter;
     GameConfig* config = nullptr;
     void SetUp() override {
@@ -64,16 +64,17 @@ TEST_F(StickmanTest, TemplateBuildsAWholeFighter) {
 struct DamageCase {
     const char* name;
     std::function<void(StickmanTest&, Stickman* victim, Stickman* attacker)> script;
-    int health;   // expected at the end
-    int deaths;   // death events raised
-    int labels;   // floating numbers made
+    int health;  // expected at the end
+    int deaths;  // death events raised
+    int labels;  // floating numbers made
 };
 
 TEST_F(StickmanTest, TakeDamageRules) {
     auto wait = [](StickmanTest& t, double s) { t.engine->RunFor(s, 0.02f); };
     const std::vector<DamageCase> cases = {
-        {"a plain hit", [](StickmanTest& t, Stickman* v, Stickman* a) { v->TakeDamage(a, 25, t.Part(v, "Torso")); },
-         75, 0, 1},
+        {"a plain hit",
+         [](StickmanTest& t, Stickman* v, Stickman* a) { v->TakeDamage(a, 25, t.Part(v, "Torso")); }, 75, 0,
+         1},
         {"a second hit within the cooldown does nothing",
          [&](StickmanTest& t, Stickman* v, Stickman* a) {
              v->TakeDamage(a, 25, t.Part(v, "Torso"));
@@ -111,10 +112,12 @@ TEST_F(StickmanTest, TakeDamageRules) {
              v->TakeDamage(a, 25, t.Part(v, "Torso"));
          },
          0, 1, 1},
-        {"999 shows no number", [](StickmanTest& t, Stickman* v, Stickman* a) { v->TakeDamage(a, 999, t.Part(v, "Head")); },
-         0, 1, 0},
-        {"998 shows a number", [](StickmanTest& t, Stickman* v, Stickman* a) { v->TakeDamage(a, 998, t.Part(v, "Head")); },
-         0, 1, 1},
+        {"999 shows no number",
+         [](StickmanTest& t, Stickman* v, Stickman* a) { v->TakeDamage(a, 999, t.Part(v, "Head")); }, 0, 1,
+         0},
+        {"998 shows a number",
+         [](StickmanTest& t, Stickman* v, Stickman* a) { v->TakeDamage(a, 998, t.Part(v, "Head")); }, 0, 1,
+         1},
         {"zero and negative damage are ignored",
          [](StickmanTest& t, Stickman* v, Stickman* a) {
              v->TakeDamage(a, 0, t.Part(v, "Torso"));
@@ -182,7 +185,8 @@ TEST_F(StickmanTest, TakeDamageRules) {
         SCOPED_TRACE(c.name);
         Stickman* victim = Spawn({0, 0}, true);
         Stickman* attacker = Spawn({10, 0}, false);
-        victim->EffectShowHit = Template(nlohmann::json::parse(R"({"name": "HitNumber", "components": [{"type": "ShowHitDame"}]})"));
+        victim->EffectShowHit = Template(
+            nlohmann::json::parse(R"({"name": "HitNumber", "components": [{"type": "ShowHitDame"}]})"));
         int deaths = 0;
         Stickman* lastAttacker = nullptr;
         victim->OnStickmanDie.Add([&](Stickman* v, Stickman* a) {
@@ -276,15 +280,15 @@ TEST_F(StickmanTest, SoundsPlayOnlyWhenTheVolumeIsOn) {
 
 // The probes on a small course: flat ground, a hole, a wall, and two close walls.
 class ProbeTest : public test::GameTest {
-protected:
+  protected:
     Stickman* probe = nullptr;
     GameObject *hip = nullptr, *torso = nullptr, *foot = nullptr;
     void SetUp() override {
         GameTest::SetUp();
-        Ground({-20, -1}, {40, 2}, "Left");    // x in [-40, 0]
-        Ground({30, -1}, {20, 2}, "Right");    // a hole between x = 0 and 20
-        Ground({-30, 5}, {1, 10}, "Wall");     // a wall at x = -30
-        Ground({32, 3}, {1, 6}, "CloseA");     // two walls 4 apart around x = 34
+        Ground({-20, -1}, {40, 2}, "Left");  // x in [-40, 0]
+        Ground({30, -1}, {20, 2}, "Right");  // a hole between x = 0 and 20
+        Ground({-30, 5}, {1, 10}, "Wall");   // a wall at x = -30
+        Ground({32, 3}, {1, 6}, "CloseA");   // two walls 4 apart around x = 34
         Ground({36, 3}, {1, 6}, "CloseB");
         GameObject* root = scene().CreateObject("Probe");
         hip = scene().CreateObject("Hip", root);
@@ -309,9 +313,9 @@ protected:
 TEST_F(ProbeTest, GroundHoleWallAndNearWall) {
     Place({-10, 4});
     EXPECT_TRUE(probe->CheckGrounded());
-    EXPECT_FALSE(probe->CheckHoleAll(1, 10, 3));   // ground ahead
-    EXPECT_TRUE(probe->CheckHoleAll(1, 10, 15));   // the hole at x = 5
-    EXPECT_TRUE(probe->CheckHoleAll(0, -5, 0));    // nothing overhead
+    EXPECT_FALSE(probe->CheckHoleAll(1, 10, 3));  // ground ahead
+    EXPECT_TRUE(probe->CheckHoleAll(1, 10, 15));  // the hole at x = 5
+    EXPECT_TRUE(probe->CheckHoleAll(0, -5, 0));   // nothing overhead
     EXPECT_FALSE(probe->CheckWallAhead(1, 5));
     EXPECT_EQ(probe->NearWallOffset(), 0);
 

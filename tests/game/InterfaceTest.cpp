@@ -14,7 +14,6 @@
 #include "menus/HeroHelp.h"
 #include "menus/HomeNew.h"
 #include "menus/LuckySpinUI.h"
-#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiReport.h"
@@ -25,6 +24,7 @@
 #include "shop/ShopHeroesUI.h"
 #include "support/GameFixture.h"
 #include "tutorial/TutorialController.h"
+#include "widgets/MenuLinks.h"
 
 using namespace rb;
 
@@ -199,7 +199,8 @@ TEST_F(InterfaceTest, EachWindowIsTheTopWhileOpenAndBackClosesIt) {
         std::function<void(InterfaceTest&)> open;
     };
     const Case cases[] = {
-        {"Home", "settings", "Home", [](InterfaceTest& t) { t.scene().FindObjectOfType<HomeNew>()->ClickSetting(); }},
+        {"Home", "settings", "Home",
+         [](InterfaceTest& t) { t.scene().FindObjectOfType<HomeNew>()->ClickSetting(); }},
         {"Home", "gift", "Home",
          [](InterfaceTest& t) {
              HomeNew* home = t.scene().FindObjectOfType<HomeNew>();

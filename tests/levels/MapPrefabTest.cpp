@@ -11,9 +11,10 @@ using namespace rb;
 namespace {
 
 class MapPrefabTest : public test::GameTest {
-public:
+  public:
     GameObject* Piece() {
-        Template t(nlohmann::json::parse(R"({"name": "Piece", "components": [{"type": "MapPrefab", "prefabID": 7, "prefabWorld": "LUA"}],
+        Template t(nlohmann::json::parse(
+            R"({"name": "Piece", "components": [{"type": "MapPrefab", "prefabID": 7, "prefabWorld": "LUA"}],
           "children": [
             {"name": "ground2", "layer": "Ground", "position": [0, -1], "components": [{"type": "BoxCollider", "size": [60, 2]}]},
             {"name": "crate", "layer": "Ground", "position": [5, 6], "components": [{"type": "Rigidbody", "mass": 1}, {"type": "BoxCollider", "size": [1, 1]}]},

@@ -15,10 +15,12 @@ namespace {
 struct Folder {
     fs::path dir;
     explicit Folder(const std::vector<std::string>& pieces, const std::string& botPosition = "0") {
-        dir = fs::temp_directory_path() / ("rb-piece-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                           "-" + std::to_string(reinterpret_cast<uintptr_t>(this)));
+        dir = fs::temp_directory_path() /
+              ("rb-piece-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) + "-" +
+               std::to_string(reinterpret_cast<uintptr_t>(this)));
         fs::create_directories(dir / "maps");
-        for (size_t i = 0; i < pieces.size(); ++i) std::ofstream(dir / "maps" / ("p" + std::to_string(i) + ".json")) << pieces[i];
+        for (size_t i = 0; i < pieces.size(); ++i)
+            std::ofstream(dir / "maps" / ("p" + std::to_string(i) + ".json")) << pieces[i];
         std::ofstream(dir / "MapData.json") << R"([[{"prefab": "0", "time": 60,
             "star": [{"sid": 0, "number": 0}, {"sid": 1, "number": 0}, {"sid": 2, "number": 50}],
             "players": [{"color": "96AF96", "costume": -1, "weapon": -1, "positionid": -1, "hp": 100}],
@@ -30,13 +32,15 @@ struct Folder {
     ~Folder() { fs::remove_all(dir); }
 };
 
-std::string Piece(int id, const std::string& markers, const std::string& limit = R"({"name": "Limit", "position": [0, 15],
+std::string Piece(int id, const std::string& markers,
+                  const std::string& limit = R"({"name": "Limit", "position": [0, 15],
     "components": [{"type": "MapLimit", "size": [80, 40]}]})") {
     return R"({"name": "P", "components": [{"type": "MapPrefab", "prefabID": )" + std::to_string(id) +
            R"(}], "children": [
         {"name": "ground", "layer": "Ground", "position": [0, -2], "components": [{"type": "BoxCollider", "size": [40, 4]}]},
         {"name": "slope", "layer": "Ground", "components": [{"type": "PolygonCollider", "points": [[20, 0], [40, 0], [40, 10]]}]},
-        )" + markers + (limit.empty() ? "" : "," + limit) + "]}";
+        )" +
+           markers + (limit.empty() ? "" : "," + limit) + "]}";
 }
 
 std::string Issues(const fs::path& dir) {
@@ -60,16 +64,21 @@ TEST(PieceCheck, MarkerFaultsAreReportedWithTheirPath) {
         const char* expect;
     };
     const std::vector<Case> cases = {
-        {"inside the ground", Piece(0, R"({"name": "player0", "position": [0, -1]}, {"name": "bot0", "position": [5, 1]})"),
+        {"inside the ground",
+         Piece(0, R"({"name": "player0", "position": [0, -1]}, {"name": "bot0", "position": [5, 1]})"),
          "player0: lies inside the ground"},
-        {"inside a slope", Piece(0, R"({"name": "player0", "position": [0, 1]}, {"name": "bot0", "position": [38, 2]})"),
+        {"inside a slope",
+         Piece(0, R"({"name": "player0", "position": [0, 1]}, {"name": "bot0", "position": [38, 2]})"),
          "bot0: lies inside the ground"},
-        {"over a hole", Piece(0, R"({"name": "player0", "position": [0, 1]}, {"name": "bot0", "position": [-30, 1]})"),
+        {"over a hole",
+         Piece(0, R"({"name": "player0", "position": [0, 1]}, {"name": "bot0", "position": [-30, 1]})"),
          "bot0: has no ground below it"},
-        {"outside the bounds", Piece(0, R"({"name": "player0", "position": [0, 50]}, {"name": "bot0", "position": [5, 1]})"),
+        {"outside the bounds",
+         Piece(0, R"({"name": "player0", "position": [0, 50]}, {"name": "bot0", "position": [5, 1]})"),
          "player0: outside the arena's bounds"},
         {"no player marker", Piece(0, R"({"name": "bot0", "position": [5, 1]})"), "no player marker"},
-        {"no bounds", Piece(0, R"({"name": "player0", "position": [0, 1]}, {"name": "bot0", "position": [5, 1]})", ""),
+        {"no bounds",
+         Piece(0, R"({"name": "player0", "position": [0, 1]}, {"name": "bot0", "position": [5, 1]})", ""),
          "no \"Limit\""},
     };
     for (const Case& c : cases) {

@@ -361,9 +361,9 @@ TEST_F(TrapTest, SpikeRowDropsLeftToRightThenRightToLeft) {
         std::set<int> dropped;
     };
     double t = 0;
-    for (const Sample& s : {Sample{0.5, {0}}, Sample{1.5, {0, 1}}, Sample{2.5, {0, 1, 2}}, Sample{3.7, {1, 2}},
-                            Sample{7.9, {}}, Sample{8.5, {2}}, Sample{9.5, {1, 2}}, Sample{10.5, {0, 1, 2}},
-                            Sample{15.9, {}}, Sample{16.5, {0}}}) {
+    for (const Sample& s : {Sample{0.5, {0}}, Sample{1.5, {0, 1}}, Sample{2.5, {0, 1, 2}},
+                            Sample{3.7, {1, 2}}, Sample{7.9, {}}, Sample{8.5, {2}}, Sample{9.5, {1, 2}},
+                            Sample{10.5, {0, 1, 2}}, Sample{15.9, {}}, Sample{16.5, {0}}}) {
         Steps(static_cast<int>(std::lround((s.at - t) / 0.02)));
         t = s.at;
         SCOPED_TRACE(s.at);

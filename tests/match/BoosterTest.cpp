@@ -4,11 +4,11 @@
 
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
-#include "match/Controller.h"
-#include "match/GameplayController.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
 #include "match/Camera.h"
+#include "match/Controller.h"
+#include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "platform/core/Input.h"
 #include "platform/store/KeyValueStore.h"

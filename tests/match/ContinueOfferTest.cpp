@@ -92,7 +92,9 @@ TEST_P(ContinuePriceTest, CardCountsDownWithOneWayToPay) {
     EXPECT_FALSE(Offered("continue.decline"));  // not in the first two seconds
     EXPECT_EQ(Number(), "[b]5");
     EXPECT_NEAR(view->ring->fill(), 1.0f, 0.03f);
-    if (c.coinButton) EXPECT_EQ(view->price->text, "[b]200");
+    if (c.coinButton) {
+        EXPECT_EQ(view->price->text, "[b]200");
+    }
     Run(2.1);
     EXPECT_TRUE(Offered("continue.decline"));
     EXPECT_EQ(Number(), "[b]3");

@@ -33,7 +33,8 @@ class AttackKeyTest : public test::MatchTest {
             if (p && p->isBot && !bot) bot = p.get();
         ASSERT_NE(bot, nullptr);
         // Only that bot is an enemy from here on.
-        std::erase_if(gc->players, [this](const Ref<Stickman>& p) { return p && p->isBot && p.get() != bot; });
+        std::erase_if(gc->players,
+                      [this](const Ref<Stickman>& p) { return p && p->isBot && p.get() != bot; });
     }
     Stickman* me() { return gc->controlStickman.get(); }
     float ToBot() { return bot->torso->transform().position().x - me()->torso->transform().position().x; }
@@ -113,7 +114,8 @@ TEST_F(HintDeviceTest, HintTextsFollowTheLastInputDevice) {
     IngameUIController* ui = IngameUIController::instance();
     ASSERT_TRUE(ui && ui->TutMove);
     UiLabel* label = nullptr;
-    if (GameObject* t = ui->TutMove->gameObject()->transform().Find("Text")) label = t->GetComponent<UiLabel>();
+    if (GameObject* t = ui->TutMove->gameObject()->transform().Find("Text"))
+        label = t->GetComponent<UiLabel>();
     ASSERT_NE(label, nullptr);
     ASSERT_TRUE(label->gameObject()->activeInHierarchy()) << "the first world's hint is on screen";
     auto shows = [&](const char* key) { return label->text.find(Text(key)) != std::string::npos; };

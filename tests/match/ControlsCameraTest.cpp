@@ -27,7 +27,7 @@ namespace {
 
 // A running match, released and with everyone awake, driven through the on-screen controls.
 class ControlsTest : public test::MatchTest {
-public:
+  public:
     void SetUp() override {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
@@ -45,7 +45,8 @@ TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
         bool jumps;
         float direction;
     };
-    for (Case c : {Case{{0.7f, 0.5f}, true, 1}, Case{{0.7f, 0.3f}, false, 1}, Case{{-0.8f, 0.2f}, false, -1}}) {
+    for (Case c :
+         {Case{{0.7f, 0.5f}, true, 1}, Case{{0.7f, 0.3f}, false, 1}, Case{{-0.8f, 0.2f}, false, -1}}) {
         SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
         engine->RunFor(1.0, 1 / 60.f);  // back on the ground, jump cooldown over
         float x0 = gc->controlStickman->hip->transform().position().x;

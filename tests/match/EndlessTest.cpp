@@ -383,8 +383,9 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         Session::current().request.startWeapon = c.startWeapon;
         Session::current().request.startWeaponPaid = true;
         // Paid for on the fighter select: the match hands it out and charges nothing.
-        Session::current().startWeaponPass = {StartWeaponPass::Kind::Paid, c.startWeapon, c.hero,
-                                  cfg->SelectingMode, cfg->SelectingWorld, cfg->SelectingLevel};
+        Session::current().startWeaponPass = {
+            StartWeaponPass::Kind::Paid, c.startWeapon,       c.hero,
+            cfg->SelectingMode,          cfg->SelectingWorld, cfg->SelectingLevel};
         gd->SetCoin(1000);
         LoadAndFight();
         const int price = 0;
@@ -403,7 +404,8 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         ASSERT_TRUE(gc->controlStickman);
         EXPECT_EQ(gc->controlStickman->heroID, c.hero);
         EXPECT_EQ(gd->Coin(), 1000 - price - panel->RespawnPrice);
-        EXPECT_EQ(Session::current().request.startWeapon, c.startWeapon);  // the selection holds for the next match
+        EXPECT_EQ(Session::current().request.startWeapon,
+                  c.startWeapon);  // the selection holds for the next match
     }
 }
 

@@ -3,14 +3,14 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/TunnelGuard.h"
-#include "match/GameplayController.h"
-#include "levels/Traps.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
+#include "levels/Traps.h"
 #include "match/Camera.h"
+#include "match/GameplayController.h"
 #include "match/IngameUIController.h"
-#include "platform/physics/Physics.h"
 #include "platform/core/Trace.h"
+#include "platform/physics/Physics.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/GameConfig.h"
 #include "support/GameFixture.h"
@@ -20,7 +20,7 @@ using namespace rb;
 namespace {
 
 class GameplayTest : public test::GameTest {
-protected:
+  protected:
     GameplayController* gc = nullptr;
     void LoadMatch() {
         LoadGameplay();
@@ -183,7 +183,8 @@ TEST(GameConfigResolution, KeepsTheAspectAt1080High) {
     struct Case {
         int w, h, ew;
     };
-    for (auto c : std::vector<Case>{{2340, 1080, 2340}, {1920, 1200, 1728}, {1280, 720, 1920}, {2048, 1536, 1440}}) {
+    for (auto c :
+         std::vector<Case>{{2340, 1080, 2340}, {1920, 1200, 1728}, {1280, 720, 1920}, {2048, 1536, 1440}}) {
         auto [w, h] = GameConfig::ScreenResolution(c.w, c.h);
         EXPECT_EQ(w, c.ew) << c.w << "x" << c.h;
         EXPECT_EQ(h, 1080);

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "fighter/Stickman.h"
+#include "match/HomeShopWindow.h"
 #include "match/MatchHud.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiSafeArea.h"
 #include "progress/GameData.h"
-#include "match/HomeShopWindow.h"
 #include "support/AdsMatchFixture.h"
 
 using namespace rb;

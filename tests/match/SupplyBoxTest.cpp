@@ -19,8 +19,8 @@
 #include "progress/Localization.h"
 #include "support/GameFixture.h"
 #include "weapons/Bullet.h"
-#include "weapons/WeaponNames.h"
 #include "weapons/Weapon.h"
+#include "weapons/WeaponNames.h"
 
 using namespace rb;
 

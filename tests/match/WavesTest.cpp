@@ -13,11 +13,11 @@
 #include "levels/MapPrefab.h"
 #include "match/GameplayController.h"
 #include "menus/ShopPlayer.h"
+#include "platform/core/Log.h"
 #include "platform/render/Sprite.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/Session.h"
-#include "platform/core/Log.h"
 #include "support/GameFixture.h"
 #include "weapons/Weapon.h"
 
@@ -44,7 +44,7 @@ const char* kLevels = R"([[
 ]])";
 
 class MatchTest : public test::GameTest {
-public:
+  public:
     GameplayController* gc = nullptr;
     GameData* gd = nullptr;
     GameConfig* cfg = nullptr;
@@ -169,8 +169,13 @@ TEST_F(MatchTest, SpawnTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stickman* s = gc->spawnStickman(
-            {.position = {0, 5}, .bot = c.bot, .costume = c.costume, .color = c.passed, .health = 80, .frozen = true, .bounty = 7});
+        Stickman* s = gc->spawnStickman({.position = {0, 5},
+                                         .bot = c.bot,
+                                         .costume = c.costume,
+                                         .color = c.passed,
+                                         .health = 80,
+                                         .frozen = true,
+                                         .bounty = 7});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->handColor, c.body);
         EXPECT_EQ(s->maxHealth, 80);
@@ -232,8 +237,8 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
         gd->SetCoin(1000);
         Session::current().request.startWeapon = 0;
         Session::current().request.startWeaponPaid = c.handedBefore;
-        Session::current().startWeaponPass = {c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld,
-                                  cfg->SelectingLevel + c.levelOffset};
+        Session::current().startWeaponPass = {
+            c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld, cfg->SelectingLevel + c.levelOffset};
         Stickman* s = gc->spawnStickman({.position = {0, 5}, .color = Color::White(), .frozen = true});
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), 1000);

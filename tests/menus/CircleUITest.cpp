@@ -17,8 +17,9 @@ class CircleUITest : public ::testing::Test {
     void Make(int count) {
         GameObject* canvas = ui::CreateCanvas(engine.scene(), "Canvas");
         for (int i = 0; i < count; ++i)
-            items.push_back(ui::AddRect(canvas, "Item" + std::to_string(i), ui::Anchor::Center, {}, {100, 100})
-                                ->gameObject());
+            items.push_back(
+                ui::AddRect(canvas, "Item" + std::to_string(i), ui::Anchor::Center, {}, {100, 100})
+                    ->gameObject());
         carousel = canvas->AddComponent<CircleUI>();
         carousel->gap = 300;
         carousel->content = {10, 0};

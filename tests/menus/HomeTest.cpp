@@ -1,20 +1,20 @@
 #include <gtest/gtest.h>
 
+#include "match/HomeShopWindow.h"
 #include "menus/HomeNew.h"
-#include "widgets/MenuLinks.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
+#include "platform/ui/UiBuild.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiLabel.h"
 #include "platform/ui/UiRect.h"
-#include "platform/ui/UiBuild.h"
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
 #include "progress/Localization.h"
-#include "match/HomeShopWindow.h"
 #include "support/GameFixture.h"
+#include "widgets/MenuLinks.h"
 
 using namespace rb;
 
@@ -70,7 +70,7 @@ TEST_F(HomeTest, StartShowsTheBestScoreTheSettingsAndAnIdleGift) {
     GameConfig::SetSound(0.25f);
     GameConfig::SetMusic(0.75f);
     EXPECT_EQ(home->showTimeGift->text, "20:00");  // the first visit ever
-    Load();  // again, with the values above stored
+    Load();                                        // again, with the values above stored
     EXPECT_EQ(home->BestScore->text, Text("highscorez") + "42");
     EXPECT_FLOAT_EQ(home->soundBar->value(), 0.25f);
     EXPECT_FLOAT_EQ(home->musicBar->value(), 0.75f);
@@ -126,7 +126,8 @@ TEST_F(HomeTest, TheGiftWindowIsTitledAsTheGiftAndItsRewardIsClearOfItsButtons) 
     UiLabel* title = label("Card/Ribbon/Title");
     ASSERT_NE(title, nullptr);
     EXPECT_NE(title->text.find(Text("gifttitle")), std::string::npos) << title->text;
-    EXPECT_EQ(title->text.find(Text("dailyreward")), std::string::npos) << "the daily reward is another screen";
+    EXPECT_EQ(title->text.find(Text("dailyreward")), std::string::npos)
+        << "the daily reward is another screen";
     UiLabel* value = label("Card/Amount/Value");
     ASSERT_NE(value, nullptr);
     EXPECT_NE(value->text.find("+" + std::to_string(HomeNew::kGiftCoins)), std::string::npos);

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "menus/HouseAds.h"
 #include "menus/LuckySpinUI.h"
-#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
@@ -11,8 +11,8 @@
 #include "progress/GameData.h"
 #include "progress/Localization.h"
 #include "progress/Session.h"
-#include "menus/HouseAds.h"
 #include "support/GameFixture.h"
+#include "widgets/MenuLinks.h"
 
 using namespace rb;
 

@@ -180,7 +180,8 @@ TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session::current().request.from = MatchOrigin::LevelSelect;  // back to the level select keeps the choice
+        Session::current().request.from =
+            MatchOrigin::LevelSelect;  // back to the level select keeps the choice
         ShopPlayer* sp = Open(5000);
         ASSERT_NE(sp, nullptr);
         for (int i = 0; i < 8; ++i) data().SetPlayerOwned(i, false);

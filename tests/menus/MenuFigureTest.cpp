@@ -5,9 +5,6 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "progress/Session.h"
-#include "widgets/HeroFigureArt.h"
-#include "widgets/MenuFigureAnimation.h"
 #include "menus/MenuFigureGroup.h"
 #include "menus/MenuUIFixture.h"
 #include "menus/SelectPlayerFixture.h"
@@ -18,7 +15,10 @@
 #include "platform/core/Random.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiScrollSnap.h"
+#include "progress/Session.h"
 #include "shop/ShopFixture.h"
+#include "widgets/HeroFigureArt.h"
+#include "widgets/MenuFigureAnimation.h"
 
 using namespace rb;
 

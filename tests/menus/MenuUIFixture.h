@@ -7,7 +7,6 @@
 
 #include "menus/DailyMissionPanel.h"
 #include "menus/LuckySpinUI.h"
-#include "widgets/MenuLinks.h"
 #include "menus/MenuUI.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Paths.h"
@@ -19,6 +18,7 @@
 #include "progress/Localization.h"
 #include "sound/GameMusicPlayer.h"
 #include "support/GameFixture.h"
+#include "widgets/MenuLinks.h"
 
 namespace rb::test {
 

@@ -3,14 +3,14 @@
 #include "ai/StickmanAI.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanPart.h"
-#include "progress/Session.h"
-#include "widgets/MenuLinks.h"
 #include "menus/SelectPlayerFixture.h"
 #include "menus/Showcase.h"
-#include "support/FighterPoses.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
+#include "progress/Session.h"
+#include "support/FighterPoses.h"
 #include "weapons/Weapon.h"
+#include "widgets/MenuLinks.h"
 
 using namespace rb;
 using rb::test::SelectPlayerTest;

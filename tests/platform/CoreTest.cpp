@@ -126,8 +126,8 @@ TEST(Core, DestructionHooksThatDestroyMoreRunEveryHookOnce) {
     Destroy(a);
     engine.Frame(0.016f);
     std::sort(log.begin(), log.end());
-    EXPECT_EQ(log, (std::vector<std::string>{"b:OnDestroy", "b:OnDisable", "bChild:OnDestroy", "bChild:OnDisable",
-                                             "c:OnDestroy", "c:OnDisable"}));
+    EXPECT_EQ(log, (std::vector<std::string>{"b:OnDestroy", "b:OnDisable", "bChild:OnDestroy",
+                                             "bChild:OnDisable", "c:OnDestroy", "c:OnDisable"}));
     EXPECT_TRUE(engine.scene().AllObjects().empty());
     engine.Frame(0.016f);
 }
@@ -244,7 +244,10 @@ TEST(Core, EventsAddRemoveAndRemoveWhileRaising) {
     Event<int> ev;
     int sum = 0;
     int id2 = 0;
-    ev.Add([&](int v) { sum += v; ev.Remove(id2); });
+    ev.Add([&](int v) {
+        sum += v;
+        ev.Remove(id2);
+    });
     id2 = ev.Add([&](int v) { sum += 100 * v; });
     ev.Raise(1);
     EXPECT_EQ(sum, 1);
@@ -276,7 +279,8 @@ namespace {
 struct Keeper : Component {
     static inline int instances = 0;
     void Awake() override {
-        if (Engine::current().FindPersistent<Keeper>() && Engine::current().FindPersistent<Keeper>() != this) {
+        if (Engine::current().FindPersistent<Keeper>() &&
+            Engine::current().FindPersistent<Keeper>() != this) {
             Destroy(gameObject());
             return;
         }
@@ -376,13 +380,12 @@ TEST(HeadlessRun, EndsAtItsGameTimeOrWhenTheGameStandsStill) {
         double game, real, limit;
         bool over;
     } cases[] = {
-        {5.9, 5.9, 6, false},
-        {6, 6, 6, true},
-        {3, 6, 6, false},    // slow motion: game time lags, the run goes on
-        {2, 21.9, 6, false},
-        {2, 22, 6, true},    // paused: the frames run on, the game's time does not
+        {5.9, 5.9, 6, false}, {6, 6, 6, true},
+        {3, 6, 6, false},                        // slow motion: game time lags, the run goes on
+        {2, 21.9, 6, false},  {2, 22, 6, true},  // paused: the frames run on, the game's time does not
         {0, 610, 300, true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(HeadlessRunOver(c.game, c.real, c.limit), c.over) << c.game << " " << c.real << " " << c.limit;
+        EXPECT_EQ(HeadlessRunOver(c.game, c.real, c.limit), c.over)
+            << c.game << " " << c.real << " " << c.limit;
 }

@@ -70,9 +70,11 @@ struct StartRun {
     std::string skip;
 
     nlohmann::json ToJson() const {
-        return {{"a", coinsAtStart}, {"b", coinsAfterWrite}, {"c", savingAtStart}, {"d", savingAfterWrite},
-                {"e", movedAside},   {"f", log},             {"g", problemText},  {"h", problem},
-                {"i", laterCoins},   {"j", skip}};
+        return {{"a", coinsAtStart},  {"b", coinsAfterWrite},
+                {"c", savingAtStart}, {"d", savingAfterWrite},
+                {"e", movedAside},    {"f", log},
+                {"g", problemText},   {"h", problem},
+                {"i", laterCoins},    {"j", skip}};
     }
     static StartRun FromJson(const nlohmann::json& j) {
         StartRun r;
@@ -131,7 +133,8 @@ StartRun InChild(const fs::path& folder, bool dropRoot, const std::function<Star
         if (dropRoot && geteuid() == 0) {
             // nobody owns the test folder, then the child becomes nobody.
             std::error_code ec;
-            for (auto& e : fs::recursive_directory_iterator(folder, ec)) (void)!chown(e.path().c_str(), 65534, 65534);
+            for (auto& e : fs::recursive_directory_iterator(folder, ec))
+                (void)!chown(e.path().c_str(), 65534, 65534);
             ready = chown(folder.c_str(), 65534, 65534) == 0 && setgid(65534) == 0 && setuid(65534) == 0;
             if (!ready) r.skip = "cannot become an unprivileged user";
         }
@@ -166,10 +169,10 @@ struct DamageCase {
     std::function<std::function<void()>(const fs::path& folder, const fs::path& db)> fault;
     Where where;
     KeyValueStore::Problem problem;
-    const char* message;     // a phrase of the log line
-    bool progressReadable;   // the damaged run still shows the saved coins
-    bool dropRoot = false;   // file modes: run as an ordinary user
-    int laterCoins;          // what a start after the fault reads
+    const char* message;    // a phrase of the log line
+    bool progressReadable;  // the damaged run still shows the saved coins
+    bool dropRoot = false;  // file modes: run as an ordinary user
+    int laterCoins;         // what a start after the fault reads
 };
 
 // A second connection holding the file, as another copy of the game or a backup tool would.
@@ -201,7 +204,8 @@ const DamageCase kCases[] = {
      [](const fs::path&, const fs::path& db) {
          {
              KeyValueStore store(db.string());
-             for (int i = 0; i < 300; ++i) store.SetString("filler" + std::to_string(i), std::string(200, 'f'));
+             for (int i = 0; i < 300; ++i)
+                 store.SetString("filler" + std::to_string(i), std::string(200, 'f'));
          }
          // Scribble over the middle of the file: pages of the table, not its header.
          std::fstream f(db, std::ios::binary | std::ios::in | std::ios::out);
@@ -210,7 +214,8 @@ const DamageCase kCases[] = {
          return std::function<void()>([] {});
      },
      // The rows on the pages before the damage (the coins among them) come along.
-     Where::MovedAside, KeyValueStore::Problem::Damaged, "values that could still be read", true, false, kRunCoins},
+     Where::MovedAside, KeyValueStore::Problem::Damaged, "values that could still be read", true, false,
+     kRunCoins},
     {"ForeignSchema",
      [](const fs::path&, const fs::path& db) {
          fs::remove(db);
@@ -221,7 +226,8 @@ const DamageCase kCases[] = {
     {"KvWithOtherColumns",
      [](const fs::path&, const fs::path& db) {
          fs::remove(db);
-         RawDatabase(db, "CREATE TABLE kv(name TEXT PRIMARY KEY, data TEXT); INSERT INTO kv VALUES('Coin', '1234');");
+         RawDatabase(
+             db, "CREATE TABLE kv(name TEXT PRIMARY KEY, data TEXT); INSERT INTO kv VALUES('Coin', '1234');");
          return std::function<void()>([] {});
      },
      Where::MovedAside, KeyValueStore::Problem::Damaged, "columns (name, data)", false, false, kRunCoins},
@@ -234,8 +240,8 @@ const DamageCase kCases[] = {
                      "INSERT INTO kv VALUES('Coin', 1, '1234', 5);");
          return std::function<void()>([] {});
      },
-     Where::MovedAside, KeyValueStore::Problem::Damaged, "with the 1 values that could still be read", true, false,
-     kRunCoins},
+     Where::MovedAside, KeyValueStore::Problem::Damaged, "with the 1 values that could still be read", true,
+     false, kRunCoins},
     {"Mode000",
      [](const fs::path&, const fs::path& db) {
          chmod(db.c_str(), 0);
@@ -251,9 +257,11 @@ const DamageCase kCases[] = {
     // Another program in a write transaction: the store opens and reads, but its write waits
     // for the lock, fails, and is held until a flush.
     {"WriteLockHeld",
-     [](const fs::path&, const fs::path& db) { return Hold(db, {"BEGIN IMMEDIATE;", "UPDATE kv SET value='1' WHERE key='x';"}); },
-     Where::LeftInPlace, KeyValueStore::Problem::Locked, "kept in memory and written at the next flush", true, false,
-     kSavedCoins},
+     [](const fs::path&, const fs::path& db) {
+         return Hold(db, {"BEGIN IMMEDIATE;", "UPDATE kv SET value='1' WHERE key='x';"});
+     },
+     Where::LeftInPlace, KeyValueStore::Problem::Locked, "kept in memory and written at the next flush", true,
+     false, kSavedCoins},
     {"ExclusiveLockingMode",
      [](const fs::path&, const fs::path& db) {
          return Hold(db, {"PRAGMA locking_mode=EXCLUSIVE;", "BEGIN EXCLUSIVE;",
@@ -293,7 +301,8 @@ TEST_P(StoreDamage, ReportsAndLosesNothing) {
     std::function<void()> heal = c.fault(folder.path(), db());
     const std::string damagedBytes = ReadBytes(db());
 
-    StartRun r = c.dropRoot ? InChild(folder.path(), true, [&] { return StartDamaged(db()); }) : StartDamaged(db());
+    StartRun r =
+        c.dropRoot ? InChild(folder.path(), true, [&] { return StartDamaged(db()); }) : StartDamaged(db());
     if (!r.skip.empty()) {
         heal();
         GTEST_SKIP() << r.skip;
@@ -311,7 +320,8 @@ TEST_P(StoreDamage, ReportsAndLosesNothing) {
         EXPECT_TRUE(r.savingAfterWrite);
         ASSERT_FALSE(r.movedAside.empty());
         EXPECT_EQ(fs::path(r.movedAside).parent_path(), folder.path());
-        EXPECT_EQ(fs::path(r.movedAside).filename().string().rfind("progress.db.corrupt-", 0), 0u) << r.movedAside;
+        EXPECT_EQ(fs::path(r.movedAside).filename().string().rfind("progress.db.corrupt-", 0), 0u)
+            << r.movedAside;
         EXPECT_EQ(ReadBytes(r.movedAside), damagedBytes);
         EXPECT_NE(r.log.find(r.movedAside), std::string::npos);
     } else {
@@ -364,7 +374,9 @@ TEST_F(StoreFaults, AFailedWriteIsHeldAndWrittenAtTheNextFlush) {
          },
          "full"},
         {"write lock",
-         [this](KeyValueStore&) { return Hold(db(), {"BEGIN IMMEDIATE;", "DELETE FROM kv WHERE key='none';"}); },
+         [this](KeyValueStore&) {
+             return Hold(db(), {"BEGIN IMMEDIATE;", "DELETE FROM kv WHERE key='none';"});
+         },
          "locked"},
     };
     int coins = kSavedCoins;
@@ -384,7 +396,8 @@ TEST_F(StoreFaults, AFailedWriteIsHeldAndWrittenAtTheNextFlush) {
             EXPECT_FALSE(store.saving());
             EXPECT_EQ(store.pendingWrites(), 3u);
             EXPECT_NE(store.problemText().find(f.message), std::string::npos) << store.problemText();
-            EXPECT_NE(log::Captured().find("written at the next flush"), std::string::npos) << log::Captured();
+            EXPECT_NE(log::Captured().find("written at the next flush"), std::string::npos)
+                << log::Captured();
             store.Flush();  // the fault is still there: nothing is lost, it waits on
             EXPECT_EQ(store.pendingWrites(), 3u);
             EXPECT_NE(log::Captured().find("still not saved"), std::string::npos);
@@ -479,7 +492,8 @@ TEST_F(StoreFaults, IntsBeyondTheRangeReadAsTheNearestInt) {
     KeyValueStore store(db().string());
     sqlite3* raw = nullptr;
     ASSERT_EQ(sqlite3_open(db().c_str(), &raw), SQLITE_OK);
-    Exec(raw, "INSERT INTO kv VALUES('Big', 1, '99999999999'), ('Small', 1, '-99999999999'), ('Bad', 1, '12x');");
+    Exec(raw,
+         "INSERT INTO kv VALUES('Big', 1, '99999999999'), ('Small', 1, '-99999999999'), ('Bad', 1, '12x');");
     sqlite3_close(raw);
     EXPECT_EQ(store.GetInt("Big", 7), 2147483647);
     EXPECT_EQ(store.GetInt("Small", 7), -2147483647 - 1);

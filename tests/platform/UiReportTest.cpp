@@ -109,7 +109,9 @@ TEST_F(UiReportTest, AHiddenWindowIsNotTheTop) {
         {"inactive", [](UiRect& d, UiWindow&) { d.gameObject()->SetActive(false); }, false},
         {"faded out", [](UiRect& d, UiWindow&) { d.alpha = 0; }, false},
         {"its canvas faded out",
-         [](UiRect& d, UiWindow&) { d.gameObject()->transform().parent()->GetComponent<UiRect>()->alpha = 0; },
+         [](UiRect& d, UiWindow&) {
+             d.gameObject()->transform().parent()->GetComponent<UiRect>()->alpha = 0;
+         },
          false},
         {"no longer marked as a window", [](UiRect&, UiWindow& w) { w.SetEnabled(false); }, true},
     };
@@ -204,11 +206,11 @@ TEST(UiFit, ShrinksContentToItsRoomAndNeverGrowsIt) {
         Vec2 content, room;
         float scale;
     } cases[] = {
-        {{1780, 0}, {1920, 1080}, 1},              // fits at 16:9
+        {{1780, 0}, {1920, 1080}, 1},               // fits at 16:9
         {{1780, 0}, {1440, 1080}, 1392.0f / 1780},  // 4:3: the width less both margins
         {{1000, 1200}, {1920, 1080}, 1032.0f / 1200},
         {{500, 400}, {2520, 1080}, 1},
-        {{0, 0}, {800, 600}, 1},                    // nothing to fit
+        {{0, 0}, {800, 600}, 1},  // nothing to fit
     };
     for (const Case& c : cases) EXPECT_NEAR(UiFit::ScaleFor(c.content, c.room, 24), c.scale, 1e-4f);
 }

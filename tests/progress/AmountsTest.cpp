@@ -26,14 +26,14 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
     daily::RollOver();
     struct Case {
         const char* name;
-        std::function<void()> before;  // what the store holds
+        std::function<void()> before;    // what the store holds
         std::function<long long()> act;  // the game's own operation; its result
         long long expected;
         const char* logged;  // a phrase of the log line, or nullptr for none needed
     };
     const Case cases[] = {
-        {"coins added at the top", [] { Store().SetInt("Coin", 2147483640); },
-         [&] { return gd.AddCoin(50); }, INT_MAX, nullptr},
+        {"coins added at the top", [] { Store().SetInt("Coin", 2147483640); }, [&] { return gd.AddCoin(50); },
+         INT_MAX, nullptr},
         {"coins stay at the top", [] { Store().SetInt("Coin", INT_MAX); },
          [&] {
              gd.AddCoin(1);
@@ -62,7 +62,8 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
          INT_MAX, nullptr},
         {"negative stored daily counter", [] { Store().SetInt("HIT_HEAD", -7); },
          [] { return daily::GetDailyGoalData(1)->amount(); }, 0, "HIT_HEAD"},
-        {"daily prize sum", [] {
+        {"daily prize sum",
+         [] {
              Store().SetInt("HIT_HEAD", 10);
              Store().SetInt("HIT_HEADstage", -1);
          },

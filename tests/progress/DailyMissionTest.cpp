@@ -2,8 +2,8 @@
 
 #include "platform/core/Paths.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/Localization.h"
 #include "progress/DailyMission.h"
+#include "progress/Localization.h"
 
 using namespace rb;
 

@@ -60,8 +60,8 @@ TEST_F(GiftTimerTest, CountdownTextIsMinutesWithinTheHourAndWholeSeconds) {
     const struct {
         float seconds;
         const char* text;
-    } cases[] = {{65.5f, "01:05"}, {1200, "20:00"}, {59.99f, "00:59"}, {0, "00:00"},
-                 {-3, "00:00"},    {3599.9f, "59:59"}, {3660, "01:00"}, {NAN, "00:00"}};
+    } cases[] = {{65.5f, "01:05"}, {1200, "20:00"},    {59.99f, "00:59"}, {0, "00:00"},
+                 {-3, "00:00"},    {3599.9f, "59:59"}, {3660, "01:00"},   {NAN, "00:00"}};
     for (const auto& c : cases) EXPECT_EQ(TimeEnegry::CountdownText(c.seconds), c.text) << c.seconds;
 }
 

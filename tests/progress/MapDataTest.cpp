@@ -152,9 +152,12 @@ TEST(MapDocument, HexColours) {
         std::optional<Color> color;
     };
     const Case cases[] = {
-        {"FF0000", Color{1, 0, 0, 1}}, {"00ff00AA", Color{0, 1, 0, 1}},  // anything after six digits is
-                                                                         // ignored
-        {"#FF000", std::nullopt},      {"12345", std::nullopt},         {"GG0000", std::nullopt},
+        {"FF0000", Color{1, 0, 0, 1}},
+        {"00ff00AA", Color{0, 1, 0, 1}},  // anything after six digits is
+                                          // ignored
+        {"#FF000", std::nullopt},
+        {"12345", std::nullopt},
+        {"GG0000", std::nullopt},
     };
     for (const auto& c : cases) EXPECT_EQ(ParseHexColor(c.hex), c.color) << c.hex;
 }

@@ -290,9 +290,9 @@ TEST_F(AdsPlaceholderTest, TheBannerRotatesTheGamesOwnScreensAndATapOpensTheOneS
     std::vector<std::string> opened;
     AdPlaceholder::houseAds.clear();
     for (const char* name : {"endless", "heroes", "spin"})
-        AdPlaceholder::houseAds.push_back(
-            {name, ui::Icon::Play, Color::White(), std::string("ad") + name, std::string("line ") + name,
-             [&opened, name] { opened.push_back(name); }});
+        AdPlaceholder::houseAds.push_back({name, ui::Icon::Play, Color::White(), std::string("ad") + name,
+                                           std::string("line ") + name,
+                                           [&opened, name] { opened.push_back(name); }});
     bool mayOpen = true;
     AdPlaceholder::houseAdsOpen = [&mayOpen] { return mayOpen; };
     auto textFor = AdPlaceholder::textFor;

@@ -302,17 +302,31 @@ TEST(ServiceControlParse, ReadsOnlyWholeNumbersInsideTheRange) {
         std::optional<int> ranged;  // ReadRanged over 0 to 3600 s
     };
     const Case cases[] = {
-        {"60", 60, 60},      {"1", 1, 1},     {" 7 ", 7, 7},       {"0", 0, 0},
-        {"3600", 3600, 3600}, {"3601", 3601, {}}, {"2147483647", 2147483647, {}},
-        {"2147483648", {}, {}}, {"", {}, {}},  {" ", {}, {}},       {"-5", {}, {}},
-        {"+60", {}, {}},     {"60s", {}, {}}, {"6 0", {}, {}},     {"12.5", {}, {}},
-        {"0x10", {}, {}},    {"abc", {}, {}}, {"1e3", {}, {}},
+        {"60", 60, 60},
+        {"1", 1, 1},
+        {" 7 ", 7, 7},
+        {"0", 0, 0},
+        {"3600", 3600, 3600},
+        {"3601", 3601, {}},
+        {"2147483647", 2147483647, {}},
+        {"2147483648", {}, {}},
+        {"", {}, {}},
+        {" ", {}, {}},
+        {"-5", {}, {}},
+        {"+60", {}, {}},
+        {"60s", {}, {}},
+        {"6 0", {}, {}},
+        {"12.5", {}, {}},
+        {"0x10", {}, {}},
+        {"abc", {}, {}},
+        {"1e3", {}, {}},
     };
     log::SetCapture(true);
     for (const Case& c : cases) {
         log::ClearCaptured();
         EXPECT_EQ(ServiceControl::ParseInterval(c.text), c.parsed) << '"' << c.text << '"';
-        EXPECT_EQ(ServiceControl::ReadRanged(ServiceControl::kIntervalRange, c.text), c.ranged) << '"' << c.text << '"';
+        EXPECT_EQ(ServiceControl::ReadRanged(ServiceControl::kIntervalRange, c.text), c.ranged)
+            << '"' << c.text << '"';
         // Every value refused says so.
         EXPECT_EQ(log::Captured().find("adduration") != std::string::npos, !c.ranged) << '"' << c.text << '"';
     }

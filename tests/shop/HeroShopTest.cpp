@@ -1,8 +1,7 @@
-#include "ShopFixture.h"
-
 #include <fstream>
 #include <sstream>
 
+#include "ShopFixture.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"

@@ -13,9 +13,9 @@
 #include "progress/Localization.h"
 #include "progress/ServiceControl.h"
 #include "services/AdsFixture.h"
-#include "services/TestHttpServer.h"
 #include "services/Bridge.h"
 #include "services/ShowAds.h"
+#include "services/TestHttpServer.h"
 
 using namespace rb;
 using Answer = SimulatedAdService::AutoAnswer;

@@ -1,14 +1,14 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "match/GameplayController.h"
+#include "match/HomeShopWindow.h"
 #include "match/IngameUIController.h"
 #include "match/SupplyBox.h"
 #include "progress/GameData.h"
 #include "shop/ShopAllUI.h"
-#include "widgets/ShopCommon.h"
 #include "shop/ShopWindows.h"
-#include "match/HomeShopWindow.h"
 #include "support/GameFixture.h"
+#include "widgets/ShopCommon.h"
 
 using namespace rb;
 

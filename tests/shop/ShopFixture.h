@@ -5,8 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "match/HomeShopWindow.h"
 #include "match/SupplyBox.h"
-#include "widgets/MenuLinks.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -14,10 +14,10 @@
 #include "progress/GameConfig.h"
 #include "progress/GameData.h"
 #include "shop/ShopAllUI.h"
-#include "widgets/ShopCommon.h"
 #include "shop/ShopHeroesUI.h"
 #include "shop/ShopWindows.h"
-#include "match/HomeShopWindow.h"
+#include "widgets/MenuLinks.h"
+#include "widgets/ShopCommon.h"
 
 namespace rb::test {
 

@@ -1,10 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "game/Game.h"
 #include "match/Controller.h"
@@ -25,7 +24,7 @@ namespace rb::test {
 // A fresh engine with the game's component types, an in-memory store, the shipped content, and
 // the trace events collected.
 class GameTest : public ::testing::Test {
-public:
+  public:
     std::vector<nlohmann::json> events;  // declared before the engine, which outlives nothing here
     std::unique_ptr<Engine> engine;
 

@@ -7,10 +7,10 @@
 
 #include "../fighter/FighterFixture.h"
 #include "fighter/StickmanHolder.h"
-#include "match/GameplayController.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
 #include "match/Camera.h"
+#include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "platform/physics/Physics.h"
 #include "weapons/Bullet.h"
@@ -33,7 +33,8 @@ class WeaponTest : public test::FighterTest {
         gc->SetEnabled(false);
     }
     Weapon* Make(int id, Vec2 at) {
-        GameObject* o = Instantiate(Template::FromContent("weapons/weapon" + std::to_string(id) + ".json"), at, 0);
+        GameObject* o =
+            Instantiate(Template::FromContent("weapons/weapon" + std::to_string(id) + ".json"), at, 0);
         Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
         EXPECT_NE(w, nullptr) << "weapon " << id;
         return w;
@@ -192,8 +193,9 @@ TEST_F(WeaponTest, SpentRoundsDestroyTheGunButAShowcaseGunNeverRunsOut) {
         int drops = 0;
         s->Holder->OnDropWeapon.Add([&] { ++drops; });
         const int rounds = gun->maxRounds;
-        StepWith(static_cast<int>((0.5f + (gun->attackDelay + 0.04f) * (rounds + 2)) / 0.02f),
-                 [&](int) { Move(s)->Attack({1, 0}); });
+        StepWith(static_cast<int>((0.5f + (gun->attackDelay + 0.04f) * (rounds + 2)) / 0.02f), [&](int) {
+            Move(s)->Attack({1, 0});
+        });
         if (demo) {
             EXPECT_TRUE(gunObj);
             EXPECT_EQ(gun->currentNumRounds, rounds);
@@ -211,7 +213,8 @@ TEST_F(WeaponTest, TheHerosOwnWeaponComesBackAfterAnotherIsThrownOrSpent) {
     s->Holder->CurrentWeaponSkill = Template::FromContent("weapons/weapon0.json");
     std::vector<std::string> events;
     s->Holder->OnDropWeapon.Add([&] { events.push_back("drop"); });
-    s->Holder->OnPickupWeapon.Add([&](Weapon* w) { events.push_back("pick " + std::to_string(w ? w->id : -1)); });
+    s->Holder->OnPickupWeapon.Add(
+        [&](Weapon* w) { events.push_back("pick " + std::to_string(w ? w->id : -1)); });
 
     s->Holder->PickUpWeapon(Make(2, {0, 20}), true);
     events.clear();

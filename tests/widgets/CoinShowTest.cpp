@@ -1,5 +1,5 @@
-#include "shop/ShopFixture.h"
 #include "platform/ui/UiBuild.h"
+#include "shop/ShopFixture.h"
 #include "widgets/CoinShowUI.h"
 
 using namespace rb;

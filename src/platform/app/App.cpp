@@ -65,7 +65,8 @@ CLI::Validator Number(double lo, double hi, bool lowOpen = false) {
             const char* begin = text.c_str();
             char* end = nullptr;
             double v = std::strtod(begin, &end);
-            if (text.empty() || end != begin + text.size() || std::isspace(static_cast<unsigned char>(text[0])))
+            if (text.empty() || end != begin + text.size() ||
+                std::isspace(static_cast<unsigned char>(text[0])))
                 return Quoted(text) + " is not a number";
             if (!std::isfinite(v)) return Quoted(text) + " is not a finite number " + range;
             if (v < lo || (lowOpen && v == lo) || v > hi) return Quoted(text) + " is not " + range;
@@ -80,8 +81,7 @@ CLI::Validator Whole(long long lo, long long hi) {
     return CLI::Validator(
         [lo, hi, range](std::string& text) -> std::string {
             size_t digits = text.size() > 0 && (text[0] == '-' || text[0] == '+') ? 1 : 0;
-            if (digits == text.size() ||
-                text.find_first_not_of("0123456789", digits) != std::string::npos)
+            if (digits == text.size() || text.find_first_not_of("0123456789", digits) != std::string::npos)
                 return Quoted(text) + " is not a whole number " + range;
             errno = 0;
             long long v = std::strtoll(text.c_str(), nullptr, 10);
@@ -128,23 +128,28 @@ int Parse(int argc, char** argv, AppOptions& o) {
     app.add_flag("--start", o.start, "Press the match's start button on the first frame");
     app.add_option("--screenshot", o.screenshot, "Write a PNG of the frame at the time given by --at")
         ->check(NotEmpty());
-    app.add_option("--at", o.screenshotAt, "Game time in seconds of the screenshot")->check(Number(0, INFINITY));
-    app.add_option("--data-dir", o.dataDir, "Folder of the saved progress (default: the per-user data folder)")
+    app.add_option("--at", o.screenshotAt, "Game time in seconds of the screenshot")
+        ->check(Number(0, INFINITY));
+    app.add_option("--data-dir", o.dataDir,
+                   "Folder of the saved progress (default: the per-user data folder)")
         ->check(NotEmpty());
     app.add_option("--content-dir", o.contentDir, "Folder of the game's documents (default: content)")
         ->check(NotEmpty());
     app.add_option("--mode", o.mode, "Match mode")->check(CLI::IsMember({"normal", "endless", "tryfree"}));
-    CLI::Option* world = app.add_option("--world", o.world, "Campaign world of the match (one of the content's)")
-                             ->check(Whole(0, INT32_MAX));
-    CLI::Option* level = app.add_option("--level", o.level, "Campaign level of the match (one of the world's)")
-                             ->check(Whole(0, INT32_MAX));
+    CLI::Option* world =
+        app.add_option("--world", o.world, "Campaign world of the match (one of the content's)")
+            ->check(Whole(0, INT32_MAX));
+    CLI::Option* level =
+        app.add_option("--level", o.level, "Campaign level of the match (one of the world's)")
+            ->check(Whole(0, INT32_MAX));
     app.add_option("--hero", o.hero,
                    "Fighter of the player, chosen as the fighter select screen does (kept): -1 the plain "
                    "fighter, 0 to 7 a hero")
         ->check(Whole(-1, 7));
     app.add_flag("--autoplay", o.autoplay, "Give the player's fighter a bot brain; print the result as JSON");
-    app.add_flag("--autopilot", o.autopilot,
-                 "In every match the player's fighter fights by itself; menus and windows are left to the player");
+    app.add_flag(
+        "--autopilot", o.autopilot,
+        "In every match the player's fighter fights by itself; menus and windows are left to the player");
     app.add_option("--autoplay-difficulty", o.autoplayDifficulty, "Difficulty of the autoplay brain")
         ->check(Whole(0, 3));
     app.add_option("--max-seconds", o.maxSeconds, "Cap on a headless match, in game seconds")

@@ -24,7 +24,7 @@ struct AppOptions {
     int world = 0;
     int level = 0;
     bool worldGiven = false, levelGiven = false;  // named on the command line
-    int hero = -2;  // -2: keep the stored choice
+    int hero = -2;                                // -2: keep the stored choice
     bool autoplay = false;
     // The player's fighter fights by itself in every match; screens and windows stay the player's
     // (end-to-end tours tap through the menus while the fights play themselves).
@@ -35,7 +35,7 @@ struct AppOptions {
     float frameDt = 1.0f / 60.0f;
     int width = 1280, height = 720;
     std::string remoteConfigUrl;
-    std::string safeArea;  // "L,T,R,B" pixels of the screen a notch or bar takes; empty: none
+    std::string safeArea;        // "L,T,R,B" pixels of the screen a notch or bar takes; empty: none
     std::string systemLanguage;  // the device's preferred language ("ru", "vi_VN"), from the system
     int soak = 0;                // > 0: that many autoplayed matches in a row, then a summary
 };

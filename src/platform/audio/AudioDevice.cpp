@@ -39,7 +39,7 @@ void MusicHook(void* udata, Uint8* stream, int len) {
 // The effect voices are summed here in floats rather than by the mixer, whose 16-bit sum clips
 // before anything could limit it; the master bus then adds the music and limits the whole.
 struct EffectsBus {
-    std::vector<float> sum;  // stereo samples of this buffer, full scale 1.0
+    std::vector<float> sum;   // stereo samples of this buffer, full scale 1.0
     std::vector<int> filled;  // per channel: samples of this buffer it has added
     PeakLimiter limiter{kRate};
 };

@@ -26,7 +26,7 @@ class PeakLimiter {
     int length_;
     float ceiling_;
     float releaseCoeff_;
-    std::vector<float> delay_;  // stereo, length_ frames
+    std::vector<float> delay_;   // stereo, length_ frames
     std::vector<float> needed_;  // the gain each of the last frames needs
     std::vector<float> held_;    // the release-limited gain of the last frames
     int pos_ = 0;

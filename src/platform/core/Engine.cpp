@@ -1,11 +1,11 @@
 #include "platform/core/Engine.h"
-#include "platform/core/Trace.h"
 
 #include <algorithm>
 #include <cassert>
 
 #include "platform/core/Input.h"
 #include "platform/core/Log.h"
+#include "platform/core/Trace.h"
 
 namespace rb {
 
@@ -115,9 +115,7 @@ void Engine::Frame(float realDt) {
 
     persistent_->ProcessDestroyed();
     scene_->ProcessDestroyed();
-    std::erase_if(timers_, [](const Timer& tm) {
-        return tm.cancelled || !tm.token->alive;
-    });
+    std::erase_if(timers_, [](const Timer& tm) { return tm.cancelled || !tm.token->alive; });
     if (!pendingLoad_.empty()) {
         std::string name = std::move(pendingLoad_);
         pendingLoad_.clear();

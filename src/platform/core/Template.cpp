@@ -6,9 +6,9 @@
 #include <sstream>
 
 #include "platform/core/Engine.h"
-#include "platform/core/Paths.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Log.h"
+#include "platform/core/Paths.h"
 
 namespace rb {
 
@@ -82,7 +82,8 @@ GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent,
         }
     }
     obj->transform().localPosition = json::Vector(d, "position");
-    obj->transform().localRotation = json::FloatIn(d, "rotation", -json::kMaxDegrees, json::kMaxDegrees, 0) * kDeg2Rad;
+    obj->transform().localRotation =
+        json::FloatIn(d, "rotation", -json::kMaxDegrees, json::kMaxDegrees, 0) * kDeg2Rad;
     obj->transform().localScale = json::VectorIn(d, "scale", kMaxScale, {1, 1});
     if (d.contains("components") && d["components"].is_array()) {
         const auto& list = d["components"];
@@ -94,10 +95,11 @@ GameObject* BuildNode(Scene& scene, const nlohmann::json& d, GameObject* parent,
                 LogError("template ", at, ": unknown component type '", type, "' on '", obj->name, "'");
                 continue;
             }
-            json::ReadScope componentScope(at + (path.empty() ? ": " : ".") + "components[" + std::to_string(i) +
-                                           "] (" + type + ")");
+            json::ReadScope componentScope(at + (path.empty() ? ": " : ".") + "components[" +
+                                           std::to_string(i) + "] (" + type + ")");
             c->Configure(cd);
-            if (cd.contains("enabled") && cd["enabled"].is_boolean()) c->SetEnabled(cd["enabled"].get<bool>());
+            if (cd.contains("enabled") && cd["enabled"].is_boolean())
+                c->SetEnabled(cd["enabled"].get<bool>());
         }
     }
     if (d.contains("children") && d["children"].is_array()) {
@@ -132,6 +134,5 @@ GameObject* Instantiate(const Template& t, Vec2 position, float rotation, GameOb
     scene.EndBuild();
     return root;
 }
-
 
 }  // namespace rb

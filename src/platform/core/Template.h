@@ -58,5 +58,4 @@ class Template {
 GameObject* Instantiate(const Template& t, Vec2 position = {}, float rotation = 0,
                         GameObject* parent = nullptr);
 
-
 }  // namespace rb

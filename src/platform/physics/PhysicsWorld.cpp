@@ -378,7 +378,9 @@ void Flip(Collision& col) {
     for (ContactPoint& p : col.contacts) p.normal = -p.normal;
 }
 
-bool Alive(const std::shared_ptr<LifeToken>& t) { return t && t->alive; }
+bool Alive(const std::shared_ptr<LifeToken>& t) {
+    return t && t->alive;
+}
 
 }  // namespace
 

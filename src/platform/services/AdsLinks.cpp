@@ -99,7 +99,7 @@ std::optional<std::string> Resolve(AdLink link) {
         // The text itself stays out of the log: it may hold credentials.
         if (FirstReport(link, Problem::Unsafe))
             LogError("the link for the ", Name(link), " (setting \"", SettingKey(link),
-                 "\") is not a plain https address; not opened");
+                     "\") is not a plain https address; not opened");
         return std::nullopt;
     }
     return url;

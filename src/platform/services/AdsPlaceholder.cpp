@@ -45,14 +45,23 @@ void AdPlaceholder::Build() {
     ButtonStyle houseStyle{.color = theme::Panel, .cornerRadius = 22, .bevel = 6, .gloss = 0.5f};
     UiButton* house = AddButton(banner, "House", Anchor::Stretch, {}, {}, "", houseStyle);
     AddImage(house, "Rim", Anchor::Stretch, {}, {},
-             {.color = Color::Clear(), .cornerRadius = 22, .outlineColor = Color(1.0f, 0.80f, 0.18f, 0.9f),
-              .outlineWidth = 4, .raycastTarget = false});
+             {.color = Color::Clear(),
+              .cornerRadius = 22,
+              .outlineColor = Color(1.0f, 0.80f, 0.18f, 0.9f),
+              .outlineWidth = 4,
+              .raycastTarget = false});
     houseIcon_ = AddImage(house, "Icon", Anchor::Left, {14, 0}, {78, 78},
-                          {.color = theme::Orange, .shape = UiImage::Shape::Circle, .icon = Icon::Play,
-                           .iconColor = theme::Text, .iconScale = 0.62f, .bevel = 4, .raycastTarget = false});
+                          {.color = theme::Orange,
+                           .shape = UiImage::Shape::Circle,
+                           .icon = Icon::Play,
+                           .iconColor = theme::Text,
+                           .iconScale = 0.62f,
+                           .bevel = 4,
+                           .raycastTarget = false});
     // Between the icon's disc and the arrow, with a little air on each side.
-    houseText_ = AddLabel(house, "Text", Anchor::Stretch, {12, 0}, {-196, -16}, "",
-                          {.size = 32, .color = theme::Text, .bold = true, .effect = UiLabel::Effect::Shadow});
+    houseText_ =
+        AddLabel(house, "Text", Anchor::Stretch, {12, 0}, {-196, -16}, "",
+                 {.size = 32, .color = theme::Text, .bold = true, .effect = UiLabel::Effect::Shadow});
     AddIcon(house, "Go", Anchor::Right, {-20, 0}, {44, 44}, Icon::Arrow, theme::Gold);
     house->traceName = "banner";
     {

@@ -25,7 +25,7 @@ class Scene;
 // is the top window ("interstitial" or "rewarded").
 class AdPlaceholder : public Component {
   public:
-    static constexpr int kSortingOrder = 1000;  // over every screen of the game
+    static constexpr int kSortingOrder = 1000;           // over every screen of the game
     static constexpr float kInterstitialCloseDelay = 2;  // real seconds
 
     // The panel's texts by language key; the game installs its language table. Unset, or for a
@@ -35,11 +35,11 @@ class AdPlaceholder : public Component {
     // While no ad network fills the banner it advertises the game's own screens, one after
     // another; a tap opens the one showing. The game installs them.
     struct HouseAd {
-        std::string name;     // the tap area is "banner." + name
+        std::string name;  // the tap area is "banner." + name
         ui::Icon icon = ui::Icon::Play;
         Color color = Color::White();  // the icon's plate
-        std::string textKey;  // the line, by language key
-        std::string fallback;  // the line when the language table has none
+        std::string textKey;           // the line, by language key
+        std::string fallback;          // the line when the language table has none
         std::function<void()> open;
     };
     static inline std::vector<HouseAd> houseAds;

@@ -149,7 +149,8 @@ std::optional<std::string> MoveAside(const std::string& path, std::string& why) 
     for (const auto& b : Backups(path)) {
         std::string name = b.filename().string();
         std::string own = fs::path(base).filename().string();
-        if (name == own) next = std::max(next, 2L);
+        if (name == own)
+            next = std::max(next, 2L);
         else if (name.rfind(own + "-", 0) == 0)
             next = std::max(next, std::strtol(name.c_str() + own.size() + 1, nullptr, 10) + 1);
     }
@@ -208,10 +209,11 @@ KeyValueStore::KeyValueStore(const std::string& path) {
             if (fresh.problem == Problem::None) {
                 int copied = CopyRowsFrom(*aside, false);
                 if (copied < 0) copied = CopyRowsFrom(*aside, true);
-                problemText_ = "saved progress at '" + path + "' was unusable (" + first.why +
-                               "); it was moved aside to '" + *aside + "' and a fresh store started" +
-                               (copied > 0 ? ", with the " + std::to_string(copied) + " values that could still be read"
-                                           : "");
+                problemText_ =
+                    "saved progress at '" + path + "' was unusable (" + first.why +
+                    "); it was moved aside to '" + *aside + "' and a fresh store started" +
+                    (copied > 0 ? ", with the " + std::to_string(copied) + " values that could still be read"
+                                : "");
                 LogError("store: ", problemText_);
                 PruneBackups(path);
                 return;
@@ -242,8 +244,9 @@ KeyValueStore::KeyValueStore(const std::string& path) {
     StartInMemory();
     int copied = CopyRowsFrom(path, false);
     if (copied < 0) copied = CopyRowsFrom(path, true);
-    problemText_ = std::string("saved progress at '") + path + "' cannot be used now: " +
-                   Describe(first.problem) + " (" + first.why + "). The file is left as it is; " +
+    problemText_ = std::string("saved progress at '") + path +
+                   "' cannot be used now: " + Describe(first.problem) + " (" + first.why +
+                   "). The file is left as it is; " +
                    (copied > 0 ? "its " + std::to_string(copied) + " values are played from memory, "
                                : std::string("it could not be read, ")) +
                    "progress made in this run is not saved, and the file is tried again at the next start";
@@ -254,7 +257,8 @@ KeyValueStore::~KeyValueStore() {
     if (!db_) return;
     Flush();
     if (!pending_.empty())
-        LogError("store: closing with ", pending_.size(), " values that could not be saved (", problemText_, ")");
+        LogError("store: closing with ", pending_.size(), " values that could not be saved (", problemText_,
+                 ")");
     CloseDb();
 }
 
@@ -287,8 +291,8 @@ KeyValueStore::Opened KeyValueStore::Fail(int rc, const std::string& what) {
 
 KeyValueStore::Opened KeyValueStore::OpenFile(const std::string& path) {
     path_ = path;
-    int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                             nullptr);
+    int rc = sqlite3_open_v2(path.c_str(), &db_,
+                             SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX, nullptr);
     if (rc != SQLITE_OK) return Fail(rc, "open");
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, g_busyTimeoutMs);
@@ -341,11 +345,13 @@ KeyValueStore::Opened KeyValueStore::CheckSchema() {
     }
     sqlite3_finalize(st);
     if (rc != SQLITE_DONE) return Fail(rc, "schema");
-    if (!foreign.empty()) return {Problem::Damaged, "it holds a " + foreign.substr(0, 80) + ", not saved progress"};
+    if (!foreign.empty())
+        return {Problem::Damaged, "it holds a " + foreign.substr(0, 80) + ", not saved progress"};
     if (!hasKv) {
-        rc = sqlite3_exec(db_,
-                          "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);",
-                          nullptr, nullptr, nullptr);
+        rc = sqlite3_exec(
+            db_,
+            "CREATE TABLE kv (key TEXT PRIMARY KEY NOT NULL, type INTEGER NOT NULL, value TEXT NOT NULL);",
+            nullptr, nullptr, nullptr);
         if (rc != SQLITE_OK) return Fail(rc, "create");
         return {};
     }
@@ -361,13 +367,15 @@ KeyValueStore::Opened KeyValueStore::CheckSchema() {
     if (columns != std::vector<std::string>{"key", "type", "value"}) {
         std::string list;
         for (auto& c : columns) list += (list.empty() ? "" : ", ") + c.substr(0, 40);
-        return {Problem::Damaged, "its table kv has the columns (" + list.substr(0, 200) + "), not (key, type, value)"};
+        return {Problem::Damaged,
+                "its table kv has the columns (" + list.substr(0, 200) + "), not (key, type, value)"};
     }
     return {};
 }
 
 bool KeyValueStore::Prepare() {
-    return sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1;", -1, &get_, nullptr) == SQLITE_OK &&
+    return sqlite3_prepare_v2(db_, "SELECT type, value FROM kv WHERE key = ?1;", -1, &get_, nullptr) ==
+               SQLITE_OK &&
            sqlite3_prepare_v2(db_,
                               "INSERT INTO kv(key, type, value) VALUES(?1, ?2, ?3) "
                               "ON CONFLICT(key) DO UPDATE SET type = excluded.type, value = excluded.value;",
@@ -387,8 +395,8 @@ void KeyValueStore::Finalize() {
 int KeyValueStore::CopyRowsFrom(const std::string& path, bool immutable) {
     if (!db_ || !put_) return -1;
     sqlite3* src = nullptr;
-    if (sqlite3_open_v2(FileUri(path, immutable).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI, nullptr) !=
-        SQLITE_OK) {
+    if (sqlite3_open_v2(FileUri(path, immutable).c_str(), &src, SQLITE_OPEN_READONLY | SQLITE_OPEN_URI,
+                        nullptr) != SQLITE_OK) {
         sqlite3_close(src);
         return -1;
     }
@@ -461,7 +469,8 @@ void KeyValueStore::Hold(const std::string& key, Pending p, const char* action) 
     pending_[key] = std::move(p);
     if (problem_ == Problem::None || first) {
         problem_ = Classify(sqlite3_extended_errcode(db_), sqlite3_system_errno(db_));
-        problemText_ = std::string("saving to '") + path_ + "' fails: " + Describe(problem_) + " (" + error + ")";
+        problemText_ =
+            std::string("saving to '") + path_ + "' fails: " + Describe(problem_) + " (" + error + ")";
     }
     if (first)
         LogError("store: ", action, " '", key, "' failed (", error,
@@ -496,16 +505,19 @@ int KeyValueStore::GetInt(const std::string& key, int fallback) const {
     const char* b = v->second.data();
     const char* e = b + v->second.size();
     auto [p, ec] = std::from_chars(b, e, wide);
-    if (ec == std::errc::result_out_of_range && p == e) wide = (v->second[0] == '-') ? LLONG_MIN : LLONG_MAX;
+    if (ec == std::errc::result_out_of_range && p == e)
+        wide = (v->second[0] == '-') ? LLONG_MIN : LLONG_MAX;
     else if (ec != std::errc() || p != e) {
-        LogWarning("store: '", key, "' holds a damaged int '", v->second.substr(0, 40), "'; reading the default");
+        LogWarning("store: '", key, "' holds a damaged int '", v->second.substr(0, 40),
+                   "'; reading the default");
         return fallback;
     }
     // A number beyond the int range reads as the nearest int, not as the default: a balance too
     // large to hold must not turn into nothing.
     if (wide > INT_MAX || wide < INT_MIN) {
         int near = wide > 0 ? INT_MAX : INT_MIN;
-        LogWarning("store: '", key, "' holds ", v->second.substr(0, 40), ", beyond the int range; reading ", near);
+        LogWarning("store: '", key, "' holds ", v->second.substr(0, 40), ", beyond the int range; reading ",
+                   near);
         return near;
     }
     return static_cast<int>(wide);
@@ -521,7 +533,8 @@ float KeyValueStore::GetFloat(const std::string& key, float fallback) const {
     char* end = nullptr;
     float out = std::strtof(v->second.c_str(), &end);
     if (v->second.empty() || *end != '\0' || !std::isfinite(out)) {
-        LogWarning("store: '", key, "' holds a damaged float '", v->second.substr(0, 40), "'; reading the default");
+        LogWarning("store: '", key, "' holds a damaged float '", v->second.substr(0, 40),
+                   "'; reading the default");
         return fallback;
     }
     return out;
@@ -596,7 +609,8 @@ void KeyValueStore::Flush() {
     if (!pending_.empty()) {
         bool ok = sqlite3_exec(db_, "BEGIN IMMEDIATE;", nullptr, nullptr, nullptr) == SQLITE_OK;
         for (auto it = pending_.begin(); ok && it != pending_.end(); ++it)
-            ok = it->second.type == Type::None ? Remove(it->first) : Put(it->first, it->second.type, it->second.text);
+            ok = it->second.type == Type::None ? Remove(it->first)
+                                               : Put(it->first, it->second.type, it->second.text);
         if (ok) ok = sqlite3_exec(db_, "COMMIT;", nullptr, nullptr, nullptr) == SQLITE_OK;
         if (ok) {
             LogInfo("store: ", pending_.size(), " values that an earlier failure held back are saved");

@@ -206,7 +206,8 @@ UiLabel::Fit UiLabel::MeasureAsDrawn() {
     if (!(ppu > 0)) return fit;
     const float boxW = r.width() * ppu, boxH = r.height() * ppu;
     const Vec2 center = m.Apply(r.center());
-    fit.box = {{center.x - boxW * 0.5f, center.y - boxH * 0.5f}, {center.x + boxW * 0.5f, center.y + boxH * 0.5f}};
+    fit.box = {{center.x - boxW * 0.5f, center.y - boxH * 0.5f},
+               {center.x + boxW * 0.5f, center.y + boxH * 0.5f}};
     const int px = FontPixelSize(fontSize * ppu);
     if (px <= 0) return fit;
     const Layout& l = Cached(px, wrap ? boxW : 0, boxW, boxH);

@@ -42,7 +42,8 @@ struct Rect {
     Rect Expanded(float by) const { return {min - Vec2{by, by}, max + Vec2{by, by}}; }
     // The part of this rectangle inside `o` (empty when they do not meet).
     Rect Clipped(const Rect& o) const {
-        return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)}, {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
+        return {{std::max(min.x, o.min.x), std::max(min.y, o.min.y)},
+                {std::min(max.x, o.max.x), std::min(max.y, o.max.y)}};
     }
 };
 

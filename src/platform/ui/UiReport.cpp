@@ -16,7 +16,8 @@ float scaleX = 1, scaleY = 1;
 
 UiPointerHandler* LiveHandler(GameObject* o) {
     for (auto& c : o->components())
-        if (auto* h = dynamic_cast<UiPointerHandler*>(c.get()); h && c->isActiveAndEnabled() && !c->destroying())
+        if (auto* h = dynamic_cast<UiPointerHandler*>(c.get());
+            h && c->isActiveAndEnabled() && !c->destroying())
             return h;
     return nullptr;
 }
@@ -38,7 +39,8 @@ bool IsUnder(GameObject* o, GameObject* ancestor) {
     return false;
 }
 
-void Collect(GameObject* o, float alpha, const Rect* clip, std::vector<std::pair<GameObject*, UiPointerHandler*>>& out) {
+void Collect(GameObject* o, float alpha, const Rect* clip,
+             std::vector<std::pair<GameObject*, UiPointerHandler*>>& out) {
     if (!o->activeSelf() || o->destroyed()) return;
     UiRect* r = o->GetComponent<UiRect>();
     if (!r || !r->laidOut()) return;
@@ -63,9 +65,9 @@ float AncestorAlpha(GameObject* o) {
 }
 
 struct ReportState {
-    std::string lastEmitted;   // the full line last printed
-    std::string lastSet;       // its top layer and element names
-    std::string previous;      // last frame's full line
+    std::string lastEmitted;  // the full line last printed
+    std::string lastSet;      // its top layer and element names
+    std::string previous;     // last frame's full line
     int stableFrames = 0;
     int unsettledFrames = 0;
 };
@@ -93,7 +95,8 @@ Report Snapshot() {
         Collect(top->gameObject(), AncestorAlpha(top->gameObject()), nullptr, found);
     } else {
         // Canvases from the bottom up, so the list reads in drawing order.
-        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it) Collect((*it)->gameObject(), 1, nullptr, found);
+        for (auto it = canvases.rbegin(); it != canvases.rend(); ++it)
+            Collect((*it)->gameObject(), 1, nullptr, found);
     }
     std::map<std::string, int> seen;
     for (auto& [obj, h] : found) {
@@ -109,8 +112,8 @@ Report Snapshot() {
         // A tap can only land on the screen: an element whose centre lies off it is out of reach.
         UiCanvas* canvas = r->canvas();
         const Vec2 c = box.center();
-        const bool onScreen = canvas && c.x >= 0 && c.y >= 0 && c.x < canvas->screenWidth() &&
-                              c.y < canvas->screenHeight();
+        const bool onScreen =
+            canvas && c.x >= 0 && c.y >= 0 && c.x < canvas->screenWidth() && c.y < canvas->screenHeight();
         UiPointerHandler* hit = onScreen ? PressAt(c) : nullptr;
         if (hit == h) {
             e.reachable = true;
@@ -171,6 +174,8 @@ void ReportFrame() {
     state.stableFrames = state.unsettledFrames = 0;
 }
 
-void ResetReport() { state = ReportState{}; }
+void ResetReport() {
+    state = ReportState{};
+}
 
 }  // namespace rb::ui
