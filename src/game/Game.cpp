@@ -4,14 +4,9 @@
 #include <filesystem>
 #include <iostream>
 
-#include "ai/StickmanAI.h"
-#include "fighter/PartAnimationController.h"
+#include "ai/SimulationComponents.h"
 #include "fighter/SandboxScene.h"
-#include "fighter/SpiderWebShooter.h"
 #include "fighter/Stickman.h"
-#include "fighter/StickmanHolder.h"
-#include "fighter/StickmanMovement.h"
-#include "fighter/StickmanPart.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
 #include "game/Autoplay.h"
@@ -19,12 +14,6 @@
 #include "game/InterfacePreviews.h"
 #include "game/Soak.h"
 #include "levels/ContentCheck.h"
-#include "levels/Ground.h"
-#include "levels/MapPrefab.h"
-#include "levels/TrapBomb.h"
-#include "levels/TrapJaw.h"
-#include "levels/TrapLaser.h"
-#include "levels/TrapSpikeRow.h"
 #include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
@@ -51,8 +40,6 @@
 #include "platform/core/Template.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Particles.h"
-#include "platform/render/Sprite.h"
 #include "platform/render/View.h"
 #include "platform/store/KeyValueStore.h"
 #include "platform/ui/UiBuild.h"
@@ -73,49 +60,16 @@
 #include "tutorial/TutorialMenu.h"
 #include "tutorial/TutorialOffer.h"
 #include "tutorial/TutorialScene.h"
-#include "weapons/Bullet.h"
-#include "weapons/Weapon.h"
 #include "widgets/CoinShowUI.h"
 #include "widgets/MenuFigureAnimation.h"
 
 namespace rb::game {
 
 void RegisterComponentTypes() {
-    RegisterPhysicsComponents();
-    RegisterFighterBodyComponents();
+    RegisterSimulationComponents();
+    // The screens' own types.
     auto& r = ComponentRegistry::instance();
-    r.Register<Stickman>("Stickman");
-    r.Register<StickmanPart>("StickmanPart");
-    r.Register<StickmanMovement>("StickmanMovement");
-    r.Register<PartAnimationController>("PartAnimationController");
-    r.Register<StickmanHolder>("StickmanHolder");
-    r.Register<SpiderWebShooter>("SpiderWebShooter");
-    r.Register<StickmanGrabber>("StickmanGrabber");
-    r.Register<StickmanAI>("StickmanAI");
-    r.Register<ShowHitDame>("ShowHitDame");
-    r.Register<AudioSource>("AudioSource");
-    r.Register<SpriteRenderer>("SpriteRenderer");
-    r.Register<Weapon>("Weapon");
-    r.Register<Bullet>("Bullet");
     r.Register<SupplyBox>("SupplyBox");
-    r.Register<IceBlock>("BulletIce");
-    r.Register<MapPrefab>("MapPrefab");
-    r.Register<MapLimit>("MapLimit");
-    r.Register<InstantKill>("InstantKill");
-    r.Register<Spike>("Spike");
-    r.Register<SpikeBall>("SpikeBall");
-    r.Register<ConstantForce>("ConstantForce");
-    r.Register<SpikeRoller>("SpikeRoller");
-    r.Register<SpikeBridge>("CauGai");
-    r.Register<HidingVolume>("StopVisual");
-    r.Register<FireTotem>("FireTotem");
-    r.Register<Bomb>("Bomb");
-    r.Register<Laser>("Laser");
-    r.Register<JawTrap>("Bayngoam");
-    r.Register<SpikeRowTrap>("gai8");
-    r.Register<ParticleSystem>("ParticleSystem");
-    r.Register<Ground>("Ground");
-    r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
     r.Register<MenuNewMultiLanguage>("MenuNewMultiLanguage");
     r.Register<MenuMultiLanguage>("MenuMultiLanguage");
     r.Register<SelectLvMultiLanguage>("SelectLvMultiLanguage");

@@ -5,32 +5,30 @@
 #include "fighter/SandboxScene.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
-#include "match/GameplayController.h"
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
 #include "progress/GameConfig.h"
-#include "support/GameFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace rb::test {
 
-// Small arenas of the test's own making, fighters from the shipped template, and a match
-// controller that only holds the list of fighters (it never starts, so it builds no level).
-class AiTest : public GameTest {
+// Small arenas of the test's own making, fighters from the shipped template, and a bot world that
+// only holds the fighters and weapons the test puts in.
+class AiTest : public SimulationTest {
   protected:
     Template fighter;
-    GameplayController* gc = nullptr;
+    TestBotWorld* arena = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
+        SimulationTest::SetUp();
         fighter = Template::FromFile(Paths::Content("fighter.json"));
         engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         world().SetGravity(FighterGravity(fighter));
-        gc = scene().CreateObject("GameplayController")->AddComponent<GameplayController>();
-        gc->SetEnabled(false);
+        arena = scene().CreateObject("Arena")->AddComponent<TestBotWorld>();
     }
     Stickman* Fighter(Vec2 feet, bool bot, int look = 1) {
         Stickman* s = SpawnFighter(fighter, feet, bot, look);
         EXPECT_NE(s, nullptr);
-        if (s) gc->players.push_back(s);
+        if (s) arena->players.push_back(s);
         return s;
     }
     // A bot with a brain fighting target, set up the way the spawner does it.
@@ -40,7 +38,7 @@ class AiTest : public GameTest {
         auto* ai = s->gameObject()->AddComponent<StickmanAI>();
         s->sAI = ai;
         ai->stickman = s;
-        ai->world = gc;
+        ai->world = arena;
         ai->head = s->head;
         ai->SetTargetStickman(target);
         ai->targets = {target};

@@ -330,7 +330,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     Stickman* player = Dummy({-40, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
     Weapon* far = LooseWeapon(scene(), {51.5f, 1}, WeaponType::Melee, false);
-    gc->weapons.push_back(far);
+    arena->weapons.push_back(far);
     Seconds(0.8);
     EXPECT_EQ(ai->GetWeaponTarget(), nullptr) << "51 away is too far";
     EXPECT_EQ(ai->targetMovement.get(), player->torso.get());
@@ -339,7 +339,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     other->Holder->PickUpWeapon(far, true);
     EXPECT_TRUE(far->HasOwner());
     Weapon* near = LooseWeapon(scene(), {30, 1}, WeaponType::Melee, false);
-    gc->weapons.push_back(near);
+    arena->weapons.push_back(near);
     Seconds(0.4);
     EXPECT_EQ(ai->targetMovement.get(), near->gameObject());
     // This one cannot be taken, so after standing by it the bot turns to its target.
@@ -354,7 +354,7 @@ TEST_F(BotTest, UnarmedBotTakesALooseWeaponByWalkingIntoItThenFightsAtItsRange) 
     StickmanAI* ai = Bot({0, 0}, player, 2);
     Weapon* blade = LooseWeapon(scene(), {12, 1}, WeaponType::Melee);
     blade->preferredRange = 5;
-    gc->weapons.push_back(blade);
+    arena->weapons.push_back(blade);
     bool taken = RunUntil(8, [&] { return ai->stickman->HasWeapon(); });
     ASSERT_TRUE(taken);
     EXPECT_EQ(ai->stickman->Holder->CurrentWeapon.get(), blade);
@@ -369,7 +369,7 @@ TEST_F(BotTest, BotIgnoresTheWeaponItDroppedForTwoSeconds) {
     Stickman* player = Dummy({-40, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 2);
     Weapon* blade = LooseWeapon(scene(), {30, 1}, WeaponType::Melee);
-    gc->weapons.push_back(blade);
+    arena->weapons.push_back(blade);
     engine->Frame(0.02f);
     ai->stickman->Holder->PickUpWeapon(blade, true);
     Seconds(0.5);

@@ -10,17 +10,17 @@
 #include "platform/core/Paths.h"
 #include "platform/core/Template.h"
 #include "progress/GameConfig.h"
-#include "support/GameFixture.h"
+#include "support/SimulationFixture.h"
 
 namespace rb::test {
 
 // Fighters from the shipped template on flat ground (top at y = 0), in the template's gravity.
-class FighterTest : public GameTest {
+class FighterTest : public SimulationTest {
   protected:
     Template fighter;
     GameConfig* config = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
+        SimulationTest::SetUp();
         fighter = Template::FromFile(Paths::Content("fighter.json"));
         config = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         world().SetGravity(FighterGravity(fighter));

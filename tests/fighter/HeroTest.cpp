@@ -8,6 +8,7 @@
 #include "fighter/StickmanHolder.h"
 #include "match/GameplayController.h"
 #include "platform/render/Sprite.h"
+#include "support/GameFixture.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
 

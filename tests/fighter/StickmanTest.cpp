@@ -10,19 +10,19 @@
 #include "platform/core/Paths.h"
 #include "platform/render/Sprite.h"
 #include "progress/GameConfig.h"
-#include "support/GameFixture.h"
+#include "support/SimulationFixture.h"
 #include "weapons/Weapon.h"
 
 using namespace rb;
 
 namespace {
 
-class StickmanTest : public test::GameTest {
+class StickmanTest : public test::SimulationTest {
   public:
     Template fighter;
     GameConfig* config = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
+        SimulationTest::SetUp();
         fighter = Template::FromFile(Paths::Content("fighter.json"));
         config = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         scene().System<PhysicsWorld>().SetGravity({0, -30});
@@ -279,12 +279,12 @@ TEST_F(StickmanTest, SoundsPlayOnlyWhenTheVolumeIsOn) {
 }
 
 // The probes on a small course: flat ground, a hole, a wall, and two close walls.
-class ProbeTest : public test::GameTest {
+class ProbeTest : public test::SimulationTest {
   protected:
     Stickman* probe = nullptr;
     GameObject *hip = nullptr, *torso = nullptr, *foot = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
+        SimulationTest::SetUp();
         Ground({-20, -1}, {40, 2}, "Left");  // x in [-40, 0]
         Ground({30, -1}, {20, 2}, "Right");  // a hole between x = 0 and 20
         Ground({-30, 5}, {1, 10}, "Wall");   // a wall at x = -30

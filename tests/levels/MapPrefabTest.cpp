@@ -3,14 +3,15 @@
 #include "levels/Ground.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
+#include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
-#include "support/GameFixture.h"
+#include "support/SimulationFixture.h"
 
 using namespace rb;
 
 namespace {
 
-class MapPrefabTest : public test::GameTest {
+class MapPrefabTest : public test::SimulationTest {
   public:
     GameObject* Piece() {
         Template t(nlohmann::json::parse(

@@ -1,0 +1,66 @@
+#include "ai/SimulationComponents.h"
+
+#include "ai/StickmanAI.h"
+#include "fighter/PartAnimationController.h"
+#include "fighter/SandboxScene.h"
+#include "fighter/SpiderWebShooter.h"
+#include "fighter/Stickman.h"
+#include "fighter/StickmanHolder.h"
+#include "fighter/StickmanMovement.h"
+#include "fighter/StickmanPart.h"
+#include "fx/Effects.h"
+#include "levels/Ground.h"
+#include "levels/MapPrefab.h"
+#include "levels/TrapBomb.h"
+#include "levels/TrapJaw.h"
+#include "levels/TrapLaser.h"
+#include "levels/TrapSpikeRow.h"
+#include "levels/Traps.h"
+#include "platform/audio/AudioSource.h"
+#include "platform/core/Template.h"
+#include "platform/physics/Physics.h"
+#include "platform/render/Particles.h"
+#include "platform/render/Sprite.h"
+#include "weapons/Bullet.h"
+#include "weapons/Weapon.h"
+
+namespace rb {
+
+void RegisterSimulationComponents() {
+    RegisterPhysicsComponents();
+    RegisterFighterBodyComponents();
+    auto& r = ComponentRegistry::instance();
+    r.Register<Stickman>("Stickman");
+    r.Register<StickmanPart>("StickmanPart");
+    r.Register<StickmanMovement>("StickmanMovement");
+    r.Register<PartAnimationController>("PartAnimationController");
+    r.Register<StickmanHolder>("StickmanHolder");
+    r.Register<SpiderWebShooter>("SpiderWebShooter");
+    r.Register<StickmanGrabber>("StickmanGrabber");
+    r.Register<StickmanAI>("StickmanAI");
+    r.Register<ShowHitDame>("ShowHitDame");
+    r.Register<AudioSource>("AudioSource");
+    r.Register<SpriteRenderer>("SpriteRenderer");
+    r.Register<Weapon>("Weapon");
+    r.Register<Bullet>("Bullet");
+    r.Register<IceBlock>("BulletIce");
+    r.Register<MapPrefab>("MapPrefab");
+    r.Register<MapLimit>("MapLimit");
+    r.Register<InstantKill>("InstantKill");
+    r.Register<Spike>("Spike");
+    r.Register<SpikeBall>("SpikeBall");
+    r.Register<ConstantForce>("ConstantForce");
+    r.Register<SpikeRoller>("SpikeRoller");
+    r.Register<SpikeBridge>("CauGai");
+    r.Register<HidingVolume>("StopVisual");
+    r.Register<FireTotem>("FireTotem");
+    r.Register<Bomb>("Bomb");
+    r.Register<Laser>("Laser");
+    r.Register<JawTrap>("Bayngoam");
+    r.Register<SpikeRowTrap>("gai8");
+    r.Register<ParticleSystem>("ParticleSystem");
+    r.Register<Ground>("Ground");
+    r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
+}
+
+}  // namespace rb
