@@ -7,27 +7,27 @@
 #include "platform/ui/UiBuild.h"
 #include "progress/GameData.h"
 #include "progress/GiftTimer.h"
-#include "support/GameFixture.h"
+#include "support/SimulationFixture.h"
 
 using namespace rb;
 using namespace std::chrono;
 
 namespace {
 
-class GiftTimerTest : public test::GameTest {
+class GiftTimerTest : public test::SimulationTest {
   protected:
     TimeEnegry::Clock::time_point clock = sys_days{2024y / March / 10} + hours{9};
     int ready = 0;
 
     void SetUp() override {
-        GameTest::SetUp();
+        SimulationTest::SetUp();
         TimeEnegry::now = [this] { return clock; };
         scene().CreateObject("GameData")->AddComponent<GameData>();
     }
     void TearDown() override {
         TimeEnegry::now = nullptr;
         log::SetCapture(false);
-        GameTest::TearDown();
+        SimulationTest::TearDown();
     }
     // A timer on the home screen's object, with its countdown label; started by one frame.
     TimeEnegry* Open() {
