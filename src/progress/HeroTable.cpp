@@ -7,6 +7,7 @@
 #include <optional>
 #include <set>
 #include <sstream>
+#include <type_traits>
 
 #include "platform/core/Log.h"
 #include "platform/core/Paths.h"
@@ -15,6 +16,9 @@ namespace rb {
 
 namespace {
 using Json = nlohmann::json;
+
+constexpr bool kRequired = true;
+constexpr bool kOptional = false;
 
 constexpr Color Rgb(int r, int g, int b) {
     return Color(r / 255.0f, g / 255.0f, b / 255.0f, 1);
@@ -111,27 +115,17 @@ class RowReader {
         }
         return &*it;
     }
-    void Int(const char* key, int lo, int hi, int& out, bool required = true) {
+    // A whole number for an integer field (12 or 12.0), any number for a real one; lo..hi inclusive.
+    template <class Number>
+    void Read(const char* key, std::type_identity_t<Number> lo, std::type_identity_t<Number> hi, Number& out,
+              bool required) {
         const Json* v = Get(key, required);
         if (!v) return;
-        if (!v->is_number_integer() &&
-            !(v->is_number_float() && std::floor(v->get<double>()) == v->get<double>())) {
-            Report(key, v->dump() + " is not a whole number");
-            return;
-        }
-        const double d = v->get<double>();
-        if (d < lo || d > hi) {
-            Report(key, v->dump() + " is out of range " + std::to_string(lo) + ".." + std::to_string(hi));
-            return;
-        }
-        out = static_cast<int>(d);
-    }
-    template <class Real>
-    void Float(const char* key, Real lo, Real hi, Real& out, bool required = false) {
-        const Json* v = Get(key, required);
-        if (!v) return;
-        if (!v->is_number()) {
-            Report(key, v->dump() + " is not a number");
+        const bool whole = v->is_number_integer() ||
+                           (v->is_number_float() && std::floor(v->get<double>()) == v->get<double>());
+        if (std::is_integral_v<Number> ? !whole : !v->is_number()) {
+            Report(key,
+                   v->dump() + (std::is_integral_v<Number> ? " is not a whole number" : " is not a number"));
             return;
         }
         const double d = v->get<double>();
@@ -141,7 +135,7 @@ class RowReader {
             Report(key, v->dump() + " is out of range " + range.str());
             return;
         }
-        out = static_cast<Real>(d);
+        out = static_cast<Number>(d);
     }
     void Bool(const char* key, bool& out, bool required = false) {
         const Json* v = Get(key, required);
@@ -248,18 +242,18 @@ void ReadRow(const Json& obj, const std::string& path, HeroRow& h, std::vector<H
              "screamEvery",
              "repeatAttackAfter",
              "colours"});
-    r.Text("key", h.key, true);
-    r.Text("icon", h.icon, true);
-    r.Text("weaponName", h.weaponName, true);
-    r.Int("health", 1, 100000, h.health);
-    r.Int("healthPerLevel", 0, 10000, h.healthPerLevel, false);
-    r.Int("damage", 0, 100000, h.damage);
-    r.Int("damagePerLevel", 0, 10000, h.damagePerLevel, false);
-    r.Float("scale", 0.25f, 4.0f, h.scale);
-    r.Float("trialScale", 0.25f, 4.0f, h.trialScale);
-    r.Float("jumpFactor", 0.1f, 10.0f, h.jumpFactor);
-    r.Float("attackFactor", 0.1f, 10.0f, h.attackFactor);
-    r.Int("ownWeapon", -1, 10000, h.ownWeapon);
+    r.Text("key", h.key, kRequired);
+    r.Text("icon", h.icon, kRequired);
+    r.Text("weaponName", h.weaponName, kRequired);
+    r.Read("health", 1, 100000, h.health, kRequired);
+    r.Read("healthPerLevel", 0, 10000, h.healthPerLevel, kOptional);
+    r.Read("damage", 0, 100000, h.damage, kRequired);
+    r.Read("damagePerLevel", 0, 10000, h.damagePerLevel, kOptional);
+    r.Read("scale", 0.25f, 4.0f, h.scale, kOptional);
+    r.Read("trialScale", 0.25f, 4.0f, h.trialScale, kOptional);
+    r.Read("jumpFactor", 0.1f, 10.0f, h.jumpFactor, kOptional);
+    r.Read("attackFactor", 0.1f, 10.0f, h.attackFactor, kOptional);
+    r.Read("ownWeapon", -1, 10000, h.ownWeapon, kRequired);
     r.Bool("skillReady", h.skillReady);
     if (const Json* v = r.Get("shooter", false)) {
         const std::string s = v->is_string() ? v->get<std::string>() : "";
@@ -274,9 +268,9 @@ void ReadRow(const Json& obj, const std::string& path, HeroRow& h, std::vector<H
     }
     r.Bool("claws", h.claws);
     r.Bool("plainColouring", h.plainColouring);
-    r.Bool("free", h.free, true);
+    r.Bool("free", h.free, kRequired);
     r.Texts("cries", h.cries);
-    r.Float("cryVolume", 0.0f, 1.0f, h.cryVolume);
+    r.Read("cryVolume", 0.0f, 1.0f, h.cryVolume, kOptional);
     r.Texts("deathClips", h.deathClips);
     r.Text("scream", h.scream);
     if (const Json* v = r.Get("screamEvery", false)) {
@@ -290,7 +284,7 @@ void ReadRow(const Json& obj, const std::string& path, HeroRow& h, std::vector<H
             r.Report("screamEvery", v->dump() + " is not [least, most] seconds of 1..3600");
         }
     }
-    r.Float("repeatAttackAfter", 0.0, 10.0, h.repeatAttackAfter);
+    r.Read("repeatAttackAfter", 0.0, 10.0, h.repeatAttackAfter, kOptional);
     RowReader c = r.Child("colours");
     if (c.present()) {
         c.Known({"body", "upArm", "downArm", "upLeg", "downLeg", "head", "hit"});
@@ -345,7 +339,7 @@ HeroTable HeroTable::Parse(const std::string& text, std::vector<HeroTableIssue>&
             continue;
         }
         int id = -1;
-        RowReader(row, path, issues).Int("id", 0, last, id);
+        RowReader(row, path, issues).Read("id", 0, last, id, kRequired);
         if (id < 0) continue;
         if (seen[id]) {
             issues.push_back({path + ".id", "hero " + std::to_string(id) + " is listed twice"});

@@ -60,6 +60,45 @@ TEST(HeroTable, ABadFieldKeepsItsBuiltInValueAndTheRestIsRead) {
     EXPECT_FLOAT_EQ(t.Find(6)->attackFactor, 2.0f);
 }
 
+// Whole numbers and real numbers are read alike: the wrong kind or a value out of range is named
+// with the range, and the built-in value stays.
+TEST(HeroTable, ANumberOfTheWrongKindOrOutOfRangeIsNamed) {
+    struct Case {
+        const char* key;
+        Json value;
+        const char* message;
+    } cases[] = {
+        {"health", "lots", "\"lots\" is not a whole number"},
+        {"health", 1.5, "1.5 is not a whole number"},
+        {"health", 0, "0 is out of range 1..100000"},
+        {"ownWeapon", -2, "-2 is out of range -1..10000"},
+        {"healthPerLevel", 10001.0, "10001.0 is out of range 0..10000"},
+        {"scale", "big", "\"big\" is not a number"},
+        {"scale", 5.0, "5.0 is out of range 0.25..4"},
+        {"cryVolume", -0.5, "-0.5 is out of range 0..1"},
+        {"repeatAttackAfter", 11, "11 is out of range 0..10"},
+    };
+    for (const Case& c : cases) {
+        Json doc = Json::parse(Shipped());
+        doc["heroes"][4][c.key] = c.value;
+        std::vector<HeroTableIssue> issues;
+        HeroTable t = HeroTable::Parse(doc.dump(), issues);
+        ASSERT_EQ(issues.size(), 1u) << c.key << " = " << c.value.dump();
+        EXPECT_EQ(issues[0].path, std::string("heroes[4].") + c.key);
+        EXPECT_EQ(issues[0].message, c.message);
+        EXPECT_TRUE(*t.Find(4) == *HeroTable::BuiltIn().Find(4)) << c.key << " = " << c.value.dump();
+    }
+    // A whole number written as a real one is still a whole number.
+    Json doc = Json::parse(Shipped());
+    doc["heroes"][4]["health"] = 250.0;
+    doc["heroes"][4]["scale"] = 2;
+    std::vector<HeroTableIssue> issues;
+    HeroTable t = HeroTable::Parse(doc.dump(), issues);
+    EXPECT_TRUE(issues.empty()) << issues.front().path << ": " << issues.front().message;
+    EXPECT_EQ(t.Find(4)->health, 250);
+    EXPECT_FLOAT_EQ(t.Find(4)->scale, 2.0f);
+}
+
 TEST(HeroTable, AnUnreadableDocumentGivesTheBuiltInHeroes) {
     struct Case {
         const char* text;
