@@ -32,7 +32,6 @@ DailyMissionPanel* DailyMissionPanel::instance() {
 
 void DailyMissionPanel::Start() {
     Singleton<DailyMissionPanel>::Register(this, false);
-    // 1.
     if (daily::RollOver()) trace::Emit("dailyRollOver", {{"day", daily::DailyMissionDay().ToString()}});
     listener_ = daily::OnDailyGoalDone().Add([this](const DailyMissionItemData& d) { ShowDoneGoal(d); });
     RefreshTick();
@@ -68,7 +67,6 @@ void DailyMissionPanel::FillRow(DailyMissionItem* row, const DailyMissionItemDat
 
 void DailyMissionPanel::OpenPanel() {
     if (isOpen()) return;
-    // 2.
     UiGrid* g = grd.get();
     if (g && dailymissionitemprefab) {
         for (DailyMissionItem* r : Rows()) Destroy(r->gameObject());
@@ -91,14 +89,12 @@ void DailyMissionPanel::OpenPanel() {
 
 void DailyMissionPanel::HidePanel() {
     if (!isOpen()) return;
-    // 3.
     if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->SetMenuLevel(ui->MenuLevel() - 1);
     Show(panel, false);
     for (DailyMissionItem* r : Rows()) Destroy(r->gameObject());
 }
 
 void DailyMissionPanel::ShowDoneGoal(const DailyMissionItemData&) {
-    // 4.
     RefreshTick();
     if (!isOpen()) return;
     auto rows = Rows();
@@ -107,7 +103,6 @@ void DailyMissionPanel::ShowDoneGoal(const DailyMissionItemData&) {
 }
 
 int DailyMissionPanel::CollectPrize(int id, DailyMissionItem* itemCall) {
-    // 5.
     DailyMissionItemData* m = daily::GetDailyGoalData(id);
     if (!m) {
         LogWarning("there is no daily mission ", id, " to claim");
@@ -176,14 +171,11 @@ float DailyMissionItem::progress() const {
 
 void DailyMissionItem::TakeReward() {
     if (!canClaim()) return;
-    // 1.
     SetClaimable(false);
     DailyMissionPanel* p = dpanel.get();
     if (!p) return;
-    // 2.
     const int e = p->CollectPrize(id, this);
     if (e <= 0) return;
-    // 3.
     const DailyMissionItemData* m = daily::GetDailyGoalData(id);
     if (!m) return;
     SetProgress(m->amount(), m->GetCurrentStage());

@@ -49,9 +49,7 @@ void HeroHelpUI::RollDay() {
 }
 
 void HeroHelpUI::Start() {
-    // 1.
     RollDay();
-    // 2.
     if (UiLabel* l = lbTitle.get()) l->SetText("[b]" + Text("needsomehelp"));
     if (UiLabel* l = lbTry.get()) l->SetText("[b]" + Text("tryfree"));
     if (UiLabel* l = lbLater.get()) l->SetText("[b]" + Text("later"));
@@ -73,7 +71,6 @@ bool HeroHelpUI::ShowHeroHelp() {
         LogWarning("no progress object: no hero help offer");
         return false;
     }
-    // 1.
     int count = gd->ShowHelpCount();
     if (count < 0) {
         LogWarning("saved 'ShowHelpCount' is ", count, "; reading 0");
@@ -81,19 +78,18 @@ bool HeroHelpUI::ShowHeroHelp() {
     }
     if (count >= kOffersPerDay) return false;
     gd->SetShowHelpCount(count + 1);
-    // 2.
+    // The heroes not owned yet are the ones that may help.
     std::vector<int> candidates;
     for (const HeroData& h : gd->shopData().shopHeroData())
         if (h.id >= 0 && h.id < ShopPlayer::kHeroes && !gd->HasHero(h.id)) candidates.push_back(h.id);
     if (candidates.empty()) return false;
-    // 3.
+    // One of them, at random, is offered.
     showHelpID = candidates[Engine::current().random().Range(0, static_cast<int>(candidates.size()))];
     if (UiRect* p = panel.get()) p->gameObject()->SetActive(true);
-    // 4.
     if (UiLabel* l = lbName.get())
         l->SetText(lang::Format(Text("gethelpfromhero"),
                                 "[FFD34D]" + Text(ShopPlayer::HeroNameKey(showHelpID)) + "[-]"));
-    // 5.
+    // Only that hero's figure shows.
     for (size_t i = 0; i < groupSpine.size(); ++i)
         if (GameObject* g = groupSpine[i].get()) g->SetActive(static_cast<int>(i) == showHelpID);
     if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->ShowDialogAll();

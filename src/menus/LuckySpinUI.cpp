@@ -311,13 +311,13 @@ void LuckySpinUI::GrantOnce() {
 
 Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
     Random& rnd = Engine::current().random();
-    // 1.
+    // Lights out before the wheel turns.
     if (SpinLights* l = sprsang.get()) l->sprite = "spindenledtat";
     for (auto& s : slots) Show(s.lightUp, false);
     float remaining = static_cast<float>(rnd.Range(2, 5) * 360);
     float span = 2;
     phase = 0;
-    // 2.
+    // The wheel turns until it stops on the prize.
     while (phase <= 1 && spinning) {
         const float dt = Time::fixedDeltaTime();
         const float d = spinSpeed * dt;
@@ -338,11 +338,11 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
         }
         co_await NextFixedStep{};
     }
-    // 3.
+    // The prize lights up and is granted once.
     Show(prize.lightUp, true);
     GrantOnce();
     if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlaySpinReward();
-    // 4.
+    // The rim lights blink.
     if (SpinLights* l = sprsang.get()) l->sprite = "spindenled";
     co_await WaitForSecondsRealtime{0.15};
     for (int i = 0; i < 9; ++i) {
@@ -350,7 +350,7 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
         co_await WaitForSecondsRealtime{0.15};
     }
     if (SpinLights* l = sprsang.get()) l->sprite = "spindenled";
-    // 5.
+    // A free spin starts the wait for the next one.
     if (free)
         if (GameData* gd = GameData::instance()) gd->SetLastTimeFreeSpin(static_cast<float>(Now()));
     if (freespinturns > 0) ShowGroups(false, false);

@@ -71,7 +71,6 @@ void MenuUI::OnDestroy() {
 void MenuUI::Start() {
     GameData* gd = GameData::instance();
     GameConfig* cfg = GameConfig::instance();
-    // 1.
     SetMenuLevel(0);
     Show(menuPanel, true);
     Show(selectLevelsPanel, false);
@@ -81,7 +80,7 @@ void MenuUI::Start() {
     ShowCoins();
     if (gd) coinListener_ = gd->OnChangeCoin.Add([this](int) { ShowCoins(); });
     langListener_ = lang::OnChanged().Add([this](int) { ShowLanguage(); });
-    // 2.
+    // The daily bonus waits until the first tutorial is done.
     if (gd && gd->DoneTutorialFirstTime()) {
         if (auto day = DailyBonusDue(*gd, daily::Today()))
             ShowDaily(*day);
@@ -98,7 +97,7 @@ void MenuUI::Start() {
             if (LuckySpinUI* spin = LuckySpinUI::instance()) spin->ShowLuckySpin();
         });
     }
-    // 4.
+    // Back from a match: the music moves on.
     if (cfg && cfg->fromGameplay) {
         if (GameMusicPlayer* m = Music()) m->NextClip();
         cfg->fromGameplay = false;
@@ -183,13 +182,12 @@ void MenuUI::BackToMenu() {
 void MenuUI::ShowWorlds() {
     GameData* gd = GameData::instance();
     GameConfig* cfg = GameConfig::instance();
-    // 1.
+    // The level cards are made anew each time.
     for (auto& l : levels_)
         if (LevelItem* p = l.get()) Destroy(p->gameObject());
     levels_.clear();
     Show(worldsPanel, true);
     Show(levelsPanel, false);
-    // 2.
     if (!worlds_.empty()) {
         const int w = cfg ? cfg->SelectingWorld : -1;
         if (w == -1) return;
@@ -201,7 +199,6 @@ void MenuUI::ShowWorlds() {
         Invoke("CenterPlayingWorld", 0.05, [this] { CenterPlayingWorld(); });
         return;
     }
-    // 3.
     UiScrollSnap* list = worldScrollView.get();
     if (!gd || !list || !worldItemPrefab) return;
     list->SnapTo(0, false);
@@ -214,7 +211,6 @@ void MenuUI::ShowWorlds() {
         worlds_.push_back(card);
         if (id == highest) playingworld = card;
     }
-    // 4.
     if (gd->Tutorial() >= 0 && !worlds_.empty()) playingworld = worlds_.front();
     // Cards that cannot drag leave the list still.
     list->interactable =
@@ -427,7 +423,7 @@ void MenuUI::OpenDailyReward() {
 void MenuUI::ShowLanguage() {
     GameData* gd = GameData::instance();
     if (!gd) return;
-    // 1. A stored level past the world's maps points at its last map.
+    // A stored level past the world's maps points at its last map.
     const int hw = GameConfig::CurrentHighestWorld();
     const int maps = gd->GetWorldMapCount(hw);
     if (maps > 0 && GameConfig::CurrentHighestLevel() >= maps) {
@@ -435,7 +431,6 @@ void MenuUI::ShowLanguage() {
                    maps, " maps; using the last");
         GameConfig::SetCurrentHighestLevel(maps - 1);
     }
-    // 2. and 3.
     SetLabel(currLevel, Text("world") + " " + std::to_string(hw + 1) + " " + Text("level") + " [b]" +
                             std::to_string(GameConfig::CurrentHighestLevel() + 1) + "[/b]");
     SetLabel(bestEndless, Text("best") + ": [b]" + std::to_string(gd->EndlessBest()) + "[/b]");
@@ -480,15 +475,12 @@ bool MenuUI::CollectPrize() {
     GameData* gd = GameData::instance();
     if (!gd) return false;
     dailyCollected_ = true;
-    // 1.
     gd->AddCoin(prize);
     if (UiButton* b = collectButton.get()) b->gameObject()->SetActive(false);
     if (today >= 0 && today < static_cast<int>(listDailyItem.size()))
         if (DailyItem* item = listDailyItem[static_cast<size_t>(today)].get()) item->showCollect();
     if (GameMusicPlayer* m = Music()) m->PlayCoinSound();
-    // 2.
     Invoke("HideDailyPanel", 1.0, [this] { HideDailyPanel(); });
-    // 3. and 4.
     const int paid = today;
     today = today + 1 > 4 ? 0 : today + 1;
     gd->SetCurrentDailyBonus({daily::Today(), today});

@@ -116,7 +116,6 @@ bool ShopPlayer::paidShown() const {
 }
 
 void ShopPlayer::Start() {
-    // 1.
     openScreen = this;
     Request().startWeaponPaid = false;
     if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayMusicSelectCharacter();
@@ -125,7 +124,7 @@ void ShopPlayer::Start() {
         ShopPlayer* sp = self.get();
         return sp && sp->OnBotHit(s, diedNow);
     };
-    // 2.
+    // The title says where the start leads.
     if (UiLabel* t = showModel.get()) t->SetText("[b]" + Text(EndlessRoute() ? "endless" : "selectlevel"));
     // Prices of the heroes: the catalogue's, so that a hero costs here what it costs in the shop.
     GameData* gd = GameData::instance();
@@ -140,7 +139,7 @@ void ShopPlayer::Start() {
         LogWarning("the start weapons have ", priceWeapons.size(), " prices; the missing ones are free");
         priceWeapons.resize(kWeapons + 1, 0);
     }
-    // 3. A hero bought in the heroes shop counts as owned here too.
+    // A hero bought in the heroes shop counts as owned here too.
     for (int i = 0; i < kHeroes; ++i)
         lockplayer[i] = FreeHero(i) || (gd && (gd->PlayerOwned(i) || gd->HasHero(i))) ? 1 : 0;
     // The request may hold anything (a test, an old route); out of range reads as none.
@@ -152,10 +151,9 @@ void ShopPlayer::Start() {
         LogWarning("hero ", Request().hero, " is unknown; the plain fighter chosen");
         Request().hero = -1;
     }
-    // 4. The loadout a player left here, as long as it costs nothing now; no random pick that
+    // The loadout a player left here, as long as it costs nothing now; no random pick that
     // would turn the start into a price.
     OpenOnLastChoice();
-    // 5.
     StartShowGame();
 }
 
@@ -242,13 +240,12 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
         skin = -1;
     }
     const HeroRow* hero = HeroTable::Current().Find(skin);
-    // 1. A big hero is big beside the bot too; the bots stay the plain size.
+    // A big hero is big beside the bot too; the bots stay the plain size.
     Stickman* s =
         MakeFighter(stickmanplayer, setup, hero && !setup.bot ? setup.scale * hero->scale : setup.scale);
     if (!s) return nullptr;
     GameObject* obj = s->gameObject();
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(setup.bot ? -1 : 1);
-    // 2.
     s->currentHealth = s->maxHealth = std::max(1, setup.health);
     s->heroID = skin;
     GameData* gd = GameData::instance();
@@ -260,7 +257,6 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
         ApplyHero(*s, *hero,
                   {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .health = false, .ownWeapon = own});
     }
-    // 3.
     const Template* give = nullptr;
     if (setup.weapon >= 0 && setup.weapon < static_cast<int>(weaponPoolPrefab.size()))
         give = &weaponPoolPrefab[setup.weapon];
@@ -277,7 +273,6 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
             Destroy(wo);
         }
     }
-    // 4.
     StickmanAI* ai = s->sAI.get();
     if (!ai) ai = obj->AddComponent<StickmanAI>();
     s->sAI = ai;
@@ -291,7 +286,6 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
     showcase::Mute(obj);
     Vec2 lift = showcase::FirstPartLift(s, setup.position);
     if (setup.bot) {
-        // 5.
         obj->name = "Bot";
         s->allyFlag = 1;
         Bottarget = s;
@@ -306,7 +300,6 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
         }
         botsSpawned += 1;
     } else {
-        // 6.
         obj->name = "Player";
         s->allyFlag = 0;
         if (Stickman* old = controlStickman.get()) {
@@ -391,7 +384,7 @@ void ShopPlayer::demvukhi(Weapon* w) {
 }
 
 void ShopPlayer::SetLestGo() {
-    // 1.
+    // The choosers rest for lockSeconds after each pick.
     lockClick = false;
     for (auto& b : clickScroll)
         if (UiButton* x = b.get()) x->SetInteractable(false);
@@ -400,9 +393,7 @@ void ShopPlayer::SetLestGo() {
         for (auto& b : clickScroll)
             if (UiButton* x = b.get()) x->SetInteractable(true);
     });
-    // 2.
     CountGoldPrice = GoldPriceWeapons + GoldPriceSkill;
-    // 3. 4.
     if (UiLabel* t = txtShowGold.get()) t->SetText("[b]" + std::to_string(CountGoldPrice));
     ShowButtons(paidShown());
     Changed();

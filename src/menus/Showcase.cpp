@@ -205,10 +205,9 @@ void ShowcaseBackdrop::Draw(DrawList& list, const Camera2D& camera, int w, int h
 // ---- VisualMenu ----
 
 void VisualMenu::Start() {
-    // 1.
+    // The fighters start where the two spots stand.
     if (spot1) posStart1 = spot1->transform().position();
     if (spot2) posStart2 = spot2->transform().position();
-    // 2.
     Random& rnd = Engine::current().random();
     int floors = static_cast<int>(visualGroundGroup.size());
     if (floors > 0) {
@@ -218,19 +217,16 @@ void VisualMenu::Start() {
         if (ShowcaseBackdrop* back = bg.get())
             back->picture = floorIndex < static_cast<int>(sprNen.size()) ? sprNen[floorIndex] : floorIndex;
     }
-    // 3.
     if (!checkSinhStick || stickmanPrefab.empty()) {
         if (checkSinhStick) LogError("no fighter template: the showcase shows its arena only");
         if (Stickman* s = stick1.get()) s->gameObject()->SetActive(false);
         if (Stickman* s = stick2.get()) s->gameObject()->SetActive(false);
         return;
     }
-    // 4.
     b = rnd.Range(1, 3);
     Stickman* s1 = Spawn(1);
     Stickman* s2 = Spawn(2);
     if (!s1 || !s2) return;
-    // 7.
     for (Stickman* s : {s1, s2}) {
         s->sAI->attackRate = rnd.Range(0.08f, 0.12f);
         s->sAI->weaponAttackRange = rnd.Range(4.5f, 5.0f);
@@ -252,7 +248,6 @@ Stickman* VisualMenu::Spawn(int which) {
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(first ? 1 : -1);
     GameData* gd = GameData::instance();
     if (first) {
-        // 5.
         stick1 = s;
         lift1 = showcase::FirstPartLift(s, at);
         // The jet shooter hits with the plain fighter's fists here.
@@ -262,7 +257,6 @@ Stickman* VisualMenu::Spawn(int which) {
         s->allyFlag = 0;
         s->maxHealth = 500;
     } else {
-        // 6.
         stick2 = s;
         lift2 = showcase::FirstPartLift(s, at);
         if (const HeroRow* h = HeroTable::Current().Find(5))
@@ -281,7 +275,6 @@ Stickman* VisualMenu::Spawn(int which) {
         s->allyFlag = 1;
         s->maxHealth = 500;
     }
-    // 7.
     Stickman* other = (first ? stick2 : stick1).get();
     SetupBrain(s, other, first ? b : 3 - b);
     if (other && other->sAI) {
