@@ -98,6 +98,10 @@ void GameplayController::OnDestroy() {
 }
 
 void GameplayController::StartUp() {
+    if (rules.startUp) {
+        rules.startUp();
+        return;
+    }
     GameConfig* cfg = GameConfig::instance();
     if (cfg) cfg->SoundMultiplier = 1;
     PrepareNewGame();

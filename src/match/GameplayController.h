@@ -117,8 +117,8 @@ class GameplayController : public BotWorld {
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
-    // The start-up step, once before the first frame; the tutorial replaces it.
-    virtual void StartUp();
+    // The start-up step, once before the first frame (rules.startUp replaces it).
+    void StartUp();
 
     // Set-up and countdown.
     void PrepareNewGame();
@@ -180,8 +180,8 @@ class GameplayController : public BotWorld {
     void ToMenu();
     void ToDirectMenu();
     bool ShowContinuEndlessPanel(Stickman* s);
-    // The tutorial's controller reacts to deaths here (spawns a new sparring bot and so on).
-    virtual void OnTutorialDeath(Stickman*) {}
+    // A dead fighter has left the living list; raised before the death decides anything.
+    Event<Stickman*> OnFighterDied;
     // Puts a frozen fighter's hip over a point (the carry between map pieces).
     void CarryFighter(Stickman* s, Vec2 target);
     std::function<void()> onPostGame;  // the controls stop attacking

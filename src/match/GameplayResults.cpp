@@ -87,8 +87,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
     // 1.
     Destroy(s->gameObject(), 1.0);
     std::erase_if(players, [s](const Ref<Stickman>& r) { return !r || r.get() == s; });
-    // 2.
-    OnTutorialDeath(s);
+    OnFighterDied.Raise(s);
     // 3.
     if (state_ != GAMEPLAY_STATE::PLAYING) return;
     GAME_MODE mode = MatchMode();

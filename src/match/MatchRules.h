@@ -12,6 +12,8 @@ struct MatchRules {
     bool boostersFree = false;        // neither taken from stock nor paid for; the heal is silent
     // Replaces what a booster key does (the lessons move on when their booster is used).
     std::function<void(int booster)> onBoosterKey;
+    // Replaces the start-up step (building the arena from the selection): the tutorial brings its own.
+    std::function<void()> startUp;
 };
 
 struct MatchExits {

@@ -54,34 +54,30 @@ int TutorialController::Stage() {
 
 void TutorialController::Awake() {
     Singleton<TutorialController>::Register(this, false);
-    // Inside another match scene this only makes that match a tutorial one.
-    GameplayController* other = GameplayController::instance();
-    GameplayController& match = other && other != this ? *other : *this;
+    match_ = GetComponent<GameplayController>();
+    if (!match_) match_ = gameObject()->AddComponent<GameplayController>();
     Ref<TutorialController> self = this;
-    match.rules = {.countsForMissions = false,
-                   .keepsControlLayout = true,
-                   .boostersFree = true,
-                   .onBoosterKey = [self](int booster) {
-                       if (TutorialController* tc = self.get()) tc->UseTutorialBooster(booster);
-                   }};
-    if (&match != this) {
-        passive_ = true;
-        return;
-    }
-    GameplayController::Awake();
-}
-
-void TutorialController::Start() {
-    if (!passive_) StartUp();
+    match_->rules = {.countsForMissions = false,
+                     .keepsControlLayout = true,
+                     .boostersFree = true,
+                     .onBoosterKey =
+                         [self](int booster) {
+                             if (TutorialController* tc = self.get()) tc->UseTutorialBooster(booster);
+                         },
+                     .startUp =
+                         [self] {
+                             if (TutorialController* tc = self.get()) tc->StartUp();
+                         }};
+    match_->OnFighterDied.Add([self](Stickman* s) {
+        if (TutorialController* tc = self.get()) tc->OnFighterDied(s);
+    });
 }
 
 void TutorialController::OnDestroy() {
     Singleton<TutorialController>::Unregister(this);
-    if (passive_) return;
     // Leaving the scene at any stage ends the tutorial, so no stage outlives it.
     if (Stage() >= 0)
         if (GameData* gd = GameData::instance()) gd->SetTutorial(-1);
-    GameplayController::OnDestroy();
 }
 
 // ---- start-up ----
@@ -97,8 +93,8 @@ void TutorialController::StartUp() {
     }
     if (MapPrefab* piece = MapTutorial.get()) {
         piece->SetSolid(true);
-        if (!mapController) mapController = gameObject()->AddComponent<Map>();
-        mapController->pieceObject = piece->gameObject();
+        if (!match_->mapController) match_->mapController = match_->gameObject()->AddComponent<Map>();
+        match_->mapController->pieceObject = piece->gameObject();
     } else {
         LogError("the tutorial has no arena");
     }
@@ -124,7 +120,7 @@ void TutorialController::StartUp() {
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
     if (gd) SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     playingstage = playingcheckpoint = 0;
-    SetState(GAMEPLAY_STATE::PREGAME);
+    match_->SetState(GAMEPLAY_STATE::PREGAME);
 }
 
 void TutorialController::SetBoosters(int heal, int shield, int kill, int weapon) {
@@ -149,7 +145,7 @@ void TutorialController::StartTutorial() {
     gd->SetTutorial(0);
     playingstage = playingcheckpoint = 0;
     SpawnTutorialPlayer();
-    joyButtonsVisible = true;
+    match_->joyButtonsVisible = true;
     StartTutorialStage(0);
     Show(playingTut, true);
     Show(preTut, false);
@@ -176,7 +172,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     const MatchRequest kept = request;
     request.startWeapon = -1;
     request.tryingHero = false;
-    Stickman* s = spawnStickman({.position = at, .color = kPlayerWhite, .health = 200});
+    Stickman* s = match_->spawnStickman({.position = at, .color = kPlayerWhite, .health = 200});
     request.startWeapon = kept.startWeapon;
     request.tryingHero = kept.tryingHero;
     if (s) {
@@ -184,7 +180,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
         ListenForBoosters(*s);
     }
     // The bots go for the new fighter.
-    for (auto& p : players)
+    for (auto& p : match_->players)
         if (Stickman* b = p.get(); b && b->isBot && b->sAI) {
             b->sAI->SetTargetStickman(s);
             b->sAI->targets = {s};
@@ -198,18 +194,18 @@ Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
         LogError("the tutorial arena has no bot marker; no sparring bot");
         return nullptr;
     }
-    Stickman* s = spawnStickman({.position = piece->botSpawnPosition[0],
-                                 .bot = true,
-                                 .costume = costume,
-                                 .color = kBotBlack,
-                                 .health = health,
-                                 .bounty = 10});
+    Stickman* s = match_->spawnStickman({.position = piece->botSpawnPosition[0],
+                                         .bot = true,
+                                         .costume = costume,
+                                         .color = kBotBlack,
+                                         .health = health,
+                                         .bounty = 10});
     if (s) {
         s->SetColor(kBotBlack);
         if (s->movement) s->movement->SetLookSide(-1);
         ListenForBoosters(*s);
     }
-    ReCalculateTotalHealth();
+    match_->ReCalculateTotalHealth();
     return s;
 }
 
@@ -222,8 +218,8 @@ void TutorialController::StartTutorialStage(int stage) {
         return;
     }
     Say(keys[stage]);
-    enableAI = stage == 2;
-    SetAI(enableAI);
+    match_->enableAI = stage == 2;
+    SetAI(match_->enableAI);
     Show(rightJoyStick, stage != 0);
     Show(stage1, stage == 0);
     Show(stage2, stage != 0);
@@ -263,7 +259,7 @@ void TutorialController::ShowControlTexts() {
 }
 
 void TutorialController::SetAI(bool on) {
-    for (auto& p : players)
+    for (auto& p : match_->players)
         if (Stickman* s = p.get(); s && s->sAI) s->sAI->SetEnabled(on);
 }
 
@@ -310,7 +306,7 @@ void TutorialController::CompleteCheckPoint(int stage, int checkpoint) {
         case 10:
             Show(rightstick, false);
             Say("attackenemy");
-            enableAI = false;
+            match_->enableAI = false;
             SetAI(false);
             SpawnTutorialBot(0, 20);
             awaitNext(1, 1);
@@ -380,17 +376,17 @@ void TutorialController::ToDoneTutorial() {
     Show(postTut, true);
     Show(leftJoystick, false);
     Show(rightJoyStick, false);
-    joyButtonsVisible = false;
+    match_->joyButtonsVisible = false;
 }
 
 void TutorialController::FreezePlayers() {
-    for (auto& p : players)
+    for (auto& p : match_->players)
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->Freeze();
 }
 
 void TutorialController::DeFreezePlayers() {
-    for (auto& p : players)
+    for (auto& p : match_->players)
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->DeFreeze();
     if (playingstage != 2) return;
@@ -449,8 +445,8 @@ void TutorialController::ToMenu() {
 
 // ---- deaths ----
 
-void TutorialController::OnTutorialDeath(Stickman* s) {
-    if (passive_ || !s) return;
+void TutorialController::OnFighterDied(Stickman* s) {
+    if (!s) return;
     int stage = Stage();
     if (stage < 0) return;
     if (s->isBot && stage == 1)
@@ -462,23 +458,23 @@ void TutorialController::OnTutorialDeath(Stickman* s) {
     // Without a fighter of its own the player could never finish the stage.
     if (!s->isBot)
         Invoke("RespawnPlayer", playerRespawnDelay, [this] {
-            if (Stage() >= 0 && !(controlStickman && controlStickman->isAlive())) SpawnTutorialPlayer();
+            if (Stage() >= 0 && !(match_->controlStickman && match_->controlStickman->isAlive()))
+                SpawnTutorialPlayer();
         });
 }
 
 // ---- every frame ----
 
 void TutorialController::Update() {
-    if (passive_) return;
     if (hintGeneration_ != Input::DeviceGeneration()) ShowControlTexts();
     // The match's attack pad strikes only in a running match; here it works while the tutorial runs.
     Controller* ctl = Controller::instance();
-    Stickman* me = controlStickman.get();
+    Stickman* me = match_->controlStickman.get();
     if (ctl && ctl->AttackHeld() && Stage() >= 0 && me && me->isAlive() && me->torso && me->movement) {
         Vec2 mine = me->torso->transform().position();
         Stickman* best = nullptr;
         float bestD = 1000;
-        for (auto& p : players) {
+        for (auto& p : match_->players) {
             Stickman* o = p.get();
             if (!o || o->allyFlag == me->allyFlag || !o->torso) continue;
             float d = Vec2::Distance(o->torso->transform().position(), mine);
@@ -511,7 +507,7 @@ void TutorialController::Update() {
 }
 
 bool TutorialController::CrouchHeld() const {
-    Stickman* me = controlStickman.get();
+    Stickman* me = match_->controlStickman.get();
     if (!me || !me->isAlive() || !me->CheckGrounded()) return false;
     // The same reading of the controls as the fighter's crouch.
     float y = 0;

@@ -10,12 +10,15 @@ namespace rb {
 class MapPrefab;
 class TutorialCheckpoint;
 
-// The tutorial's match controller: no countdown and no missions; three stages of checkpoints
-// teach moving, punching and the four boosters. The stage being played is kept in the saved
-// progress (GameData.Tutorial): -1 none, 0 to 2 a stage.
-class TutorialController : public GameplayController {
+// The tutorial: no countdown and no missions; three stages of checkpoints teach moving, punching
+// and the four boosters. The stage being played is kept in the saved progress (GameData.Tutorial):
+// -1 none, 0 to 2 a stage. It sits beside the match controller on the same object (adding one if
+// the object has none), sets the match's rules and listens to its start-up and deaths.
+class TutorialController : public Component {
   public:
     static TutorialController* instance();
+    // The match the lessons run in; there from Awake on.
+    GameplayController* match() const { return match_.get(); }
 
     // The arena: its first player marker and first bot marker are used.
     Ref<MapPrefab> MapTutorial;
@@ -53,10 +56,11 @@ class TutorialController : public GameplayController {
     int playingstage = 0;
 
     void Awake() override;
-    void Start() override;
     void Update() override;
     void OnDestroy() override;
-    void StartUp() override;
+    // The match's start-up step in the tutorial: the arena is built already, the fighters come
+    // with the start button.
+    void StartUp();
 
     void StartTutorial();
     void StartTutorialStage(int stage);
@@ -76,7 +80,8 @@ class TutorialController : public GameplayController {
     // The stage being played, as stored (-1 when none).
     static int Stage();
 
-    void OnTutorialDeath(Stickman* s) override;
+    // A fighter died: the lesson it ends moves on, a new sparring bot comes, the player returns.
+    void OnFighterDied(Stickman* s);
 
     // Spawns the tutorial's sparring bot at the first bot marker.
     Stickman* SpawnTutorialBot(int costume, int health);
@@ -93,7 +98,7 @@ class TutorialController : public GameplayController {
     void SetAI(bool on);
     bool CrouchHeld() const;
     float crouchHeld_ = 0;
-    bool passive_ = false;  // a stand-in inside another match scene: only answers instance()
+    Ref<GameplayController> match_;
 };
 
 // A trigger zone of the tutorial arena: a body part of any fighter entering it reports

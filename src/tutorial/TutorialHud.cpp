@@ -10,8 +10,9 @@ namespace rb {
 void TutorialHud::Update() {
     UiFillBar* bar = health.get();
     TutorialController* tc = TutorialController::instance();
-    if (!bar || !tc) return;
-    Stickman* s = tc->controlStickman.get();
+    GameplayController* match = tc ? tc->match() : nullptr;
+    if (!bar || !match) return;
+    Stickman* s = match->controlStickman.get();
     float ratio =
         s ? static_cast<float>(s->currentHealth) / static_cast<float>(std::max(1, s->maxHealth)) : 0;
     bar->SetFill(std::clamp(ratio, 0.0f, 1.0f));

@@ -358,16 +358,17 @@ void BuildTutorialScene(Scene& scene, const std::function<void(Scene&)>& prepare
     if (prepare) prepare(scene);
     GameObject* tcObj = scene.CreateObject("TutorialController");
     tcObj->AddComponent<AudioSource>();
+    auto* match = tcObj->AddComponent<GameplayController>();
     auto* tc = tcObj->AddComponent<TutorialController>();
-    tc->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
-    scene.System<PhysicsWorld>().SetGravity(FighterGravity(tc->stickmanPrefab));
+    match->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+    scene.System<PhysicsWorld>().SetGravity(FighterGravity(match->stickmanPrefab));
     // The weapon booster's pool: the ordinary weapons by id.
     for (int id = 0; id < 8; ++id) {
         Template t = Template::FromContent("weapons/weapon" + std::to_string(id) + ".json");
-        if (!t.empty()) tc->weaponPoolPrefab.push_back(std::move(t));
+        if (!t.empty()) match->weaponPoolPrefab.push_back(std::move(t));
     }
-    tc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
-    tc->enableAI = false;
+    match->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
+    match->enableAI = false;
     BuildTutorialArena(scene, tc);
     auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();
     controller->BuildControls(CreateCanvas(scene, "ControlsCanvas", {1920, 1080}, -1));

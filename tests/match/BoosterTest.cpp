@@ -190,7 +190,7 @@ TEST_F(BoosterTest, AWeaponBoosterThatBringsNoWeaponGivesBackWhatItTook) {
 }
 
 TEST_F(BoosterTest, ATutorialMatchAtStageTwoPaysAndCountsNothing) {
-    scene().CreateObject("Tutorial")->AddComponent<TutorialController>();
+    gc->gameObject()->AddComponent<TutorialController>();
     gd->SetTutorial(2);
     gd->SetHealBooster(0);
     gd->SetBuffBooster(0);

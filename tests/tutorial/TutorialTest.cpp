@@ -6,6 +6,7 @@
 #include "fighter/StickmanMovement.h"
 #include "match/ControlHints.h"
 #include "match/Controller.h"
+#include "match/GameplayController.h"
 #include "platform/core/Input.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/DailyMission.h"
@@ -47,15 +48,15 @@ class TutorialTest : public test::GameTest {
         ASSERT_NE(tc, nullptr);
         ASSERT_NE(gd, nullptr);
     }
-    Stickman* me() const { return tc->controlStickman.get(); }
+    Stickman* me() const { return tc->match()->controlStickman.get(); }
     Stickman* Bot() const {
-        for (auto& p : tc->players)
+        for (auto& p : tc->match()->players)
             if (Stickman* s = p.get(); s && s->isBot) return s;
         return nullptr;
     }
     int Bots() const {
         int n = 0;
-        for (auto& p : tc->players)
+        for (auto& p : tc->match()->players)
             if (Stickman* s = p.get(); s && s->isBot) ++n;
         return n;
     }
@@ -105,10 +106,28 @@ TEST_F(TutorialTest, OpensOnThePanelBeforeTheTutorialWithNoFighterAndNothingStor
     EXPECT_TRUE(Shown(tc->preTut));
     EXPECT_FALSE(Shown(tc->playingTut));
     EXPECT_FALSE(Shown(tc->postTut));
-    EXPECT_EQ(tc->players.size(), 0u);
+    EXPECT_EQ(tc->match()->players.size(), 0u);
     EXPECT_EQ(StoredStage(), -1);
     EXPECT_FALSE(tc->lbtut1->text.empty());
     EXPECT_NE(tc->lbstart->text.find(Text("start")), std::string::npos);
+}
+
+TEST_F(TutorialTest, RunsInTheMatchBesideItWithTheTutorialsRulesAndStartUp) {
+    Open();
+    GameplayController* gc = GameplayController::instance();
+    ASSERT_NE(gc, nullptr);
+    EXPECT_EQ(gc, tc->match());
+    EXPECT_EQ(gc->gameObject(), tc->gameObject());
+    EXPECT_FALSE(gc->rules.countsForMissions);
+    EXPECT_TRUE(gc->rules.keepsControlLayout);
+    EXPECT_TRUE(gc->rules.boostersFree);
+    // The tutorial's start-up ran instead of the match's: nothing was built from the selection
+    // and no countdown began.
+    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_TRUE(gc->buildFailure.empty());
+    EXPECT_TRUE(Events("unbuilt").empty());
+    EXPECT_TRUE(Events("beat").empty());
+    EXPECT_TRUE(Events("spawn").empty());
 }
 
 TEST_F(TutorialTest, StartSpawnsTheWhitePlayerAtTheFirstMarkerAndStoresStageZero) {
