@@ -1,6 +1,8 @@
 #include "ai/SimulationComponents.h"
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
+#include "fighter/FighterVoice.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/SandboxScene.h"
 #include "fighter/SpiderWebShooter.h"
@@ -31,6 +33,8 @@ void RegisterSimulationComponents() {
     RegisterFighterBodyComponents();
     auto& r = ComponentRegistry::instance();
     r.Register<Stickman>("Stickman");
+    r.Register<FighterLooks>("FighterLooks");
+    r.Register<FighterVoice>("FighterVoice");
     r.Register<StickmanPart>("StickmanPart");
     r.Register<StickmanMovement>("StickmanMovement");
     r.Register<PartAnimationController>("PartAnimationController");

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "ai/BotWorld.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/FighterRefs.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
@@ -204,7 +205,7 @@ void StickmanAI::Start() {
             moveState = AI_MOVEMENT_STATE::PATROL;
         } else {
             moveState = AI_MOVEMENT_STATE::IDLE;
-            ShowMarker(&Stickman::stickngu, true);
+            ShowMarker(&FighterLooks::sleepMarker, true);
         }
     }
     // 4.
@@ -233,9 +234,9 @@ void StickmanAI::OnDestroy() {
     if (GameObject* m = PosMoveLaze.get()) Destroy(m);
 }
 
-void StickmanAI::ShowMarker(Ref<GameObject> Stickman::*marker, bool on) const {
+void StickmanAI::ShowMarker(Ref<GameObject> FighterLooks::*marker, bool on) const {
     if (Stickman* s = stickman.get())
-        if (GameObject* o = (s->*marker).get()) o->SetActive(on);
+        if (FighterLooks* l = s->looks.get()) FighterLooks::ShowMarker((l->*marker).get(), on);
 }
 
 // ---- helpers ----
@@ -258,9 +259,9 @@ bool StickmanAI::GoalIsFighter() const {
 
 void StickmanAI::WakeUp() {
     readyAttack = true;
-    ShowMarker(&Stickman::stickthuoc, false);
+    ShowMarker(&FighterLooks::dazedMarker, false);
     moveState = AI_MOVEMENT_STATE::IDLE;
-    if (Stickman* s = stickman.get()) s->SetChamThan();
+    if (Stickman* s = stickman.get(); s && s->looks) s->looks->ShowAlert();
 }
 
 void StickmanAI::WakeUpCheck() {
@@ -277,7 +278,7 @@ void StickmanAI::WakeUpCheck() {
         Stickman* o = p.get();
         if (!o || !o->torso || Vec2::Distance(PosOf(o->torso.get()), me) >= kWakeDistance) continue;
         bool hurt = o->currentHealth < o->maxHealth;
-        bool alerted = o->stickchamthan && o->stickchamthan->activeSelf();
+        bool alerted = o->looks && o->looks->Alerted();
         if (hurt || alerted) {
             WakeUp();
             return;

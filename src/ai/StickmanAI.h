@@ -7,6 +7,7 @@ namespace rb {
 
 class BotWorld;
 class Stickman;
+class FighterLooks;
 class StickmanMovement;
 class Weapon;
 
@@ -127,7 +128,7 @@ class StickmanAI : public Component {
     Vec2 GoalPos() const;
     bool GoalIsFighter() const;
     bool Asleep() const { return !readyAttack; }
-    void ShowMarker(Ref<GameObject> Stickman::*marker, bool on) const;
+    void ShowMarker(Ref<GameObject> FighterLooks::*marker, bool on) const;
 
     Ref<Stickman> targetStickman_;
     int targetListener_ = 0;

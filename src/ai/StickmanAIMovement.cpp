@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/FighterRefs.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
@@ -123,28 +124,28 @@ void StickmanAI::ApplyMovement() {
             m->Standing();
             break;
         case AI_MOVEMENT_STATE::EVADE:
-            ShowMarker(&Stickman::stickngu, false);
+            ShowMarker(&FighterLooks::sleepMarker, false);
             if (GoalPos().y > TorsoPos().y)
                 m->Down();
             else
                 TryJump();
             break;
         case AI_MOVEMENT_STATE::PATROL:
-            ShowMarker(&Stickman::stickngu, false);
+            ShowMarker(&FighterLooks::sleepMarker, false);
             if (s->CheckWallAhead(patrolMove, 2) || s->CheckHoleAll(patrolMove, 6, 2)) {
                 int r = Engine::current().random().Range(0, 1000);
                 if (r <= 996) {
-                    ShowMarker(&Stickman::stickthuoc, true);
+                    ShowMarker(&FighterLooks::dazedMarker, true);
                     m->Standing();
                     return;
                 }
                 patrolMove = -patrolMove;
-                ShowMarker(&Stickman::stickthuoc, false);
+                ShowMarker(&FighterLooks::dazedMarker, false);
             }
             m->Move(patrolMove);
             break;
         case AI_MOVEMENT_STATE::TO_TARGET:
-            ShowMarker(&Stickman::stickngu, false);
+            ShowMarker(&FighterLooks::sleepMarker, false);
             MoveToTarget();
             break;
     }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "fighter/AimTarget.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/PartAnimation.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/Stickman.h"
@@ -101,8 +102,8 @@ void SandboxDirector::Start() {
     Stickman* a = attacker.get();
     Stickman* b = defender.get();
     if (!a || !b) return;
-    a->SetColor(Color(0.2f, 0.45f, 0.85f, 1));
-    b->SetColor(Color(0.85f, 0.5f, 0.15f, 1));
+    a->looks->SetColor(Color(0.2f, 0.45f, 0.85f, 1));
+    b->looks->SetColor(Color(0.85f, 0.5f, 0.15f, 1));
     if (StickmanMovement* m = b->movement.get()) m->SetLookSide(-1);
     b->maxHealth = b->currentHealth = 100000;  // the defender lasts the whole run
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "fighter/FighterRefs.h"
+#include "fighter/FighterVoice.h"
 #include "fighter/Stickman.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Log.h"
@@ -40,17 +41,14 @@ void SpiderWebShooter::Shoot() {
         return;
     }
     // 4.
-    if (Stickman::SoundOn()) {
+    if (FighterVoice::SoundOn()) {
         GameConfig* cfg = GameConfig::instance();
         const float v = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f);
         if (AudioSource* a = auS.get(); a && !a->clip.empty()) {
             a->volume = v;
             a->PlayOneShot(a->clip);
         }
-        if (AudioSource* a = owner->AttackSource.get()) {
-            a->volume = v;
-            a->PlayOneShot(owner->SpiderClip);
-        }
+        if (FighterVoice* voice = owner->voice.get()) voice->PlayWebShot();
     }
     // 5. The wrist points along the forearm's -y; bullets fly along their own +x.
     if (bulletPrefab.empty()) {

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "fighter/FighterLooks.h"
+#include "fighter/FighterVoice.h"
 #include "fighter/PartAnimationController.h"
 #include "fighter/SpiderWebShooter.h"
 #include "fighter/StickmanHolder.h"
@@ -14,9 +16,7 @@
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
-#include "platform/render/Sprite.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/GameConfig.h"
 #include "progress/HeroTable.h"
 #include "weapons/Weapon.h"
 
@@ -53,8 +53,8 @@ void Stickman::Configure(const nlohmann::json& j) {
     unarmedAttackDamage = json::Int(j, "unarmedAttackDamage", unarmedAttackDamage);
     specialAttackTime = json::Float(j, "specialAttackTime", specialAttackTime);
     deathImpulse = json::Float(j, "deathImpulse", deathImpulse);
-    hitColor = json::ColorValue(j, "hitColor", hitColor);
-    handColor = json::ColorValue(j, "handColor", handColor);
+    hitColor_ = json::ColorValue(j, "hitColor", hitColor_);
+    handColor_ = json::ColorValue(j, "handColor", handColor_);
     torsoName_ = json::String(j, "torso", torsoName_);
     headName_ = json::String(j, "head", headName_);
     hipName_ = json::String(j, "hip", hipName_);
@@ -75,10 +75,7 @@ void Stickman::Configure(const nlohmann::json& j) {
 }
 
 void Stickman::Awake() {
-    // 1. Creation.
     currentHealth = maxHealth;
-    cacLoa.clear();
-    for (auto* a : gameObject()->GetComponentsInChildren<AudioSource>(true)) cacLoa.push_back(a);
 
     // Template references that were given by name.
     GameObject* root = gameObject();
@@ -97,20 +94,9 @@ void Stickman::Awake() {
     if (!movement) movement = root->GetComponentInChildren<StickmanMovement>(true);
     if (!Holder) Holder = root->GetComponentInChildren<StickmanHolder>(true);
     if (!Grabber) Grabber = root->GetComponentInChildren<StickmanGrabber>(true);
-    if (!HitSource && !cacLoa.empty()) HitSource = cacLoa[0];
-    if (!StepSource && cacLoa.size() > 1) StepSource = cacLoa[1];
-    if (!AttackSource && cacLoa.size() > 2) AttackSource = cacLoa[2];
     auto named = [&](Ref<GameObject>& field, const char* name) {
         if (!field) field = FindRef<GameObject>(root, name);
     };
-    named(costumepack, "costumepack");
-    named(costumehero, "costumehero");
-    named(x2Effect, "x2Effect");
-    named(x2Effect1, "x2Effect1");
-    named(stickngu, "stickngu");
-    named(stickthuoc, "stickthuoc");
-    named(stickchamthan, "stickchamthan");
-    named(shower, "shower");
     named(claw1, "claw1");
     named(claw2, "claw2");
     auto shooter = [&](Ref<SpiderWebShooter>& field, const char* name) {
@@ -129,10 +115,20 @@ void Stickman::Awake() {
         if (auto* part = p.get()) part->stickman = this;
     if (auto* m = movement.get()) m->stickman = this;
     if (auto* h = Holder.get()) h->stickman = this;
+
+    // The looks and the voice: the template's, or made here for a fighter built without them.
+    if (!looks) looks = GetComponent<FighterLooks>();
+    if (!looks) looks = root->AddComponent<FighterLooks>();
+    looks->stickman = this;
+    looks->hitColor = hitColor_;
+    looks->handColor = handColor_;
+    if (!voice) voice = GetComponent<FighterVoice>();
+    if (!voice) voice = root->AddComponent<FighterVoice>();
+    voice->stickman = this;
 }
 
 void Stickman::Start() {
-    // 2. Own parts never collide with each other; each part gets a tunnelling guard.
+    // Own parts never collide with each other; each part gets a tunnelling guard.
     int16_t group = NextFighterGroup();
     for (auto& p : listStickmanPart) {
         StickmanPart* part = p.get();
@@ -168,13 +164,6 @@ void Stickman::SetDelayShoot(float v) {
 void Stickman::FixedUpdate() {
     float dt = Time::deltaTime();
     if (specialAttackTime > specialAttackDelay) SetDelayShoot(specialAttackDelay + dt);
-    if (const HeroRow* h = hero(); h && !h->scream.empty()) {
-        screamDelay -= dt;
-        if (screamDelay <= 0) {
-            screamDelay = static_cast<float>(Engine::current().random().Range(h->screamMin, h->screamMax));
-            if (HitSource && ShouldSound(HitSource.get())) HitSource->PlayOneShot(AudioClip{h->scream});
-        }
-    }
 }
 
 // ---- damage ----
@@ -189,9 +178,9 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
 
     DelayMoreHit();
 
-    // A shield takes all but two points and flashes.
+    // A shield takes all but two points and flashes a moment later.
     if (shieldUp > 0) {
-        if (!IsInvoking("ShieldDown")) Invoke("ShieldDown", 0.05, [this] { ShieldDown(); });
+        if (!IsInvoking("ShieldHit")) Invoke("ShieldHit", 0.05, [this] { OnShieldHit.Raise(this); });
         damage = 2;
     }
 
@@ -199,23 +188,17 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     if (currentHealth - damage <= 0 && hooks.interceptLethalHit && hooks.interceptLethalHit(*this)) {
         currentHealth = 0;
         DisJointAll();
-        PlayDeathSound();
+        OnKnockedOut.Raise(this);
         return;
     }
 
     currentHealth = std::clamp(currentHealth - damage, 0, maxHealth);
     OnHealthChanged.Raise(this);
 
-    // The part flashes and shows the number; a blow to the head knocks the weapon away.
-    if (part) {
-        part->ShowHit();
-        if (damage <= 998 && !EffectShowHit.empty()) {
-            GameObject* label = Instantiate(EffectShowHit, part->transform().position(), 0);
-            if (label)
-                if (auto* show = label->GetComponent<ShowHitDame>()) show->ShowShow(damage);
-        }
-        if (IsHeadPart(part) && HasWeapon()) Holder->ThrowWeapon();
-    }
+    // The looks flash the part; a blow to the head knocks the weapon away.
+    OnDamaged.Raise(this, damage, part);
+    if (!self) return;
+    if (IsHeadPart(part) && HasWeapon()) Holder->ThrowWeapon();
     trace::Emit("damage", {{"victim", FighterName(this)},
                            {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
                            {"damage", damage},
@@ -230,7 +213,8 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
                      {"bot", isBot}});
         OnStickmanDie.Raise(this, attacker);
         if (!self) return;
-        PlayDeathSound();
+        OnKnockedOut.Raise(this);
+        if (!self) return;
         DisJointAll();
     }
 
@@ -241,9 +225,8 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
         } else {
             currentHealth = 100;
         }
+        OnHealthChanged.Raise(this);
     }
-
-    setHealthColor();
 }
 
 bool Stickman::IsHeadPart(const StickmanPart* part) {
@@ -252,8 +235,7 @@ bool Stickman::IsHeadPart(const StickmanPart* part) {
 
 void Stickman::TakeFallDamage() {
     if (shieldUp > 0) {
-        demColorShiel.Stop();
-        ShieldDown();
+        OnShieldHit.Raise(this);
         shieldUp = 0;
     }
     TakeDamage(nullptr, 9999, nullptr);
@@ -266,9 +248,7 @@ void Stickman::DelayMoreHit() {
 
 void Stickman::DisJointAll() {
     disjointed_ = true;
-    // 1.
-    if (shower) shower->SetActive(false);
-    // 2. Take control away for good.
+    // Take control away for good.
     if (StickmanMovement* m = movement.get()) {
         m->Block();
         if (StickmanMaintainHeight* keeper = m->maintainHeight.get()) {
@@ -284,7 +264,7 @@ void Stickman::DisJointAll() {
         }
         Destroy(m);
     }
-    // 3. Fling the loose parts.
+    // Fling the loose parts.
     Random& rnd = Engine::current().random();
     for (auto& p : listStickmanPart) {
         StickmanPart* part = p.get();
@@ -314,7 +294,6 @@ void Stickman::Heal() {
     currentHealth = maxHealth;
     if (auto* pm = GameParticlesManager::instance(); pm && hip)
         pm->ShowHealParticle(hip->transform().position());
-    setHealthColor();
     OnHealthChanged.Raise(this);
     OnBoosterApplied.Raise(this, BoosterKind::Heal);
 }
@@ -322,52 +301,35 @@ void Stickman::Heal() {
 void Stickman::Shield() {
     if (currentHealth <= 0) return;
     shieldUp = 2;
-    demShiel.Stop();
-    demShiel = StartCoroutine(moveShield());
-    if (auto* s = shieldSpr.get()) {
-        s->gameObject()->SetActive(true);
-        s->color = Color::White();
-    }
+    shieldTimer_.Stop();
+    shieldTimer_ = StartCoroutine(ShieldTimer());
+    OnShieldChanged.Raise(this);
     boosted = true;
     OnBoosterApplied.Raise(this, BoosterKind::Shield);
 }
 
-Routine Stickman::moveShield() {
+Routine Stickman::ShieldTimer() {
     co_await WaitForSeconds{20.0};
     shieldUp = 0;
-    if (auto* s = shieldSpr.get()) s->gameObject()->SetActive(false);
-}
-
-void Stickman::ShieldDown() {
-    if (auto* s = shieldSpr.get()) s->color = Color::Red();
-    demColorShiel.Stop();
-    demColorShiel = StartCoroutine(TraColor());
-}
-
-Routine Stickman::TraColor() {
-    co_await WaitForSeconds{0.3};
-    if (auto* s = shieldSpr.get()) s->color = Color::White();
+    OnShieldChanged.Raise(this);
 }
 
 void Stickman::BuffHit() {
     if (currentHealth <= 0) return;
     boosted = true;
     hitMultiplier = 2;
-    if (x2Effect) x2Effect->SetActive(true);
-    if (x2Effect1) x2Effect1->SetActive(true);
     if (auto* pm = GameParticlesManager::instance(); pm && hip)
         pm->ShowBuffParticle(hip->transform().position());
     OnBoosterApplied.Raise(this, BoosterKind::HitBuff);
     if (TutorialStage() == 2) return;  // lasts for the rest of the tutorial
-    demDame.Stop();
-    demDame = StartCoroutine(ChayDame());
+    hitBuffTimer_.Stop();
+    hitBuffTimer_ = StartCoroutine(HitBuffTimer());
 }
 
-Routine Stickman::ChayDame() {
+Routine Stickman::HitBuffTimer() {
     co_await WaitForSeconds{25.0};
     hitMultiplier = 1;
-    if (x2Effect) x2Effect->SetActive(false);
-    if (x2Effect1) x2Effect1->SetActive(false);
+    OnHitBuffEnded.Raise(this);
 }
 
 void Stickman::WeaponPickup() {
@@ -386,19 +348,6 @@ void Stickman::WeaponPickupSelect(int iddata) {
     OnBoosterApplied.Raise(this, BoosterKind::Weapon);
 }
 
-// ---- markers and looks ----
-
-void Stickman::SetChamThan() {
-    if (stickchamthan) stickchamthan->SetActive(true);
-    Invoke("HideChamThan", 0.8, [this] {
-        if (stickchamthan) stickchamthan->SetActive(false);
-    });
-}
-
-void Stickman::ShowPlayer() {
-    if (shower) shower->SetActive(true);
-}
-
 void Stickman::OnAttack(Vec2 attackVector) {
     if (OnStickmaAttack.HasListeners()) OnStickmaAttack.Raise(this, attackVector);
 }
@@ -408,66 +357,6 @@ void Stickman::SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag
         for (auto& p : listStickmanPart)
             if (StickmanPart* part = p.get())
                 if (Collider* pc = part->PartCollider(); pc && c) Physics::IgnoreCollision(c, pc, flag);
-}
-
-void Stickman::SetColor(Color c, Color hit) {
-    for (auto& p : listStickmanPart)
-        if (StickmanPart* part = p.get()) part->SetColor(c);
-    handColor = c;
-    if (auto* m = mau.get()) m->color = c;
-    hitColor = hit;
-}
-
-void Stickman::SetColorSpecial(Color body, Color upArm, Color downArm, Color upLeg, Color downLeg,
-                               Color headColor, Color hit) {
-    auto has = [](const std::string& n, const char* w) { return n.find(w) != std::string::npos; };
-    for (auto& p : listStickmanPart) {
-        StickmanPart* part = p.get();
-        if (!part) continue;
-        const std::string& n = part->gameObject()->name;
-        // First match wins; the lower limbs' names are tested before "Arm" and "Leg" that they contain.
-        if (has(n, "Hip") || has(n, "Neck") || has(n, "Torso"))
-            part->SetColor(body);
-        else if (has(n, "Elbow") || has(n, "LowerArm") || has(n, "Forearm"))
-            part->SetColor(downArm);
-        else if (has(n, "Arm"))
-            part->SetColor(upArm);
-        else if (has(n, "Knee") || has(n, "LowerLeg") || has(n, "Shin"))
-            part->SetColor(downLeg);
-        else if (has(n, "Leg"))
-            part->SetColor(upLeg);
-        else if (has(n, "Head"))
-            part->SetColor(headColor);
-    }
-    if (auto* m = mau.get()) m->color = downArm;
-    handColor = downArm;
-    hitColor = hit;
-}
-
-void Stickman::SetCostume(int id) {
-    if (id < 0) return;
-    GameObject* pack = costumepack.get();
-    int count = pack ? static_cast<int>(pack->transform().childCount()) : 0;
-    if (id >= count) {
-        LogWarning("Need add more costume");
-        return;
-    }
-    for (int i = 0; i < count; ++i) pack->transform().GetChild(i)->SetActive(i == id);
-}
-
-void Stickman::SetCostumeHero(int id) {
-    GameObject* pack = costumehero.get();
-    if (!pack) return;
-    int count = static_cast<int>(pack->transform().childCount());
-    for (int i = 0; i < count; ++i) pack->transform().GetChild(i)->SetActive(false);
-    if (id >= 0 && id < count)
-        pack->transform().GetChild(id)->SetActive(true);
-    else
-        LogWarning("no hero costume ", id);
-}
-
-void Stickman::setHealthColor() {
-    if (auto* m = mau.get()) m->color = Color::Lerp(hitColor, handColor, healthRatio());
 }
 
 // ---- probes ----
@@ -517,87 +406,8 @@ int Stickman::NearWallOffset() const {
     return 0;
 }
 
-// ---- sounds ----
-
-bool Stickman::SoundOn() {
-    return GameConfig::Sound() > 0;
-}
-
-bool Stickman::ShouldSound(AudioSource* s) const {
-    if (!s || !SoundOn()) return false;
-    GameConfig* cfg = GameConfig::instance();
-    s->volume = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f);
-    return true;
-}
-
 const HeroRow* Stickman::hero() const {
     return HeroTable::Current().Find(heroID);
-}
-
-ClipList Stickman::DeathClips() const {
-    const HeroRow* h = hero();
-    if (!h || h->deathClips.empty()) return deathClip;
-    ClipList clips;
-    for (const std::string& name : h->deathClips) clips.push_back(AudioClip{name});
-    return clips;
-}
-
-namespace {
-const AudioClip* Pick(const ClipList& clips) {
-    if (clips.empty()) return nullptr;
-    return &clips[Engine::current().random().Range(0, static_cast<int>(clips.size()))];
-}
-}  // namespace
-
-void Stickman::PlayDeathSound() {
-    if (!ShouldSound(HitSource.get())) return;
-    const ClipList clips = DeathClips();
-    if (const AudioClip* c = Pick(clips)) HitSource->PlayOneShot(*c);
-}
-
-void Stickman::PlayJumpSound() {
-    if (ShouldSound(StepSource.get())) StepSource->PlayOneShot(jumpClip);
-}
-
-void Stickman::PlayStepSound() {
-    if (ShouldSound(StepSource.get())) StepSource->PlayOneShot(stepClip, 0.5f);
-}
-
-void Stickman::PlayAttackSound() {
-    // Sets only the attack voice's volume; the hit plays at the hit voice's own volume.
-    if (!ShouldSound(AttackSource.get()) || !HitSource) return;
-    if (const AudioClip* c = Pick(hitClip)) HitSource->PlayOneShot(*c);
-}
-
-void Stickman::PlayWolverineAttackSound() {
-    if (ShouldSound(AttackSource.get())) AttackSource->PlayOneShot(WolverineClip);
-}
-
-namespace {
-void Cry(const Stickman& s, AudioSource* src, const ClipList& clips, float factor) {
-    if (!src || !Stickman::SoundOn()) return;
-    GameConfig* cfg = GameConfig::instance();
-    src->volume = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f) * factor;
-    (void)s;
-    if (const AudioClip* c = Pick(clips)) src->PlayOneShot(*c);
-}
-}  // namespace
-
-void Stickman::PlayHeroCry() {
-    const HeroRow* h = hero();
-    if (!h || h->cries.empty()) return;
-    ClipList clips;
-    for (const std::string& name : h->cries) clips.push_back(AudioClip{name});
-    Cry(*this, AttackSource.get(), clips, h->cryVolume);
-}
-
-void Stickman::PlaySoundVungTayDam() {
-    if (!ShouldSound(AttackSource.get())) return;
-    if (HasWeapon()) {
-        if (const AudioClip* c = Pick(VungKiem)) AttackSource->PlayOneShot(*c);
-    } else {
-        AttackSource->PlayOneShot(VungTay);
-    }
 }
 
 }  // namespace rb

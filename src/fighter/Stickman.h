@@ -4,7 +4,6 @@
 #include <vector>
 
 #include "fighter/FighterHooks.h"
-#include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
 #include "platform/core/Layers.h"
 #include "platform/core/Object.h"
@@ -22,12 +21,15 @@ class StickmanAI;
 class SpriteRenderer;
 class Weapon;
 class SpiderWebShooter;
+class FighterLooks;
+class FighterVoice;
 
 // The boosters a fighter can be given (the match's booster buttons, the endless run's shield).
 enum class BoosterKind { Heal, Shield, HitBuff, Weapon };
 
-// The root of one fighter: health and team, damage and death, boosters, hit feedback, sounds,
-// and the ground, wall and hole probes.
+// The root of one fighter: health and team, damage, shield and death, kills, boosters, and the
+// ground, wall and hole probes. It raises events for what happens to it; its looks and its voice
+// (FighterLooks, FighterVoice, on the same object) and the match listen.
 class Stickman : public Component {
   public:
     // Body (from the template).
@@ -42,40 +44,24 @@ class Stickman : public Component {
     int allyFlag = 0;
     Ref<GameObject> torso, head, hip;
     std::vector<Ref<GameObject>> groundedParts;
-    Ref<SpriteRenderer> dai, mau;
     int killCount = 0;
     bool boosted = false;
     bool demo = false;
 
-    Ref<AudioSource> HitSource, StepSource, AttackSource;
-    AudioClip stepClip{"land"}, jumpClip{"jump"}, VungTay{"swing"};
-    ClipList hitClip{{"hit1"}, {"hit2"}, {"hit3"}};
-    ClipList deathClip{{"death1"}, {"death2"}};
-    ClipList VungKiem{{"swing_blade1"}, {"swing_blade2"}};
-    // The hand shooters' voice and the claws' swing (a hero's cries and death clips are in its row).
-    AudioClip SpiderClip{"web_shot"}, WolverineClip{"claws"};
+    Ref<FighterLooks> looks;
+    Ref<FighterVoice> voice;
     Ref<SpiderWebShooter> spiderR, spiderL, ironmanR, ironmanL;
 
-    Ref<GameObject> x2Effect, x2Effect1;
-    Ref<GameObject> stickngu, stickthuoc, stickchamthan;
-    Template EffectShowHit;
-    std::vector<Ref<AudioSource>> cacLoa;
-    Color hitColor = Color::Red();
     bool delayHit = false;
     bool isBot = false;
     Ref<StickmanAI> sAI;
     Ref<GameObject> claw1, claw2;
-    Color handColor = Color::White();
     float specialAttackTime = 1;
     float specialAttackDelay = 0;
     int heroID = -1;
-    float screamDelay = 5;
     uint32_t groundLayerMask = Layers::Bit(Layers::Ground);
-    Ref<GameObject> shower;
     int shieldUp = 0;
-    Ref<SpriteRenderer> shieldSpr;
     float hitMultiplier = 1;
-    RoutineHandle demShiel, demColorShiel, demDame;
     float deathImpulse = 60;  // size of the random fling of each part at death
 
     Event<Stickman*, Stickman*> OnStickmanDie;  // victim, attacker (or none)
@@ -83,7 +69,16 @@ class Stickman : public Component {
     // A hit taken: victim, attacker (or none), damage before a shield takes it, part hit (or
     // none). Raised before the health drops, so the weapon in the hand is still there.
     Event<Stickman*, Stickman*, int, StickmanPart*> OnHurt;
-    Event<Stickman*> OnHealthChanged;       // after a hit or a heal
+    Event<Stickman*> OnHealthChanged;  // after a hit or a heal
+    // A hit landed: victim, damage as taken (after a shield), part hit (or none). Raised after the
+    // health dropped and before a blow to the head knocks the weapon away.
+    Event<Stickman*, int, StickmanPart*> OnDamaged;
+    // Down for good: a death, or a lethal hit the match took over. A death raises it after
+    // OnStickmanDie and before the body comes apart; a lethal hit taken over, once it has.
+    Event<Stickman*> OnKnockedOut;
+    Event<Stickman*> OnShieldChanged;  // the shield went up or wore off
+    Event<Stickman*> OnShieldHit;      // the shield took a hit (or was lost to a fall)
+    Event<Stickman*> OnHitBuffEnded;
     Event<Stickman*, float> OnSkillCharge;  // the special attack's charge, 0 to 1
     Event<Stickman*, BoosterKind> OnBoosterApplied;
     FighterHooks hooks;  // set by the match that spawned this fighter
@@ -117,20 +112,8 @@ class Stickman : public Component {
     void WeaponPickupSelect(int iddata);
     void DisJointAll();
     void DelayMoreHit();
-    void SetChamThan();
-    void ShowPlayer();
     void OnAttack(Vec2 attackVector);
     void SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag);
-
-    // Looks.
-    void SetColor(Color c, Color hit);
-    void SetColor(Color c) { SetColor(c, hitColor); }
-    void SetColorSpecial(Color body, Color upArm, Color downArm, Color upLeg, Color downLeg, Color headColor,
-                         Color hit);
-    void SetCostume(int id);
-    void SetCostumeHero(int heroId);
-    void setHealthColor();
-    Ref<GameObject> costumepack, costumehero;
 
     // Probes; side is +1, -1 or 0 along the world x axis.
     bool CheckGrounded() const;
@@ -138,18 +121,8 @@ class Stickman : public Component {
     bool CheckWallAhead(float side, float range) const;
     int NearWallOffset() const;
 
-    // Sounds.
-    void PlayDeathSound();
-    void PlayJumpSound();
-    void PlayAttackSound();
-    void PlaySoundVungTayDam();
-    void PlayStepSound();
-    void PlayWolverineAttackSound();
-    // One of the hero's battle cries; none for the plain fighter and a hero without any.
-    void PlayHeroCry();
     // The hero-table row of heroID; none for the plain fighter.
     const HeroRow* hero() const;
-    static bool SoundOn();
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.
     static inline std::function<bool(Stickman*, int damage, bool diedNow)> onDemoBotHit;
@@ -158,11 +131,9 @@ class Stickman : public Component {
     bool disjointed() const { return disjointed_; }
 
   private:
-    Routine moveShield();
-    Routine TraColor();
-    Routine ChayDame();
-    bool ShouldSound(AudioSource* s) const;
-    ClipList DeathClips() const;
+    Routine ShieldTimer();
+    Routine HitBuffTimer();
+    RoutineHandle shieldTimer_, hitBuffTimer_;
     bool disjointed_ = false;
     // The ground probe answers once per physics step (the world does not move within one).
     mutable long groundedStep_ = -1;
@@ -171,6 +142,8 @@ class Stickman : public Component {
     // Names from the template, resolved in Awake once the tree exists.
     std::string torsoName_ = "Torso", headName_ = "Head", hipName_ = "Hip";
     std::vector<std::string> groundedNames_;
+    // The template's colours, handed to the looks in Awake.
+    Color hitColor_ = Color::Red(), handColor_ = Color::White();
 };
 
 }  // namespace rb

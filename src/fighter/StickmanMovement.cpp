@@ -3,7 +3,9 @@
 #include <cmath>
 
 #include "fighter/AimTarget.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/FighterRefs.h"
+#include "fighter/FighterVoice.h"
 #include "fighter/LimbTorque.h"
 #include "fighter/PartAnimation.h"
 #include "fighter/PartAnimationController.h"
@@ -193,8 +195,9 @@ void StickmanMovement::SetLookSide(int value) {
         for (int i = 0; i < 4; ++i) legs[i]->SetLimits(table[i].lo, table[i].hi);
         // The costumes face the way the body does.
         if (Stickman* s = stickman.get())
-            for (GameObject* pack : {s->costumepack.get(), s->costumehero.get()})
-                if (pack) pack->transform().localScale = {static_cast<float>(value), 1};
+            if (FighterLooks* l = s->looks.get())
+                for (GameObject* pack : {l->costumePack.get(), l->heroCostumePack.get()})
+                    if (pack) pack->transform().localScale = {static_cast<float>(value), 1};
     }
     look = value;
 }
@@ -210,7 +213,7 @@ void StickmanMovement::Jump() {
     const int w = stickman ? stickman->NearWallOffset() : 0;
     if (w == 0 && (!g || jumping)) return;
 
-    if (stickman) stickman->PlayJumpSound();
+    if (stickman && stickman->voice) stickman->voice->PlayJump();
     jumpTime = 0.1f;
     jumping = true;
     if (stickman && stickman->Grabbing()) stickman->Grabber->DisJoint();
@@ -380,7 +383,7 @@ void StickmanMovement::Attack(Vec2 direction) {
         // 7. The draw is made for every strike so the random sequence stays the same.
         const float r = Engine::current().random().Value();
         if (Stickman* s = stickman.get()) {
-            if (r < 0.35f) s->PlayHeroCry();
+            if (r < 0.35f && s->voice) s->voice->PlayHeroCry();
             if (const HeroRow* h = s->hero(); h && h->repeatAttackAfter > 0)
                 Invoke("AttackSame", h->repeatAttackAfter, [this] { AttackSame(); });
         }
@@ -437,7 +440,7 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     LookAtTarget(v.x);
     if (limbPtr) limbPtr->setTarget(v);
     Stickman* owner = stickman.get();
-    if (owner) owner->PlaySoundVungTayDam();
+    if (owner && owner->voice) owner->voice->PlaySwing();
     const bool player = owner && !owner->isBot && !owner->demo;
     const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
     const HeroRow* hero = owner ? owner->hero() : nullptr;
@@ -448,10 +451,12 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
         owner->Holder->CurrentWeapon->PlayAttackSound();
     } else if (owner && !armed) {
         const bool claws = player && hero && hero->claws && owner->claw1 && owner->claw1->activeSelf();
-        if (claws)
-            owner->PlayWolverineAttackSound();
-        else
-            owner->PlayAttackSound();
+        if (FighterVoice* voice = owner->voice.get()) {
+            if (claws)
+                voice->PlayClaws();
+            else
+                voice->PlayPunch();
+        }
     }
 
     const float s = Time::fixedDeltaTime();

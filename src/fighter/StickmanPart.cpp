@@ -1,5 +1,6 @@
 #include "fighter/StickmanPart.h"
 
+#include "fighter/FighterLooks.h"
 #include "fighter/LimbTorque.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
@@ -48,7 +49,7 @@ void StickmanPart::ShowHit() {
     if (!s) return;
     if (isColorStart) SetColor(startColor);
     for (auto& sp : sprRend)
-        if (auto* r = sp.get()) r->color = s->hitColor;
+        if (auto* r = sp.get()) r->color = s->looks ? s->looks->hitColor : Color::Red();
     GameTimeManager* gt = GameTimeManager::instance();
     tLerping = gt ? gt->slowTimeDuration : 0.5f;
 }
@@ -61,7 +62,7 @@ void StickmanPart::Update() {
     // A fixed amount per frame, so the flash is as long in frames whatever the frame rate.
     tLerping = std::max(0.0f, tLerping - 0.005f);
     float k = duration > 0 ? Clamp01(tLerping / duration) : 0;
-    Color hit = s ? s->hitColor : Color::Red();
+    Color hit = s && s->looks ? s->looks->hitColor : Color::Red();
     Color c = tLerping <= 0 ? startColor : Color::Lerp(startColor, hit, k);
     for (auto& sp : sprRend)
         if (auto* r = sp.get()) r->color = c;
@@ -119,7 +120,7 @@ void StickmanPart::OnCollisionEnter(const Collision& c) {
         if (other->name != "Bullet")
             if (GameParticlesManager* pm = GameParticlesManager::instance())
                 pm->ShowHitParticle(point + dir * 1.5f, SignedAngleFromRight(am->lastAttackDir),
-                                    b->handColor);
+                                    b->looks ? b->looks->handColor : Color::White());
     }
     // 8. A part that cannot hit or be hit still shoves.
     q->PushBack(point, d);

@@ -1,5 +1,6 @@
 #include "levels/Ground.h"
 
+#include "fighter/FighterVoice.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanPart.h"
 #include "fx/Effects.h"
@@ -12,7 +13,8 @@ void Ground::OnCollisionEnter(const Collision& c) {
     auto* part = c.gameObject->GetComponentInParent<StickmanPart>();
     if (!part) return;
     if (auto* pm = GameParticlesManager::instance()) pm->ShowRunParticle(c.contacts[0].point);
-    if (Stickman* s = part->stickman.get()) s->PlayStepSound();
+    if (Stickman* s = part->stickman.get())
+        if (FighterVoice* v = s->voice.get()) v->PlayStep();
 }
 
 }  // namespace rb

@@ -108,22 +108,25 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
     GameData* gd = GameData::instance();
     IngameUIController* hud = IngameUIController::instance();
 
+    FighterLooks* looks = s->looks.get();
     if (!hero) {
         // 4. Plain fighter.
-        if (const CostumeRow* row = CostumeFor(setup.costume)) {
-            s->SetColor(setup.bot ? row->bot : row->player, row->hit);
-            if (s->dai) {
-                s->dai->gameObject()->SetActive(row->belt);
-                if (row->belt) s->dai->color = row->beltColor;
+        if (!looks) {
+            // made without looks: nothing to dress
+        } else if (const CostumeRow* row = CostumeFor(setup.costume)) {
+            looks->SetColor(setup.bot ? row->bot : row->player, row->hit);
+            if (looks->belt) {
+                looks->belt->gameObject()->SetActive(row->belt);
+                if (row->belt) looks->belt->color = row->beltColor;
             }
-            s->SetCostume(setup.bot ? row->showBot : row->show);
+            looks->SetCostume(setup.bot ? row->showBot : row->show);
             if (row->headProtected) ProtectHead(s);
         } else if (setup.costume == -1) {
-            s->SetColor(setup.bot ? kGrey : Rgb(150, 175, 150), Color::Red());
-            if (s->dai) s->dai->gameObject()->SetActive(false);
+            looks->SetColor(setup.bot ? kGrey : Rgb(150, 175, 150), Color::Red());
+            if (looks->belt) looks->belt->gameObject()->SetActive(false);
         } else {
-            s->SetColor(setup.color, Color::Red());
-            s->SetCostume(setup.costume);
+            looks->SetColor(setup.color, Color::Red());
+            looks->SetCostume(setup.costume);
         }
         if (Weapon* w = spawnSingleWeapon(setup.weapon, {})) {
             if (s->Holder) s->Holder->PickUpWeapon(w, true);
@@ -176,7 +179,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         controlStickman = s;
         if (Controller* ctl = Controller::instance()) ctl->currentStickmanMovement = s->movement;
         if (onPlayerSpawned) onPlayerSpawned(s);
-        s->ShowPlayer();
+        if (looks) looks->ShowPlayerMarker(true);
         if (Session::current().request.startWeapon != -1) {
             int idx = Session::current().request.startWeapon;
             bool known = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) &&

@@ -310,7 +310,7 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
         }
         controlStickman = s;
         playerLift_ = lift;
-        s->ShowPlayer();
+        if (s->looks) s->looks->ShowPlayerMarker(true);
         if (Stickman* bot = Bottarget.get()) {
             ai->SetTargetStickman(bot);
             ai->targets = {Bottarget};

@@ -97,19 +97,20 @@ void Bound(Scene& scene, GameObject* parent, const char* name, Vec2 at, Vec2 siz
 namespace showcase {
 
 void DressPlain(Stickman* s, int costume, bool bot, Color fallback) {
-    if (!s) return;
+    FighterLooks* looks = s ? s->looks.get() : nullptr;
+    if (!looks) return;
     if (const CostumeRow* row = CostumeFor(costume)) {
-        s->SetColor(bot ? row->bot : row->player, row->hit);
-        if (s->dai) {
-            s->dai->gameObject()->SetActive(row->belt);
-            if (row->belt) s->dai->color = row->beltColor;
+        looks->SetColor(bot ? row->bot : row->player, row->hit);
+        if (looks->belt) {
+            looks->belt->gameObject()->SetActive(row->belt);
+            if (row->belt) looks->belt->color = row->beltColor;
         }
-        s->SetCostume(bot ? row->showBot : row->show);
+        looks->SetCostume(bot ? row->showBot : row->show);
         if (row->headProtected) ProtectHead(s);
     } else {
         if (costume != -1) LogWarning("unknown costume ", costume, "; the plain look is used");
-        s->SetColor(fallback, Color::Red());
-        if (s->dai) s->dai->gameObject()->SetActive(false);
+        looks->SetColor(fallback, Color::Red());
+        if (looks->belt) looks->belt->gameObject()->SetActive(false);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
@@ -176,7 +177,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     request.startWeapon = kept.startWeapon;
     request.tryingHero = kept.tryingHero;
     if (s) {
-        s->SetColor(kPlayerWhite);
+        if (s->looks) s->looks->SetColor(kPlayerWhite);
         ListenForBoosters(*s);
     }
     // The bots go for the new fighter.
@@ -201,7 +202,7 @@ Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
                                          .health = health,
                                          .bounty = 10});
     if (s) {
-        s->SetColor(kBotBlack);
+        if (s->looks) s->looks->SetColor(kBotBlack);
         if (s->movement) s->movement->SetLookSide(-1);
         ListenForBoosters(*s);
     }

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "fighter/FighterLooks.h"
 #include "fighter/FighterRefs.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
@@ -213,7 +214,7 @@ void Weapon::OnCollisionEnter(const Collision& c) {
             if (GameParticlesManager* pm = GameParticlesManager::instance()) {
                 float deg = std::acos(std::clamp(dir.Normalized().x, -1.0f, 1.0f)) / kDeg2Rad;
                 if (dir.y < 0) deg = -deg;
-                pm->ShowHitParticle(hand, deg, touched->handColor);
+                pm->ShowHitParticle(hand, deg, touched->looks ? touched->looks->handColor : Color::White());
             }
         return;
     }

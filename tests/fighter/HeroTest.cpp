@@ -4,6 +4,8 @@
 #include <vector>
 
 #include "FighterFixture.h"
+#include "fighter/FighterLooks.h"
+#include "fighter/FighterVoice.h"
 #include "fighter/SpiderWebShooter.h"
 #include "fighter/StickmanHolder.h"
 #include "match/GameplayController.h"
@@ -45,21 +47,23 @@ class HeroTest : public test::FighterTest {
 
 TEST_F(HeroTest, CostumesShowOneAtATimeAndRefuseUnknownNumbers) {
     Stickman* s = Standing({0, 0}, true, -1);
-    GameObject* pack = s->costumepack.get();
+    FighterLooks* looks = s->looks.get();
+    ASSERT_NE(looks, nullptr);
+    GameObject* pack = looks->costumePack.get();
     ASSERT_NE(pack, nullptr);
     const int count = static_cast<int>(pack->transform().childCount());
     ASSERT_GE(count, 11) << "every costume the levels use";
     EXPECT_TRUE(Shown(pack).empty()) << "none before one is chosen";
-    s->SetCostume(3);
+    looks->SetCostume(3);
     EXPECT_EQ(Shown(pack), std::vector<int>{3});
-    s->SetCostume(-1);
+    looks->SetCostume(-1);
     EXPECT_EQ(Shown(pack), std::vector<int>{3});
-    s->SetCostume(count);
+    looks->SetCostume(count);
     EXPECT_EQ(Shown(pack), std::vector<int>{3});
-    ASSERT_NE(s->costumehero.get(), nullptr);
-    EXPECT_EQ(s->costumehero->transform().childCount(), 8u);
-    s->SetCostumeHero(6);
-    EXPECT_EQ(Shown(s->costumehero.get()), std::vector<int>{6});
+    ASSERT_NE(looks->heroCostumePack.get(), nullptr);
+    EXPECT_EQ(looks->heroCostumePack->transform().childCount(), 8u);
+    looks->SetHeroCostume(6);
+    EXPECT_EQ(Shown(looks->heroCostumePack.get()), std::vector<int>{6});
     // Costumes turn with the body.
     Move(s)->MoveLeft(1);
     EXPECT_LT(pack->transform().localScale.x, 0);
@@ -74,12 +78,13 @@ TEST_F(HeroTest, RegionColoursGoByPartName) {
     head->gameObject()->name = "Tail";
     const Color before = head->sprRend[0]->color;
     const Color body = Color::Red(), upArm = Color(0, 1, 0, 1), downArm = Color(0, 0, 1, 1);
-    s->SetColorSpecial(body, upArm, downArm, Color::White(), Color::White(), Color(1, 1, 0, 1), Color::Red());
+    s->looks->SetHeroColors(body, upArm, downArm, Color::White(), Color::White(), Color(1, 1, 0, 1),
+                            Color::Red());
     EXPECT_EQ(forearm->sprRend[0]->color, downArm);
     EXPECT_EQ(Part(s, "UpperArmL")->sprRend[0]->color, upArm);
     EXPECT_EQ(Part(s, "Hip")->sprRend[0]->color, body);
     EXPECT_EQ(head->sprRend[0]->color, before) << "a name with none of the words keeps its colour";
-    EXPECT_EQ(s->handColor, downArm);
+    EXPECT_EQ(s->looks->handColor, downArm);
 }
 
 // The hand shooters fire at the end of a player's punch when the skill is charged, and never for a bot.
@@ -121,8 +126,9 @@ TEST_F(HeroTest, BattleCriesComeWithSomeStrikesOfTheCryingHeroesOnly) {
         int cries = 0;
         for (int i = 0; i < 40; ++i) {
             Move(s)->Attack({i % 2 ? 1.0f : -1.0f, 0});  // to and fro: lunges stay in the arena
-            if (s->AttackSource && s->AttackSource->lastPlayed().rfind("cry_", 0) == 0) ++cries;
-            s->AttackSource->PlayOneShot(AudioClip{"reset"});  // mark, so the next cry is seen anew
+            AudioSource* voice = s->voice->attackSource.get();
+            if (voice && voice->lastPlayed().rfind("cry_", 0) == 0) ++cries;
+            voice->PlayOneShot(AudioClip{"reset"});  // mark, so the next cry is seen anew
             StepWith(15, [&](int) {});
         }
         if (c.cry) {

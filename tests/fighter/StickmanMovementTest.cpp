@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "FighterFixture.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/PartAnimationController.h"
 #include "platform/physics/Physics.h"
 
@@ -103,7 +104,7 @@ TEST_F(MovementTest, TurningFlipsTheLegLimitsAndTheFacing) {
         EXPECT_EQ(Hinge(s, e.part)->upperAngle, e.right[1]) << e.part;
     }
     GameObject* pack = scene().CreateObject("costumepack", s->gameObject());
-    s->costumepack = pack;
+    s->looks->costumePack = pack;
     m->MoveLeft(1);
     EXPECT_EQ(m->look, -1);
     EXPECT_EQ(pack->transform().localScale, Vec2(-1, 1));  // the costume is mirrored too

@@ -3,6 +3,8 @@
 #include <functional>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
+#include "fighter/FighterVoice.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
@@ -53,7 +55,8 @@ TEST_F(StickmanTest, TemplateBuildsAWholeFighter) {
     EXPECT_EQ(s->hip->name, "Hip");
     EXPECT_EQ(s->groundedParts.size(), 2u);
     EXPECT_TRUE(s->movement);
-    EXPECT_EQ(s->cacLoa.size(), 3u);
+    EXPECT_EQ(s->voice->sources.size(), 3u);
+    EXPECT_EQ(s->looks->stickman.get(), s);
     for (auto& p : s->listStickmanPart) {
         EXPECT_EQ(p->stickman.get(), s);
         EXPECT_EQ(p->gameObject()->tag, "Stickman");
@@ -185,7 +188,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
         SCOPED_TRACE(c.name);
         Stickman* victim = Spawn({0, 0}, true);
         Stickman* attacker = Spawn({10, 0}, false);
-        victim->EffectShowHit = Template(
+        victim->looks->damageNumber = Template(
             nlohmann::json::parse(R"({"name": "HitNumber", "components": [{"type": "ShowHitDame"}]})"));
         int deaths = 0;
         Stickman* lastAttacker = nullptr;
@@ -255,27 +258,29 @@ TEST_F(StickmanTest, DeathBreaksTheBodyApartAndStopsTheMovement) {
 TEST_F(StickmanTest, HealthTintBlendsFromHitColourToHandColour) {
     Stickman* s = Spawn({0, 0}, false);
     GameObject* tint = scene().CreateObject("tint", s->gameObject());
-    s->mau = tint->AddComponent<SpriteRenderer>();
-    s->handColor = Color(0, 0, 1, 1);
-    s->hitColor = Color(1, 0, 0, 1);
+    FighterLooks* looks = s->looks.get();
+    looks->healthTint = tint->AddComponent<SpriteRenderer>();
+    looks->handColor = Color(0, 0, 1, 1);
+    looks->hitColor = Color(1, 0, 0, 1);
     s->TakeDamage(nullptr, 25, nullptr);
-    EXPECT_NEAR(s->mau->color.r, 0.25f, 1e-5);
-    EXPECT_NEAR(s->mau->color.b, 0.75f, 1e-5);
+    EXPECT_NEAR(looks->healthTint->color.r, 0.25f, 1e-5);
+    EXPECT_NEAR(looks->healthTint->color.b, 0.75f, 1e-5);
 }
 
 TEST_F(StickmanTest, SoundsPlayOnlyWhenTheVolumeIsOn) {
     Stickman* s = Spawn({0, 0}, false);
     config->SoundMultiplier = 0.75f;
     GameConfig::SetSound(0.8f);
-    s->PlayJumpSound();
-    EXPECT_EQ(s->StepSource->lastPlayed(), "jump");
-    EXPECT_NEAR(s->StepSource->volume, 0.6f, 1e-5);
+    FighterVoice* voice = s->voice.get();
+    voice->PlayJump();
+    EXPECT_EQ(voice->stepSource->lastPlayed(), "jump");
+    EXPECT_NEAR(voice->stepSource->volume, 0.6f, 1e-5);
     GameConfig::SetSound(0);
-    int before = s->StepSource->playCount();
-    s->PlayJumpSound();
-    s->PlayDeathSound();
-    EXPECT_EQ(s->StepSource->playCount(), before);
-    EXPECT_EQ(s->HitSource->playCount(), 0);
+    int before = voice->stepSource->playCount();
+    voice->PlayJump();
+    voice->PlayDeath();
+    EXPECT_EQ(voice->stepSource->playCount(), before);
+    EXPECT_EQ(voice->hitSource->playCount(), 0);
 }
 
 // The probes on a small course: flat ground, a hole, a wall, and two close walls.

@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterLooks.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
@@ -177,7 +178,7 @@ TEST_F(MatchTest, SpawnTables) {
                                          .frozen = true,
                                          .bounty = 7});
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->handColor, c.body);
+        EXPECT_EQ(s->looks->handColor, c.body);
         EXPECT_EQ(s->maxHealth, 80);
         EXPECT_EQ(s->isBot, c.bot);
         EXPECT_EQ(s->allyFlag, c.bot ? 1 : 0);
