@@ -3,15 +3,14 @@
 #include <functional>
 
 #include "ai/StickmanAI.h"
+#include "fighter/FighterFixture.h"
 #include "fighter/FighterLooks.h"
 #include "fighter/FighterVoice.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
-#include "platform/core/Paths.h"
 #include "platform/render/Sprite.h"
-#include "progress/GameConfig.h"
 #include "support/SimulationFixture.h"
 #include "weapons/Weapon.h"
 
@@ -19,32 +18,9 @@ using namespace rb;
 
 namespace {
 
-class StickmanTest : public test::SimulationTest {
+class StickmanTest : public test::FighterTest {
   public:
-    Template fighter;
-    GameConfig* config = nullptr;
-    void SetUp() override {
-        SimulationTest::SetUp();
-        fighter = Template::FromFile(Paths::Content("fighter.json"));
-        config = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
-        scene().System<PhysicsWorld>().SetGravity({0, -30});
-        Ground({0, -1}, {200, 2});
-    }
-    Stickman* Spawn(Vec2 at, bool bot) {
-        GameObject* o = Instantiate(fighter, at, 0);
-        EXPECT_NE(o, nullptr);
-        Stickman* s = o->GetComponent<Stickman>();
-        EXPECT_NE(s, nullptr);
-        s->isBot = bot;
-        o->name = bot ? "Bot" : "Player";
-        s->allyFlag = bot ? 1 : 0;
-        return s;
-    }
-    StickmanPart* Part(Stickman* s, const std::string& name) {
-        for (auto& p : s->listStickmanPart)
-            if (p && p->gameObject()->name == name) return p.get();
-        return nullptr;
-    }
+    using FighterTest::Part;  // the damage cases are scripts run from outside
     int Labels() { return static_cast<int>(scene().FindObjectsOfType<ShowHitDame>().size()); }
 };
 
