@@ -192,7 +192,7 @@ void BuildGameplayScene(Scene& scene) {
         if (!t->empty()) gc->weaponPoolPrefab.push_back(*t);
     gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
     // The endless continue puts the traps back when the offer opens and starts them when play goes on.
-    gc->onTrapsRestart = [&scene](bool startNew) {
+    gc->endless.onTrapsRestart = [&scene](bool startNew) {
         if (startNew)
             TrapRestart::StartNewAll(scene);
         else

@@ -133,7 +133,7 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
                           {3.5f, [] {
                                WithMatch([](GameplayController& gc) {
                                    Stickman* player = gc.players.empty() ? nullptr : gc.players.front().get();
-                                   if (player) gc.ShowContinuEndlessPanel(player);
+                                   if (player) gc.endless.OfferContinue(player);
                                });
                            }}};
          }},

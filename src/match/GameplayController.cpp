@@ -81,9 +81,8 @@ void GameplayController::Awake() {
     });
     if (!AttackSource) AttackSource = GetComponent<AudioSource>();
     // The continue offer comes with every match controller, so an endless death always has it.
-    if (!pcontinue) pcontinue = GetComponent<PanelContinueEndless>();
-    if (!pcontinue) pcontinue = gameObject()->AddComponent<PanelContinueEndless>();
-    hasContinuePanel = true;
+    if (!endless.continuePanel) endless.continuePanel = GetComponent<PanelContinueEndless>();
+    if (!endless.continuePanel) endless.continuePanel = gameObject()->AddComponent<PanelContinueEndless>();
     players.clear();
     weapons.clear();
     state_ = GAMEPLAY_STATE::NONE;
@@ -106,7 +105,6 @@ void GameplayController::StartUp() {
     if (cfg) cfg->SoundMultiplier = 1;
     PrepareNewGame();
     if (cfg) cfg->SoundMultiplier = 0.75f;
-    alreadyShowContinue = false;
 }
 
 void GameplayController::PrepareNewGame() {
@@ -119,8 +117,7 @@ void GameplayController::PrepareNewGame() {
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
     postGameScheduled_ = false;
-    endlessNewBest = false;
-    stagePending_ = false;
+    endless.Reset();
     // 3.
     CreateEvironment();
     if (!buildFailure.empty()) {
@@ -141,8 +138,8 @@ void GameplayController::PrepareNewGame() {
         killGroupVisible = true;
         int every = Engine::current().random().Range(10, 15);
         InvokeRepeating("SpawnOneWeapon", 1, every, [this] { SpawnOneWeapon(); });
-        demStartEndLess.Stop();
-        demStartEndLess = StartCoroutine(chayStartEndLess());
+        endless.introRoutine.Stop();
+        endless.introRoutine = StartCoroutine(endless.StartAfterIntro());
     } else
         killGroupVisible = false;
     // 6.
@@ -150,7 +147,6 @@ void GameplayController::PrepareNewGame() {
     timesDrop.clear();
     // Our schedule: a crate a little way into a campaign fight, another at 40 s.
     if (mode == GAME_MODE::NORMAL) timesDrop = {25, 40};
-    alreadyShowContinue = false;
     // 7.
     SetState(GAMEPLAY_STATE::PREGAME);
 }
@@ -166,9 +162,9 @@ void GameplayController::clearOlds() {
         if (GameObject* piece = m->pieceObject.get()) Destroy(piece);
         m->pieceObject.reset();
     }
-    if (endlessModeData) {
-        if (GameObject* piece = endlessModeData->pieceObject.get()) Destroy(piece);
-        endlessModeData->pieceObject.reset();
+    if (endless.data) {
+        if (GameObject* piece = endless.data->pieceObject.get()) Destroy(piece);
+        endless.data->pieceObject.reset();
     }
 }
 
@@ -184,9 +180,9 @@ void GameplayController::CreateEvironment() {
     if (mode == GAME_MODE::ENDLESS) {
         // 3.
         GameData* gd = GameData::instance();
-        endlessModeData.emplace(0, 1, gd ? gd->PrefabUnlocks() : std::vector<int>{0}, false, false);
+        endless.data.emplace(0, 1, gd ? gd->PrefabUnlocks() : std::vector<int>{0}, false, false);
         if (gd && gd->unlockAll) {
-            endlessModeData->PrefabsIDs = AllPieceIds();
+            endless.data->PrefabsIDs = AllPieceIds();
         }
         map.data.reset();
         if (mapPoolPrefab.empty()) {
@@ -194,10 +190,10 @@ void GameplayController::CreateEvironment() {
             return;
         }
         spawnMap(0);
-        SpawnPlayerEndless(GameConfig::UsingHero());
+        endless.SpawnPlayer(GameConfig::UsingHero());
         trace::Emit("stage", {{"mapStage", 0}, {"botStage", 1}});
     } else {
-        endlessModeData.reset();
+        endless.data.reset();
         // 2. and 4.
         GameData* gd = GameData::instance();
         int world = cfg ? cfg->SelectingWorld : 0;
@@ -295,7 +291,7 @@ int GameplayController::KillTarget() const {
 
 void GameplayController::StartGame() {
     if (!buildFailure.empty()) return;
-    demStartEndLess.Stop();
+    endless.introRoutine.Stop();
     StartCount();
     GameData* gd = GameData::instance();
     if (auto* hud = IngameUIController::instance()) {

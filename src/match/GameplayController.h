@@ -7,7 +7,7 @@
 
 #include "ai/BotWorld.h"
 #include "fighter/FighterSetup.h"
-#include "match/EndlessData.h"
+#include "match/EndlessRun.h"
 #include "match/MatchRules.h"
 #include "platform/audio/AudioSource.h"
 #include "platform/core/Event.h"
@@ -40,7 +40,10 @@ struct MatchLabel {
 };
 
 // The match controller: builds one match from the selection in GameConfig, runs the countdown
-// and the match clock, keeps the living fighters and decides the end.
+// and the match clock, keeps the living fighters and decides the end. Its parts (the endless run)
+// are plain members with a reference back, not components: they live and die with the controller,
+// run their timers and routines on it, and a caller reaches one through the controller it finds
+// (`gc->endless.OfferContinue(s)`).
 class GameplayController : public BotWorld {
   public:
     static GameplayController* instance();
@@ -67,7 +70,6 @@ class GameplayController : public BotWorld {
     std::vector<Ref<Stickman>> players;  // living fighters, in spawn order
     std::vector<Ref<Weapon>> weapons;
     Ref<Stickman> controlStickman;
-    Ref<Stickman> controlStickman2;
     int timeCount = 3;
     int gameTimeRun = 0;
     MatchLabel lbTimeCount, lbGameTime, lbWinOrLoose, lbGameKill;
@@ -85,24 +87,11 @@ class GameplayController : public BotWorld {
     int saveMaxTotalHealthEnemy = 1;
     std::vector<int> priceWeapons{100, 150, 200, 250, 300};
     std::vector<int> idweaponShop{0, 1, 2, 3, 4};
-    bool alreadyShowContinue = false;
-    bool hasContinuePanel = false;  // the endless continue offer exists in this scene
-    Ref<PanelContinueEndless> pcontinue;
-    bool chekShopNew = false;
-    bool chekPanelContin = false;
-    RoutineHandle demStartEndLess, cTweenMap, cChaychay;
+    bool shopOpen = false;  // the shop window is open over the match
+    RoutineHandle cTweenMap;
 
-    // The endless run (only in an endless match).
-    std::optional<EndlessData> endlessModeData;
-    bool endlessNewBest = false;  // the run has reached the stored best
-    // The interface shows the new best (the count is stored already).
-    std::function<void(int kills)> onEndlessNewBest;
-    // The traps start again: false while the continue offer opens, true when play goes on.
-    std::function<void(bool startNew)> onTrapsRestart;
-    // The run's score: kills of the player's fighter, carried over a continue.
-    int EndlessScore() const;
-    Routine chayStartEndLess();
-    Routine chaychay();
+    // The endless run (its data only in an endless match).
+    EndlessRun endless{*this};
 
     Event<GAMEPLAY_STATE> OnStateChange;
     // The player's controls take the new fighter (Controller.currentStickmanMovement).
@@ -179,7 +168,6 @@ class GameplayController : public BotWorld {
     void Restart();
     void ToMenu();
     void ToDirectMenu();
-    bool ShowContinuEndlessPanel(Stickman* s);
     // A dead fighter has left the living list; raised before the death decides anything.
     Event<Stickman*> OnFighterDied;
     // Puts a frozen fighter's hip over a point (the carry between map pieces).
@@ -204,18 +192,10 @@ class GameplayController : public BotWorld {
 
   private:
     Routine coroTweenMapCampaign(float delay);
-    Routine coroTweenMapEndless(float delay);
-    void SpawnBotsEndless();
-    Stickman* SpawnPlayerEndless(int hero);
-    void OnEndlessKill(Stickman* bot);
-    void OnEndlessPostGame();
-    void StartStageTransition();
-    void DestroySnakes();
     void SnapshotPlayer();
     void SpawnPlayerForLevel(bool tryFree);
     GAMEPLAY_STATE state_ = GAMEPLAY_STATE::NONE;
     bool postGameScheduled_ = false;  // the match has been decided
-    bool stagePending_ = false;       // the stage was cleared while the continue offer was open
     std::set<int> missingWeaponIds_;  // logged once each
 };
 

@@ -32,7 +32,7 @@ void GameplayController::WireFighter(Stickman& s) {
             f.hip->transform().position().y <= -40)
             return false;
         if (IngameUIController* hud = Hud()) hud->SetPlayerHealth(0);
-        return gc->ShowContinuEndlessPanel(&f);
+        return gc->endless.OfferContinue(&f);
     };
     s.hooks.makeRandomWeapon = [self](Stickman& f) {
         if (GameplayController* gc = self.get()) gc->CreateRandomWeapon(&f);

@@ -135,7 +135,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
                 PostGame(true);
             }
         } else {
-            OnEndlessKill(s);
+            endless.OnKill(s);
         }
         return;
     }
@@ -183,7 +183,7 @@ float GameplayController::percentEnemyHealth() const {
 void GameplayController::PostGame(bool win) {
     GAME_MODE mode = MatchMode();
     // Nothing ends while the endless continue offer is about to open.
-    if (mode == GAME_MODE::ENDLESS && chekPanelContin) return;
+    if (mode == GAME_MODE::ENDLESS && endless.continueOpening) return;
     // A match is decided once: a death in the two seconds before the result must not turn a
     // win into a loss or count the run twice.
     if (postGameScheduled_) return;
@@ -202,7 +202,7 @@ void GameplayController::PostGame(bool win) {
     if (mode == GAME_MODE::ENDLESS) {
         lbWinOrLoose.text = IngameText("gameover");
         AddDailyMission(DAILY_MISSION::PLAY_ENDLESS, 1);
-        OnEndlessPostGame();
+        endless.OnPostGame();
     } else {
         lbWinOrLoose.text = IngameText(win ? "win" : "loose");
     }
@@ -262,7 +262,7 @@ void GameplayController::CheckLooseToShowTryHero() {
 }
 
 Routine GameplayController::coroTweenMap(float delay) {
-    if (MatchMode() == GAME_MODE::ENDLESS) return coroTweenMapEndless(delay);
+    if (MatchMode() == GAME_MODE::ENDLESS) return endless.NextStage(delay);
     return coroTweenMapCampaign(delay);
 }
 
@@ -373,14 +373,6 @@ void GameplayController::ToDirectMenu() {
     if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = false;
     trace::Emit("leave", {{"to", "menu"}});
     StartCoroutine(LoadWhenNoFade("menu"));
-}
-
-bool GameplayController::ShowContinuEndlessPanel(Stickman* s) {
-    // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
-    if (alreadyShowContinue || !pcontinue || postGameScheduled_) return false;
-    alreadyShowContinue = true;
-    pcontinue->ShowPanel(s);
-    return true;
 }
 
 }  // namespace rb

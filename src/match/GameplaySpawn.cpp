@@ -71,8 +71,8 @@ bool StartWeaponAllowed(int hero) {
 
 MapPrefab* GameplayController::currentPiece() const {
     GameObject* o = nullptr;
-    if (endlessModeData)
-        o = endlessModeData->pieceObject.get();
+    if (endless.data)
+        o = endless.data->pieceObject.get();
     else if (mapController)
         o = mapController->pieceObject.get();
     return o ? o->GetComponent<MapPrefab>() : nullptr;
@@ -260,7 +260,7 @@ void GameplayController::SpawnBots() {
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::ENDLESS) {
         // 2.
-        SpawnBotsEndless();
+        endless.SpawnBots();
     } else {
         // 1.
         MapPrefab* piece = currentPiece();
@@ -307,10 +307,10 @@ void GameplayController::SpawnWeapon() {
                     b->SetKinematic(true);  // until the countdown ends
         }
     } else if (mode == GAME_MODE::ENDLESS) {
-        if (!piece->solid || !endlessModeData) return;
+        if (!piece->solid || !endless.data) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         Random& rnd = Engine::current().random();
-        int pool = endlessModeData->weaponPool;
+        int pool = endless.data->weaponPool;
         for (size_t i = 0; i < piece->weaponsSpawnPosition.size() && pool > 0; ++i) {
             int id = rnd.Range(0, pool);
             if (id == 4 || id == 9 || id == 10) id = rnd.Range(0, pool);
@@ -321,9 +321,9 @@ void GameplayController::SpawnWeapon() {
 
 void GameplayController::SpawnOneWeapon() {
     MapPrefab* piece = currentPiece();
-    if (!piece || !piece->solid || !endlessModeData || endlessModeData->weaponPool <= 0) return;
+    if (!piece || !piece->solid || !endless.data || endless.data->weaponPool <= 0) return;
     std::vector<Vec2> copy = piece->weaponsSpawnPosition;
-    int id = Engine::current().random().Range(0, endlessModeData->weaponPool);
+    int id = Engine::current().random().Range(0, endless.data->weaponPool);
     if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
 }
 
@@ -360,14 +360,14 @@ void GameplayController::spawnMap(int id) {
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
     if (mode == GAME_MODE::ENDLESS) {
         // 2. The piece comes from the shuffle bag; the id is not used.
-        if (!endlessModeData) endlessModeData.emplace();
-        if (GameObject* old = endlessModeData->pieceObject.get()) Destroy(old);
-        endlessModeData->pieceObject.reset();
+        if (!endless.data) endless.data.emplace();
+        if (GameObject* old = endless.data->pieceObject.get()) Destroy(old);
+        endless.data->pieceObject.reset();
         if (mapPoolPrefab.empty()) {
             LogError("no map pieces at all: the arena is empty");
             return;
         }
-        endlessModeData->pieceObject = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
+        endless.data->pieceObject = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
         ChangeBG();
         return;
     }

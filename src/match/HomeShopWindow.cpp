@@ -91,7 +91,7 @@ Routine HomeShopWindow::PauseMatchSoon() {
     if (UiButton* b = btback.get()) b->SetInteractable(true);
     GameplayController* gc = GameplayController::instance();
     if (!gc || !isOpen()) co_return;
-    gc->chekShopNew = true;
+    gc->shopOpen = true;
     gc->joyButtonsVisible = false;
     // Only a running fight is paused, and only that one is resumed on close.
     if (gc->State() == GAMEPLAY_STATE::PLAYING) {
@@ -189,7 +189,7 @@ void HomeShopWindow::ClickX() {
     shop::PlayButton();
     pauseRoutine_.Stop();
     if (GameplayController* gc = GameplayController::instance()) {
-        gc->chekShopNew = false;
+        gc->shopOpen = false;
         if (pausedMatch_ && gc->State() == GAMEPLAY_STATE::PAUSE) {
             gc->SetState(GAMEPLAY_STATE::PLAYING);
             gc->joyButtonsVisible = true;

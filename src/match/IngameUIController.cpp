@@ -155,7 +155,7 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
             ApplyDropButton();
             SetShown(pregame.get(), false);
             SetShown(playing.get(), false);
-            SetShown(pause_.get(), !(gc && gc->chekShopNew));
+            SetShown(pause_.get(), !(gc && gc->shopOpen));
             SetShown(postgame.get(), false);
             if (slideSound) slideSound->SetValue(GameConfig::Sound(), false);
             if (slideMusic) slideMusic->SetValue(GameConfig::Music(), false);
@@ -177,13 +177,13 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
                     PlayClip(ketthucgameroi);
                 }
                 ShowRateDialog();
-                const int kills = gc ? gc->EndlessScore() : 0;
+                const int kills = gc ? gc->endless.Score() : 0;
                 if (gd && gd->EndlessBest() < kills) {
                     gd->SetEndlessBest(kills);
                     cheknewBest = true;
                 }
                 // The controller may have seen the new best first (the run's last kill).
-                if (gc && gc->endlessNewBest) cheknewBest = true;
+                if (gc && gc->endless.newBest) cheknewBest = true;
                 SetShown(normalPostGame.get(), false);
                 SetShown(endlessPostGame.get(), true);
                 SetShown(effectStarWin.get(), false);

@@ -30,16 +30,16 @@ void PanelContinueEndless::Beep() {
 }
 
 void PanelContinueEndless::RestartTraps() {
-    if (GameplayController* gc = GameplayController::instance(); gc && gc->onTrapsRestart)
-        gc->onTrapsRestart(true);
+    if (GameplayController* gc = GameplayController::instance(); gc && gc->endless.onTrapsRestart)
+        gc->endless.onTrapsRestart(true);
 }
 
 void PanelContinueEndless::ShowPanel(Stickman* fallen) {
     GameplayController* gc = GameplayController::instance();
     // 1.
-    if (gc && gc->onTrapsRestart) gc->onTrapsRestart(false);
+    if (gc && gc->endless.onTrapsRestart) gc->endless.onTrapsRestart(false);
     if (gc) {
-        gc->chekPanelContin = true;
+        gc->endless.continueOpening = true;
         for (auto& p : gc->players)
             if (Stickman* b = p.get(); b && b->isBot)
                 if (auto* m = b->movement.get()) m->Freeze();
@@ -73,7 +73,7 @@ Routine PanelContinueEndless::ShowAfterFall() {
     int coins = gd ? gd->Coin() : 0;
     btVideo = coins < RespawnPrice;
     btCoin = !btVideo;
-    if (GameplayController* gc = GameplayController::instance()) gc->chekPanelContin = false;
+    if (GameplayController* gc = GameplayController::instance()) gc->endless.continueOpening = false;
     trace::Emit(
         "continue_panel",
         {{"price", RespawnPrice}, {"coins", coins}, {"coinButton", btCoin}, {"videoButton", btVideo}});
@@ -152,14 +152,14 @@ void PanelContinueEndless::HidePanel(bool count) {
     open_ = false;
     showing_.Stop();
     GameplayController* gc = GameplayController::instance();
-    if (gc) gc->chekPanelContin = false;
+    if (gc) gc->endless.continueOpening = false;
     panel = false;
     makesureshowing = false;
     watchingVideo = false;
     btCoin = btVideo = btnoThank = false;
     if (count) {
         respawns += 1;
-        if (gc) gc->cChaychay = gc->StartCoroutine(gc->chaychay());
+        if (gc) gc->endless.respawnRoutine = gc->StartCoroutine(gc->endless.RespawnPlayer());
         RestartTraps();
         // The clock runs on at once; the new fighter waits for its countdown.
         if (gc) gc->StartGameTime();
@@ -182,7 +182,7 @@ using namespace ui;
 
 PanelContinueEndless* ContinueOfferView::Offer() {
     GameplayController* gc = GameplayController::instance();
-    return gc ? gc->pcontinue.get() : nullptr;
+    return gc ? gc->endless.continuePanel.get() : nullptr;
 }
 
 namespace {

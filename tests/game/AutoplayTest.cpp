@@ -131,10 +131,11 @@ TEST_F(AutoplayWindowTest, AnAutoplayedEndlessRunTurnsDownTheContinueAndEnds) {
     ASSERT_NO_FATAL_FAILURE(KnockOutPlayer());
     Run(2.2);
     EXPECT_EQ(TopName(), "continue");
-    EXPECT_TRUE(gc->pcontinue->open());  // nothing to turn it down with before declining is offered
+    EXPECT_TRUE(
+        gc->endless.continuePanel->open());  // nothing to turn it down with before declining is offered
     Run(2.5);
-    EXPECT_FALSE(gc->pcontinue->open());
-    EXPECT_EQ(gc->pcontinue->respawns, 0);
+    EXPECT_FALSE(gc->endless.continuePanel->open());
+    EXPECT_EQ(gc->endless.continuePanel->respawns, 0);
     Run(2.1);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     EXPECT_FALSE(gc->lastWin);

@@ -52,7 +52,7 @@ class ContinueOfferTest : public test::AdsMatchTest {
         ASSERT_NO_FATAL_FAILURE(LoadMatch());
         QuietBots();
         Run(1.7 + 3.1);
-        offer = gc->pcontinue.get();
+        offer = gc->endless.continuePanel.get();
         view = scene().FindObjectOfType<ContinueOfferView>();
         ASSERT_TRUE(offer && view);
         ASSERT_NO_FATAL_FAILURE(KnockOutPlayer());

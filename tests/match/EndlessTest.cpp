@@ -49,7 +49,7 @@ class EndlessTest : public test::GameTest {
         ASSERT_NE(gc, nullptr);
         gc->enableAI = false;
         for (Stickman* b : Bots()) b->sAI->SetEnabled(false);
-        panel = gc->pcontinue.get();
+        panel = gc->endless.continuePanel.get();
         ASSERT_NE(panel, nullptr);
     }
     // Load, let the run start by itself and the countdown end.
@@ -86,16 +86,16 @@ class EndlessTest : public test::GameTest {
 
 TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
     Load();
-    ASSERT_TRUE(gc->endlessModeData);
-    EXPECT_EQ(gc->endlessModeData->mapStage, 0);
-    EXPECT_EQ(gc->endlessModeData->botStage, 1);
+    ASSERT_TRUE(gc->endless.data);
+    EXPECT_EQ(gc->endless.data->mapStage, 0);
+    EXPECT_EQ(gc->endless.data->botStage, 1);
     EXPECT_TRUE(gc->killGroupVisible);
     auto bots = Bots();
     ASSERT_EQ(bots.size(), 1u);
     EXPECT_EQ(bots[0]->maxHealth, 50);
     EXPECT_EQ(bots[0]->sAI->diffculty, 1);
     EXPECT_EQ(gc->controlStickman->maxHealth, 100);
-    EXPECT_EQ(gc->endlessModeData->botCount, 1);
+    EXPECT_EQ(gc->endless.data->botCount, 1);
     Run(1.6);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
     Run(0.1);
@@ -108,6 +108,23 @@ TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
 
 // Clearing a stage pays by tier, carries the fighter to a new piece, heals it and brings the
 // next stage's bots with a new countdown.
+TEST_F(EndlessTest, ANewGameInTheSameMatchStartsTheRunAfresh) {
+    LoadAndFight();
+    KillAllBots();
+    NextStage();
+    LethalHitOnPlayer();
+    ASSERT_EQ(gc->endless.data->botStage, 2);
+    ASSERT_TRUE(gc->endless.newBest);
+    ASSERT_TRUE(gc->endless.continueOffered);
+    gc->PrepareNewGame();
+    ASSERT_TRUE(gc->endless.data);
+    EXPECT_EQ(gc->endless.data->mapStage, 0);
+    EXPECT_EQ(gc->endless.data->botStage, 1);
+    EXPECT_FALSE(gc->endless.newBest);
+    EXPECT_FALSE(gc->endless.continueOffered);
+    EXPECT_EQ(Bots().size(), 1u);
+}
+
 TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
     struct Case {
         const char* name;
@@ -124,8 +141,8 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         SCOPED_TRACE(c.name);
         events.clear();
         LoadAndFight();
-        gc->endlessModeData->mapStage = c.mapStage;
-        gc->endlessModeData->botStage = c.botStage;
+        gc->endless.data->mapStage = c.mapStage;
+        gc->endless.data->botStage = c.botStage;
         Stickman* player = gc->controlStickman.get();
         player->TakeDamage(nullptr, 40, nullptr);
         ASSERT_EQ(player->currentHealth, 60);
@@ -145,7 +162,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         EXPECT_FALSE(oldPiece);
         MapPrefab* piece = gc->currentPiece();
         ASSERT_NE(piece, nullptr);
-        EXPECT_EQ(gc->endlessModeData->mapStage, c.nextMap);
+        EXPECT_EQ(gc->endless.data->mapStage, c.nextMap);
         auto bots = Bots();
         ASSERT_EQ(static_cast<int>(bots.size()), c.nextBots);
         for (Stickman* b : bots) {
@@ -350,7 +367,7 @@ TEST_F(EndlessTest, TheBestScoreIsKeptAtOnceAndCountedOnce) {
         LoadAndFight();
         KillAllBots();
         EXPECT_EQ(gd->EndlessBest(), c.bestAfter);  // stored before the run ends
-        EXPECT_EQ(gc->endlessNewBest, c.highscoreMissions > 0);
+        EXPECT_EQ(gc->endless.newBest, c.highscoreMissions > 0);
         NextStage();
         LethalHitOnPlayer();
         Run(2.05);
@@ -416,10 +433,10 @@ TEST_F(EndlessTest, AStageClearedWhileTheOfferIsOpenMovesOnAfterTheContinue) {
     KillAllBots();
     EXPECT_EQ(gd->Coin(), 305);
     Run(2.05);
-    EXPECT_EQ(gc->endlessModeData->botStage, 1);  // nothing to carry while the fighter lies there
+    EXPECT_EQ(gc->endless.data->botStage, 1);  // nothing to carry while the fighter lies there
     panel->RespawnWithCoin();
     Run(0.7 + 3.05);
-    EXPECT_EQ(gc->endlessModeData->botStage, 2);
+    EXPECT_EQ(gc->endless.data->botStage, 2);
     EXPECT_EQ(Bots().size(), 2u);
     EXPECT_TRUE(gc->controlStickman && gc->controlStickman->isAlive());
 }

@@ -59,7 +59,6 @@ class FighterEventsTest : public test::GameTest {
 
 TEST_F(FighterEventsTest, EndlessContinueIsOfferedOnceAndNotForAFall) {
     config->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
-    gc->hasContinuePanel = true;
     int deaths = 0;
     auto lethal = [&](Stickman* s) {
         s->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
@@ -70,7 +69,7 @@ TEST_F(FighterEventsTest, EndlessContinueIsOfferedOnceAndNotForAFall) {
     EXPECT_EQ(p->currentHealth, 0);
     EXPECT_TRUE(p->disjointed());
     EXPECT_EQ(deaths, 0);
-    EXPECT_TRUE(gc->alreadyShowContinue);
+    EXPECT_TRUE(gc->endless.continueOffered);
 
     // The second lethal hit in the same match takes the ordinary path.
     lethal(Spawn({5, 0}, false));
@@ -78,12 +77,12 @@ TEST_F(FighterEventsTest, EndlessContinueIsOfferedOnceAndNotForAFall) {
 
     // A fighter that fell below y = -40 dies normally even on the first lethal hit; so do a bot
     // and a fighter the match did not spawn.
-    gc->alreadyShowContinue = false;
+    gc->endless.continueOffered = false;
     lethal(Spawn({5, -60}, false));
     lethal(Spawn({10, 0}, true));
     lethal(Spawn({15, 0}, false, false));
     EXPECT_EQ(deaths, 4);
-    EXPECT_FALSE(gc->alreadyShowContinue);
+    EXPECT_FALSE(gc->endless.continueOffered);
 }
 
 TEST_F(FighterEventsTest, HeadHitsAndPickupsCountForTheDailyMissions) {

@@ -84,7 +84,7 @@ TEST_F(IngameUITest, EachStateShowsItsPanelAndSetsTheTimeScale) {
 TEST_F(IngameUITest, PauseFromTheShopOverlayShowsNoPausePanel) {
     LoadMatch();
     gc->SetState(GAMEPLAY_STATE::PLAYING);
-    gc->chekShopNew = true;
+    gc->shopOpen = true;
     gc->SetState(GAMEPLAY_STATE::PAUSE);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
     EXPECT_FALSE(Shown(ui->pause_.get()));

@@ -66,11 +66,11 @@ TEST_F(MatchShopTest, TheHomeShopPausesARunningFightAndClosingItResumesIt) {
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
     for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
-    EXPECT_TRUE(gc->chekShopNew);
+    EXPECT_TRUE(gc->shopOpen);
     EXPECT_TRUE(s->backEnabled());
     s->ClickX();
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
-    EXPECT_FALSE(gc->chekShopNew);
+    EXPECT_FALSE(gc->shopOpen);
     EXPECT_TRUE(gc->joyButtonsVisible);
 }
 
@@ -82,7 +82,7 @@ TEST_F(MatchShopTest, ClosingTheHomeShopBeforeTheFightStartedDoesNotSkipTheStart
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
     s->ClickX();
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
-    EXPECT_FALSE(gc->chekShopNew);
+    EXPECT_FALSE(gc->shopOpen);
 }
 
 }  // namespace

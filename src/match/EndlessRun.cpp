@@ -1,5 +1,7 @@
 // The endless run: stages on pieces from the shuffle bag, tiers that grow, coins per kill, the
 // best score and the one continue.
+#include "match/EndlessRun.h"
+
 #include <algorithm>
 
 #include "ai/StickmanAI.h"
@@ -42,18 +44,32 @@ void FreezeFighter(Stickman* s) {
 }
 }  // namespace
 
-int GameplayController::EndlessScore() const {
-    if (Stickman* p = controlStickman.get()) return p->killCount;
-    return playerSnapshot.killCount;
+void EndlessRun::Reset() {
+    newBest = false;
+    stagePending_ = false;
+    continueOffered = false;
 }
 
-Routine GameplayController::chayStartEndLess() {
+bool EndlessRun::OfferContinue(Stickman* s) {
+    // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
+    if (continueOffered || !continuePanel || match_.decided()) return false;
+    continueOffered = true;
+    continuePanel->ShowPanel(s);
+    return true;
+}
+
+int EndlessRun::Score() const {
+    if (Stickman* p = match_.controlStickman.get()) return p->killCount;
+    return match_.playerSnapshot.killCount;
+}
+
+Routine EndlessRun::StartAfterIntro() {
     co_await WaitForSeconds{1.65};
-    StartGame();
+    match_.StartGame();
 }
 
-Stickman* GameplayController::SpawnPlayerEndless(int hero) {
-    MapPrefab* piece = currentPiece();
+Stickman* EndlessRun::SpawnPlayer(int hero) {
+    MapPrefab* piece = match_.currentPiece();
     Vec2 spawn{};
     if (piece && !piece->playerSpawnPosition.empty()) {
         const auto& markers = piece->playerSpawnPosition;
@@ -61,136 +77,126 @@ Stickman* GameplayController::SpawnPlayerEndless(int hero) {
     } else {
         LogError("the endless piece has no player marker; the fighter starts at the origin");
     }
-    return spawnStickman(
+    return match_.spawnStickman(
         {.position = spawn, .hero = hero, .scale = HeroTable::Current().Scale(hero, false), .frozen = true});
 }
 
-void GameplayController::SpawnBotsEndless() {
-    MapPrefab* piece = currentPiece();
-    if (!piece || !endlessModeData) return;
-    EndlessData& e = *endlessModeData;
+void EndlessRun::SpawnBots() {
+    MapPrefab* piece = match_.currentPiece();
+    if (!piece || !data) return;
+    EndlessData& e = *data;
     Random& rnd = Engine::current().random();
     std::vector<Vec2> copy = piece->botSpawnPosition;
     for (int i = 0; i < e.botStage; ++i) {
-        // 1.
         int weapon = -1;
         if (e.weaponEquip && rnd.Range(0, 100) < e.pickUpChance) weapon = rnd.Range(0, e.weaponPool);
-        // 2.
-        std::optional<Vec2> marker = GetSpawnPosition(copy, false);
+        std::optional<Vec2> marker = match_.GetSpawnPosition(copy, false);
         if (marker) {
             auto it = std::find(copy.begin(), copy.end(), *marker);
             if (it != copy.end()) copy.erase(it);
-            // 3.
-            spawnStickman({.position = *marker,
-                           .bot = true,
-                           .color = Color::Black(),
-                           .health = 50,
-                           .weapon = weapon,
-                           .frozen = true,
-                           .difficulty = e.BotDifficulty(),
-                           .bounty = 20});
+            match_.spawnStickman({.position = *marker,
+                                  .bot = true,
+                                  .color = Color::Black(),
+                                  .health = 50,
+                                  .weapon = weapon,
+                                  .frozen = true,
+                                  .difficulty = e.BotDifficulty(),
+                                  .bounty = 20});
         }
         e.botCount += 1;
     }
 }
 
-void GameplayController::OnEndlessKill(Stickman* bot) {
-    if (!endlessModeData) endlessModeData.emplace();
-    Stickman* player = controlStickman.get();
+void EndlessRun::OnKill(Stickman* bot) {
+    if (!data) data.emplace();
+    Stickman* player = match_.controlStickman.get();
     int kills = player ? player->killCount : 0;
-    // 2.
-    int coins = endlessModeData->CoinsPerKill();
+    int coins = data->CoinsPerKill();
     if (auto* hud = IngameUIController::instance())
         hud->ShowFlyingText(bot->torso ? bot->torso->transform().position() : Vec2{},
                             "+" + std::to_string(coins));
     GameData* gd = GameData::instance();
     if (gd) gd->AddCoin(coins);
-    trace::Emit("kill", {{"coins", coins}, {"kills", kills}, {"mapStage", endlessModeData->mapStage}});
-    // 3.
-    bool botsLeft = std::any_of(players.begin(), players.end(), [](const Ref<Stickman>& r) {
+    trace::Emit("kill", {{"coins", coins}, {"kills", kills}, {"mapStage", data->mapStage}});
+    bool botsLeft = std::any_of(match_.players.begin(), match_.players.end(), [](const Ref<Stickman>& r) {
         Stickman* s = r.get();
         return s && s->isBot && s->isAlive();
     });
     if (!botsLeft) {
         // With the offer open there is no fighter to carry: the stage moves on after the continue.
-        if (pcontinue && pcontinue->open())
+        if (continuePanel && continuePanel->open())
             stagePending_ = true;
         else
             StartStageTransition();
     }
-    // 4. The best is stored at once, so leaving mid-run keeps it.
+    // The best is stored at once, so leaving mid-run keeps it.
     if (gd && kills >= gd->EndlessBest()) {
         if (kills > gd->EndlessBest()) gd->SetEndlessBest(kills);
-        endlessNewBest = true;
-        if (onEndlessNewBest) onEndlessNewBest(kills);
+        newBest = true;
+        if (onNewBest) onNewBest(kills);
         ShowNewHighScore(IngameUIController::instance(), kills);
     }
 }
 
-void GameplayController::StartStageTransition() {
-    cTweenMap.Stop();
-    cTweenMap = StartCoroutine(coroTweenMap(0.75f));
+void EndlessRun::StartStageTransition() {
+    match_.cTweenMap.Stop();
+    match_.cTweenMap = match_.StartCoroutine(match_.coroTweenMap(0.75f));
 }
 
-void GameplayController::OnEndlessPostGame() {
-    int kills = playerSnapshot.killCount;
+void EndlessRun::OnPostGame() {
+    int kills = match_.playerSnapshot.killCount;
     GameData* gd = GameData::instance();
     if (gd && kills > gd->EndlessBest()) {
         gd->SetEndlessBest(kills);
-        endlessNewBest = true;
+        newBest = true;
     }
-    if (endlessNewBest) AddDailyMission(DAILY_MISSION::GET_ENDLESS_HIGHSCORE, 1);
+    if (newBest) AddDailyMission(DAILY_MISSION::GET_ENDLESS_HIGHSCORE, 1);
     trace::Emit("endless_result", {{"kills", kills},
                                    {"best", gd ? gd->EndlessBest() : kills},
-                                   {"newBest", endlessNewBest},
-                                   {"mapStage", endlessModeData ? endlessModeData->mapStage : 0},
-                                   {"botStage", endlessModeData ? endlessModeData->botStage : 0}});
+                                   {"newBest", newBest},
+                                   {"mapStage", data ? data->mapStage : 0},
+                                   {"botStage", data ? data->botStage : 0}});
 }
 
-void GameplayController::DestroySnakes() {
-    if (Scene* sc = scene())
+void EndlessRun::DestroySnakes() {
+    if (Scene* sc = match_.scene())
         for (GameObject* o : sc->FindWithTag("Snake")) Destroy(o);
 }
 
-Routine GameplayController::coroTweenMapEndless(float delay) {
-    if (!endlessModeData) endlessModeData.emplace();
-    // 1.
-    CancelInvoke("CountGameTime");
-    lbWinOrLoose.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
-    FreezeFighter(controlStickman.get());
-    // 2.
-    if (state_ != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
-    // 3.
+Routine EndlessRun::NextStage(float delay) {
+    if (!data) data.emplace();
+    match_.CancelInvoke("CountGameTime");
+    match_.lbWinOrLoose.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    FreezeFighter(match_.controlStickman.get());
+    if (match_.State() != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
     DestroySnakes();
-    endlessModeData->NextEndless();
-    trace::Emit("stage", {{"mapStage", endlessModeData->mapStage},
-                          {"botStage", endlessModeData->botStage},
-                          {"pickUpChance", endlessModeData->pickUpChance}});
+    data->NextEndless();
+    trace::Emit(
+        "stage",
+        {{"mapStage", data->mapStage}, {"botStage", data->botStage}, {"pickUpChance", data->pickUpChance}});
     Weapon* held = nullptr;
-    if (Stickman* p = controlStickman.get(); p && p->Holder) held = p->Holder->CurrentWeapon.get();
-    std::erase_if(weapons, [held](const Ref<Weapon>& r) {
+    if (Stickman* p = match_.controlStickman.get(); p && p->Holder) held = p->Holder->CurrentWeapon.get();
+    std::erase_if(match_.weapons, [held](const Ref<Weapon>& r) {
         Weapon* w = r.get();
         if (!w) return true;
         if (w == held) return false;
         Destroy(w->gameObject());
         return true;
     });
-    // 4.
     co_await WaitForSeconds{1.7};
-    Ref<GameObject> oldPiece = endlessModeData->pieceObject;
+    Ref<GameObject> oldPiece = data->pieceObject;
     if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
         if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     Ref<GameObject> next;
-    if (!mapPoolPrefab.empty()) next = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
-    // 5.
+    if (!match_.mapPoolPrefab.empty()) next = Instantiate(match_.mapPoolPrefab[match_.idmap()], {0, 0}, 0);
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (!next) {
         LogError("no map pieces at all: the stage goes on where it is");
-        lbWinOrLoose.text = "";
-        OnDoneTweenMap();
+        match_.lbWinOrLoose.text = "";
+        match_.OnDoneTweenMap();
         co_return;
     }
-    endlessModeData->pieceObject = next;
+    data->pieceObject = next;
     MapPrefab* piece = next->GetComponent<MapPrefab>();
     Vec2 target{};
     if (piece && !piece->playerSpawnPosition.empty())
@@ -198,41 +204,35 @@ Routine GameplayController::coroTweenMapEndless(float delay) {
             0, static_cast<int>(piece->playerSpawnPosition.size()))];
     else
         LogError("the next endless piece has no player marker; the fighter lands at the origin");
-    // 6.
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->ChuyenCanhGame();
-    if (Stickman* p = controlStickman.get()) CarryFighter(p, target);
-    lbWinOrLoose.text = "";
+    if (Stickman* p = match_.controlStickman.get()) match_.CarryFighter(p, target);
+    match_.lbWinOrLoose.text = "";
     if (oldPiece) Destroy(oldPiece.get());
-    OnDoneTweenMap();
+    match_.OnDoneTweenMap();
 }
 
-Routine GameplayController::chaychay() {
-    // 1.
-    if (state_ != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
-    // 2.
+Routine EndlessRun::RespawnPlayer() {
+    if (match_.State() != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
     DestroySnakes();
-    Stickman* fallen = controlStickman.get();
+    Stickman* fallen = match_.controlStickman.get();
     Weapon* held = fallen && fallen->Holder ? fallen->Holder->CurrentWeapon.get() : nullptr;
-    for (auto& w : weapons)
+    for (auto& w : match_.weapons)
         if (Weapon* wp = w.get(); wp && wp != held)
             if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
-    // 3.
-    controlStickman2 = fallen;
     // The fighter comes back as it fell: a hero tried for one match stays, and the start weapon
     // bought for this match is neither given nor charged a second time.
     int hero = fallen ? fallen->heroID : GameConfig::UsingHero();
     int startWeapon = Session::current().request.startWeapon;
     Session::current().request.startWeapon = -1;
-    Stickman* fresh = SpawnPlayerEndless(hero);
+    Stickman* fresh = SpawnPlayer(hero);
     Session::current().request.startWeapon = startWeapon;
     if (!fresh) {
         LogError("no fighter to continue with; the run ends");
-        PostGame(false);
+        match_.PostGame(false);
         co_return;
     }
-    // 4.
-    for (auto& p : players)
+    for (auto& p : match_.players)
         if (Stickman* b = p.get(); b && b->isBot && b->sAI) {
             b->sAI->SetTargetStickman(fresh);
             if (b->sAI->targets.empty())
@@ -240,24 +240,22 @@ Routine GameplayController::chaychay() {
             else
                 b->sAI->targets[0] = fresh;
         }
-    // 5.
     if (fallen) {
         fresh->killCount += fallen->killCount;
-        std::erase_if(players, [fallen](const Ref<Stickman>& r) { return !r || r.get() == fallen; });
+        std::erase_if(match_.players, [fallen](const Ref<Stickman>& r) { return !r || r.get() == fallen; });
         Destroy(fallen->gameObject());
     }
-    lbGameKill.text = IngameText("killz") + std::to_string(fresh->killCount);
+    match_.lbGameKill.text = IngameText("killz") + std::to_string(fresh->killCount);
     fresh->Shield();
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
     trace::Emit("respawn", {{"kills", fresh->killCount}});
-    // 6.
     co_await WaitForSeconds{0.65};
     if (stagePending_) {
         // The last bot fell while the offer was open: on to the next stage.
         stagePending_ = false;
         StartStageTransition();
     } else {
-        StartCount();
+        match_.StartCount();
     }
 }
 
