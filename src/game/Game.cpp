@@ -25,7 +25,7 @@
 #include "match/PanelContinueEndless.h"
 #include "match/SupplyBox.h"
 #include "menus/HeroHelp.h"
-#include "menus/HomeNew.h"
+#include "menus/HomeScreen.h"
 #include "menus/HouseAds.h"
 #include "menus/MenuExtras.h"
 #include "menus/MenuFigureGroup.h"
@@ -92,7 +92,7 @@ void RegisterComponentTypes() {
     r.Register<HomeShopWindow>("objShopNew");  // old name, kept for templates
     r.Register<ShopPlayer>("ShopPlayer");
     r.Register<VisualMenu>("VisualMenu");
-    r.Register<ResetPosDemoStickMan>("ResetPosDemoStickMan");
+    r.Register<ShowcaseFighterReset>("ResetPosDemoStickMan");  // old name
     r.Register<HeroHelpUI>("HeroHelpUI");
     r.Register<TutorialController>("TutorialController");
     r.Register<TutorialCheckpoint>("TutorialCheckpoint");
@@ -150,7 +150,7 @@ void EnsurePersistentObjects(Scene& scene) {
         if (!offer->ShowPanel(true)) LogInfo("the hero offer is due, but there is nothing to offer now");
     };
     // The home screen's coin button belongs to the home shop window.
-    HomeNew::ShowPackShopCoinButton = [](bool shown) {
+    HomeScreen::ShowPackShopCoinButton = [](bool shown) {
         if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(shown);
     };
 }

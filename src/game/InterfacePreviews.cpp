@@ -8,7 +8,7 @@
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "menus/HeroHelp.h"
-#include "menus/HomeNew.h"
+#include "menus/HomeScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Scene.h"
@@ -79,7 +79,7 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
         {"Home-settings", home,
          [] {
              return Steps{{0.1f, [] {
-                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>())
+                               if (HomeScreen* h = Engine::current().scene().FindObjectOfType<HomeScreen>())
                                    h->ClickSetting();
                            }}};
          }},
@@ -87,10 +87,10 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
          [] {
              return Steps{{0.1f,
                            [] {
-                               if (TimeEnegry* t = TimeEnegry::instance()) t->timer = 0.01f;
+                               if (EnergyTimer* t = EnergyTimer::instance()) t->timer = 0.01f;
                            }},
                           {0.3f, [] {
-                               if (HomeNew* h = Engine::current().scene().FindObjectOfType<HomeNew>())
+                               if (HomeScreen* h = Engine::current().scene().FindObjectOfType<HomeScreen>())
                                    h->ClickGift();
                            }}};
          }},

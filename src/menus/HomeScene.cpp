@@ -1,10 +1,10 @@
 #include <cmath>
 #include <vector>
 
-#include "menus/HomeNew.h"
+#include "menus/HomeScreen.h"
+#include "menus/LevelSelectScreen.h"
 #include "menus/MenuExtras.h"
 #include "menus/SaveNotice.h"
-#include "menus/SelectLvNew.h"
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
@@ -29,10 +29,10 @@ LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlig
     return s;
 }
 
-void On(UiButton* b, HomeNew* home, void (HomeNew::*fn)()) {
-    Ref<HomeNew> ref = home;
+void On(UiButton* b, HomeScreen* home, void (HomeScreen::*fn)()) {
+    Ref<HomeScreen> ref = home;
     b->onClick.Add([ref, fn] {
-        if (HomeNew* h = ref.get()) (h->*fn)();
+        if (HomeScreen* h = ref.get()) (h->*fn)();
     });
 }
 
@@ -74,14 +74,14 @@ void BuildHomeScene(Scene& scene) {
     GameObject* canvas = CreateCanvas(scene, "HomeCanvas");
     canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* captions = canvas->AddComponent<MenuNewMultiLanguage>();
-    auto* timer = canvas->AddComponent<TimeEnegry>();
-    auto* home = canvas->AddComponent<HomeNew>();
+    auto* timer = canvas->AddComponent<EnergyTimer>();
+    auto* home = canvas->AddComponent<HomeScreen>();
     canvas->AddComponent<UiScreen>();  // the first screen: back with nothing open does nothing
     home->loadLanguage = captions;
     home->timer = timer;
-    Ref<HomeNew> homeRef = home;
+    Ref<HomeScreen> homeRef = home;
     timer->onGiftReady = [homeRef] {
-        if (HomeNew* h = homeRef.get()) h->ReceivingGifts();
+        if (HomeScreen* h = homeRef.get()) h->ReceivingGifts();
     };
 
     // Two heroes fight behind the interface, between the title and the buttons.
@@ -122,7 +122,7 @@ void BuildHomeScene(Scene& scene) {
     UiRect* figure = AddRect(gift, "Figure", Anchor::Center, {0, 6}, {106, 106});
     AddIcon(figure, "Gift", Anchor::Stretch, {}, {}, Icon::Gift, Color::White());
     home->giftFigure = figure;
-    On(gift, home, &HomeNew::ClickGift);
+    On(gift, home, &HomeScreen::ClickGift);
     UiRect* chip = AddRect(safe, "GiftTime", Anchor::TopLeft, {24, -192}, {190, 62});
     AddImage(chip, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.8f)));
     UiLabel* countdown = AddLabel(chip, "Time", Anchor::Stretch, {}, {}, "20:00", Caption(40, kGold));
@@ -133,7 +133,7 @@ void BuildHomeScene(Scene& scene) {
     UiButton* setting = AddButton(safe, "BtSetting", Anchor::TopRight, {-44, -30}, {150, 150}, "",
                                   ButtonStyle::Round(Icon::Gear, theme::PanelLight));
     setting->traceName = "settings";
-    On(setting, home, &HomeNew::ClickSetting);
+    On(setting, home, &HomeScreen::ClickSetting);
 
     // The routes and the best score along the bottom, laid out for 16:9: a narrower screen gets
     // them whole, smaller.
@@ -156,17 +156,17 @@ void BuildHomeScene(Scene& scene) {
     home->btPlay = AddScaleTween(play, {0.86f, 0.86f}, {1, 1}, 0.3f);
     home->btstoy = AddScaleTween(story, {0.86f, 0.86f}, {1, 1}, 0.3f);
     home->btShop = AddScaleTween(shop, {0.86f, 0.86f}, {1, 1}, 0.3f);
-    On(play, home, &HomeNew::ClickBtPlay);
-    On(story, home, &HomeNew::ClickPlayStory);
+    On(play, home, &HomeScreen::ClickBtPlay);
+    On(story, home, &HomeScreen::ClickPlayStory);
     // The world and level menu, over the campaign button it belongs with.
     ButtonStyle ws{
         .color = theme::Purple, .cornerRadius = 36, .bevel = 10, .textSize = 46, .icon = Icon::Worlds};
     ws.iconSize = 62;
     UiButton* worlds = AddButton(routes, "BtWorlds", Anchor::Bottom, {-600, 274}, {420, 112}, " ", ws);
     worlds->traceName = "worlds";
-    On(worlds, home, &HomeNew::ClickWorlds);
+    On(worlds, home, &HomeScreen::ClickWorlds);
     shop->onClick.Add([homeRef] {
-        if (HomeNew* h = homeRef.get()) h->ClickShop(1);
+        if (HomeScreen* h = homeRef.get()) h->ClickShop(1);
     });
     // The play button breathes so the eye finds it first.
     UiScaleTween* breathe =
@@ -181,7 +181,7 @@ void BuildHomeScene(Scene& scene) {
     UiButton* settingClose = nullptr;
     UiRect* card = Dialog(canvas, "ObjSetting", {1120, 800}, theme::Blue, settingTitle, settingClose, "back");
     home->ObjSetting = card->gameObject()->transform().parent()->GetComponent<UiRect>();
-    On(settingClose, home, &HomeNew::ClickBtX);
+    On(settingClose, home, &HomeScreen::ClickBtX);
     settingClose->traceName = "settings.close";
     auto* settingWindow = home->ObjSetting->gameObject()->AddComponent<UiWindow>();
     settingWindow->name = "settings";
@@ -201,10 +201,10 @@ void BuildHomeScene(Scene& scene) {
     sound->traceName = "settings.sound";
     music->traceName = "settings.music";
     sound->onChange.Add([homeRef](float) {
-        if (HomeNew* h = homeRef.get()) h->SettingSound();
+        if (HomeScreen* h = homeRef.get()) h->SettingSound();
     });
     music->onChange.Add([homeRef](float) {
-        if (HomeNew* h = homeRef.get()) h->SettingMusic();
+        if (HomeScreen* h = homeRef.get()) h->SettingMusic();
     });
     UiRect* langRow = AddRect(card, "Language", Anchor::Top, {0, -420}, {900, 100});
     UiLabel* langCaption = AddLabel(langRow, "Caption", Anchor::Left, {0, 0}, {330, 80}, "",
@@ -220,8 +220,8 @@ void BuildHomeScene(Scene& scene) {
     home->lbLanguage = AddLabel(picker, "Name", Anchor::Stretch, {}, {-220, 0}, "", Caption(44));
     prev->traceName = "settings.language.prev";
     next->traceName = "settings.language.next";
-    On(prev, home, &HomeNew::PrevLanguage);
-    On(next, home, &HomeNew::NextLanguage);
+    On(prev, home, &HomeScreen::PrevLanguage);
+    On(next, home, &HomeScreen::NextLanguage);
     UiLabel* follow =
         AddLabel(card, "Follow", Anchor::Top, {0, -545}, {900, 70}, "", Caption(44, theme::Muted));
     UiRect* social = AddRect(card, "Social", Anchor::Top, {0, -660}, {520, 130});
@@ -230,13 +230,14 @@ void BuildHomeScene(Scene& scene) {
         const char* traceName;
         const char* glyph;
         Color color;
-        void (HomeNew::*fn)();
+        void (HomeScreen::*fn)();
         float x;
     };
     const Page pages[] = {
-        {"Fb", "settings.facebook", "[b]f", Color(0.23f, 0.35f, 0.72f, 1), &HomeNew::ClickFb, -180},
-        {"Insta", "settings.instagram", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeNew::ClickInstar, 0},
-        {"Twitter", "settings.twitter", "[b]✦", Color(0.16f, 0.62f, 0.95f, 1), &HomeNew::ClickTwitter, 180}};
+        {"Fb", "settings.facebook", "[b]f", Color(0.23f, 0.35f, 0.72f, 1), &HomeScreen::ClickFb, -180},
+        {"Insta", "settings.instagram", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeScreen::ClickInstar, 0},
+        {"Twitter", "settings.twitter", "[b]✦", Color(0.16f, 0.62f, 0.95f, 1), &HomeScreen::ClickTwitter,
+         180}};
     for (const Page& pg : pages) {
         ButtonStyle ps = ButtonStyle::Round(Icon::None, pg.color);
         ps.textSize = 64;
@@ -255,7 +256,7 @@ void BuildHomeScene(Scene& scene) {
     giftWindow->name = "gift";
     giftWindow->backButton = giftClose;
     giftClose->onClick.Add([homeRef] {
-        if (HomeNew* h = homeRef.get()) h->OffObjGift(1);
+        if (HomeScreen* h = homeRef.get()) h->OffObjGift(1);
     });
     UiRect* prize = AddRect(gcard, "Prize", Anchor::Top, {0, -105}, {270, 270});
     AddImage(prize, "Glow", Anchor::Stretch, {}, {},
@@ -271,7 +272,7 @@ void BuildHomeScene(Scene& scene) {
                                ImageStyle::Chip(Color(0.06f, 0.07f, 0.18f, 0.85f)));
     AddIcon(amount, "Coin", Anchor::Left, {40, 0}, {84, 84}, Icon::Coin, kGold);
     AddLabel(amount, "Value", Anchor::Stretch, {60, 0}, {-140, -10},
-             "[b]+" + std::to_string(HomeNew::kGiftCoins), Caption(76, kGold));
+             "[b]+" + std::to_string(HomeScreen::kGiftCoins), Caption(76, kGold));
     ButtonStyle claimStyle{.color = theme::Green, .textSize = 50};
     UiButton* claim = AddButton(gcard, "Claim", Anchor::Bottom, {-220, 60}, {380, 140}, " ", claimStyle);
     ButtonStyle x4Style{.color = theme::Orange, .textSize = 50, .icon = Icon::Video};
@@ -280,10 +281,10 @@ void BuildHomeScene(Scene& scene) {
     claim->traceName = "gift.claim";
     x4->traceName = "gift.video";
     claim->onClick.Add([homeRef] {
-        if (HomeNew* h = homeRef.get()) h->ReceiveGift(0);
+        if (HomeScreen* h = homeRef.get()) h->ReceiveGift(0);
     });
     x4->onClick.Add([homeRef] {
-        if (HomeNew* h = homeRef.get()) h->ReceiveGift(1);
+        if (HomeScreen* h = homeRef.get()) h->ReceiveGift(1);
     });
 
     // Captions, rewritten whenever the language changes.

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <string>
 
-#include "menus/SelectLvNew.h"
+#include "menus/LevelSelectScreen.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiSafeArea.h"
@@ -164,23 +164,23 @@ void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLa
         UiRect* grid =
             AddRect(card, "Levels", Anchor::Center, {0, -50}, {1400, 280 * static_cast<float>(rows)});
         grid->gameObject()->SetActive(false);
-        auto* chapter = grid->gameObject()->AddComponent<ChaptermanagerNew>();
+        auto* chapter = grid->gameObject()->AddComponent<LevelSelectChapter>();
         chapter->idChapter = w;
         chapter->top = bandTop;
         chapter->bottom = bandBottom;
         chapter->starlight = {kGold, Color::Clear()};
-        Ref<ChaptermanagerNew> chapterRef = chapter;
+        Ref<LevelSelectChapter> chapterRef = chapter;
         for (int i = 0; i < levels; ++i) {
             const int row = i / 5, col = i % 5;
             const float x = (static_cast<float>(col) - 2) * 270;
             const float y = (static_cast<float>(rows - 1) * 0.5f - static_cast<float>(row)) * 280;
             UiButton* b = LevelButton(grid, i, {x, y});
-            b->gameObject()->AddComponent<ButtonSelectLvNew>();
+            b->gameObject()->AddComponent<LevelSelectButton>();
             // The first chapter's tiles are "level.N"; a later chapter's "level.W.N".
             const std::string chapterPart = w == 0 ? "" : std::to_string(w + 1) + ".";
             b->traceName = "level." + chapterPart + std::to_string(i + 1);
             b->onClick.Add([chapterRef, i] {
-                if (ChaptermanagerNew* c = chapterRef.get()) c->PlayGame(i);
+                if (LevelSelectChapter* c = chapterRef.get()) c->PlayGame(i);
             });
             chapter->sprbt.push_back({i == levels - 1 ? kBoss : tone, Color(1, 1, 1, 0.15f)});
         }

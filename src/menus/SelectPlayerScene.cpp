@@ -236,7 +236,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
 
     GameObject* spObj = scene.CreateObject("ShopPlayer");
     auto* sp = spObj->AddComponent<ShopPlayer>();
-    sp->stickmanplayer = fighter;
+    sp->fighterTemplate = fighter;
     for (int i = 0; i < ShopPlayer::kWeapons; ++i)
         sp->weaponPoolPrefab.push_back(Template::FromContent("weapons/weapon" + std::to_string(i) + ".json"));
     sp->tuiqua = Template::FromContent("weapons/hero/sack.json");
@@ -244,11 +244,11 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     sp->thanhgo = Template::FromContent("weapons/hero/plank.json");
     sp->khien = Template::FromContent("weapons/hero/shield.json");
     sp->cung = Template::FromContent("weapons/hero/bow.json");
-    sp->posplayer = {-5, 0.2f};
-    sp->posBot = {5, 0.2f};
-    sp->posWeapons = {{-10, 9}, {-3, 10}, {3, 10}, {10, 9}, {0, 11}};
+    sp->playerSpawn = {-5, 0.2f};
+    sp->botSpawn = {5, 0.2f};
+    sp->weaponSpawns = {{-10, 9}, {-3, 10}, {3, 10}, {10, 9}, {0, 11}};
     // The arena's bounds put the preview fighters back instead of the showcase's.
-    for (auto* b : visual->gameObject()->GetComponentsInChildren<ResetPosDemoStickMan>(true)) {
+    for (auto* b : visual->gameObject()->GetComponentsInChildren<ShowcaseFighterReset>(true)) {
         b->mode = true;
         b->Selectplayer = sp;
     }
@@ -279,7 +279,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     UiLabel* titleText = AddLabel(title, "Text", Anchor::Top, {0, -8}, {640, 72}, "", LabelStyle::Title(56));
     captions->Bind("namedialog", titleText);
     UiLabel* mode = AddLabel(title, "Mode", Anchor::Bottom, {0, 10}, {600, 46}, "", Caption(38, kGoldText));
-    sp->showModel = mode;
+    sp->modeLabel = mode;
     UiImage* coins = AddImage(safe, "Coins", Anchor::TopRight, {-36, -46}, {300, 96},
                               ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.85f)));
     AddIcon(coins, "Coin", Anchor::Left, {14, 0}, {70, 70}, Icon::Coin, theme::Gold);
@@ -318,7 +318,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     weapon.next->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->SelectWeapons(1);
     });
-    sp->clickScroll = {hero.prev, hero.next, weapon.prev, weapon.next};
+    sp->chooserButtons = {hero.prev, hero.next, weapon.prev, weapon.next};
 
     // Start buttons: the free one alone, or the price beside the try.
     UiRect* startRow = AddRect(loadout, "Start", Anchor::Bottom, {0, kMargin}, {kStartWidth, kStartHeight});
@@ -329,7 +329,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     captions->Bind("letgo", free);
     free->traceName = "letsgo";
     free->onClick.Add([ref] {
-        if (ShopPlayer* s = ref.get()) s->ClickLestGo();
+        if (ShopPlayer* s = ref.get()) s->ClickStart();
     });
     ButtonStyle pay = ButtonStyle::Warning();
     pay.textSize = 56;
@@ -337,7 +337,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     AddIcon(paid, "Coin", Anchor::Left, {28, 6}, {70, 70}, Icon::Coin, theme::Gold);
     if (paid->label)
         if (auto* r = paid->label->GetComponent<UiRect>()) r->Set(Anchor::Stretch, {44, 0}, {-112, 0});
-    sp->txtShowGold = paid->label;
+    sp->priceLabel = paid->label;
     paid->traceName = "buy";
     paid->onClick.Add([ref] {
         if (ShopPlayer* s = ref.get()) s->ClickBuyCoin();
@@ -351,16 +351,16 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     captions->Bind("trytime", tryIt);
     tryIt->traceName = "try";
     tryIt->onClick.Add([ref] {
-        if (ShopPlayer* s = ref.get()) s->CickChoiThu();
+        if (ShopPlayer* s = ref.get()) s->ClickTryHero();
     });
     // The start button breathes to draw the eye.
     UiScaleTween* pulse = AddScaleTween(free, {1, 1}, {1.05f, 1.05f}, 0.7f, Ease::Kind::InOutQuad);
     pulse->loop = true;
     pulse->pingPong = true;
     pulse->PlayForward();
-    sp->lestgoFree = free;
-    sp->lestgoPrice = paid;
-    sp->ChoiThu = tryIt;
+    sp->startFreeButton = free;
+    sp->startPaidButton = paid;
+    sp->tryHeroButton = tryIt;
 
     // What the choosers show follows every change and the language.
     auto refresh = [ref, hero, weapon, badge = Ref<HeroBadge>(badge), glyph = Ref<WeaponGlyph>(glyph)] {
@@ -386,19 +386,19 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
         else if (s->OwnsHero(h))
             priceLine(hero, true, true, "[b]" + Text(h == GameConfig::UsingHero() ? "usinghero" : "owned"));
         else
-            priceLine(hero, true, false, "[b]" + std::to_string(s->GoldPriceSkill));
+            priceLine(hero, true, false, "[b]" + std::to_string(s->loadoutHeroPrice));
         weapon.name->SetText("[b]" + Text(w < 0 ? "noneplayer" : WeaponNameKey(w)));
         if (w < 0)
             priceLine(weapon, false, false, "");
-        else if (s->GoldPriceWeapons <= 0)
+        else if (s->loadoutWeaponPrice <= 0)
             priceLine(weapon, true, true, "[b]" + Text("free"));
         else
             priceLine(
                 weapon, true, false,
-                "[b]" + std::to_string(s->GoldPriceWeapons) + "[/b] [C9D2EEFF]" +
+                "[b]" + std::to_string(s->loadoutWeaponPrice) + "[/b] [C9D2EEFF]" +
                     Text(Session::current().request.route == MatchRoute::Endless ? "perrun" : "perlevel") +
                     "[-]");
-        if (UiLabel* t = s->showModel.get())
+        if (UiLabel* t = s->modeLabel.get())
             t->SetText("[b]" + Text(Session::current().request.route == MatchRoute::Endless ? "endless"
                                                                                             : "selectlevel"));
     };

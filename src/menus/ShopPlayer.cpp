@@ -102,17 +102,17 @@ void ShopPlayer::OnDestroy() {
 }
 
 int ShopPlayer::HeroPrice(int hero) const {
-    if (hero < 0) return priceSkill.size() > 8 ? priceSkill[8] : 0;
-    if (hero < static_cast<int>(priceSkill.size())) return priceSkill[hero];
+    if (hero < 0) return heroPrices.size() > 8 ? heroPrices[8] : 0;
+    if (hero < static_cast<int>(heroPrices.size())) return heroPrices[hero];
     return ShopCatalogue::kMissingPrice;
 }
 
 bool ShopPlayer::OwnsHero(int hero) const {
-    return hero >= 0 && hero < kHeroes && lockplayer[hero] == 1;
+    return hero >= 0 && hero < kHeroes && heroUnlocked[hero] == 1;
 }
 
 bool ShopPlayer::paidShown() const {
-    return CountGoldPrice > 0 && !FreeHero(Request().hero);
+    return totalPrice > 0 && !FreeHero(Request().hero);
 }
 
 void ShopPlayer::Start() {
@@ -125,15 +125,15 @@ void ShopPlayer::Start() {
         return sp && sp->OnBotHit(s, diedNow);
     };
     // The title says where the start leads.
-    if (UiLabel* t = showModel.get()) t->SetText("[b]" + Text(EndlessRoute() ? "endless" : "selectlevel"));
+    if (UiLabel* t = modeLabel.get()) t->SetText("[b]" + Text(EndlessRoute() ? "endless" : "selectlevel"));
     // Prices of the heroes: the catalogue's, so that a hero costs here what it costs in the shop.
     GameData* gd = GameData::instance();
-    if (priceSkill.size() < 9) {
-        priceSkill.assign(9, ShopCatalogue::kMissingPrice);
-        priceSkill[8] = 0;
+    if (heroPrices.size() < 9) {
+        heroPrices.assign(9, ShopCatalogue::kMissingPrice);
+        heroPrices[8] = 0;
         for (int i = 0; i < kHeroes; ++i)
             if (gd)
-                if (auto h = gd->GetHeroData(i)) priceSkill[i] = h->coinPrice;
+                if (auto h = gd->GetHeroData(i)) heroPrices[i] = h->coinPrice;
     }
     if (priceWeapons.size() < kWeapons + 1) {
         LogWarning("the start weapons have ", priceWeapons.size(), " prices; the missing ones are free");
@@ -141,7 +141,7 @@ void ShopPlayer::Start() {
     }
     // A hero bought in the heroes shop counts as owned here too.
     for (int i = 0; i < kHeroes; ++i)
-        lockplayer[i] = FreeHero(i) || (gd && (gd->PlayerOwned(i) || gd->HasHero(i))) ? 1 : 0;
+        heroUnlocked[i] = FreeHero(i) || (gd && (gd->PlayerOwned(i) || gd->HasHero(i))) ? 1 : 0;
     // The request may hold anything (a test, an old route); out of range reads as none.
     if (Request().startWeapon < -1 || Request().startWeapon >= kWeapons) {
         LogWarning("start weapon ", Request().startWeapon, " is unknown; none chosen");
@@ -154,7 +154,7 @@ void ShopPlayer::Start() {
     // The loadout a player left here, as long as it costs nothing now; no random pick that
     // would turn the start into a price.
     OpenOnLastChoice();
-    StartShowGame();
+    StartPreview();
 }
 
 void ShopPlayer::OpenOnLastChoice() {
@@ -196,25 +196,25 @@ void ShopPlayer::ShowChoice(int hero, int weapon) {
     SpawnPreviewPlayer();
     PriceWeapon();
     PriceSkill();
-    SetLestGo();
+    UpdateStartButtons();
 }
 
-void ShopPlayer::StartShowGame() {
+void ShopPlayer::StartPreview() {
     SpawnPreviewPlayer();
-    SinhBot();
+    SpawnPreviewBot();
     PriceWeapon();
     PriceSkill();
-    SetLestGo();
+    UpdateStartButtons();
 }
 
 void ShopPlayer::PriceWeapon() {
-    GoldPriceWeapons = WeaponPrice(Request().startWeapon);
+    loadoutWeaponPrice = WeaponPrice(Request().startWeapon);
 }
 
 void ShopPlayer::PriceSkill() {
-    GoldPriceSkill = Request().hero < 0         ? HeroPrice(-1)
-                     : OwnsHero(Request().hero) ? 0
-                                                : HeroPrice(Request().hero);
+    loadoutHeroPrice = Request().hero < 0         ? HeroPrice(-1)
+                       : OwnsHero(Request().hero) ? 0
+                                                  : HeroPrice(Request().hero);
 }
 
 void ShopPlayer::SpawnPreviewPlayer() {
@@ -225,15 +225,15 @@ void ShopPlayer::SpawnPreviewPlayer() {
         if (auto map = gd->GetMap(GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel()))
             costume = map->player.costume;
     }
-    SpwanStickman({.position = posplayer,
-                   .hero = skin,
-                   .costume = costume,
-                   .color = kPlayerColor,
-                   .weapon = Request().startWeapon,
-                   .difficulty = 3});
+    SpawnPreviewFighter({.position = playerSpawn,
+                         .hero = skin,
+                         .costume = costume,
+                         .color = kPlayerColor,
+                         .weapon = Request().startWeapon,
+                         .difficulty = 3});
 }
 
-Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
+Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
     int skin = setup.hero;
     if (skin >= kHeroes || skin < -1) {
         LogWarning("unknown hero ", skin, "; the preview shows the plain fighter");
@@ -242,7 +242,7 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
     const HeroRow* hero = HeroTable::Current().Find(skin);
     // A big hero is big beside the bot too; the bots stay the plain size.
     Stickman* s =
-        MakeFighter(stickmanplayer, setup, hero && !setup.bot ? setup.scale * hero->scale : setup.scale);
+        MakeFighter(fighterTemplate, setup, hero && !setup.bot ? setup.scale * hero->scale : setup.scale);
     if (!s) return nullptr;
     GameObject* obj = s->gameObject();
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(setup.bot ? -1 : 1);
@@ -267,7 +267,7 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
     if (give && !give->empty() && s->Holder) {
         GameObject* wo = Instantiate(*give, setup.position + Vec2{0, 4}, 0);
         if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
-            demvukhi(w);
+            TrackLooseWeapon(w);
             s->Holder->PickUpWeapon(w, true);
         } else if (wo) {
             Destroy(wo);
@@ -288,14 +288,14 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
     if (setup.bot) {
         obj->name = "Bot";
         s->allyFlag = 1;
-        Bottarget = s;
+        previewBot = s;
         botLift_ = lift;
         if (Stickman* p = controlStickman.get()) {
             ai->SetTargetStickman(p);
             ai->targets = {controlStickman};
             if (StickmanAI* pai = p->sAI.get()) {
                 pai->SetTargetStickman(s);
-                pai->targets = {Bottarget};
+                pai->targets = {previewBot};
             }
         }
         botsSpawned += 1;
@@ -311,9 +311,9 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
         controlStickman = s;
         playerLift_ = lift;
         if (s->looks) s->looks->ShowPlayerMarker(true);
-        if (Stickman* bot = Bottarget.get()) {
+        if (Stickman* bot = previewBot.get()) {
             ai->SetTargetStickman(bot);
-            ai->targets = {Bottarget};
+            ai->targets = {previewBot};
             if (StickmanAI* bai = bot->sAI.get()) {
                 bai->SetTargetStickman(s);
                 bai->targets = {controlStickman};
@@ -336,73 +336,73 @@ Stickman* ShopPlayer::SpwanStickman(const FighterSetup& setup) {
 }
 
 bool ShopPlayer::OnBotHit(Stickman* s, bool diedNow) {
-    if (!s || s != Bottarget.get()) return false;
+    if (!s || s != previewBot.get()) return false;
     if (diedNow) {
         Destroy(s->gameObject(), 1.5);
-        SinhBot();
+        SpawnPreviewBot();
     }
     return true;
 }
 
-void ShopPlayer::SinhBot() {
+void ShopPlayer::SpawnPreviewBot() {
     int costume = Engine::current().random().Range(-1, 12);
-    SpwanStickman({.position = posBot,
-                   .bot = true,
-                   .costume = costume,
-                   .color = kBotColor,
-                   .health = 50,
-                   .difficulty = 1});
-    SinhVukhi();
+    SpawnPreviewFighter({.position = botSpawn,
+                         .bot = true,
+                         .costume = costume,
+                         .color = kBotColor,
+                         .health = 50,
+                         .difficulty = 1});
+    SpawnPreviewWeapon();
 }
 
-void ShopPlayer::SinhVukhi() {
-    if (weaponPoolPrefab.empty() || posWeapons.empty()) return;
+void ShopPlayer::SpawnPreviewWeapon() {
+    if (weaponPoolPrefab.empty() || weaponSpawns.empty()) return;
     Random& rnd = Engine::current().random();
     const Template& t = weaponPoolPrefab[rnd.Range(0, static_cast<int>(weaponPoolPrefab.size()))];
-    Vec2 at = posWeapons[rnd.Range(0, static_cast<int>(posWeapons.size()))];
+    Vec2 at = weaponSpawns[rnd.Range(0, static_cast<int>(weaponSpawns.size()))];
     GameObject* wo = Instantiate(t, at, 0);
     if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr)
-        demvukhi(w);
+        TrackLooseWeapon(w);
     else if (wo)
         Destroy(wo);
 }
 
-void ShopPlayer::demvukhi(Weapon* w) {
+void ShopPlayer::TrackLooseWeapon(Weapon* w) {
     if (!w) return;
-    vukhiAll.insert(vukhiAll.begin(), Ref<Weapon>(w));
-    if (vukhiAll.size() >= 6) {
-        for (size_t i = vukhiAll.size() - 1; i >= 1; --i) {
-            Weapon* old = vukhiAll[i].get();
+    looseWeapons.insert(looseWeapons.begin(), Ref<Weapon>(w));
+    if (looseWeapons.size() >= 6) {
+        for (size_t i = looseWeapons.size() - 1; i >= 1; --i) {
+            Weapon* old = looseWeapons[i].get();
             if (old && !old->destroying() && !old->HasOwner()) {
                 Destroy(old->gameObject());
-                vukhiAll.erase(vukhiAll.begin() + static_cast<long>(i));
+                looseWeapons.erase(looseWeapons.begin() + static_cast<long>(i));
                 break;
             }
         }
     }
-    std::erase_if(vukhiAll, [](const Ref<Weapon>& r) { return !r || r->destroying(); });
+    std::erase_if(looseWeapons, [](const Ref<Weapon>& r) { return !r || r->destroying(); });
 }
 
-void ShopPlayer::SetLestGo() {
+void ShopPlayer::UpdateStartButtons() {
     // The choosers rest for lockSeconds after each pick.
-    lockClick = false;
-    for (auto& b : clickScroll)
+    choosersReady = false;
+    for (auto& b : chooserButtons)
         if (UiButton* x = b.get()) x->SetInteractable(false);
     Invoke("UnlockClick", lockSeconds, [this] {
-        lockClick = true;
-        for (auto& b : clickScroll)
+        choosersReady = true;
+        for (auto& b : chooserButtons)
             if (UiButton* x = b.get()) x->SetInteractable(true);
     });
-    CountGoldPrice = GoldPriceWeapons + GoldPriceSkill;
-    if (UiLabel* t = txtShowGold.get()) t->SetText("[b]" + std::to_string(CountGoldPrice));
+    totalPrice = loadoutWeaponPrice + loadoutHeroPrice;
+    if (UiLabel* t = priceLabel.get()) t->SetText("[b]" + std::to_string(totalPrice));
     ShowButtons(paidShown());
     Changed();
 }
 
 void ShopPlayer::ShowButtons(bool paid) {
-    SetShown(lestgoPrice, paid);
-    SetShown(ChoiThu, paid);
-    SetShown(lestgoFree, !paid);
+    SetShown(startPaidButton, paid);
+    SetShown(tryHeroButton, paid);
+    SetShown(startFreeButton, !paid);
 }
 
 void ShopPlayer::Changed() {
@@ -410,29 +410,29 @@ void ShopPlayer::Changed() {
 }
 
 void ShopPlayer::SelectWeapons(int contac) {
-    if (!lockClick || starting_) return;
+    if (!choosersReady || starting_) return;
     ButtonSound();
     Request().startWeapon = Step(Request().startWeapon, contac, kWeapons);
     SpawnPreviewPlayer();
     PriceWeapon();
-    SetLestGo();
+    UpdateStartButtons();
 }
 
 void ShopPlayer::SelectSkill(int contac) {
-    if (!lockClick || starting_) return;
+    if (!choosersReady || starting_) return;
     ButtonSound();
     Request().hero = Step(Request().hero, contac, kHeroes);
     SpawnPreviewPlayer();
     PriceWeapon();  // a free hero's weapon costs nothing
     PriceSkill();
-    SetLestGo();
+    UpdateStartButtons();
 }
 
-void ShopPlayer::ClickLestGo() {
+void ShopPlayer::ClickStart() {
     ButtonSound();
     // Only the free button calls this: a loadout with a price goes through the paid start.
     if (paidShown()) {
-        LogWarning("the loadout costs ", CountGoldPrice, " coins; the free start is refused");
+        LogWarning("the loadout costs ", totalPrice, " coins; the free start is refused");
         return;
     }
     StartMatch(false);
@@ -447,10 +447,10 @@ void ShopPlayer::StartMatch(bool paid) {
     Session::current().startWeaponPass = {};
     if (Request().startWeapon >= 0) {
         using Kind = StartWeaponPass::Kind;
-        Session::current().startWeaponPass.kind = Request().tryingHero    ? Kind::Try
-                                                  : GoldPriceWeapons == 0 ? Kind::Free
-                                                  : paid                  ? Kind::Paid
-                                                                          : Kind::None;
+        Session::current().startWeaponPass.kind = Request().tryingHero      ? Kind::Try
+                                                  : loadoutWeaponPrice == 0 ? Kind::Free
+                                                  : paid                    ? Kind::Paid
+                                                                            : Kind::None;
         Session::current().startWeaponPass.weapon = Request().startWeapon;
         Session::current().startWeaponPass.hero = Request().hero;
         Target(Session::current().startWeaponPass.mode, Session::current().startWeaponPass.world,
@@ -482,14 +482,14 @@ void ShopPlayer::ClickBuyCoin() {
         LogError("no progress object: the paid start cannot charge");
         return;
     }
-    if (gd->Coin() < CountGoldPrice) {
+    if (gd->Coin() < totalPrice) {
         if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayNotEnoughMoneySound();
         menus::OpenCoinShop();
         return;
     }
-    if (CountGoldPrice > 0) gd->AddCoin(-static_cast<long long>(CountGoldPrice));
+    if (totalPrice > 0) gd->AddCoin(-static_cast<long long>(totalPrice));
     if (Request().hero >= 0 && Request().hero < kHeroes && !OwnsHero(Request().hero)) {
-        lockplayer[Request().hero] = 1;
+        heroUnlocked[Request().hero] = 1;
         gd->SetPlayerOwned(Request().hero, true);
         // Paid at the shop's price: the heroes shop must not sell it again.
         gd->UnlockHero(Request().hero);
@@ -499,7 +499,7 @@ void ShopPlayer::ClickBuyCoin() {
     StartMatch(true);
 }
 
-void ShopPlayer::CickChoiThu() {
+void ShopPlayer::ClickTryHero() {
     ButtonSound();
     if (starting_) return;
     Bridge* b = Bridge::instance();
@@ -529,9 +529,9 @@ void ShopPlayer::ClickBackHome() {
     Engine::current().LoadSceneWithFade("Home");
 }
 
-void ShopPlayer::AgainPosStick() {
-    if (Stickman* s = controlStickman.get()) showcase::PlaceFighter(s, posplayer + playerLift_);
-    if (Stickman* s = Bottarget.get()) showcase::PlaceFighter(s, posBot + botLift_);
+void ShopPlayer::ResetFighterPositions() {
+    if (Stickman* s = controlStickman.get()) showcase::PlaceFighter(s, playerSpawn + playerLift_);
+    if (Stickman* s = previewBot.get()) showcase::PlaceFighter(s, botSpawn + botLift_);
 }
 
 }  // namespace rb

@@ -43,27 +43,27 @@ class ShopPlayer : public Component {
 
     // Tuning (set by the scene builder).
     std::vector<int> priceWeapons{100, 150, 200, 250, 300, 0};  // weapons 0..4, then no weapon
-    std::vector<int> priceSkill;  // heroes 0..7, then the plain fighter; from the catalogue when empty
+    std::vector<int> heroPrices;  // heroes 0..7, then the plain fighter; from the catalogue when empty
     std::vector<Template> weaponPoolPrefab;  // index = weapon id
-    Template stickmanplayer;
+    Template fighterTemplate;
     Template tuiqua, cotdien, thanhgo, khien, cung;  // the heroes' own weapons
-    std::vector<Vec2> posWeapons;
-    Vec2 posplayer{-5, 0}, posBot{5, 0};
+    std::vector<Vec2> weaponSpawns;
+    Vec2 playerSpawn{-5, 0}, botSpawn{5, 0};
     float lockSeconds = 0.5f;
 
     // Interface (optional; a missing one is skipped).
-    Ref<UiButton> lestgoFree, lestgoPrice, ChoiThu;
-    Ref<UiLabel> txtShowGold, showModel;
-    std::vector<Ref<UiButton>> clickScroll;
+    Ref<UiButton> startFreeButton, startPaidButton, tryHeroButton;
+    Ref<UiLabel> priceLabel, modeLabel;
+    std::vector<Ref<UiButton>> chooserButtons;
     // Called after every change of choice or price, for the choosers and counters to redraw.
     std::function<void()> onChanged;
 
     // State.
-    std::array<int, kHeroes> lockplayer{};
-    int CountGoldPrice = 0, GoldPriceWeapons = 0, GoldPriceSkill = 0;
-    bool lockClick = true;
-    Ref<Stickman> controlStickman, controlStickman2, Bottarget;
-    std::vector<Ref<Weapon>> vukhiAll;  // loose weapons, newest first
+    std::array<int, kHeroes> heroUnlocked{};
+    int totalPrice = 0, loadoutWeaponPrice = 0, loadoutHeroPrice = 0;
+    bool choosersReady = true;
+    Ref<Stickman> controlStickman, controlStickman2, previewBot;
+    std::vector<Ref<Weapon>> looseWeapons;  // loose weapons, newest first
     int botsSpawned = 0;
 
     void Awake() override;
@@ -73,17 +73,17 @@ class ShopPlayer : public Component {
     // Buttons.
     void SelectWeapons(int contac);
     void SelectSkill(int contac);
-    void ClickLestGo();
+    void ClickStart();
     void ClickBuyCoin();
-    void CickChoiThu();
+    void ClickTryHero();
     void ClickBackHome();
 
-    void StartShowGame();
-    void SinhBot();
-    void SinhVukhi();
-    void demvukhi(Weapon* w);
-    void SetLestGo();
-    void AgainPosStick();
+    void StartPreview();
+    void SpawnPreviewBot();
+    void SpawnPreviewWeapon();
+    void TrackLooseWeapon(Weapon* w);
+    void UpdateStartButtons();
+    void ResetFighterPositions();
     bool paidShown() const;  // the paid and try buttons are the ones on screen
     int HeroPrice(int hero) const;
     bool OwnsHero(int hero) const;
@@ -91,7 +91,7 @@ class ShopPlayer : public Component {
     // The template of a hero's own weapon by weapon id; none when there is no such template.
     const Template* OwnWeaponTemplate(int id) const;
 
-    Stickman* SpwanStickman(const FighterSetup& setup);
+    Stickman* SpawnPreviewFighter(const FighterSetup& setup);
 
   private:
     void SpawnPreviewPlayer();

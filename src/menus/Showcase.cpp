@@ -88,7 +88,7 @@ void Bound(Scene& scene, GameObject* parent, const char* name, Vec2 at, Vec2 siz
     auto* c = g->AddComponent<BoxCollider>();
     c->size = size;
     c->isTrigger = true;
-    g->AddComponent<ResetPosDemoStickMan>();
+    g->AddComponent<ShowcaseFighterReset>();
 }
 }  // namespace
 
@@ -216,7 +216,8 @@ void VisualMenu::Start() {
         for (int i = 0; i < floors; ++i)
             if (GameObject* g = visualGroundGroup[i].get()) g->SetActive(i == floorIndex);
         if (ShowcaseBackdrop* back = bg.get())
-            back->picture = floorIndex < static_cast<int>(sprNen.size()) ? sprNen[floorIndex] : floorIndex;
+            back->picture = floorIndex < static_cast<int>(floorBackdrops.size()) ? floorBackdrops[floorIndex]
+                                                                                 : floorIndex;
     }
     if (!checkSinhStick || stickmanPrefab.empty()) {
         if (checkSinhStick) LogError("no fighter template: the showcase shows its arena only");
@@ -331,7 +332,7 @@ void VisualMenu::FixedUpdate() {
     if (quiet_ >= quietReset) {
         quiet_ = 0;
         trace::Emit("showcase_quiet", {});
-        AgainPosStick();
+        ResetFighterPositions();
     }
 }
 
@@ -345,7 +346,7 @@ void VisualMenu::ShowFight(bool on) {
     }
 }
 
-void VisualMenu::AgainPosStick() {
+void VisualMenu::ResetFighterPositions() {
     if (Stickman* s = stick1.get()) showcase::PlaceFighter(s, posStart1 + lift1);
     if (Stickman* s = stick2.get()) showcase::PlaceFighter(s, posStart2 + lift2);
 }
@@ -385,7 +386,7 @@ void ShowcaseCamera::Start() {
 bool ShowcaseCamera::FightCentre(float& x) const {
     std::vector<Stickman*> fighters;
     if (VisualMenu* v = showcase.get()) fighters = {v->stick1.get(), v->stick2.get()};
-    if (ShopPlayer* sp = preview.get()) fighters = {sp->controlStickman.get(), sp->Bottarget.get()};
+    if (ShopPlayer* sp = preview.get()) fighters = {sp->controlStickman.get(), sp->previewBot.get()};
     float sum = 0;
     int n = 0;
     for (Stickman* s : fighters)
@@ -440,12 +441,12 @@ void ShowcaseCamera::LateUpdate() {
 
 // ---- bounds ----
 
-void ResetPosDemoStickMan::OnTriggerEnter(Collider* other) {
+void ShowcaseFighterReset::OnTriggerEnter(Collider* other) {
     if (!other) return;
     GameObject* o = other->gameObject();
     if (o->CompareTag("Stickman")) {
         if (mode) {
-            if (ShopPlayer* sp = Selectplayer.get()) sp->AgainPosStick();
+            if (ShopPlayer* sp = Selectplayer.get()) sp->ResetFighterPositions();
             return;
         }
         VisualMenu* v = visual.get();
@@ -454,7 +455,7 @@ void ResetPosDemoStickMan::OnTriggerEnter(Collider* other) {
             while (root->transform().parent()) root = root->transform().parent();
             v = root->GetComponent<VisualMenu>();
         }
-        if (v) v->AgainPosStick();
+        if (v) v->ResetFighterPositions();
         return;
     }
     GameObject* root = o;
@@ -494,7 +495,7 @@ VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighte
             Box(scene, floor, "Trim", {-half + opt.width * (k + 0.5f) / 6.0f, -0.4f},
                 {opt.width / 9.0f, 0.3f}, L.trim, -9);
         v->visualGroundGroup.push_back(floor);
-        v->sprNen.push_back(i);
+        v->floorBackdrops.push_back(i);
     }
     // Close enough to meet at once, far enough that neither starts inside the other's reach.
     GameObject* s1 = scene.CreateObject("Stick1Start", root);

@@ -48,7 +48,7 @@ class ShowcaseBackdrop : public Overlay {
 class VisualMenu : public Component {
   public:
     std::vector<Ref<GameObject>> visualGroundGroup;  // alternative floors
-    std::vector<int> sprNen;                         // backdrop picture per floor
+    std::vector<int> floorBackdrops;                 // backdrop picture per floor
     Ref<ShowcaseBackdrop> bg;
     Template stickmanPrefab;
     Template khien;                // the shield of the second fighter
@@ -64,7 +64,7 @@ class VisualMenu : public Component {
 
     void Start() override;
     void FixedUpdate() override;
-    void AgainPosStick();
+    void ResetFighterPositions();
     // Hides or shows the two fighters and what they hold; the floor and backdrop stay.
     void ShowFight(bool on);
     bool fightShown() const { return shown_; }
@@ -122,7 +122,7 @@ class ShowcaseCamera : public Component {
 };
 
 // A trigger at an arena's edge: a fighter that falls into it is put back, a weapon is removed.
-class ResetPosDemoStickMan : public Component {
+class ShowcaseFighterReset : public Component {
   public:
     bool mode = false;  // true: serves the fighter select
     Ref<ShopPlayer> Selectplayer;

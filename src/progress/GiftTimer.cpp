@@ -12,7 +12,7 @@
 namespace rb {
 
 namespace {
-TimeEnegry* g_instance = nullptr;
+EnergyTimer* g_instance = nullptr;
 
 // The seconds left as stored, or none (with a log line) when the stored value is unusable.
 std::optional<float> StoredSeconds(const GameData& gd) {
@@ -29,17 +29,17 @@ std::optional<float> StoredSeconds(const GameData& gd) {
 }
 }  // namespace
 
-TimeEnegry* TimeEnegry::instance() {
+EnergyTimer* EnergyTimer::instance() {
     if (g_instance) return g_instance;
     if (!Engine::exists()) return nullptr;
-    return Engine::current().FindObjectOfType<TimeEnegry>();
+    return Engine::current().FindObjectOfType<EnergyTimer>();
 }
 
-TimeEnegry::Clock::time_point TimeEnegry::Now() {
+EnergyTimer::Clock::time_point EnergyTimer::Now() {
     return now ? now() : Clock::now();
 }
 
-void TimeEnegry::Start() {
+void EnergyTimer::Start() {
     g_instance = this;
     GameData* gd = GameData::instance();
     if (!gd || !gd->GiftTimerMoment()) timer = kGiftSeconds;
@@ -47,7 +47,7 @@ void TimeEnegry::Start() {
     Show();
 }
 
-void TimeEnegry::Update() {
+void EnergyTimer::Update() {
     if (checkGift) return;
     timer -= Time::unscaledDeltaTime();
     Show();
@@ -57,29 +57,29 @@ void TimeEnegry::Update() {
     }
 }
 
-void TimeEnegry::Show() {
+void EnergyTimer::Show() {
     if (UiLabel* l = timeText.get()) l->SetText(CountdownText(timer));
 }
 
-void TimeEnegry::OnEnable() {
+void EnergyTimer::OnEnable() {
     LoadTime();
 }
 
-void TimeEnegry::OnDisable() {
+void EnergyTimer::OnDisable() {
     SaveTime();
 }
 
-void TimeEnegry::OnDestroy() {
+void EnergyTimer::OnDestroy() {
     if (g_instance == this) g_instance = nullptr;
 }
 
-void TimeEnegry::ResetTimer() {
+void EnergyTimer::ResetTimer() {
     checkGift = false;
     timer = kGiftSeconds;
     Show();
 }
 
-void TimeEnegry::SaveTime() {
+void EnergyTimer::SaveTime() {
     GameData* gd = GameData::instance();
     if (!gd) {
         LogWarning("gift timer: no progress object; the countdown is not saved");
@@ -93,7 +93,7 @@ void TimeEnegry::SaveTime() {
     KeyValueStore::instance().Flush();
 }
 
-void TimeEnegry::LoadTime() {
+void EnergyTimer::LoadTime() {
     GameData* gd = GameData::instance();
     if (!gd) return;
     std::optional<std::string> text = gd->GiftTimerMoment();
@@ -115,8 +115,8 @@ void TimeEnegry::LoadTime() {
     if (timer > kGiftSeconds) timer = kGiftSeconds;
 }
 
-void TimeEnegry::ResetStored() {
-    if (TimeEnegry* t = instance()) {
+void EnergyTimer::ResetStored() {
+    if (EnergyTimer* t = instance()) {
         t->ResetTimer();
         t->SaveTime();
         return;
@@ -128,7 +128,7 @@ void TimeEnegry::ResetStored() {
     KeyValueStore::instance().Flush();
 }
 
-void TimeEnegry::OnApplicationPause(bool paused) {
+void EnergyTimer::OnApplicationPause(bool paused) {
     isPaused = paused;
     if (paused)
         SaveTime();
@@ -136,7 +136,7 @@ void TimeEnegry::OnApplicationPause(bool paused) {
         LoadTime();
 }
 
-void TimeEnegry::OnApplicationFocus(bool focused) {
+void EnergyTimer::OnApplicationFocus(bool focused) {
     isPaused = !focused;
     if (focused)
         LoadTime();
@@ -144,14 +144,14 @@ void TimeEnegry::OnApplicationFocus(bool focused) {
         SaveTime();
 }
 
-std::string TimeEnegry::CountdownText(float seconds) {
+std::string EnergyTimer::CountdownText(float seconds) {
     long whole = seconds > 0 && std::isfinite(seconds) ? static_cast<long>(seconds) : 0;
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02ld:%02ld", (whole / 60) % 60, whole % 60);
     return buf;
 }
 
-std::string TimeEnegry::FormatMoment(Clock::time_point t) {
+std::string EnergyTimer::FormatMoment(Clock::time_point t) {
     using namespace std::chrono;
     auto ms = time_point_cast<milliseconds>(t);
     auto day = floor<days>(ms);
@@ -166,7 +166,7 @@ std::string TimeEnegry::FormatMoment(Clock::time_point t) {
     return buf;
 }
 
-std::optional<TimeEnegry::Clock::time_point> TimeEnegry::ParseMoment(const std::string& text) {
+std::optional<EnergyTimer::Clock::time_point> EnergyTimer::ParseMoment(const std::string& text) {
     using namespace std::chrono;
     int y = 0, h = 0, mi = 0, s = 0, ms = 0, used = 0;
     unsigned mo = 0, d = 0;

@@ -14,7 +14,7 @@ class UiLabel;
 // The countdown to the home screen's free coin gift. It counts down while its object is active and
 // keeps the count across scene changes, pauses and restarts in the store ("timeEnergy": a moment,
 // "timerSpin": the seconds left then), so time spent away counts too.
-class TimeEnegry : public Component {
+class EnergyTimer : public Component {
   public:
     using Clock = std::chrono::system_clock;
     static constexpr float kGiftSeconds = 1200;
@@ -27,7 +27,7 @@ class TimeEnegry : public Component {
     std::function<void()> onGiftReady;
 
     // The last started timer, else one found in the scene.
-    static TimeEnegry* instance();
+    static EnergyTimer* instance();
     // The wall clock the timer measures time away with; tests set their own. Empty: the system's.
     static inline std::function<Clock::time_point()> now;
 

@@ -188,8 +188,8 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
     ASSERT_NE(sp, nullptr);
     for (const HeroRow& r : kHeroes) {
         SCOPED_TRACE("hero " + std::to_string(r.hero));
-        Stickman* s = sp->SpwanStickman(
-            {.position = sp->posplayer, .hero = r.hero, .costume = r.hero, .difficulty = 3});
+        Stickman* s = sp->SpawnPreviewFighter(
+            {.position = sp->playerSpawn, .hero = r.hero, .costume = r.hero, .difficulty = 3});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->heroID, r.hero);
         EXPECT_EQ(s->maxHealth, 100);
@@ -206,8 +206,8 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
     }
     EXPECT_FALSE(ShopPlayer::FreeHero(-1));
     // A bot brute keeps its size.
-    Stickman* bot = sp->SpwanStickman(
-        {.position = sp->posBot, .bot = true, .hero = 2, .costume = 2, .health = 50, .difficulty = 1});
+    Stickman* bot = sp->SpawnPreviewFighter(
+        {.position = sp->botSpawn, .bot = true, .hero = 2, .costume = 2, .health = 50, .difficulty = 1});
     ASSERT_NE(bot, nullptr);
     EXPECT_FLOAT_EQ(bot->transform().localScale.x, 1.0f);
 }
@@ -215,8 +215,8 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
 TEST_F(PreviewHeroTest, AStartWeaponReplacesTheHerosOwnInHand) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
-    Stickman* s =
-        sp->SpwanStickman({.position = sp->posplayer, .hero = 0, .costume = 0, .weapon = 2, .difficulty = 3});
+    Stickman* s = sp->SpawnPreviewFighter(
+        {.position = sp->playerSpawn, .hero = 0, .costume = 0, .weapon = 2, .difficulty = 3});
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(Held(s), WeaponIdOf(sp->weaponPoolPrefab[2]));
     EXPECT_EQ(OwnWeapon(s), 8) << "the sack comes back when the start weapon is gone";

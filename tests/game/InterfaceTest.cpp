@@ -12,7 +12,7 @@
 #include "match/IngameUIController.h"
 #include "menus/DailyMissionPanel.h"
 #include "menus/HeroHelp.h"
-#include "menus/HomeNew.h"
+#include "menus/HomeScreen.h"
 #include "menus/LuckySpinUI.h"
 #include "menus/MenuUI.h"
 #include "platform/store/KeyValueStore.h"
@@ -200,10 +200,10 @@ TEST_F(InterfaceTest, EachWindowIsTheTopWhileOpenAndBackClosesIt) {
     };
     const Case cases[] = {
         {"Home", "settings", "Home",
-         [](InterfaceTest& t) { t.scene().FindObjectOfType<HomeNew>()->ClickSetting(); }},
+         [](InterfaceTest& t) { t.scene().FindObjectOfType<HomeScreen>()->ClickSetting(); }},
         {"Home", "gift", "Home",
          [](InterfaceTest& t) {
-             HomeNew* home = t.scene().FindObjectOfType<HomeNew>();
+             HomeScreen* home = t.scene().FindObjectOfType<HomeScreen>();
              home->timer->timer = 0.01f;
              t.Run(0.1);
              home->ClickGift();

@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "match/HomeShopWindow.h"
-#include "menus/HomeNew.h"
+#include "menus/HomeScreen.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Screen.h"
@@ -22,17 +22,17 @@ namespace {
 
 class HomeTest : public test::GameTest {
   protected:
-    HomeNew* home = nullptr;
+    HomeScreen* home = nullptr;
     GameData* gd = nullptr;
     std::function<void()> reward, noReward;
     int videos = 0;
 
     void SetUp() override {
         GameTest::SetUp();
-        TimeEnegry::now = [] { return TimeEnegry::Clock::time_point{std::chrono::hours{24 * 20000}}; };
+        EnergyTimer::now = [] { return EnergyTimer::Clock::time_point{std::chrono::hours{24 * 20000}}; };
     }
     void TearDown() override {
-        TimeEnegry::now = nullptr;
+        EnergyTimer::now = nullptr;
         menus::OpenPackShop.fn = nullptr;
         GameTest::TearDown();
     }
@@ -40,7 +40,7 @@ class HomeTest : public test::GameTest {
         engine->LoadScene("Home");
         engine->Frame(0);
         engine->Frame(0);
-        home = scene().FindObjectOfType<HomeNew>();
+        home = scene().FindObjectOfType<HomeScreen>();
         gd = GameData::instance();
         ASSERT_NE(home, nullptr);
         ASSERT_NE(gd, nullptr);
@@ -94,9 +94,9 @@ TEST_F(HomeTest, AReadyGiftOpensItsDialogAndTheClaimPaysOnceAndRestartsTheCountd
     EXPECT_FALSE(Shown(home->ObjHome.get()));
     const int before = gd->Coin();
     home->ReceiveGift(0);
-    EXPECT_EQ(gd->Coin(), before + HomeNew::kGiftCoins);
+    EXPECT_EQ(gd->Coin(), before + HomeScreen::kGiftCoins);
     EXPECT_FALSE(home->timer->checkGift);
-    EXPECT_FLOAT_EQ(home->timer->timer, TimeEnegry::kGiftSeconds);
+    EXPECT_FLOAT_EQ(home->timer->timer, EnergyTimer::kGiftSeconds);
     EXPECT_FALSE(Shown(home->DailogGift.get()));
     EXPECT_TRUE(Shown(home->ObjHome.get()));
     EXPECT_TRUE(Shown(home->showTimeGift.get()));
@@ -105,7 +105,7 @@ TEST_F(HomeTest, AReadyGiftOpensItsDialogAndTheClaimPaysOnceAndRestartsTheCountd
 
     home->ReceiveGift(0);  // a second tap on the same gift
     home->ReceiveGift(1);
-    EXPECT_EQ(gd->Coin(), before + HomeNew::kGiftCoins);
+    EXPECT_EQ(gd->Coin(), before + HomeScreen::kGiftCoins);
     EXPECT_EQ(videos, 0);
 }
 
@@ -130,7 +130,7 @@ TEST_F(HomeTest, TheGiftWindowIsTitledAsTheGiftAndItsRewardIsClearOfItsButtons) 
         << "the daily reward is another screen";
     UiLabel* value = label("Card/Amount/Value");
     ASSERT_NE(value, nullptr);
-    EXPECT_NE(value->text.find("+" + std::to_string(HomeNew::kGiftCoins)), std::string::npos);
+    EXPECT_NE(value->text.find("+" + std::to_string(HomeScreen::kGiftCoins)), std::string::npos);
     for (auto [w, h] : {std::pair{1024, 768}, std::pair{2560, 1080}}) {
         SCOPED_TRACE(testing::Message() << w << "x" << h);
         Screen::width = w, Screen::height = h;
@@ -167,7 +167,7 @@ TEST_F(HomeTest, TheVideoGiftPaysFourTimesOnlyWhenTheRewardComes) {
     home->ReceiveGift(1);
     ASSERT_EQ(videos, 2);
     reward();
-    EXPECT_EQ(gd->Coin(), before + 4 * HomeNew::kGiftCoins);
+    EXPECT_EQ(gd->Coin(), before + 4 * HomeScreen::kGiftCoins);
     EXPECT_FALSE(home->giftReady());
     EXPECT_FALSE(Shown(home->DailogGift.get()));
 }
@@ -181,9 +181,9 @@ TEST_F(HomeTest, AClaimWhileTheVideoRunsIsRefusedSoTheGiftIsPaidOnce) {
     home->ReceiveGift(0);
     EXPECT_EQ(gd->Coin(), before);
     reward();
-    EXPECT_EQ(gd->Coin(), before + HomeNew::kVideoGiftCoins);
+    EXPECT_EQ(gd->Coin(), before + HomeScreen::kVideoGiftCoins);
     reward();  // a late duplicate of the same answer
-    EXPECT_EQ(gd->Coin(), before + HomeNew::kVideoGiftCoins);
+    EXPECT_EQ(gd->Coin(), before + HomeScreen::kVideoGiftCoins);
 }
 
 TEST_F(HomeTest, ARewardThatArrivesAfterTheScreenWentStillPaysAndRestartsTheCountdown) {
@@ -196,8 +196,8 @@ TEST_F(HomeTest, ARewardThatArrivesAfterTheScreenWentStillPaysAndRestartsTheCoun
     engine->Frame(0);
     engine->Frame(0);
     reward();
-    EXPECT_EQ(GameData::instance()->Coin(), before + HomeNew::kVideoGiftCoins);
-    EXPECT_FLOAT_EQ(*GameData::instance()->GiftTimerSeconds(), TimeEnegry::kGiftSeconds);
+    EXPECT_EQ(GameData::instance()->Coin(), before + HomeScreen::kVideoGiftCoins);
+    EXPECT_FLOAT_EQ(*GameData::instance()->GiftTimerSeconds(), EnergyTimer::kGiftSeconds);
 }
 
 TEST_F(HomeTest, ClosingTheGiftDialogLeavesTheGiftWaiting) {
@@ -215,11 +215,11 @@ TEST_F(HomeTest, ClosingTheGiftDialogLeavesTheGiftWaiting) {
 
 TEST_F(HomeTest, ThePlayRoutesSetTheRouteAndOpenTheFighterSelect) {
     const struct {
-        std::function<void(HomeNew&)> click;
+        std::function<void(HomeScreen&)> click;
         MatchRoute route;
         MatchOrigin from;
-    } cases[] = {{[](HomeNew& h) { h.ClickBtPlay(); }, MatchRoute::Endless, MatchOrigin::Home},
-                 {[](HomeNew& h) { h.ClickPlayStory(); }, MatchRoute::Campaign, MatchOrigin::LevelSelect}};
+    } cases[] = {{[](HomeScreen& h) { h.ClickBtPlay(); }, MatchRoute::Endless, MatchOrigin::Home},
+                 {[](HomeScreen& h) { h.ClickPlayStory(); }, MatchRoute::Campaign, MatchOrigin::LevelSelect}};
     for (const auto& c : cases) {
         Load();
         ASSERT_NE(home, nullptr);

@@ -70,8 +70,8 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
             last = balance;
             p.scene = scene().name();
             if (ShopPlayer* sp = ShopPlayer::instance()) {
-                p.priceShown = Shown(sp->lestgoPrice);
-                if (UiLabel* l = sp->txtShowGold.get()) p.priceText = l->text;
+                p.priceShown = Shown(sp->startPaidButton);
+                if (UiLabel* l = sp->priceLabel.get()) p.priceText = l->text;
             }
             payments.push_back(p);
         });
@@ -119,22 +119,22 @@ TEST_P(LoadoutPurchaseTest, SelectChargesAsShown) {
     const int asked = c.start == Start::Free ? 0
                                              : (c.hero >= 0 ? sp->HeroPrice(c.hero) : 0) +
                                                    (c.weapon >= 0 ? sp->priceWeapons[c.weapon] : 0);
-    ASSERT_EQ(sp->CountGoldPrice, asked) << "the price the screen asks";
-    EXPECT_EQ(sp->txtShowGold->text, "[b]" + std::to_string(asked));
-    EXPECT_EQ(Shown(sp->lestgoFree), c.start == Start::Free);
-    EXPECT_EQ(Shown(sp->lestgoPrice), c.start != Start::Free);
+    ASSERT_EQ(sp->totalPrice, asked) << "the price the screen asks";
+    EXPECT_EQ(sp->priceLabel->text, "[b]" + std::to_string(asked));
+    EXPECT_EQ(Shown(sp->startFreeButton), c.start == Start::Free);
+    EXPECT_EQ(Shown(sp->startPaidButton), c.start != Start::Free);
     Watch();
     switch (c.start) {
         case Start::Paid:
             sp->ClickBuyCoin();
             break;
         case Start::Free:
-            sp->ClickLestGo();
+            sp->ClickStart();
             break;
         case Start::Try:
             KeyValueStore::instance().SetInt(SimulatedAdService::kAutoAnswerKey,
                                              static_cast<int>(SimulatedAdService::AutoAnswer::WatchToEnd));
-            sp->CickChoiThu();
+            sp->ClickTryHero();
             break;
     }
     RunUntil("gameplay");
@@ -193,8 +193,8 @@ TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
         ASSERT_NE(sp, nullptr);
         EXPECT_EQ(Session::current().request.hero, c.openHero);
         EXPECT_EQ(Session::current().request.startWeapon, c.openWeapon);
-        EXPECT_EQ(sp->CountGoldPrice, 0) << "the screen opens on a free start";
-        EXPECT_TRUE(Shown(sp->lestgoFree));
+        EXPECT_EQ(sp->totalPrice, 0) << "the screen opens on a free start";
+        EXPECT_TRUE(Shown(sp->startFreeButton));
     }
 }
 
@@ -203,8 +203,8 @@ TEST_F(SelectPlayerTest, OpensOnTheHeroTheShopPutInUse) {
     ShopPlayer* sp = Open(0);
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(1, -1);
-    ASSERT_EQ(sp->CountGoldPrice, 0);
-    sp->ClickLestGo();
+    ASSERT_EQ(sp->totalPrice, 0);
+    sp->ClickStart();
     engine->LoadScene("sandbox");
     engine->Frame(0);
     data().UnlockHero(6);

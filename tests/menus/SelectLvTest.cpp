@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "menus/SelectLvNew.h"
+#include "menus/LevelSelectScreen.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Engine.h"
 #include "platform/ui/UiBuild.h"
@@ -15,7 +15,7 @@ namespace {
 
 class SelectLvTest : public test::GameTest {
   protected:
-    ChaptermanagerNew* chapter = nullptr;
+    LevelSelectChapter* chapter = nullptr;
     GameData* gd = nullptr;
 
     // Loads the level select once to have the progress object, stores what `before` writes, then
@@ -38,7 +38,7 @@ class SelectLvTest : public test::GameTest {
         ASSERT_NE(chapter, nullptr);
         ASSERT_EQ(static_cast<int>(chapter->BtLvMe.size()), gd->GetLevelCount(0));
     }
-    ButtonSelectLvNew* Button(int i) { return chapter->BtLvMe[static_cast<size_t>(i)].get(); }
+    LevelSelectButton* Button(int i) { return chapter->BtLvMe[static_cast<size_t>(i)].get(); }
 };
 
 TEST_F(SelectLvTest, AnOpenLevelShowsItsNumberAndLightsAsManyStarsAsItEarned) {
@@ -53,7 +53,7 @@ TEST_F(SelectLvTest, AnOpenLevelShowsItsNumberAndLightsAsManyStarsAsItEarned) {
     } cases[] = {{0, 2}, {1, 3}, {2, 0}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.level);
-        ButtonSelectLvNew* b = Button(c.level);
+        LevelSelectButton* b = Button(c.level);
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->GetComponent<UiButton>()->interactable);
         EXPECT_TRUE(b->objStar->activeSelf());
@@ -72,7 +72,7 @@ TEST_F(SelectLvTest, AnOpenLevelShowsItsNumberAndLightsAsManyStarsAsItEarned) {
 TEST_F(SelectLvTest, ALockedLevelOnlyHasItsButtonSwitchedOff) {
     Load();
     ASSERT_FALSE(gd->CheckHasLevel(0, 5));
-    ButtonSelectLvNew* b = Button(5);
+    LevelSelectButton* b = Button(5);
     EXPECT_FALSE(b->GetComponent<UiButton>()->interactable);
     EXPECT_FALSE(b->objStar->activeSelf());
     EXPECT_TRUE(b->clock_->activeSelf());

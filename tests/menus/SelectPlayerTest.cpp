@@ -38,11 +38,11 @@ TEST_F(SelectPlayerTest, NextOnTheLastWeaponChoosesNoneAndItsPrice) {
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(-1, 4);
     ASSERT_EQ(Session::current().request.startWeapon, 4);
-    EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[4]);
+    EXPECT_EQ(sp->loadoutWeaponPrice, sp->priceWeapons[4]);
     Wait(0.6);
     sp->SelectWeapons(1);
     EXPECT_EQ(Session::current().request.startWeapon, -1);
-    EXPECT_EQ(sp->GoldPriceWeapons, sp->priceWeapons[5]);
+    EXPECT_EQ(sp->loadoutWeaponPrice, sp->priceWeapons[5]);
     Wait(0.6);
     sp->SelectWeapons(-1);
     EXPECT_EQ(Session::current().request.startWeapon, 4);
@@ -76,11 +76,11 @@ TEST_F(SelectPlayerTest, FreeHeroesStartFreeWithAPricedWeaponOthersShowPaidAndTr
         ASSERT_NE(sp, nullptr);
         sp->ShowChoice(c.hero, 2);
         // What the screen asks is what a start takes: nothing for a free hero's weapon.
-        EXPECT_EQ(sp->CountGoldPrice > 0, c.paid) << "hero " << c.hero;
-        EXPECT_EQ(sp->GoldPriceWeapons, c.paid ? sp->priceWeapons[2] : 0) << "hero " << c.hero;
-        EXPECT_EQ(Shown(sp->lestgoPrice), c.paid) << "hero " << c.hero;
-        EXPECT_EQ(Shown(sp->ChoiThu), c.paid) << "hero " << c.hero;
-        EXPECT_EQ(Shown(sp->lestgoFree), !c.paid) << "hero " << c.hero;
+        EXPECT_EQ(sp->totalPrice > 0, c.paid) << "hero " << c.hero;
+        EXPECT_EQ(sp->loadoutWeaponPrice, c.paid ? sp->priceWeapons[2] : 0) << "hero " << c.hero;
+        EXPECT_EQ(Shown(sp->startPaidButton), c.paid) << "hero " << c.hero;
+        EXPECT_EQ(Shown(sp->tryHeroButton), c.paid) << "hero " << c.hero;
+        EXPECT_EQ(Shown(sp->startFreeButton), !c.paid) << "hero " << c.hero;
     }
 }
 
@@ -88,7 +88,7 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(0, 1);
-    const int total = sp->CountGoldPrice;
+    const int total = sp->totalPrice;
     ASSERT_EQ(total, sp->priceWeapons[1] + sp->HeroPrice(0));
     data().SetCoin(total + 40);
     sp->ClickBuyCoin();
@@ -104,11 +104,11 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
     ASSERT_NE(sp, nullptr);
     EXPECT_EQ(Session::current().request.hero, 0);
     EXPECT_EQ(Session::current().request.startWeapon, -1);
-    EXPECT_EQ(sp->GoldPriceSkill, 0);
-    EXPECT_TRUE(Shown(sp->lestgoFree));
+    EXPECT_EQ(sp->loadoutHeroPrice, 0);
+    EXPECT_TRUE(Shown(sp->startFreeButton));
     sp->ShowChoice(0, 1);
-    EXPECT_EQ(sp->CountGoldPrice, sp->priceWeapons[1]);
-    EXPECT_TRUE(Shown(sp->lestgoPrice));
+    EXPECT_EQ(sp->totalPrice, sp->priceWeapons[1]);
+    EXPECT_TRUE(Shown(sp->startPaidButton));
 }
 
 TEST_F(SelectPlayerTest, TooFewCoinsOpenTheCoinShopAndChargeNothing) {
@@ -117,11 +117,11 @@ TEST_F(SelectPlayerTest, TooFewCoinsOpenTheCoinShopAndChargeNothing) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(4, 0);
-    data().SetCoin(sp->CountGoldPrice - 1);
+    data().SetCoin(sp->totalPrice - 1);
     sp->ClickBuyCoin();
     menus::OpenCoinShop.fn = nullptr;
     EXPECT_EQ(opened, 1);
-    EXPECT_EQ(data().Coin(), sp->CountGoldPrice - 1);
+    EXPECT_EQ(data().Coin(), sp->totalPrice - 1);
     EXPECT_FALSE(data().PlayerOwned(4));
     EXPECT_TRUE(Events("loadout").empty());
     EXPECT_FALSE(engine->fading());
@@ -131,7 +131,7 @@ TEST_F(SelectPlayerTest, TheFreeStartRefusesALoadoutWithAPrice) {
     ShopPlayer* sp = Open(5000);
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(-1, 3);
-    sp->ClickLestGo();
+    sp->ClickStart();
     EXPECT_TRUE(Events("loadout").empty());
     EXPECT_EQ(data().Coin(), 5000);
     // With nothing to pay it starts the campaign at the furthest level.
@@ -140,8 +140,8 @@ TEST_F(SelectPlayerTest, TheFreeStartRefusesALoadoutWithAPrice) {
     ASSERT_EQ(Session::current().request.startWeapon, 4);
     Wait(0.6);
     sp->SelectWeapons(1);
-    ASSERT_EQ(sp->CountGoldPrice, 0);
-    sp->ClickLestGo();
+    ASSERT_EQ(sp->totalPrice, 0);
+    sp->ClickStart();
     ASSERT_EQ(Events("loadout").size(), 1u);
     EXPECT_EQ(GameConfig::instance()->SelectingMode, 0);
     EXPECT_EQ(GameConfig::instance()->SelectingLevel, GameConfig::CurrentHighestLevel());
@@ -164,7 +164,7 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
             engine->Frame(0.02f);
             ASSERT_TRUE(sim->WaitForIdle());
         }
-        sp->CickChoiThu();
+        sp->ClickTryHero();
         for (int i = 0; i < 400 && Events("loadout").empty(); ++i) {
             engine->Frame(0.02f);
             ASSERT_TRUE(sim->WaitForIdle());
@@ -201,7 +201,7 @@ TEST_F(SelectPlayerTest, BackFromHomeClearsTheLoadoutFromTheLevelSelectKeepsIt) 
 TEST_F(SelectPlayerTest, ADeadPreviewBotIsReplacedAndThePlayerFighterNeverRunsOut) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
-    Stickman* bot = sp->Bottarget.get();
+    Stickman* bot = sp->previewBot.get();
     Stickman* player = sp->controlStickman.get();
     ASSERT_TRUE(bot && player);
     EXPECT_EQ(bot->currentHealth, 50);
@@ -211,7 +211,7 @@ TEST_F(SelectPlayerTest, ADeadPreviewBotIsReplacedAndThePlayerFighterNeverRunsOu
     Wait(0.2);
     bot->TakeDamage(player, 40, nullptr);
     EXPECT_EQ(sp->botsSpawned, spawned + 1);
-    Stickman* fresh = sp->Bottarget.get();
+    Stickman* fresh = sp->previewBot.get();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, bot);
     EXPECT_EQ(fresh->sAI->TargetStickman(), player);
@@ -223,17 +223,17 @@ TEST_F(SelectPlayerTest, AtMostFiveLooseWeaponsLieInTheArena) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     for (int i = 0; i < 12; ++i) {
-        sp->SinhVukhi();
+        sp->SpawnPreviewWeapon();
         engine->Frame(0.02f);
         int loose = 0;
-        for (auto& w : sp->vukhiAll)
+        for (auto& w : sp->looseWeapons)
             if (w && !w->HasOwner()) ++loose;
         EXPECT_LE(loose, 5) << "after drop " << i;
     }
-    Weapon* newest = sp->vukhiAll.front().get();
-    sp->SinhVukhi();
+    Weapon* newest = sp->looseWeapons.front().get();
+    sp->SpawnPreviewWeapon();
     EXPECT_NE(newest, nullptr);
-    EXPECT_TRUE(std::any_of(sp->vukhiAll.begin(), sp->vukhiAll.end(), [newest](const Ref<Weapon>& w) {
+    EXPECT_TRUE(std::any_of(sp->looseWeapons.begin(), sp->looseWeapons.end(), [newest](const Ref<Weapon>& w) {
         return w.get() == newest;
     })) << "the newest but one was removed";
 }
@@ -248,9 +248,9 @@ TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
         sp->ShowChoice(-1, 0);
         auto* view = scene().FindObjectOfType<ShowcaseCamera>();
         ASSERT_NE(view, nullptr);
-        Stickman* s = (bot ? sp->Bottarget : sp->controlStickman).get();
+        Stickman* s = (bot ? sp->previewBot : sp->controlStickman).get();
         ASSERT_NE(s, nullptr);
-        const Vec2 spawn = bot ? sp->posBot : sp->posplayer;
+        const Vec2 spawn = bot ? sp->botSpawn : sp->playerSpawn;
         Steps(5);
         if (!bot) {
             ASSERT_TRUE(s->HasWeapon());
@@ -275,8 +275,9 @@ TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
     // On a floor of its own, with the sparring bot away, so nothing but its own legs and hip
     // keeper decide how it stands.
     Ground({200, -1}, {24, 2});
-    if (Stickman* bot = sp->Bottarget.get()) Destroy(bot->gameObject());
-    Ref<Stickman> hulk = sp->SpwanStickman({.position = {200, 0}, .hero = 2, .costume = 2, .difficulty = 3});
+    if (Stickman* bot = sp->previewBot.get()) Destroy(bot->gameObject());
+    Ref<Stickman> hulk =
+        sp->SpawnPreviewFighter({.position = {200, 0}, .hero = 2, .costume = 2, .difficulty = 3});
     ASSERT_TRUE(hulk && hulk->sAI);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
     hulk->sAI->SetEnabled(false);
@@ -304,7 +305,7 @@ TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
         sp->SelectSkill(1);
         ASSERT_EQ(Session::current().request.hero, expected);
         Stickman* p = sp->controlStickman.get();
-        Stickman* bot = sp->Bottarget.get();
+        Stickman* bot = sp->previewBot.get();
         ASSERT_TRUE(p && bot);
         EXPECT_NE(p, before.get());
         EXPECT_EQ(p->heroID, expected);

@@ -202,7 +202,7 @@ TEST_F(ShowcaseTest, WithoutFightersOnlyTheFloorAndBackdropAreChosen) {
     for (auto& f : v->visualGroundGroup) active += f->activeSelf() ? 1 : 0;
     EXPECT_EQ(active, 1);
     ASSERT_GE(v->floorIndex, 0);
-    EXPECT_EQ(v->bg->picture, v->sprNen[v->floorIndex]);
+    EXPECT_EQ(v->bg->picture, v->floorBackdrops[v->floorIndex]);
 }
 
 // The fight is behind the interface only while the element that stands for it is shown; hidden,

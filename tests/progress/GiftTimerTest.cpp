@@ -16,38 +16,38 @@ namespace {
 
 class GiftTimerTest : public test::SimulationTest {
   protected:
-    TimeEnegry::Clock::time_point clock = sys_days{2024y / March / 10} + hours{9};
+    EnergyTimer::Clock::time_point clock = sys_days{2024y / March / 10} + hours{9};
     int ready = 0;
 
     void SetUp() override {
         SimulationTest::SetUp();
-        TimeEnegry::now = [this] { return clock; };
+        EnergyTimer::now = [this] { return clock; };
         scene().CreateObject("GameData")->AddComponent<GameData>();
     }
     void TearDown() override {
-        TimeEnegry::now = nullptr;
+        EnergyTimer::now = nullptr;
         log::SetCapture(false);
         SimulationTest::TearDown();
     }
     // A timer on the home screen's object, with its countdown label; started by one frame.
-    TimeEnegry* Open() {
+    EnergyTimer* Open() {
         GameObject* canvas = ui::CreateCanvas(scene(), "Home");
         UiLabel* label = ui::AddLabel(canvas, "Time", ui::Anchor::Center, {}, {200, 60}, "");
-        auto* t = canvas->AddComponent<TimeEnegry>();
+        auto* t = canvas->AddComponent<EnergyTimer>();
         t->timeText = label;
         t->onGiftReady = [this] { ++ready; };
         engine->Frame(0);
         return t;
     }
-    static std::string Shown(TimeEnegry* t) { return t->timeText ? t->timeText->text : "<none>"; }
-    void Leave(TimeEnegry* t) {
+    static std::string Shown(EnergyTimer* t) { return t->timeText ? t->timeText->text : "<none>"; }
+    void Leave(EnergyTimer* t) {
         Destroy(t->gameObject());
         engine->Frame(0);
     }
 };
 
 TEST_F(GiftTimerTest, FirstStartShowsTwentyMinutesAndRunsDown) {
-    TimeEnegry* t = Open();
+    EnergyTimer* t = Open();
     EXPECT_EQ(Shown(t), "20:00");
     engine->Frame(0.5f);
     engine->Frame(0.5f);
@@ -62,22 +62,22 @@ TEST_F(GiftTimerTest, CountdownTextIsMinutesWithinTheHourAndWholeSeconds) {
         const char* text;
     } cases[] = {{65.5f, "01:05"}, {1200, "20:00"},    {59.99f, "00:59"}, {0, "00:00"},
                  {-3, "00:00"},    {3599.9f, "59:59"}, {3660, "01:00"},   {NAN, "00:00"}};
-    for (const auto& c : cases) EXPECT_EQ(TimeEnegry::CountdownText(c.seconds), c.text) << c.seconds;
+    for (const auto& c : cases) EXPECT_EQ(EnergyTimer::CountdownText(c.seconds), c.text) << c.seconds;
 }
 
 TEST_F(GiftTimerTest, TimeAwayCountsAndAGiftDueWhileAwayIsOfferedAtTheFirstFrame) {
-    TimeEnegry* t = Open();
+    EnergyTimer* t = Open();
     t->timer = 300;
     Leave(t);  // disabling saves
     clock += seconds{1000};
-    TimeEnegry* back = Open();  // runs the first frame
+    EnergyTimer* back = Open();  // runs the first frame
     EXPECT_EQ(ready, 1);
     EXPECT_TRUE(back->checkGift);
     EXPECT_LT(back->timer, 0);
 }
 
 TEST_F(GiftTimerTest, ALoadAfterASaveSubtractsTheTimeBetweenAndTheStoredMilliseconds) {
-    TimeEnegry* t = Open();
+    EnergyTimer* t = Open();
     t->timer = 600;
     t->SaveTime();
     clock += seconds{100};
@@ -87,7 +87,7 @@ TEST_F(GiftTimerTest, ALoadAfterASaveSubtractsTheTimeBetweenAndTheStoredMillisec
 }
 
 TEST_F(GiftTimerTest, WhileTheGiftWaitsNothingIsCountedAndTheLabelKeepsItsValue) {
-    TimeEnegry* t = Open();
+    EnergyTimer* t = Open();
     t->timer = 0.01f;
     engine->Frame(0.02f);
     ASSERT_EQ(ready, 1);
@@ -105,7 +105,7 @@ TEST_F(GiftTimerTest, WhileTheGiftWaitsNothingIsCountedAndTheLabelKeepsItsValue)
 }
 
 TEST_F(GiftTimerTest, BadStoredValuesGiveASoundCountdownAndALogLine) {
-    const float full = TimeEnegry::kGiftSeconds;
+    const float full = EnergyTimer::kGiftSeconds;
     const struct {
         const char* name;
         std::string moment;
@@ -114,8 +114,8 @@ TEST_F(GiftTimerTest, BadStoredValuesGiveASoundCountdownAndALogLine) {
     } cases[] = {
         {"unreadable moment keeps the stored seconds", "yesterday-ish", 700, 700},
         {"impossible date", "2024-02-31 10:00:00.000 UTC", 650, 650},
-        {"seconds of the wrong type", TimeEnegry::FormatMoment(clock), NAN, full},
-        {"clock turned back", TimeEnegry::FormatMoment(clock + hours{5}), 300, full},
+        {"seconds of the wrong type", EnergyTimer::FormatMoment(clock), NAN, full},
+        {"clock turned back", EnergyTimer::FormatMoment(clock + hours{5}), 300, full},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -126,7 +126,7 @@ TEST_F(GiftTimerTest, BadStoredValuesGiveASoundCountdownAndALogLine) {
             KeyValueStore::instance().SetFloat("timerSpin", c.seconds);
         log::SetCapture(true);
         log::ClearCaptured();
-        TimeEnegry* t = Open();
+        EnergyTimer* t = Open();
         EXPECT_NEAR(t->timer, c.expected, 0.01f);
         EXPECT_TRUE(std::isfinite(t->timer));
         if (std::string(c.name) != "clock turned back") {
@@ -140,16 +140,16 @@ TEST_F(GiftTimerTest, BadStoredValuesGiveASoundCountdownAndALogLine) {
 
 TEST_F(GiftTimerTest, StoredMomentsReadBackToTheMillisecondAndJunkIsRefused) {
     const auto t = clock + milliseconds{12345};
-    auto back = TimeEnegry::ParseMoment(TimeEnegry::FormatMoment(t));
+    auto back = EnergyTimer::ParseMoment(EnergyTimer::FormatMoment(t));
     ASSERT_TRUE(back.has_value());
     EXPECT_EQ(*back, t);
     for (const char* junk : {"", "18:12:1995", "2024-13-01 00:00:00.000 UTC", "2024-01-01 24:00:00.000 UTC",
                              "2024-01-01 10:00:00.000 UTC trailing"})
-        EXPECT_FALSE(TimeEnegry::ParseMoment(junk).has_value()) << junk;
+        EXPECT_FALSE(EnergyTimer::ParseMoment(junk).has_value()) << junk;
 }
 
 TEST_F(GiftTimerTest, PauseAndFocusSaveOnTheWayOutAndLoadOnTheWayBack) {
-    TimeEnegry* t = Open();
+    EnergyTimer* t = Open();
     t->timer = 400;
     t->OnApplicationPause(true);
     EXPECT_TRUE(t->isPaused);

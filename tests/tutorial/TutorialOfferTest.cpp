@@ -22,10 +22,10 @@ class TutorialOfferTest : public test::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         // The gift is long due: its dialog is not what these tests look at.
-        TimeEnegry::now = [] { return TimeEnegry::Clock::time_point{std::chrono::hours{24 * 20000}}; };
+        EnergyTimer::now = [] { return EnergyTimer::Clock::time_point{std::chrono::hours{24 * 20000}}; };
     }
     void TearDown() override {
-        TimeEnegry::now = nullptr;
+        EnergyTimer::now = nullptr;
         Session::current().tutorialSkipped = false;
         Session::current().tutorialDeclined = false;
         GameTest::TearDown();

@@ -12,7 +12,7 @@ class UiImage;
 class UiLabel;
 class UiRect;
 class UiScrollSnap;
-class ChaptermanagerNew;
+class LevelSelectChapter;
 
 // A look for a vector image: its fill and outline.
 struct LevelSprite {
@@ -23,30 +23,30 @@ struct LevelSprite {
 
 // One level button of a chapter. Its children: 0 the star group (children 0..2 the stars, 3 the
 // level number), 1 the lock.
-class ButtonSelectLvNew : public Component {
+class LevelSelectButton : public Component {
   public:
     int idbt = 0;
-    Ref<ChaptermanagerNew> farther;
+    Ref<LevelSelectChapter> farther;
     Ref<GameObject> objStar;
     Ref<GameObject> clock_;
     Ref<UiLabel> showLv;
     std::vector<Ref<UiImage>> starShow;
 
-    // Shows the level: unlocked (chekClock 1) it gets its number, its first nbStarData stars lit and
+    // Shows the level: unlocked (unlocked 1) it gets its number, its first nbStarData stars lit and
     // a live button; locked, only the button is switched off.
-    void GetData(int id, int nbStarData, int chekClock, ChaptermanagerNew* fartherdata,
+    void GetData(int id, int nbStarData, int unlocked, LevelSelectChapter* fartherdata,
                  const LevelSprite& sprdata);
 };
 
 // One world's levels; the level buttons are the direct children of its object, in level order.
-class ChaptermanagerNew : public Component {
+class LevelSelectChapter : public Component {
   public:
     Ref<UiRect> top, bottom;  // the band in which buttons stay switched on
     bool isRunList = false;
     std::vector<Ref<GameObject>> lstLevel;
     int idChapter = 0;
     std::vector<LevelSprite> sprbt;  // one per level; a missing one keeps the first
-    std::vector<Ref<ButtonSelectLvNew>> BtLvMe;
+    std::vector<Ref<LevelSelectButton>> BtLvMe;
     LevelSprite starlight;
 
     void OnEnable() override;
@@ -60,7 +60,7 @@ class ChaptermanagerNew : public Component {
 // The scrolling list of chapters.
 class AutoScroll : public Component {
   public:
-    std::vector<Ref<ChaptermanagerNew>> chapterlist;  // by world index
+    std::vector<Ref<LevelSelectChapter>> chapterlist;  // by world index
     Ref<UiScrollSnap> scrollRect;
     Ref<UiRect> contentPanel;
 

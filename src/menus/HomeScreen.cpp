@@ -1,4 +1,4 @@
-#include "menus/HomeNew.h"
+#include "menus/HomeScreen.h"
 
 #include <climits>
 #include <cmath>
@@ -33,7 +33,7 @@ void Replay(const Ref<UiScaleTween>& t) {
 }
 }  // namespace
 
-void HomeNew::Start() {
+void HomeScreen::Start() {
     if (auto* m = GameMusicPlayer::instance()) m->StartBgMenu();
     // The pack shop's coin button belongs to the home screen: shown with it, gone when it goes.
     if (!InMatch || !InMatch()) ShowCoinButton(true);
@@ -44,10 +44,10 @@ void HomeNew::Start() {
     if (UiSlider* s = soundBar.get()) s->SetValue(GameConfig::Sound(), false);
     if (UiSlider* s = musicBar.get()) s->SetValue(GameConfig::Music(), false);
     titleClip_ = Engine::current().random().Range(0, 2) == 0 ? "idle_2" : "idle_1";
-    if (TimeEnegry* t = timer.get(); t && !t->onGiftReady) {
-        Ref<HomeNew> self = this;
+    if (EnergyTimer* t = timer.get(); t && !t->onGiftReady) {
+        Ref<HomeScreen> self = this;
         t->onGiftReady = [self] {
-            if (HomeNew* h = self.get()) h->ReceivingGifts();
+            if (HomeScreen* h = self.get()) h->ReceivingGifts();
         };
     }
     // A gift that ran out before this screen started keeps its ready look.
@@ -59,19 +59,19 @@ void HomeNew::Start() {
     Show(objDanhnhau, true);
 }
 
-bool HomeNew::giftReady() const {
-    TimeEnegry* t = timer.get();
+bool HomeScreen::giftReady() const {
+    EnergyTimer* t = timer.get();
     return t && t->checkGift;
 }
 
-void HomeNew::PlayGiftClip(const std::string& clip, bool loop) {
+void HomeScreen::PlayGiftClip(const std::string& clip, bool loop) {
     giftClip_ = clip;
     giftLoop_ = loop;
     giftClipTime_ = 0;
 }
 
 // The clips of the gift button and the title, drawn with transforms instead of a skeleton.
-void HomeNew::Update() {
+void HomeScreen::Update() {
     const float dt = Time::unscaledDeltaTime();
     giftClipTime_ += dt;
     titleTime_ += dt;
@@ -112,7 +112,7 @@ void HomeNew::Update() {
 
 // ---- routes ----
 
-void HomeNew::ClickBtPlay() {
+void HomeScreen::ClickBtPlay() {
     ButtonSound();
     if (UiButton* b = btPlayButton.get()) b->SetInteractable(false);
     Replay(btPlay);
@@ -121,7 +121,7 @@ void HomeNew::ClickBtPlay() {
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
-void HomeNew::ClickPlayStory() {
+void HomeScreen::ClickPlayStory() {
     ButtonSound();
     Replay(btstoy);
     Session::current().request.route = MatchRoute::Campaign;
@@ -129,12 +129,12 @@ void HomeNew::ClickPlayStory() {
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
-void HomeNew::ClickWorlds() {
+void HomeScreen::ClickWorlds() {
     ButtonSound();
     Engine::current().LoadSceneWithFade("menu");
 }
 
-void HomeNew::ClickShop(int checkClick) {
+void HomeScreen::ClickShop(int checkClick) {
     if (checkClick != 1) return;
     ButtonSound();
     Replay(btShop);
@@ -143,13 +143,13 @@ void HomeNew::ClickShop(int checkClick) {
 
 // ---- gift ----
 
-void HomeNew::ReceivingGifts() {
+void HomeScreen::ReceivingGifts() {
     if (UiButton* b = btGift.get()) b->SetInteractable(true);
     PlayGiftClip("on", true);
     Show(showTimeGift, false);
 }
 
-void HomeNew::ClickGift() {
+void HomeScreen::ClickGift() {
     if (!giftReady()) return;
     ButtonSound();
     if (UiButton* b = btGift.get()) b->SetInteractable(false);
@@ -157,7 +157,7 @@ void HomeNew::ClickGift() {
     StartCoroutine(OpenGiftDialog());
 }
 
-Routine HomeNew::OpenGiftDialog() {
+Routine HomeScreen::OpenGiftDialog() {
     co_await WaitForSecondsRealtime{kClickDelay};
     ShowCoinButton(false);
     Show(ObjHome, false);
@@ -165,7 +165,7 @@ Routine HomeNew::OpenGiftDialog() {
     if (UiRect* d = DailogGift.get()) ui::PlayTweens(d->gameObject(), "showgift");
 }
 
-void HomeNew::Pay(int coins) {
+void HomeScreen::Pay(int coins) {
     GameData* gd = GameData::instance();
     if (!gd) {
         LogError("home: no progress object; the gift of ", coins, " coins cannot be paid");
@@ -177,7 +177,7 @@ void HomeNew::Pay(int coins) {
     if (auto* m = GameMusicPlayer::instance()) m->PlayDailyBonusSound();
 }
 
-void HomeNew::ReceiveGift(int id) {
+void HomeScreen::ReceiveGift(int id) {
     // One gift per countdown: a second claim, or a claim while the x4 video runs, is ignored.
     if (!giftReady() || videoPending_) {
         LogWarning("home: the gift is not ready to be taken");
@@ -185,7 +185,7 @@ void HomeNew::ReceiveGift(int id) {
     }
     if (id == 0) {
         Pay(kGiftCoins);
-        if (TimeEnegry* t = timer.get()) t->ResetTimer();
+        if (EnergyTimer* t = timer.get()) t->ResetTimer();
         OffObjGift(0);
         return;
     }
@@ -209,31 +209,31 @@ void HomeNew::ReceiveGift(int id) {
         };
     }
     videoPending_ = true;
-    Ref<HomeNew> self = this;
+    Ref<HomeScreen> self = this;
     show(
         [self] {
-            HomeNew* h = self.get();
+            HomeScreen* h = self.get();
             if (!h) {
                 // The screen went away while the video ran: the player still gets the gift.
                 if (GameData* gd = GameData::instance()) {
                     long long total = static_cast<long long>(gd->Coin()) + kVideoGiftCoins;
                     gd->SetCoin(total > INT_MAX ? INT_MAX : static_cast<int>(total));
                 }
-                TimeEnegry::ResetStored();
+                EnergyTimer::ResetStored();
                 return;
             }
             h->videoPending_ = false;
             if (!h->giftReady()) return;
             h->Pay(kVideoGiftCoins);
-            if (TimeEnegry* t = h->timer.get()) t->ResetTimer();
+            if (EnergyTimer* t = h->timer.get()) t->ResetTimer();
             h->OffObjGift(0);
         },
         [self] {
-            if (HomeNew* h = self.get()) h->videoPending_ = false;
+            if (HomeScreen* h = self.get()) h->videoPending_ = false;
         });
 }
 
-void HomeNew::OffObjGift(int chek) {
+void HomeScreen::OffObjGift(int chek) {
     ButtonSound();
     if (chek == 1) {
         if (UiButton* b = btGift.get()) b->SetInteractable(true);
@@ -249,17 +249,17 @@ void HomeNew::OffObjGift(int chek) {
     Show(DailogGift, false);
 }
 
-void HomeNew::OnDestroy() {
+void HomeScreen::OnDestroy() {
     ShowCoinButton(false);
 }
 
-void HomeNew::ShowCoinButton(bool shown) {
+void HomeScreen::ShowCoinButton(bool shown) {
     if (ShowPackShopCoinButton) ShowPackShopCoinButton(shown);
 }
 
 // ---- settings ----
 
-void HomeNew::ClickSetting() {
+void HomeScreen::ClickSetting() {
     ButtonSound();
     ShowCoinButton(false);
     Show(ObjHome, false);
@@ -267,36 +267,36 @@ void HomeNew::ClickSetting() {
     if (UiRect* s = ObjSetting.get()) ui::PlayTweens(s->gameObject(), "back");
 }
 
-void HomeNew::ClickBtX() {
+void HomeScreen::ClickBtX() {
     ButtonSound();
     ShowCoinButton(true);
     Show(ObjHome, true);
     Show(ObjSetting, false);
 }
 
-void HomeNew::SettingSound() {
+void HomeScreen::SettingSound() {
     if (UiSlider* s = soundBar.get()) GameConfig::SetSound(s->value());
 }
 
-void HomeNew::SettingMusic() {
+void HomeScreen::SettingMusic() {
     if (UiSlider* s = musicBar.get()) GameConfig::SetMusic(s->value());
 }
 
-void HomeNew::NextLanguage() {
+void HomeScreen::NextLanguage() {
     ButtonSound();
     if (GameData* gd = GameData::instance()) gd->CycleLanguage(1);
     ShowLanguage();
     if (MenuNewMultiLanguage* l = loadLanguage.get()) l->ChangeLanguage();
 }
 
-void HomeNew::PrevLanguage() {
+void HomeScreen::PrevLanguage() {
     ButtonSound();
     if (GameData* gd = GameData::instance()) gd->CycleLanguage(-1);
     ShowLanguage();
     if (MenuNewMultiLanguage* l = loadLanguage.get()) l->ChangeLanguage();
 }
 
-void HomeNew::ShowLanguage() {
+void HomeScreen::ShowLanguage() {
     UiLabel* l = lbLanguage.get();
     GameData* gd = GameData::instance();
     if (!l || !gd) return;
@@ -309,17 +309,17 @@ void HomeNew::ShowLanguage() {
     if (!gd->LanguageList.empty()) l->SetText("[b]" + gd->LanguageList[static_cast<size_t>(i)]);
 }
 
-void HomeNew::ClickFb() {
+void HomeScreen::ClickFb() {
     ButtonSound();
     if (Bridge* b = Bridge::instance()) b->Facebook();
 }
 
-void HomeNew::ClickInstar() {
+void HomeScreen::ClickInstar() {
     ButtonSound();
     if (Bridge* b = Bridge::instance()) b->Instagram();
 }
 
-void HomeNew::ClickTwitter() {
+void HomeScreen::ClickTwitter() {
     ButtonSound();
     if (Bridge* b = Bridge::instance()) b->Twiter();
 }

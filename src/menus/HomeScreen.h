@@ -13,12 +13,12 @@ class UiRect;
 class UiSlider;
 class UiScaleTween;
 class MenuNewMultiLanguage;
-class TimeEnegry;
+class EnergyTimer;
 class Scene;
 class Engine;
 
 // The home screen: the two play routes, the shop, the settings panel and the free coin gift.
-class HomeNew : public Component {
+class HomeScreen : public Component {
   public:
     static constexpr int kGiftCoins = 200;
     static constexpr int kVideoGiftCoins = 4 * kGiftCoins;
@@ -37,7 +37,7 @@ class HomeNew : public Component {
     Ref<UiLabel> lbLanguage;
     Ref<UiRect> namegame;  // the title
     Ref<MenuNewMultiLanguage> loadLanguage;
-    Ref<TimeEnegry> timer;
+    Ref<EnergyTimer> timer;
 
     // The pack shop's coin button, which lives with the shop window: the shop installs this to
     // show or hide it while a home panel covers the screen. Unset: nothing to hide.

@@ -1,4 +1,4 @@
-#include "menus/SelectLvNew.h"
+#include "menus/LevelSelectScreen.h"
 
 #include <algorithm>
 
@@ -26,7 +26,7 @@ void LevelSprite::ApplyTo(UiImage& image) const {
 
 // ---- one level button ----
 
-void ButtonSelectLvNew::GetData(int id, int nbStarData, int chekClock, ChaptermanagerNew* fartherdata,
+void LevelSelectButton::GetData(int id, int nbStarData, int unlocked, LevelSelectChapter* fartherdata,
                                 const LevelSprite& sprdata) {
     idbt = id;
     farther = fartherdata;
@@ -43,7 +43,7 @@ void ButtonSelectLvNew::GetData(int id, int nbStarData, int chekClock, Chapterma
         if (GameObject* n = g->transform().GetChild(3)) showLv = n->GetComponent<UiLabel>();
     }
     UiButton* button = GetComponent<UiButton>();
-    if (chekClock != 1) {
+    if (unlocked != 1) {
         if (button) button->SetInteractable(false);
         return;
     }
@@ -63,27 +63,27 @@ void ButtonSelectLvNew::GetData(int id, int nbStarData, int chekClock, Chapterma
 
 // ---- one chapter ----
 
-void ChaptermanagerNew::OnEnable() {
+void LevelSelectChapter::OnEnable() {
     BtLvMe.clear();
     lstLevel.clear();
     isRunList = false;
     const auto& children = transform().children();
     for (GameObject* child : children) {
-        BtLvMe.push_back(child->GetComponent<ButtonSelectLvNew>());
+        BtLvMe.push_back(child->GetComponent<LevelSelectButton>());
         lstLevel.push_back(child);
     }
     isRunList = lstLevel.size() == children.size();
     Refresh();
 }
 
-void ChaptermanagerNew::Refresh() {
+void LevelSelectChapter::Refresh() {
     GameData* gd = GameData::instance();
     if (!gd) {
         LogWarning("chapter ", idChapter, ": no progress object; its levels stay locked");
         return;
     }
     for (size_t i = 0; i < BtLvMe.size(); ++i) {
-        ButtonSelectLvNew* b = BtLvMe[i].get();
+        LevelSelectButton* b = BtLvMe[i].get();
         if (!b) {
             LogWarning("chapter ", idChapter, ": child ", i, " is not a level button");
             continue;
@@ -95,7 +95,7 @@ void ChaptermanagerNew::Refresh() {
     }
 }
 
-void ChaptermanagerNew::Update() {
+void LevelSelectChapter::Update() {
     if (!isRunList) return;
     UiRect* t = top.get();
     UiRect* b = bottom.get();
@@ -110,7 +110,7 @@ void ChaptermanagerNew::Update() {
         }
 }
 
-void ChaptermanagerNew::PlayGame(int iddata) {
+void LevelSelectChapter::PlayGame(int iddata) {
     GameData* gd = GameData::instance();
     if (!gd || iddata < 0 || iddata >= gd->GetLevelCount(idChapter) ||
         !gd->CheckHasLevel(idChapter, iddata)) {
@@ -150,7 +150,7 @@ void AutoScroll::Start() {
         LogWarning("level select: the current world ", world, " has no chapter; showing the first");
         world = 0;
     }
-    ChaptermanagerNew* chapter = chapterlist[static_cast<size_t>(world)].get();
+    LevelSelectChapter* chapter = chapterlist[static_cast<size_t>(world)].get();
     if (!chapter) return;
     const int level = GameConfig::CurrentHighestLevel();
     GameObject* target = chapter->gameObject();
