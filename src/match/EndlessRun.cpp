@@ -205,7 +205,7 @@ Routine EndlessRun::NextStage(float delay) {
     else
         LogError("the next endless piece has no player marker; the fighter lands at the origin");
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
-    if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->ChuyenCanhGame();
+    if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlaySceneChangeSound();
     if (Stickman* p = match_.controlStickman.get()) match_.CarryFighter(p, target);
     match_.lbWinOrLoose.text = "";
     if (oldPiece) Destroy(oldPiece.get());

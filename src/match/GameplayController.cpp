@@ -110,8 +110,8 @@ void GameplayController::StartUp() {
 void GameplayController::PrepareNewGame() {
     // 1.
     if (auto* music = Engine::current().FindObjectOfType<GameMusicPlayer>()) {
-        music->chekNext = true;
-        music->Chekpause = false;
+        music->advanceTrack = true;
+        music->paused = false;
     }
     // 2.
     CancelInvoke("CountGameTime");

@@ -57,7 +57,7 @@ Routine PanelContinueEndless::ShowAfterFall() {
     // 2. The fall plays out first.
     co_await WaitForSeconds{2};
     Beep();
-    if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->ShowDialogAll();
+    if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlayDialogSound();
     makesureshowing = true;
     watchingVideo = false;
     timesoundSound = 4;

@@ -92,7 +92,7 @@ bool HeroHelpUI::ShowHeroHelp() {
     // Only that hero's figure shows.
     for (size_t i = 0; i < groupSpine.size(); ++i)
         if (GameObject* g = groupSpine[i].get()) g->SetActive(static_cast<int>(i) == showHelpID);
-    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->ShowDialogAll();
+    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayDialogSound();
     trace::Emit("herohelpoffer", {{"hero", showHelpID}, {"count", count + 1}});
     return true;
 }

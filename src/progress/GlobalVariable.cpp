@@ -2,6 +2,6 @@
 
 namespace rb {
 
-std::atomic<int> GlobalVariable::timerad{GlobalVariable::kDefaultTimerad};
+std::atomic<int> GlobalVariable::adInterval{GlobalVariable::kDefaultAdInterval};
 
 }  // namespace rb

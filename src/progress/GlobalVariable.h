@@ -6,13 +6,13 @@ namespace rb {
 // Values shared across the game that are not stored.
 class GlobalVariable {
   public:
-    static constexpr int kDefaultTimerad = 30;
+    static constexpr int kDefaultAdInterval = 30;
     // Least seconds between two interstitials; the remote "adduration" replaces it when fetched.
     // Atomic because the remote value may land while the main thread reads it.
-    static std::atomic<int> timerad;
+    static std::atomic<int> adInterval;
 
-    static int Timerad() { return timerad.load(std::memory_order_relaxed); }
-    static void SetTimerad(int seconds) { timerad.store(seconds, std::memory_order_relaxed); }
+    static int AdInterval() { return adInterval.load(std::memory_order_relaxed); }
+    static void SetAdInterval(int seconds) { adInterval.store(seconds, std::memory_order_relaxed); }
 };
 
 }  // namespace rb

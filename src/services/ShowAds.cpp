@@ -115,13 +115,13 @@ void ShowAds::ShowInterstitial(std::function<void(bool shown)> then) {
 void ShowAds::SkipInterstitial(std::function<void(bool)>& then, const char* why, double since) {
     trace::Emit(
         "interstitial",
-        {{"shown", false}, {"reason", why}, {"since", since}, {"interval", GlobalVariable::Timerad()}});
+        {{"shown", false}, {"reason", why}, {"since", since}, {"interval", GlobalVariable::AdInterval()}});
     if (then) then(false);
 }
 
 void ShowAds::TryInterstitial(std::function<void(bool)> then) {
     const double since = Now() - timecallshowinter;
-    if (since < GlobalVariable::Timerad()) {
+    if (since < GlobalVariable::AdInterval()) {
         SkipInterstitial(then, "interval", since);
         return;
     }

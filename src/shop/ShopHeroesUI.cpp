@@ -415,7 +415,7 @@ bool SaleOffUI::ShowPanel(bool forceShow) {
     };
     StopAllCoroutines();
     StartCoroutine(Wait::Run(this));
-    if (auto* m = GameMusicPlayer::instance()) m->ShowDialogAll();
+    if (auto* m = GameMusicPlayer::instance()) m->PlayDialogSound();
     trace::Emit("heroOffer", {{"hero", showID}, {"forced", forceShow}});
     return true;
 }

@@ -45,22 +45,23 @@ void GameMusicPlayer::Switch(const AudioClip& c) {
 }
 
 void GameMusicPlayer::StartBgMenu() {
-    chekNext = Chekpause = false;
+    advanceTrack = paused = false;
     Random& rnd = Engine::current().random();
     if (!clips.empty()) playing = rnd.Range(0, static_cast<int>(clips.size()));
-    if (!menuclip.empty()) Switch(menuclip[rnd.Range(0, static_cast<int>(menuclip.size()))]);
+    if (!menuClips.empty()) Switch(menuClips[rnd.Range(0, static_cast<int>(menuClips.size()))]);
 }
 
 void GameMusicPlayer::PlayMusicSelectCharacter() {
-    chekNext = Chekpause = false;
+    advanceTrack = paused = false;
     if (source) source->volume = GameConfig::Music() * 0.5f;
-    if (source && (source->clip.name != selectPlayclip.name || !source->isPlaying())) Switch(selectPlayclip);
+    if (source && (source->clip.name != selectFighterClip.name || !source->isPlaying()))
+        Switch(selectFighterClip);
 }
 
 void GameMusicPlayer::Update() {
-    if (Chekpause || !source || source->isPlaying()) return;
-    if (chekNext && !clips.empty()) {
-        chekNext = false;
+    if (paused || !source || source->isPlaying()) return;
+    if (advanceTrack && !clips.empty()) {
+        advanceTrack = false;
         playing = (playing + 1) % static_cast<int>(clips.size());
         source->clip = clips[playing];
     }
@@ -76,12 +77,12 @@ void GameMusicPlayer::PlayClip() {
 }
 
 void GameMusicPlayer::NextClip() {
-    chekNext = true;
-    Chekpause = false;
+    advanceTrack = true;
+    paused = false;
 }
 
 void GameMusicPlayer::PauseMusic() {
-    Chekpause = true;
+    paused = true;
     if (source) source->Stop();
 }
 

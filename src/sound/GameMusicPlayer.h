@@ -10,15 +10,15 @@ namespace rb {
 class GameMusicPlayer : public Component {
   public:
     ClipList clips{{"match"}, {"match2"}};
-    ClipList menuclip{{"menu"}};
-    AudioClip selectPlayclip{"select"};
+    ClipList menuClips{{"menu"}};
+    AudioClip selectFighterClip{"select"};
     Ref<AudioSource> source, soundSource;
     int playing = 0;
-    bool chekNext = false;
-    bool Chekpause = false;
+    bool advanceTrack = false;  // when the clip playing ends, the next match clip follows
+    bool paused = false;        // stopped by PauseMusic until NextClip or a new screen
     AudioClip dailyClip{"coins_many"}, buttonClip{"button"}, noMoneyClip{"no_money"}, boosterClip{"pickup"},
         unlockClip{"spin_win"}, coinClip{"coin"}, dragWorldClip{"spin_tick"}, spinRewardClip{"spin_win"},
-        ShowDialog{"button"}, ChuyenCanh{"swing"};
+        dialogClip{"button"}, sceneChangeClip{"swing"};
 
     static GameMusicPlayer* instance();
     void Awake() override;
@@ -35,8 +35,8 @@ class GameMusicPlayer : public Component {
     void SetVolume(float v) { ChangeVolume(v); }
 
     void PlayDailyBonusSound() { OneShot(dailyClip); }
-    void ShowDialogAll() { OneShot(ShowDialog); }
-    void ChuyenCanhGame() { OneShot(ChuyenCanh); }
+    void PlayDialogSound() { OneShot(dialogClip); }
+    void PlaySceneChangeSound() { OneShot(sceneChangeClip); }
     void PlayButtonSound() { OneShot(buttonClip); }
     void PlayNotEnoughMoneySound() { OneShot(noMoneyClip); }
     void PlayBuyBoosterSound() { OneShot(boosterClip); }

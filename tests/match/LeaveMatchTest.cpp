@@ -23,7 +23,7 @@ class LeaveMatchTest : public test::AdsMatchTest {
   public:
     void SetUp() override {
         AdsMatchTest::SetUp();
-        GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
+        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
         LoadMatch();
     }
     // Steps (dt 0.1) until the game clock reaches t.

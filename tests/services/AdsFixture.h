@@ -17,7 +17,7 @@ class AdsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         KeyValueStore::Open("");
-        GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
+        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
         ads::ResetAnalytics();
         sim = std::make_shared<SimulatedAdService>();
         ads::UseService(sim);
@@ -30,7 +30,7 @@ class AdsTest : public ::testing::Test {
         log::SetCapture(false);
         log::ClearCaptured();
         KeyValueStore::Open("");
-        GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
+        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
     }
 
     static void Answer(SimulatedAdService::AutoAnswer a) {

@@ -18,7 +18,7 @@ class ServicesTest : public ::testing::Test {
     void SetUp() override {
         RemoteConfig::Close();
         KeyValueStore::Open("");
-        GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
+        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
         log::SetCapture(true);
         log::ClearCaptured();
     }
@@ -27,7 +27,7 @@ class ServicesTest : public ::testing::Test {
         log::SetCapture(false);
         log::ClearCaptured();
         KeyValueStore::Open("");
-        GlobalVariable::SetTimerad(GlobalVariable::kDefaultTimerad);
+        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
     }
 
     static void UseUrl(const std::string& url) {

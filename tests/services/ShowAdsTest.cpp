@@ -164,7 +164,7 @@ TEST_F(ShowAdsTest, AMalformedAppKeyLeavesAdsOffAndCallersAnswered) {
 // Interstitials: requests at game times; how many show with a given interval.
 struct GateCase {
     const char* name;
-    int timerad;
+    int adInterval;
     std::vector<double> requests;
     int shown;
 };
@@ -181,7 +181,7 @@ class ShowAdsGateTest : public ShowAdsTest, public ::testing::WithParamInterface
 
 TEST_P(ShowAdsGateTest, InterstitialsKeepInterval) {
     const GateCase& c = GetParam();
-    GlobalVariable::SetTimerad(c.timerad);
+    GlobalVariable::SetAdInterval(c.adInterval);
     Answer(Answer::WatchToEnd);
     Engine engine;
     Boot(engine);
