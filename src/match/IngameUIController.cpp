@@ -343,7 +343,7 @@ void IngameUIController::ShowRateDialog() {
     int& played = Session::current().matchesPlayed;
     played += 1;
     GameData* gd = GameData::instance();
-    if (played <= 4 || (gd && gd->RateGame()) || StoredRateRequests() > 2) return;
+    if (played <= 4 || (gd && gd->GameRated()) || StoredRateRequests() > 2) return;
     KeyValueStore::instance().SetInt("ShowRateGame", StoredRateRequests() + 1);
     maskRate = true;
     CancelInvoke("UnmaskRate");
@@ -366,13 +366,13 @@ void IngameUIController::Rate() {
         b->Rated();
     else
         LogWarning("no store page to open for the rating");
-    if (GameData* gd = GameData::instance()) gd->SetRateGame(true);
+    if (GameData* gd = GameData::instance()) gd->SetGameRated(true);
     BackToPostgame();
 }
 
 void IngameUIController::Never() {
     if (maskRate) return;
-    if (GameData* gd = GameData::instance()) gd->SetRateGame(true);
+    if (GameData* gd = GameData::instance()) gd->SetGameRated(true);
     BackToPostgame();
 }
 

@@ -42,9 +42,9 @@ void HeroHelpUI::RollDay() {
     if (!gd) return;
     Date now = today ? today() : LocalToday();
     // Any other day starts a new count: a clock set back must not block the offers for good.
-    if (gd->ShowHelpDay() != now) {
-        gd->SetShowHelpCount(0);
-        gd->SetShowHelpDay(now);
+    if (gd->HeroHelpShownOn() != now) {
+        gd->SetHeroHelpOffersShown(0);
+        gd->SetHeroHelpShownOn(now);
     }
 }
 
@@ -71,13 +71,13 @@ bool HeroHelpUI::ShowHeroHelp() {
         LogWarning("no progress object: no hero help offer");
         return false;
     }
-    int count = gd->ShowHelpCount();
+    int count = gd->HeroHelpOffersShown();
     if (count < 0) {
         LogWarning("saved 'ShowHelpCount' is ", count, "; reading 0");
         count = 0;
     }
     if (count >= kOffersPerDay) return false;
-    gd->SetShowHelpCount(count + 1);
+    gd->SetHeroHelpOffersShown(count + 1);
     // The heroes not owned yet are the ones that may help.
     std::vector<int> candidates;
     for (const HeroData& h : gd->shopData().shopHeroData())

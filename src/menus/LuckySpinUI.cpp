@@ -162,7 +162,7 @@ void LuckySpinUI::ShowTimeLeft() {
     if (secs <= 0) {
         // A free spin that is running has used this turn; its end restarts the wait.
         if (spinning && spinIsFree_) return;
-        if (gd && gd->DoneTutorialFirstTime() && !Shown(panel) && !popupShownThisTime_) {
+        if (gd && gd->FirstTutorialDone() && !Shown(panel) && !popupShownThisTime_) {
             Show(popupPanel, true);
             popupShownThisTime_ = true;
         }

@@ -81,7 +81,7 @@ void MenuUI::Start() {
     if (gd) coinListener_ = gd->OnChangeCoin.Add([this](int) { ShowCoins(); });
     langListener_ = lang::OnChanged().Add([this](int) { ShowLanguage(); });
     // The daily bonus waits until the first tutorial is done.
-    if (gd && gd->DoneTutorialFirstTime()) {
+    if (gd && gd->FirstTutorialDone()) {
         if (auto day = DailyBonusDue(*gd, daily::Today()))
             ShowDaily(*day);
         else

@@ -209,7 +209,7 @@ void GameData::UnlockHero(int id) {
     SetHeroUnlocks(heroes);
 }
 
-void GameData::UpgradedHero(int id, bool upHealth) {
+void GameData::UpgradeHero(int id, bool upHealth) {
     auto heroes = HeroUnlocks();
     for (auto& h : heroes) {
         if (h.id != id) continue;
@@ -363,10 +363,10 @@ void GameData::SetTutorial(int stage) {
     Store().SetInt("GameTutorial", stage);
 }
 
-bool GameData::DoneTutorialFirstTime() const {
+bool GameData::FirstTutorialDone() const {
     return Store().GetInt("TutorialFirstTime", 1) == 1;
 }
-void GameData::SetDoneTutorialFirstTime(bool done) {
+void GameData::SetFirstTutorialDone(bool done) {
     Store().SetInt("TutorialFirstTime", done ? 1 : 0);
 }
 
@@ -427,16 +427,16 @@ void GameData::SetDailyMissionLastStage(const std::string& mission, int stage) {
     Store().SetInt(mission + "stage", stage);
 }
 
-int GameData::ShowHelpCount() const {
+int GameData::HeroHelpOffersShown() const {
     return ReadAmount("ShowHelpCount", 0);
 }
-void GameData::SetShowHelpCount(int count) {
+void GameData::SetHeroHelpOffersShown(int count) {
     Store().SetInt("ShowHelpCount", count);
 }
-Date GameData::ShowHelpDay() const {
+Date GameData::HeroHelpShownOn() const {
     return ReadDate("ShowHelpDay");
 }
-void GameData::SetShowHelpDay(const Date& day) {
+void GameData::SetHeroHelpShownOn(const Date& day) {
     WriteDate("ShowHelpDay", day);
 }
 
@@ -447,16 +447,16 @@ void GameData::SetPlayerOwned(int index, bool owned) {
     Store().SetInt("Player" + std::to_string(index), owned ? 1 : 0);
 }
 
-bool GameData::RateGame() const {
+bool GameData::GameRated() const {
     return ReadFlag("RateGame");
 }
-void GameData::SetRateGame(bool rated) {
+void GameData::SetGameRated(bool rated) {
     Store().SetInt("RateGame", rated ? 1 : 0);
 }
-bool GameData::ShowRateGame() const {
+bool GameData::RatePromptShown() const {
     return ReadFlag("ShowRateGame");
 }
-void GameData::SetShowRateGame(bool shown) {
+void GameData::SetRatePromptShown(bool shown) {
     Store().SetInt("ShowRateGame", shown ? 1 : 0);
 }
 bool GameData::EndlessHintShown() const {

@@ -62,7 +62,7 @@ class GameData : public Component {
     bool HasHero(int id) const;
     int GetHeroLevel(int id, bool health) const;
     void UnlockHero(int id);
-    void UpgradedHero(int id, bool upHealth);
+    void UpgradeHero(int id, bool upHealth);
 
     // Stored progress. Amounts are stored within 0 to INT_MAX: a write outside is clamped into it
     // and a stored negative amount reads as 0 (both with a log line).
@@ -98,8 +98,8 @@ class GameData : public Component {
     void SetEndlessBest(int kills);
     int Tutorial() const;  // -1 none, 0 to 2 the stage being played
     void SetTutorial(int stage);
-    bool DoneTutorialFirstTime() const;
-    void SetDoneTutorialFirstTime(bool done);
+    bool FirstTutorialDone() const;  // "TutorialFirstTime"
+    void SetFirstTutorialDone(bool done);
     float LastTimeFreeSpin() const;
     void SetLastTimeFreeSpin(float seconds);
     int Language() const;  // -1 not chosen yet, 0 English, 1 Russian, 2 Vietnamese
@@ -114,16 +114,16 @@ class GameData : public Component {
     void SetDailyMissionAmount(const std::string& mission, int amount);
     int DailyMissionLastStage(const std::string& mission) const;  // -1 none collected
     void SetDailyMissionLastStage(const std::string& mission, int stage);
-    int ShowHelpCount() const;
-    void SetShowHelpCount(int count);
-    Date ShowHelpDay() const;
-    void SetShowHelpDay(const Date& day);
+    int HeroHelpOffersShown() const;  // "ShowHelpCount"
+    void SetHeroHelpOffersShown(int count);
+    Date HeroHelpShownOn() const;  // "ShowHelpDay"
+    void SetHeroHelpShownOn(const Date& day);
     bool PlayerOwned(int index) const;  // fighter-select entry bought
     void SetPlayerOwned(int index, bool owned);
-    bool RateGame() const;
-    void SetRateGame(bool rated);
-    bool ShowRateGame() const;
-    void SetShowRateGame(bool shown);
+    bool GameRated() const;  // "RateGame"
+    void SetGameRated(bool rated);
+    bool RatePromptShown() const;  // "ShowRateGame"
+    void SetRatePromptShown(bool shown);
     bool EndlessHintShown() const;  // "chektutoEndLess"
     void SetEndlessHintShown(bool shown);
     bool WeaponThrowHintShown() const;  // "chektutonemvukhiEndLess"

@@ -318,7 +318,7 @@ bool ShopHeroesUI::Upgrade(bool health) {
     }
     const int cost = health ? h.HealthUpgradeCost() : h.DamageUpgradeCost();
     if (!Check(cost) || !shop::TakeCoins(cost)) return false;
-    gd->UpgradedHero(h.id, health);
+    gd->UpgradeHero(h.id, health);
     shop::PlayBuy();
     trace::Emit("heroUpgrade", {{"hero", h.id}, {"health", health}, {"cost", cost}});
     ShowUpgradeData();
@@ -374,7 +374,7 @@ void SaleOffUI::WriteCaptions() {
 
 bool SaleOffUI::ShowPanel(bool forceShow) {
     GameData* gd = GameData::instance();
-    if (!gd || !gd->DoneTutorialFirstTime()) return false;
+    if (!gd || !gd->FirstTutorialDone()) return false;
     if (dailyBonusOpen && dailyBonusOpen()) return false;
     const double now = Time::time();
     if (!forceShow && lastTimeShow != 0 && now - lastTimeShow < kSpacing) return false;

@@ -684,7 +684,7 @@ class ShopPreview : public Component {
         GameData* gd = GameData::instance();
         if (gd) {
             gd->SetCoin(4850);
-            gd->SetDoneTutorialFirstTime(true);
+            gd->SetFirstTutorialDone(true);
             gd->SetBooster(0, 3);
             gd->SetBooster(2, 1);
         }
@@ -702,8 +702,8 @@ class ShopPreview : public Component {
             if (what == "heroes" || what == "upgrade") {
                 if (what == "upgrade" && gd) {
                     gd->UnlockHero(5);
-                    gd->UpgradedHero(5, true);
-                    gd->UpgradedHero(5, true);
+                    gd->UpgradeHero(5, true);
+                    gd->UpgradeHero(5, true);
                     GameConfig::SetUsingHero(5);
                 }
                 w->DirectShowShopHero();

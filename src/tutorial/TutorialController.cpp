@@ -100,8 +100,7 @@ void TutorialController::StartUp() {
         LogError("the tutorial has no arena");
     }
     Show(touchAttackObject, false);
-    const bool again =
-        gd && gd->DoneTutorialFirstTime() && KeyValueStore::instance().HasKey("TutorialFirstTime");
+    const bool again = gd && gd->FirstTutorialDone() && KeyValueStore::instance().HasKey("TutorialFirstTime");
     SetLabel(lbtut1, Text(again ? "missiontutorial2" : "missiontutorial"));
     // Shown as a lesson done (the labels have no strike-through: a check in front instead).
     SetLabel(lbtut2, "[4CD964]\u2714[-] " + Text(again ? "missiontutorial2" : "missiontutorial"));
@@ -355,12 +354,12 @@ void TutorialController::NextTutorialStage() {
         return;
     }
     // The key reads as done when it was never stored, so a fresh install counts as a first run.
-    const bool again = gd->DoneTutorialFirstTime() && KeyValueStore::instance().HasKey("TutorialFirstTime");
+    const bool again = gd->FirstTutorialDone() && KeyValueStore::instance().HasKey("TutorialFirstTime");
     Show(continuebutton, !again);
     Show(tomenubutton, again);
     Show(rewardGroup, !again);
     if (!again) {
-        gd->SetDoneTutorialFirstTime(true);
+        gd->SetFirstTutorialDone(true);
         gd->AddCoin(firstTimeReward);
     }
     trace::Emit("tutorialDone", {{"reward", again ? 0 : firstTimeReward}});

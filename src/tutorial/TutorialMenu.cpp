@@ -45,7 +45,7 @@ void TutorialMenuOverlay::Start() {
     GameData* gd = GameData::instance();
     // Entering the menu ends any tutorial.
     if (gd && gd->Tutorial() != -1) gd->SetTutorial(-1);
-    if (gd && !gd->DoneTutorialFirstTime() && !Session::current().tutorialDeclined) StartTutorial();
+    if (gd && !gd->FirstTutorialDone() && !Session::current().tutorialDeclined) StartTutorial();
 }
 
 void TutorialMenuOverlay::StartTutorial() {
@@ -68,7 +68,7 @@ void TutorialMenuOverlay::Decline() {
 void TutorialMenuOverlay::LateUpdate() {
     GameData* gd = GameData::instance();
     // Done elsewhere (another screen marked it): nothing left to guide to.
-    if (pending_ && gd && gd->DoneTutorialFirstTime()) StopTutorial();
+    if (pending_ && gd && gd->FirstTutorialDone()) StopTutorial();
     UiRect* f = focus.get();
     MenuUI* m = menu.get();
     const bool want = pending_ && f && f->gameObject()->activeInHierarchy() && (!m || m->MenuLevel() <= 0);

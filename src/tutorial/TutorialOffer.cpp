@@ -26,7 +26,7 @@ bool MarkNewInstall(KeyValueStore& store) {
 
 bool TutorialOffer::Due() {
     GameData* gd = GameData::instance();
-    return gd && !gd->DoneTutorialFirstTime() && !Session::current().tutorialSkipped;
+    return gd && !gd->FirstTutorialDone() && !Session::current().tutorialSkipped;
 }
 
 void TutorialOffer::Start() {

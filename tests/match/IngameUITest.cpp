@@ -178,7 +178,7 @@ TEST_F(IngameUITest, FifthFinishedMatchAsksForARatingAndNeverStopsIt) {
     ui->Never();
     EXPECT_FALSE(Shown(ui->dialog.get()));
     EXPECT_TRUE(Shown(ui->postgame.get()));
-    EXPECT_TRUE(GameData::instance()->RateGame());
+    EXPECT_TRUE(GameData::instance()->GameRated());
     for (int i = 0; i < 12; ++i) ui->ShowRateDialog();
     EXPECT_FALSE(Shown(ui->dialog.get()));
 }
@@ -196,7 +196,7 @@ TEST_F(IngameUITest, AtMostThreeRatingRequests) {
         }
     }
     EXPECT_EQ(shown, 3);
-    EXPECT_FALSE(GameData::instance()->RateGame());
+    EXPECT_FALSE(GameData::instance()->GameRated());
 }
 
 TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce) {

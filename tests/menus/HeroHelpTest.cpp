@@ -40,20 +40,20 @@ TEST_F(HeroHelpTest, ThreeOffersADayThenNoneAndTheCountStays) {
         EXPECT_EQ(help->ShowHeroHelp(), e);
         help->CancelHelp();
     }
-    EXPECT_EQ(gd->ShowHelpCount(), 3);
+    EXPECT_EQ(gd->HeroHelpOffersShown(), 3);
     // The next day the count starts again at the first match start.
     day = {6, 3, 2024};
     help->RollDay();
-    EXPECT_EQ(gd->ShowHelpCount(), 0);
+    EXPECT_EQ(gd->HeroHelpOffersShown(), 0);
     EXPECT_TRUE(help->ShowHeroHelp());
-    EXPECT_EQ(gd->ShowHelpDay(), day);
+    EXPECT_EQ(gd->HeroHelpShownOn(), day);
 }
 
 TEST_F(HeroHelpTest, AClockSetBackStartsANewCountInsteadOfBlockingOffers) {
-    gd->SetShowHelpDay({1, 1, 2030});
-    gd->SetShowHelpCount(3);
+    gd->SetHeroHelpShownOn({1, 1, 2030});
+    gd->SetHeroHelpOffersShown(3);
     help->RollDay();
-    EXPECT_EQ(gd->ShowHelpCount(), 0);
+    EXPECT_EQ(gd->HeroHelpOffersShown(), 0);
     EXPECT_TRUE(help->ShowHeroHelp());
 }
 
@@ -61,7 +61,7 @@ TEST_F(HeroHelpTest, WithEveryHeroOwnedNoPanelYetTheDayCountRises) {
     OwnAllBut(-1);
     EXPECT_FALSE(help->ShowHeroHelp());
     EXPECT_FALSE(help->shown());
-    EXPECT_EQ(gd->ShowHelpCount(), 1);
+    EXPECT_EQ(gd->HeroHelpOffersShown(), 1);
 }
 
 TEST_F(HeroHelpTest, OnlyUnownedHeroesAreOfferedByNameWithTheirPreview) {
@@ -93,7 +93,7 @@ TEST_F(HeroHelpTest, TryingTheHeroRestartsWithItForOneMatchAndChangesNoOwnership
 TEST_F(HeroHelpTest, ACorruptCountReadsAsNone) {
     KeyValueStore::instance().SetInt("ShowHelpCount", -7);
     EXPECT_TRUE(help->ShowHeroHelp());
-    EXPECT_EQ(gd->ShowHelpCount(), 1);
+    EXPECT_EQ(gd->HeroHelpOffersShown(), 1);
 }
 
 }  // namespace

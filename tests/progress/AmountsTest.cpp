@@ -70,8 +70,8 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
          [] { return daily::GetDailyGoalData(1)->getPrize(); }, INT_MAX, nullptr},
         {"hero level at the top", [] { Store().SetString("HeroUnlocks", "3:2147483646:4"); },
          [&] {
-             gd.UpgradedHero(3, true);
-             gd.UpgradedHero(3, true);  // already at the top: stays, and the hero stays owned
+             gd.UpgradeHero(3, true);
+             gd.UpgradeHero(3, true);  // already at the top: stays, and the hero stays owned
              return static_cast<long long>(gd.HasHero(3)) * gd.GetHeroLevel(3, true);
          },
          INT_MAX, "top health level"},

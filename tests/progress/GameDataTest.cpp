@@ -47,7 +47,7 @@ TEST_F(ProgressTest, FreshInstallDefaults) {
         {"world 1 owned", [&] { return int(gd.CheckHasWorld(1)); }, 0},
         {"stars of 0-0", [&] { return gd.GetLevelStar(0, 0); }, 0},
         {"tutorial stage", [&] { return gd.Tutorial(); }, -1},
-        {"tutorial first time done", [&] { return int(gd.DoneTutorialFirstTime()); }, 1},
+        {"tutorial first time done", [&] { return int(gd.FirstTutorialDone()); }, 1},
         {"endless best", [&] { return gd.EndlessBest(); }, 0},
         {"daily mission stage", [&] { return gd.DailyMissionLastStage("HIT_HEAD"); }, -1},
         {"hero in use", [] { return GameConfig::UsingHero(); }, -1},
@@ -216,12 +216,12 @@ TEST_F(ProgressTest, LanguageIsChosenOnceFromTheSystem) {
 TEST_F(ProgressTest, HeroOwnershipAndUpgrades) {
     GameData& gd = Start();
     EXPECT_EQ(gd.GetHeroLevel(3, true), 0);
-    gd.UpgradedHero(3, true);  // not owned: nothing
+    gd.UpgradeHero(3, true);  // not owned: nothing
     EXPECT_EQ(Stored("HeroUnlocks"), "<absent>");
     gd.UnlockHero(3);
-    gd.UpgradedHero(3, true);
-    gd.UpgradedHero(3, true);
-    gd.UpgradedHero(3, false);
+    gd.UpgradeHero(3, true);
+    gd.UpgradeHero(3, true);
+    gd.UpgradeHero(3, false);
     gd.UnlockHero(3);   // owned already: levels kept
     gd.UnlockHero(-1);  // the plain fighter cannot be owned
     gd.UnlockHero(5);
@@ -284,9 +284,9 @@ TEST_F(ProgressTest, DamagedStoredValuesReadAsDefaultsAndAreRepairedByTheNextWri
              gd.SetDailyMissionDay({29, 2, 2024});
          },
          "29:2:2024"},
-        {"ShowHelpDay", kString, "x:y:z", [&] { return gd.ShowHelpDay().ToString(); }, "18:12:1995",
+        {"ShowHelpDay", kString, "x:y:z", [&] { return gd.HeroHelpShownOn().ToString(); }, "18:12:1995",
          [&] {
-             gd.SetShowHelpDay({1, 1, 2025});
+             gd.SetHeroHelpShownOn({1, 1, 2025});
          },
          "1:1:2025"},
         {"DailyBonus", kString, "1:1:2020:9", [&] { return gd.CurrentDailyBonus().ToString(); },

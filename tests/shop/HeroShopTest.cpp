@@ -197,7 +197,7 @@ TEST_F(HeroShopTest, AnUnknownHeroLeavesThePageAsItWas) {
 }
 
 TEST_F(HeroShopTest, TheOfferShowsAtMostEveryFiveMinutesUnlessForced) {
-    gd->SetDoneTutorialFirstTime(true);
+    gd->SetFirstTutorialDone(true);
     EXPECT_TRUE(offer().ShowPanel(false));
     offer().Hide();
     engine->RunFor(100, 0.1f);
@@ -211,9 +211,9 @@ TEST_F(HeroShopTest, TheOfferShowsAtMostEveryFiveMinutesUnlessForced) {
 }
 
 TEST_F(HeroShopTest, TheOfferStaysHiddenBeforeTheTutorialAndWhenEveryHeroIsOwned) {
-    gd->SetDoneTutorialFirstTime(false);
+    gd->SetFirstTutorialDone(false);
     EXPECT_FALSE(offer().ShowPanel(true));
-    gd->SetDoneTutorialFirstTime(true);
+    gd->SetFirstTutorialDone(true);
     gd->UnlockHero(2);
     gd->UnlockHero(3);
     EXPECT_FALSE(offer().ShowPanel(true));
@@ -225,7 +225,7 @@ TEST_F(HeroShopTest, TheOfferStaysHiddenBeforeTheTutorialAndWhenEveryHeroIsOwned
 }
 
 TEST_F(HeroShopTest, TheOffersButtonsWaitAMomentThenUnlockByVideosOrCoins) {
-    gd->SetDoneTutorialFirstTime(true);
+    gd->SetFirstTutorialDone(true);
     gd->UnlockHero(2);
     ASSERT_TRUE(offer().ShowPanel(true));
     EXPECT_TRUE(offer().maskBox->gameObject()->activeSelf());

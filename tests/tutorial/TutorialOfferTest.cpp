@@ -69,7 +69,7 @@ TEST_F(TutorialOfferTest, OnlyAStoreWithNoTraceOfAnEarlierRunIsMarkedNew) {
         if (c.key) store().SetInt(c.key, c.value);
         EXPECT_EQ(MarkNewInstall(store()), c.marked);
         Home();
-        EXPECT_EQ(GameData::instance()->DoneTutorialFirstTime(), c.doneAfter);
+        EXPECT_EQ(GameData::instance()->FirstTutorialDone(), c.doneAfter);
         EXPECT_EQ(offer->shown(), !c.doneAfter);
     }
 }
@@ -150,7 +150,7 @@ TEST_F(TutorialOfferTest, FinishingTheTutorialPaysOnceAndEndsTheOfferAndTheGuide
     engine->RunFor(2.2, 0.05f);
     EXPECT_EQ(GameData::instance()->Coin(), TutorialController::kFirstTimeReward);
     EXPECT_TRUE(tc->continuebutton && tc->continuebutton->activeInHierarchy());
-    EXPECT_TRUE(GameData::instance()->DoneTutorialFirstTime());
+    EXPECT_TRUE(GameData::instance()->FirstTutorialDone());
     Home();
     EXPECT_FALSE(offer->shown());
     EXPECT_FALSE(GuidePending());

@@ -366,7 +366,7 @@ TEST_F(TutorialTest, TheBoosterLessonsRunInTurnFreeOfChargeAndEndTheTutorial) {
     EXPECT_EQ(StoredStage(), -1);
     EXPECT_EQ(tc->playingstage, -1);
     EXPECT_EQ(gd->Coin(), 500);
-    EXPECT_TRUE(gd->DoneTutorialFirstTime());
+    EXPECT_TRUE(gd->FirstTutorialDone());
     EXPECT_EQ(tc->lbfinal->text, "[b]" + Text("tutcompleted"));
     EXPECT_TRUE(tc->lbStage->text.empty());
     EXPECT_FALSE(Shown(tc->postTut));
@@ -406,7 +406,7 @@ TEST_F(TutorialTest, OnlyTheFirstFinishPays) {
         EXPECT_EQ(Shown(tc->continuebutton), c.continueShown);
         EXPECT_EQ(Shown(tc->tomenubutton), !c.continueShown);
         EXPECT_EQ(Shown(tc->rewardGroup), c.continueShown);
-        EXPECT_TRUE(gd->DoneTutorialFirstTime());
+        EXPECT_TRUE(gd->FirstTutorialDone());
     }
 }
 
