@@ -42,7 +42,7 @@ void RegisterSimulationComponents() {
     r.Register<SpiderWebShooter>("SpiderWebShooter");
     r.Register<StickmanGrabber>("StickmanGrabber");
     r.Register<StickmanAI>("StickmanAI");
-    r.Register<ShowHitDame>("ShowHitDame");
+    r.Register<DamageNumber>("ShowHitDame");  // old name, kept for the templates
     r.Register<AudioSource>("AudioSource");
     r.Register<SpriteRenderer>("SpriteRenderer");
     r.Register<Weapon>("Weapon");

@@ -73,7 +73,7 @@ int DamageOf(const Stickman* s) {
     return s->HasWeapon() ? s->Holder->CurrentWeapon->damage : s->unarmedAttackDamage;
 }
 
-bool WeaponIsLoose(const Weapon* w) {
+bool IsUnowned(const Weapon* w) {
     return w && !w->HasOwner();
 }
 }  // namespace
@@ -82,13 +82,13 @@ bool WeaponIsLoose(const Weapon* w) {
 
 void StickmanAI::SetTargetStickman(Stickman* s) {
     if (Stickman* old = listenedTarget_.get(); old && targetListener_)
-        old->OnStickmaAttack.Remove(targetListener_);
+        old->OnStickmanAttack.Remove(targetListener_);
     targetListener_ = 0;
     listenedTarget_.reset();
     targetStickman_ = s;
     if (!s) return;
     Ref<StickmanAI> self(this);
-    targetListener_ = s->OnStickmaAttack.Add([self](Stickman* attacker, Vec2 v) {
+    targetListener_ = s->OnStickmanAttack.Add([self](Stickman* attacker, Vec2 v) {
         if (StickmanAI* ai = self.get()) ai->OnTargetAttack(attacker, v);
     });
     listenedTarget_ = s;
@@ -168,7 +168,6 @@ void StickmanAI::Awake() {
 
 void StickmanAI::Start() {
     started_ = true;
-    // 1.
     if (!stickman) stickman = GetComponent<Stickman>();
     Stickman* s = stickman.get();
     if (!s) return;
@@ -186,7 +185,7 @@ void StickmanAI::Start() {
         heldWeapon_ = h->CurrentWeapon;
     }
     if (StickmanMovement* m = movement.get()) m->Standing();
-    // 2. Team-mates pass through each other.
+    // Team-mates pass through each other.
     if (BotWorld* w = world.get())
         for (auto& p : w->Fighters()) {
             Stickman* o = p.get();
@@ -198,7 +197,6 @@ void StickmanAI::Start() {
                     if (ca && cb) Physics::IgnoreCollision(ca, cb, true);
                 }
         }
-    // 3.
     if (!readyAttack) {
         if (Stickman* t = TargetStickman()) targetMovement = t->torso;
         if (Engine::current().random().Range(0, 2) == 0) {
@@ -208,7 +206,6 @@ void StickmanAI::Start() {
             ShowMarker(&FighterLooks::sleepMarker, true);
         }
     }
-    // 4.
     InitAI();
 }
 
@@ -231,7 +228,7 @@ void StickmanAI::OnDestroy() {
             if (pickupListener_) h->OnPickupWeapon.Remove(pickupListener_);
             if (dropListener_) h->OnDropWeapon.Remove(dropListener_);
         }
-    if (GameObject* m = PosMoveLaze.get()) Destroy(m);
+    if (GameObject* m = hazardEscapeMarker.get()) Destroy(m);
 }
 
 void StickmanAI::ShowMarker(Ref<GameObject> FighterLooks::*marker, bool on) const {
@@ -290,29 +287,22 @@ void StickmanAI::Update() {
     Stickman* s = stickman.get();
     StickmanMovement* m = movement.get();
     if (!s || !m) return;  // the driver goes when the fighter dies
-    // 1.
     if (m->freeze) return;
     const float dt = Time::deltaTime();
-    // 2.
     if (delayStartMove > 0) {
         delayStartMove -= dt;
         m->Standing();
         return;
     }
-    // 3.
     if (!s->isAlive()) return;
-    // 4.
     if (!readyAttack && TargetStickman()) WakeUpCheck();
-    // 5.
     if (decideTimeRun > 0) {
         decideTimeRun -= dt;
     } else {
         decideTimeRun = decideMoveRate;
         DecideNextMove();
     }
-    // 6.
     if (m->onOutControl) return;
-    // 7.
     bool lost = false;
     if (!s->demo && targetMovement) {
         Vec2 g = GoalPos();
@@ -322,7 +312,6 @@ void StickmanAI::Update() {
             lost = true;
         }
     }
-    // 8.
     if (!lost) {
         Stickman* t = TargetStickman();
         if (t && t->isAlive())
@@ -330,7 +319,6 @@ void StickmanAI::Update() {
         else
             m->Standing();
     }
-    // 9.
     if (s->HasWeapon() && Engine::current().random().Range(0, 1000) < 5) TryJump();
 }
 
@@ -345,10 +333,10 @@ void StickmanAI::FixedUpdate() {
 
 void StickmanAI::EndAvoidanceWalk() {
     avoidWalkTime_ = 0;
-    if (GameObject* o = PosMoveLaze.get()) Destroy(o);
-    PosMoveLaze.reset();
+    if (GameObject* o = hazardEscapeMarker.get()) Destroy(o);
+    hazardEscapeMarker.reset();
     contacMove = false;
-    chekroi = false;
+    hazardTurnedBack = false;
 }
 
 void StickmanAI::DecideNextMove() {
@@ -360,7 +348,6 @@ void StickmanAI::DecideNextMove() {
     if (chooseTarget) ChooseNearestTarget();
     dummy.reset();
     Vec2 torso = TorsoPos();
-    // 1.
     if (contacMove) {
         if (GameObject* hz = GetDangerNearBy()) {
             dummy = hz;
@@ -382,26 +369,23 @@ void StickmanAI::DecideNextMove() {
         if (targetMovement && std::fabs(dx) > 1 && !blocked && avoidWalkTime_ < kAvoidWalkSeconds) return;
         EndAvoidanceWalk();
     }
-    // 2.
     Stickman* t = TargetStickman();
     if (!t || !t->isAlive()) {
         moveState = AI_MOVEMENT_STATE::IDLE;
         return;
     }
-    // 3.
     if (GameObject* hz = GetDangerNearBy()) {
         dummy = hz;
         if (s->healthRatio() < t->healthRatio()) {
             targetMovement = hz;
             if (!s->HasWeapon()) moveState = AI_MOVEMENT_STATE::EVADE;
         } else if (IsSpikeHazard(hz)) {
-            if (!chekroi) idchecklaze = m->look < 0 ? -1 : 1;
-            GameObject* marker = GetPosMoveLaze();
+            if (!hazardTurnedBack) hazardProbeSide = m->look < 0 ? -1 : 1;
+            GameObject* marker = HazardEscapeMarker();
             targetMovement = marker;
             moveState = marker ? AI_MOVEMENT_STATE::TO_TARGET : AI_MOVEMENT_STATE::IDLE;
         }
     } else {
-        // 4.
         GameObject* goal = t->torso.get();
         if (!s->HasWeapon()) {
             TrackWeaponChase();
@@ -413,7 +397,6 @@ void StickmanAI::DecideNextMove() {
         targetMovement = goal;
         moveState = AI_MOVEMENT_STATE::TO_TARGET;
     }
-    // 5.
     if (!dummy) EndAvoidanceWalk();
     TraceDecision();
 }
@@ -442,7 +425,7 @@ void StickmanAI::TraceDecision() {
 void StickmanAI::TrackWeaponChase() {
     Weapon* w = chasedWeapon_.get();
     GameObject* goal = targetMovement.get();
-    if (!w || !goal || goal != w->gameObject() || !WeaponIsLoose(w)) {
+    if (!w || !goal || goal != w->gameObject() || !IsUnowned(w)) {
         chasedWeapon_.reset();
         chaseTime_ = nearTime_ = 0;
         if (goal)
@@ -475,7 +458,7 @@ Weapon* StickmanAI::GetWeaponTarget() const {
     float bestD = kWeaponSearchRadius;
     for (auto& r : match->Weapons()) {
         Weapon* w = r.get();
-        if (!w || !w->gameObject()->activeInHierarchy() || !WeaponIsLoose(w)) continue;
+        if (!w || !w->gameObject()->activeInHierarchy() || !IsUnowned(w)) continue;
         if (stickman && w->recentOwner.get() == stickman.get()) continue;  // dropped it just now
         if (std::any_of(givenUp_.begin(), givenUp_.end(), [w](const Ref<Weapon>& g) { return g.get() == w; }))
             continue;
@@ -485,13 +468,13 @@ Weapon* StickmanAI::GetWeaponTarget() const {
     return best;
 }
 
-GameObject* StickmanAI::GetPosMoveLaze() {
+GameObject* StickmanAI::HazardEscapeMarker() {
     Stickman* s = stickman.get();
     if (!s) return nullptr;
-    if (idchecklaze == 0) idchecklaze = 1;
+    if (hazardProbeSide == 0) hazardProbeSide = 1;
     Vec2 torso = TorsoPos();
-    Vec2 origin{torso.x + idchecklaze * 0.5f, torso.y + 2};
-    Vec2 dir = transform().right() * static_cast<float>(idchecklaze);
+    Vec2 origin{torso.x + hazardProbeSide * 0.5f, torso.y + 2};
+    Vec2 dir = transform().right() * static_cast<float>(hazardProbeSide);
     GameObject* self = FighterRoot(gameObject());
     // The ray starts inside the fighter's own body, which it looks past.
     const RaycastHit* hit = nullptr;
@@ -504,13 +487,13 @@ GameObject* StickmanAI::GetPosMoveLaze() {
     if (!hit) return nullptr;
     GameObject* obj = hit->collider ? hit->collider->gameObject() : nullptr;
     if (!obj) {
-        idchecklaze = -idchecklaze;
+        hazardProbeSide = -hazardProbeSide;
         return nullptr;
     }
     if (obj->CompareTag("Damage")) {
-        if (!chekroi) {
-            chekroi = true;
-            idchecklaze = -idchecklaze;
+        if (!hazardTurnedBack) {
+            hazardTurnedBack = true;
+            hazardProbeSide = -hazardProbeSide;
         }
         return nullptr;
     }
@@ -522,13 +505,13 @@ GameObject* StickmanAI::GetPosMoveLaze() {
                                                            : hitFighter->torso.get();
     }
     if (obj->CompareTag("Ground")) {
-        if (!PosMoveLaze) {
-            PosMoveLaze = gameObject()->scene()->CreateObject("PosMoveLaze");
+        if (!hazardEscapeMarker) {
+            hazardEscapeMarker = gameObject()->scene()->CreateObject("PosMoveLaze");
         }
         contacMove = true;
-        Vec2 p = obj->name == "Limit" ? Vec2{idchecklaze * 40.0f, torso.y} : Vec2{hit->point.x, torso.y};
-        PosMoveLaze->transform().localPosition = p;
-        return PosMoveLaze.get();
+        Vec2 p = obj->name == "Limit" ? Vec2{hazardProbeSide * 40.0f, torso.y} : Vec2{hit->point.x, torso.y};
+        hazardEscapeMarker->transform().localPosition = p;
+        return hazardEscapeMarker.get();
     }
     return nullptr;
 }
@@ -541,7 +524,7 @@ float StickmanAI::CalculateScore(Stickman* t) const {
     float score = 0;
     Vec2 me = TorsoPos();
     Vec2 them = PosOf(t->torso.get());
-    // 1. Where the target's weapon hand points.
+    // Where the target's weapon hand points.
     if (StickmanHolder* h = t->Holder.get()) {
         Vec2 p = -Rotate({0, 1}, h->transform().rotation());
         Vec2 grip = h->holdTransform ? h->holdTransform->transform().position() : h->transform().position();
@@ -552,29 +535,24 @@ float StickmanAI::CalculateScore(Stickman* t) const {
         else
             score += pointAtScore;
     }
-    // 2.
     if (them.y - me.y > jumpOffset * 0.5f)
         score -= yCordinateScore;
     else if (me.y - them.y > jumpOffset * 0.5f)
         score += yCordinateScore;
-    // 3.
     int myDamage = DamageOf(s);
     int theirDamage = DamageOf(t);
     if (myDamage > theirDamage)
         score += weaponScore;
     else if (myDamage < theirDamage)
         score -= weaponScore;
-    // 4.
     if (s->currentHealth < t->currentHealth)
         score -= healthScore;
     else if (s->currentHealth > t->currentHealth)
         score += healthScore;
-    // 5.
     if (t->movement && t->movement->nonWeaponAttack)
         score += enemyCooldownAttackScore;
     else
         score -= enemyCooldownAttackScore;
-    // 6.
     if (attackCooldownTime > 0)
         score -= myCooldownAttackScore;
     else

@@ -52,9 +52,9 @@ class StickmanAI : public Component {
     float burstCount = 0;
     float patrolMove = 1;
     bool contacMove = false;
-    bool chekroi = false;
-    int idchecklaze = 0;
-    Ref<GameObject> PosMoveLaze;
+    bool hazardTurnedBack = false;
+    int hazardProbeSide = 0;
+    Ref<GameObject> hazardEscapeMarker;
     Ref<GameObject> dummy;
     float keepRange = 12;
     float pointAtScore = 2.5f;
@@ -93,7 +93,7 @@ class StickmanAI : public Component {
     void DecideNextMove();
     GameObject* GetDangerNearBy() const;
     Weapon* GetWeaponTarget() const;
-    GameObject* GetPosMoveLaze();  // the hazard-avoidance marker, or none
+    GameObject* HazardEscapeMarker();  // the hazard-avoidance marker, or none
     float CalculateScore(Stickman* target) const;
     void ApplyMovement();
     bool CheckToAttack();

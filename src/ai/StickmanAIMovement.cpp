@@ -169,7 +169,7 @@ void StickmanAI::MoveToTarget() {
         }
     };
     if (unusualMove > 0) {
-        // 1. A detour runs.
+        // A detour runs.
         unusualMove -= Time::deltaTime();
         // A wall or a bottomless pit ends the walk before the step is taken, not after. A drop
         // to ground below is taken: stepping off its platform is often what the detour is for.
@@ -180,7 +180,7 @@ void StickmanAI::MoveToTarget() {
         if (std::fabs(goal.x - torso.x) < 2 && std::fabs(goal.y - torso.y) < jumpOffset && headroom)
             TryJump();
     } else {
-        // 2. A goal on the platform right above (or below) is reached round its edge.
+        // A goal on the platform right above (or below) is reached round its edge.
         if (goal.y != torso.y) {
             const bool up = goal.y > torso.y;
             const float c = up ? 6.0f : -6.0f;
@@ -197,10 +197,10 @@ void StickmanAI::MoveToTarget() {
         Stickman* goalFighter = GoalIsFighter() ? FighterOf(targetMovement.get()) : nullptr;
         if (goalFighter && goalFighter->CheckHoleAll(0, 20, 0) && goalFighter->movement &&
             goalFighter->movement->goingDown()) {
-            // 3. Nobody follows a target into a pit.
+            // Nobody follows a target into a pit.
             m->Standing();
         } else if (GoalIsFighter()) {
-            // 4. Keep the range the fight score asks for.
+            // Keep the range the fight score asks for.
             // Two fighters that both wait for the other stand for ever: after a while out of
             // reach the bot presses in anyway, until its next attack. A score that flickers about
             // zero does not restart the wait, or two such fighters face each other for good.
@@ -235,13 +235,13 @@ void StickmanAI::MoveToTarget() {
                     TryJump();
             }
         } else {
-            // 5. A weapon or a marker.
+            // A weapon or a marker.
             side = Sign(goal.x - torso.x);
             advance(side);
         }
     }
     if (blocked) return;
-    // 6. A low wall ahead is jumped too.
+    // A low wall ahead is jumped too.
     const bool lowWall = side != 0 && (s->CheckWallAhead(side, 3) || ObstacleAhead(side, 2.5f));
     if (headroom && (HoleJumpOrNot(side) || checkWallBetween() || lowWall)) TryJump();
 }
@@ -260,12 +260,11 @@ void StickmanAI::AttackStep() {
     if (!t || !t->isAlive() || !readyAttack) return;
     Stickman* s = stickman.get();
     StickmanMovement* m = movement.get();
-    // 1.
     if (s->weaponRank() != 1) {
         CheckToAttack();
         return;
     }
-    // 2. Guns fire in bursts.
+    // Guns fire in bursts.
     if (t->torso) {
         Vec2 hand = GripPos();
         // The real offset: the driver takes only its direction, and an airborne bot's jitter is

@@ -99,7 +99,7 @@ void FighterLooks::ShowDamage(int damage, StickmanPart* part) {
     part->ShowHit();
     if (damage > 998 || damageNumber.empty()) return;  // a kill outright shows no number
     if (GameObject* label = Instantiate(damageNumber, part->transform().position(), 0))
-        if (auto* number = label->GetComponent<ShowHitDame>()) number->ShowShow(damage);
+        if (auto* number = label->GetComponent<DamageNumber>()) number->Show(damage);
 }
 
 void FighterLooks::ShowShield(bool up) {

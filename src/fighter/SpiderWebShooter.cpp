@@ -31,16 +31,13 @@ void SpiderWebShooter::Awake() {
 
 void SpiderWebShooter::Shoot() {
     Stickman* owner = stickman.get();
-    // 1. Not charged.
+    // Not charged.
     if (!owner || owner->DelayShoot() < owner->specialAttackTime) return;
-    // 2.
     owner->SetDelayShoot(0);
-    // 3.
     if (!owner->isAlive()) {
         CancelInvoke("Shoot");
         return;
     }
-    // 4.
     if (FighterVoice::SoundOn()) {
         GameConfig* cfg = GameConfig::instance();
         const float v = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f);
@@ -50,7 +47,7 @@ void SpiderWebShooter::Shoot() {
         }
         if (FighterVoice* voice = owner->voice.get()) voice->PlayWebShot();
     }
-    // 5. The wrist points along the forearm's -y; bullets fly along their own +x.
+    // The wrist points along the forearm's -y; bullets fly along their own +x.
     if (bulletPrefab.empty()) {
         LogWarning("hand shooter on '", gameObject()->name, "' has no projectile");
         return;

@@ -349,10 +349,10 @@ void Stickman::WeaponPickupSelect(int iddata) {
 }
 
 void Stickman::OnAttack(Vec2 attackVector) {
-    if (OnStickmaAttack.HasListeners()) OnStickmaAttack.Raise(this, attackVector);
+    if (OnStickmanAttack.HasListeners()) OnStickmanAttack.Raise(this, attackVector);
 }
 
-void Stickman::SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag) {
+void Stickman::SetIgnoreColliders(const std::vector<Collider*>& cols, bool flag) {
     for (Collider* c : cols)
         for (auto& p : listStickmanPart)
             if (StickmanPart* part = p.get())

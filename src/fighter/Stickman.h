@@ -65,7 +65,7 @@ class Stickman : public Component {
     float deathImpulse = 60;  // size of the random fling of each part at death
 
     Event<Stickman*, Stickman*> OnStickmanDie;  // victim, attacker (or none)
-    Event<Stickman*, Vec2> OnStickmaAttack;     // attacker, direction
+    Event<Stickman*, Vec2> OnStickmanAttack;    // attacker, direction
     // A hit taken: victim, attacker (or none), damage before a shield takes it, part hit (or
     // none). Raised before the health drops, so the weapon in the hand is still there.
     Event<Stickman*, Stickman*, int, StickmanPart*> OnHurt;
@@ -113,7 +113,7 @@ class Stickman : public Component {
     void DisJointAll();
     void DelayMoreHit();
     void OnAttack(Vec2 attackVector);
-    void SetIngnoreColliders(const std::vector<Collider*>& cols, bool flag);
+    void SetIgnoreColliders(const std::vector<Collider*>& cols, bool flag);
 
     // Probes; side is +1, -1 or 0 along the world x axis.
     bool CheckGrounded() const;

@@ -101,7 +101,7 @@ void StickmanHolder::DestroyWeapon() {
             std::vector<Collider*> raw;
             for (auto& c : w->colliders)
                 if (c) raw.push_back(c.get());
-            s->SetIngnoreColliders(raw, false);
+            s->SetIgnoreColliders(raw, false);
         }
         Destroy(w->gameObject());
     }
@@ -140,7 +140,6 @@ void StickmanGrabber::Awake() {
 }
 
 void StickmanGrabber::Joint(GameObject* g) {
-    // 4.
     if (connectingJoint || !g || g == holdingFlatform.get() || !allowJoint) return;
     holdingFlatform = g;
     allowJoint = false;
@@ -163,7 +162,6 @@ void StickmanGrabber::Joint(GameObject* g) {
 }
 
 void StickmanGrabber::DisJoint() {
-    // 5.
     if (!allowDisJoint) return;
     if (!connectingJoint && allowJoint) return;  // nothing held, nothing pending: nothing changes
     if (HingeJoint* h = connectingJoint.get()) Destroy(h);

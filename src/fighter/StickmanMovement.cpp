@@ -380,7 +380,7 @@ void StickmanMovement::Attack(Vec2 direction) {
         UpdateAirCounter(grounded);
         if (!gameObject()->activeInHierarchy()) return;
         StartStrike(limb, v, armed);
-        // 7. The draw is made for every strike so the random sequence stays the same.
+        // The draw is made for every strike so the random sequence stays the same.
         const float r = Engine::current().random().Value();
         if (Stickman* s = stickman.get()) {
             if (r < 0.35f && s->voice) s->voice->PlayHeroCry();
@@ -388,7 +388,6 @@ void StickmanMovement::Attack(Vec2 direction) {
                 Invoke("AttackSame", h->repeatAttackAfter, [this] { AttackSame(); });
         }
     }
-    // 8.
     if (stickman && !stickman->isBot && !stickman->demo && Armed())
         if (CameraShake* shake = CameraShake::instance()) {
             float m = static_cast<float>(stickman->Holder->CurrentWeapon->damage) / 10.0f;
@@ -398,7 +397,6 @@ void StickmanMovement::Attack(Vec2 direction) {
                 m = 1.9f;
             shake->AddShake(Vec2{0, 1} + Vec2{1, 0} * static_cast<float>(look), m);
         }
-    // 9.
     attackIndex = attackIndex == 0 ? 1 : 0;
 }
 
@@ -523,16 +521,13 @@ Routine StickmanMovement::DoAttackWeapon(Weapon* wp) {
         weaponAttack = false;
         co_return;
     }
-    // 3.
     gun->Attack();
     const Vec2 up = gun->transform().up();
     if (Rigidbody* b = gun->rigidBody.get(); b && gun->recoilForce > 0)
         b->AddForce(up * 15.0f, ForceMode::Impulse);
     if (Rigidbody* hip = Hip()) hip->AddForce(up * gun->recoilForce, ForceMode::Impulse);
     const float delay = gun->attackDelay;
-    // 4.
     if (gun->currentNumRounds <= 0 && stickman && stickman->Holder) stickman->Holder->DestroyWeapon();
-    // 5.
     co_await WaitForSeconds{delay};
     weaponAttack = false;
 }

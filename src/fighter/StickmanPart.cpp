@@ -90,29 +90,26 @@ void StickmanPart::DelayMoreHit() {
 // ---- contact hits ----
 
 void StickmanPart::OnCollisionEnter(const Collision& c) {
-    // 1. Only a striking limb deals hits.
+    // Only a striking limb deals hits.
     if (!onAttackState) return;
     GameObject* other = c.gameObject;
     if (!other) return;
-    // 2. Hits on things that are not fighters (supply boxes) belong to those things.
+    // Hits on things that are not fighters (supply boxes) belong to those things.
     if (!other->CompareTag("Stickman")) return;
-    // 3.
     StickmanPart* q = other->GetComponent<StickmanPart>();
     Stickman* a = stickman.get();
     if (!q || !a) return;
-    // 4. A strike routine must be running (unarmed or melee) and the attacker alive.
+    // A strike routine must be running (unarmed or melee) and the attacker alive.
     StickmanMovement* am = a->movement.get();
     if (!am || !am->nonWeaponAttack || !a->isAlive()) return;
-    // 5. Dead, friendly or blocking from the front: nothing at all.
+    // Dead, friendly or blocking from the front: nothing at all.
     Stickman* b = q->stickman.get();
     if (!b || b == a || !b->isAlive() || b->allyFlag == a->allyFlag) return;
     StickmanMovement* bm = b->movement.get();
     if (bm && bm->blocking && bm->look * am->look < 0) return;
-    // 6.
     Vec2 point = c.contacts.empty() ? transform().position() : c.contacts[0].point;
     float dx = q->transform().position().x - transform().position().x;
     Vec2 d{dx > 0 ? 1.0f : dx < 0 ? -1.0f : 0.0f, -0.5f};
-    // 7.
     if (canHit && q->canGetHit) {
         b->TakeDamage(a, static_cast<int>(a->hitMultiplier * static_cast<float>(a->unarmedAttackDamage)), q);
         q->DelayMoreHit();
@@ -122,7 +119,7 @@ void StickmanPart::OnCollisionEnter(const Collision& c) {
                 pm->ShowHitParticle(point + dir * 1.5f, SignedAngleFromRight(am->lastAttackDir),
                                     b->looks ? b->looks->handColor : Color::White());
     }
-    // 8. A part that cannot hit or be hit still shoves.
+    // A part that cannot hit or be hit still shoves.
     q->PushBack(point, d);
 }
 
@@ -150,18 +147,18 @@ Routine StickmanPart::destroyFXJ(Ref<Component> fj, float time) {
     if (Component* j = fj.get()) Destroy(j);
 }
 
-// ---- ShowHitDame ----
+// ---- DamageNumber ----
 
-void ShowHitDame::Start() {}
+void DamageNumber::Start() {}
 
-void ShowHitDame::ShowShow(int nbhit) {
+void DamageNumber::Show(int nbhit) {
     moved_ = 0;
-    text = Showtext + std::to_string(nbhit);
+    text = prefix + std::to_string(nbhit);
     StopAllCoroutines();
-    StartCoroutine(chet());
+    StartCoroutine(FadeOut());
 }
 
-void ShowHitDame::Update() {
+void DamageNumber::Update() {
     if (moved_ < 2.0f) {
         float step = riseSpeed * Time::deltaTime();
         moved_ += step;
@@ -169,7 +166,7 @@ void ShowHitDame::Update() {
     }
 }
 
-Routine ShowHitDame::chet() {
+Routine DamageNumber::FadeOut() {
     co_await WaitForSeconds{2.0};
     gameObject()->SetActive(false);
     Destroy(gameObject());

@@ -52,18 +52,18 @@ class StickmanPart : public Component {
 };
 
 // The floating damage number.
-class ShowHitDame : public Component {
+class DamageNumber : public Component {
   public:
-    std::string Showtext;
-    Color mautext = Color(1, 0.9f, 0.2f, 1);
+    std::string prefix;
+    Color textColor = Color(1, 0.9f, 0.2f, 1);
     std::string text;  // what the label shows
     float riseSpeed = 3;
     void Start() override;
     void Update() override;
-    void ShowShow(int nbhit);
+    void Show(int nbhit);
 
   private:
-    Routine chet();
+    Routine FadeOut();
     float moved_ = 0;
 };
 

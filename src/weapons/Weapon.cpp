@@ -122,7 +122,7 @@ void Weapon::AttachToHand(StickmanHolder* h) {
         std::vector<Collider*> raw;
         for (auto& c : colliders)
             if (c) raw.push_back(c.get());
-        owner->SetIngnoreColliders(raw, true);
+        owner->SetIgnoreColliders(raw, true);
     }
     // Placed at the grip before the hinge is made: the hinge holds the weapon where it is.
     transform().SetParent(h->gameObject(), false);
@@ -174,7 +174,7 @@ Routine Weapon::GuardAgainstRepick(Ref<Stickman> oldOwner) {
         for (auto& c : colliders)
             if (c) raw.push_back(c.get());
         // A weapon that the old owner took back meanwhile stays out of its own way.
-        if (!(holder && holder->stickman.get() == s)) s->SetIngnoreColliders(raw, false);
+        if (!(holder && holder->stickman.get() == s)) s->SetIgnoreColliders(raw, false);
     }
     if (recentOwner.get() == oldOwner.get()) recentOwner.reset();
 }

@@ -393,7 +393,7 @@ TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
     ai->stickman->Holder->PickUpWeapon(gun, true);
     ASSERT_EQ(ai->weaponAttackRange, 15);
     std::vector<double> shots;
-    ai->stickman->OnStickmaAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
+    ai->stickman->OnStickmanAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
     Seconds(12);
     ASSERT_GE(shots.size(), 6u);
     // Shots of a burst are attackRate apart; a pause of at least burstDelay separates bursts.

@@ -31,7 +31,7 @@ class LooksTest : public test::FighterTest {
         looks->ShowPlayerMarker(true);
         return s;
     }
-    int Numbers() { return static_cast<int>(scene().FindObjectsOfType<ShowHitDame>().size()); }
+    int Numbers() { return static_cast<int>(scene().FindObjectsOfType<DamageNumber>().size()); }
     void Wait(double seconds) { engine->RunFor(seconds, 0.02f); }
 };
 

@@ -316,7 +316,7 @@ TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
     gun->attackDelay = 0.25f;
     a->Holder->CurrentWeapon = gun;
     std::vector<double> shots;
-    a->OnStickmaAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
+    a->OnStickmanAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
     StickmanMovement* m = Move(a);
     int index = m->attackIndex;
     m->Attack({1, 0});

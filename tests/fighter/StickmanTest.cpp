@@ -21,7 +21,7 @@ namespace {
 class StickmanTest : public test::FighterTest {
   public:
     using FighterTest::Part;  // the damage cases are scripts run from outside
-    int Labels() { return static_cast<int>(scene().FindObjectsOfType<ShowHitDame>().size()); }
+    int Labels() { return static_cast<int>(scene().FindObjectsOfType<DamageNumber>().size()); }
 };
 
 TEST_F(StickmanTest, TemplateBuildsAWholeFighter) {
@@ -185,7 +185,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
         }
         Destroy(victim->gameObject());
         Destroy(attacker->gameObject());
-        for (auto* l : scene().FindObjectsOfType<ShowHitDame>(true)) Destroy(l->gameObject());
+        for (auto* l : scene().FindObjectsOfType<DamageNumber>(true)) Destroy(l->gameObject());
         engine->Frame(0.001f);
     }
 }
