@@ -70,7 +70,7 @@ namespace {
 // A fighter's damage per hit: its weapon's, or its fists'.
 int DamageOf(const Stickman* s) {
     if (!s) return 0;
-    return s->HasWeapon() ? s->Holder->CurrentWeapon->damage : s->unarmedAttackDamage;
+    return s->HasWeapon() ? s->holder->CurrentWeapon->damage : s->unarmedAttackDamage;
 }
 
 bool IsUnowned(const Weapon* w) {
@@ -120,11 +120,11 @@ void StickmanAI::ChooseNearestTarget() {
 
 void StickmanAI::UnarmedAttackParameters() {
     weaponAttackRange = 4;
-    attackRate = Engine::current().random().Range(0.0f, 2.0f) + (8 - diffculty) * 0.1f;
+    attackRate = Engine::current().random().Range(0.0f, 2.0f) + (8 - difficulty) * 0.1f;
 }
 
 void StickmanAI::SetDifficulty(int diff) {
-    diffculty = diff;
+    difficulty = diff;
     if (diff == 0)
         decideMoveRate = 0.3f;
     else if (diff == 1)
@@ -134,7 +134,7 @@ void StickmanAI::SetDifficulty(int diff) {
     if (!stickman) stickman = GetComponent<Stickman>();
     Stickman* s = stickman.get();
     if (s && s->HasWeapon())
-        OnPickupWeapon(s->Holder->CurrentWeapon.get());
+        OnPickupWeapon(s->holder->CurrentWeapon.get());
     else
         UnarmedAttackParameters();
 }
@@ -157,7 +157,7 @@ void StickmanAI::Awake() {
     if (!stickman) stickman = GetComponent<Stickman>();
     Stickman* s = stickman.get();
     if (!s) return;
-    if (!s->sAI) s->sAI = this;
+    if (!s->brain) s->brain = this;
     // A sleeping bot wakes on its first hit.
     Ref<StickmanAI> self(this);
     hurtListener_ = s->OnHurt.Add([self](Stickman*, Stickman*, int, StickmanPart*) {
@@ -174,7 +174,7 @@ void StickmanAI::Start() {
     if (!movement) movement = s->movement;
     if (!head) head = s->head;
     if (!TargetStickman() && !targets.empty()) SetTargetStickman(targets.front().get());
-    if (StickmanHolder* h = s->Holder.get()) {
+    if (StickmanHolder* h = s->holder.get()) {
         Ref<StickmanAI> self(this);
         pickupListener_ = h->OnPickupWeapon.Add([self](Weapon* w) {
             if (StickmanAI* ai = self.get()) ai->OnPickupWeapon(w);
@@ -213,18 +213,18 @@ void StickmanAI::InitAI() {
     // A bot's body is scaled to its difficulty; the player's fighter keeps its own.
     Stickman* s = stickman.get();
     if (StickmanMovement* m = movement.get(); m && s && s->isBot) {
-        m->moveForce *= diffculty * 0.1f + 0.7f;
-        m->jumpForce *= diffculty * 0.05f + 0.8f;
+        m->moveForce *= difficulty * 0.1f + 0.7f;
+        m->jumpForce *= difficulty * 0.05f + 0.8f;
     }
-    keepRange += diffculty;
-    burstDelay += diffculty * 0.1f;
+    keepRange += difficulty;
+    burstDelay += difficulty * 0.1f;
 }
 
 void StickmanAI::OnDestroy() {
     SetTargetStickman(nullptr);
     if (Stickman* s = hurtSource_.get(); s && hurtListener_) s->OnHurt.Remove(hurtListener_);
     if (Stickman* s = stickman.get())
-        if (StickmanHolder* h = s->Holder.get()) {
+        if (StickmanHolder* h = s->holder.get()) {
             if (pickupListener_) h->OnPickupWeapon.Remove(pickupListener_);
             if (dropListener_) h->OnDropWeapon.Remove(dropListener_);
         }
@@ -525,7 +525,7 @@ float StickmanAI::CalculateScore(Stickman* t) const {
     Vec2 me = TorsoPos();
     Vec2 them = PosOf(t->torso.get());
     // Where the target's weapon hand points.
-    if (StickmanHolder* h = t->Holder.get()) {
+    if (StickmanHolder* h = t->holder.get()) {
         Vec2 p = -Rotate({0, 1}, h->transform().rotation());
         Vec2 grip = h->holdTransform ? h->holdTransform->transform().position() : h->transform().position();
         Vec2 toMe = me - grip;

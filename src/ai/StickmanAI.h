@@ -24,7 +24,7 @@ class StickmanAI : public Component {
     Ref<GameObject> head;     // origin of the weapon search
     bool readyAttack = true;  // awake; a sleeping bot neither decides nor attacks
     int moneyKill = 0;        // coins for killing this bot
-    int diffculty = 0;        // 0 easiest
+    int difficulty = 0;       // 0 easiest
     std::vector<Ref<Stickman>> targets;
     Ref<BotWorld> world;  // the match: its fighters and weapons; none outside a match
     // Picks the nearest living fighter of another team whenever it decides (the player's own

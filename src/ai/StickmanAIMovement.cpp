@@ -231,7 +231,7 @@ void StickmanAI::MoveToTarget() {
             } else {
                 m->Move(-side);
                 if (goalFighter && goalFighter->FightingStance() &&
-                    Engine::current().random().Range(0.0f, static_cast<float>(8 - diffculty)) <= 1)
+                    Engine::current().random().Range(0.0f, static_cast<float>(8 - difficulty)) <= 1)
                     TryJump();
             }
         } else {
@@ -250,7 +250,7 @@ void StickmanAI::MoveToTarget() {
 
 Vec2 StickmanAI::GripPos() const {
     Stickman* s = stickman.get();
-    StickmanHolder* h = s ? s->Holder.get() : nullptr;
+    StickmanHolder* h = s ? s->holder.get() : nullptr;
     if (!h) return TorsoPos();
     return h->holdTransform ? h->holdTransform->transform().position() : h->transform().position();
 }

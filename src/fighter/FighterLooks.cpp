@@ -74,7 +74,7 @@ void FighterLooks::Subscribe(Stickman& s) {
         if (FighterLooks* l = self.get()) l->ShowDamage(damage, part);
     });
     s.OnShieldChanged.Add([self](Stickman* f) {
-        if (FighterLooks* l = self.get()) l->ShowShield(f->shieldUp > 0);
+        if (FighterLooks* l = self.get()) l->ShowShield(f->shieldCharges > 0);
     });
     s.OnShieldHit.Add([self](Stickman*) {
         if (FighterLooks* l = self.get()) {
@@ -202,7 +202,7 @@ void FighterLooks::ShowHealth() {
 // ---- dressing ----
 
 void ApplyHero(Stickman& s, const HeroRow& hero, const HeroDressing& how) {
-    s.heroID = hero.id;
+    s.heroId = hero.id;
     FighterLooks* looks = s.looks.get();
     if (looks) looks->SetHeroCostume(hero.id);
     if (looks && looks->belt) looks->belt->gameObject()->SetActive(false);
@@ -229,7 +229,7 @@ void ApplyHero(Stickman& s, const HeroRow& hero, const HeroDressing& how) {
         if (s.claw2) s.claw2->SetActive(true);
         ProtectHead(&s);
     }
-    if (how.ownWeapon && !how.ownWeapon->empty() && s.Holder) s.Holder->CurrentWeaponSkill = *how.ownWeapon;
+    if (how.ownWeapon && !how.ownWeapon->empty() && s.holder) s.holder->CurrentWeaponSkill = *how.ownWeapon;
 }
 
 void ProtectHead(Stickman* s) {

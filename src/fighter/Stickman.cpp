@@ -92,8 +92,8 @@ void Stickman::Awake() {
     if (listStickmanPart.empty())
         for (auto* p : root->GetComponentsInChildren<StickmanPart>(true)) listStickmanPart.push_back(p);
     if (!movement) movement = root->GetComponentInChildren<StickmanMovement>(true);
-    if (!Holder) Holder = root->GetComponentInChildren<StickmanHolder>(true);
-    if (!Grabber) Grabber = root->GetComponentInChildren<StickmanGrabber>(true);
+    if (!holder) holder = root->GetComponentInChildren<StickmanHolder>(true);
+    if (!grabber) grabber = root->GetComponentInChildren<StickmanGrabber>(true);
     auto named = [&](Ref<GameObject>& field, const char* name) {
         if (!field) field = FindRef<GameObject>(root, name);
     };
@@ -114,7 +114,7 @@ void Stickman::Awake() {
     for (auto& p : listStickmanPart)
         if (auto* part = p.get()) part->stickman = this;
     if (auto* m = movement.get()) m->stickman = this;
-    if (auto* h = Holder.get()) h->stickman = this;
+    if (auto* h = holder.get()) h->stickman = this;
 
     // The looks and the voice: the template's, or made here for a fighter built without them.
     if (!looks) looks = GetComponent<FighterLooks>();
@@ -142,17 +142,17 @@ void Stickman::Start() {
 }
 
 bool Stickman::HasWeapon() const {
-    return Holder && Holder->CurrentWeapon;
+    return holder && holder->CurrentWeapon;
 }
 bool Stickman::Grabbing() const {
-    return Grabber && Grabber->connectingJoint;
+    return grabber && grabber->connectingJoint;
 }
 bool Stickman::FightingStance() const {
     return movement && movement->nonWeaponAttack;
 }
 int Stickman::weaponRank() const {
     if (!HasWeapon()) return -1;
-    return static_cast<int>(Holder->CurrentWeapon->type);
+    return static_cast<int>(holder->CurrentWeapon->type);
 }
 
 void Stickman::SetDelayShoot(float v) {
@@ -179,7 +179,7 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     DelayMoreHit();
 
     // A shield takes all but two points and flashes a moment later.
-    if (shieldUp > 0) {
+    if (shieldCharges > 0) {
         if (!IsInvoking("ShieldHit")) Invoke("ShieldHit", 0.05, [this] { OnShieldHit.Raise(this); });
         damage = 2;
     }
@@ -198,7 +198,7 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     // The looks flash the part; a blow to the head knocks the weapon away.
     OnDamaged.Raise(this, damage, part);
     if (!self) return;
-    if (IsHeadPart(part) && HasWeapon()) Holder->ThrowWeapon();
+    if (IsHeadPart(part) && HasWeapon()) holder->ThrowWeapon();
     trace::Emit("damage", {{"victim", FighterName(this)},
                            {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
                            {"damage", damage},
@@ -234,9 +234,9 @@ bool Stickman::IsHeadPart(const StickmanPart* part) {
 }
 
 void Stickman::TakeFallDamage() {
-    if (shieldUp > 0) {
+    if (shieldCharges > 0) {
         OnShieldHit.Raise(this);
-        shieldUp = 0;
+        shieldCharges = 0;
     }
     TakeDamage(nullptr, 9999, nullptr);
 }
@@ -269,7 +269,7 @@ void Stickman::DisJointAll() {
     for (auto& p : listStickmanPart) {
         StickmanPart* part = p.get();
         if (!part) continue;
-        if (HasWeapon()) Holder->ThrowWeapon();
+        if (HasWeapon()) holder->ThrowWeapon();
         float r1 = rnd.Range(-1.0f, 1.0f), r2 = rnd.Range(-1.0f, 1.0f);
         (void)rnd.Range(-1.0f, 1.0f);  // the depth axis: drawn to keep the sequence, not used
         if (Rigidbody* b = part->RBody()) {
@@ -300,7 +300,7 @@ void Stickman::Heal() {
 
 void Stickman::Shield() {
     if (currentHealth <= 0) return;
-    shieldUp = 2;
+    shieldCharges = 2;
     shieldTimer_.Stop();
     shieldTimer_ = StartCoroutine(ShieldTimer());
     OnShieldChanged.Raise(this);
@@ -310,7 +310,7 @@ void Stickman::Shield() {
 
 Routine Stickman::ShieldTimer() {
     co_await WaitForSeconds{20.0};
-    shieldUp = 0;
+    shieldCharges = 0;
     OnShieldChanged.Raise(this);
 }
 
@@ -334,7 +334,7 @@ Routine Stickman::HitBuffTimer() {
 
 void Stickman::WeaponPickup() {
     if (currentHealth <= 0) return;
-    if (HasWeapon()) Holder->ThrowWeapon();
+    if (HasWeapon()) holder->ThrowWeapon();
     if (hooks.makeRandomWeapon) hooks.makeRandomWeapon(*this);
     boosted = true;
     OnBoosterApplied.Raise(this, BoosterKind::Weapon);
@@ -342,7 +342,7 @@ void Stickman::WeaponPickup() {
 
 void Stickman::WeaponPickupSelect(int iddata) {
     if (currentHealth <= 0) return;
-    if (HasWeapon()) Holder->ThrowWeapon();
+    if (HasWeapon()) holder->ThrowWeapon();
     if (hooks.makeWeapon) hooks.makeWeapon(*this, iddata);
     boosted = true;
     OnBoosterApplied.Raise(this, BoosterKind::Weapon);
@@ -407,7 +407,7 @@ int Stickman::NearWallOffset() const {
 }
 
 const HeroRow* Stickman::hero() const {
-    return HeroTable::Current().Find(heroID);
+    return HeroTable::Current().Find(heroId);
 }
 
 }  // namespace rb

@@ -35,8 +35,8 @@ class Stickman : public Component {
     // Body (from the template).
     std::vector<Ref<StickmanPart>> listStickmanPart;
     Ref<StickmanMovement> movement;
-    Ref<StickmanHolder> Holder;
-    Ref<StickmanGrabber> Grabber;
+    Ref<StickmanHolder> holder;
+    Ref<StickmanGrabber> grabber;
 
     int currentHealth = 100;
     int maxHealth = 100;
@@ -54,13 +54,13 @@ class Stickman : public Component {
 
     bool delayHit = false;
     bool isBot = false;
-    Ref<StickmanAI> sAI;
+    Ref<StickmanAI> brain;
     Ref<GameObject> claw1, claw2;
     float specialAttackTime = 1;
     float specialAttackDelay = 0;
-    int heroID = -1;
+    int heroId = -1;
     uint32_t groundLayerMask = Layers::Bit(Layers::Ground);
-    int shieldUp = 0;
+    int shieldCharges = 0;
     float hitMultiplier = 1;
     float deathImpulse = 60;  // size of the random fling of each part at death
 
@@ -121,7 +121,7 @@ class Stickman : public Component {
     bool CheckWallAhead(float side, float range) const;
     int NearWallOffset() const;
 
-    // The hero-table row of heroID; none for the plain fighter.
+    // The hero-table row of heroId; none for the plain fighter.
     const HeroRow* hero() const;
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.

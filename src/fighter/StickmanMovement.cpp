@@ -174,7 +174,7 @@ void StickmanMovement::MoveRight(float valueJoy) {
 void StickmanMovement::StickMove(float valueJoy) {
     velocity = stickman && stickman->isBot ? 12.0f : 15.0f;
     if (onOutControl) return;
-    if (stickman && stickman->Grabbing()) stickman->Grabber->DisJoint();
+    if (stickman && stickman->Grabbing()) stickman->grabber->DisJoint();
     if (Rigidbody* hip = Hip())
         hip->AddForce({moveForce * static_cast<float>(look) * velocity * valueJoy * Time::deltaTime(), 0},
                       ForceMode::Acceleration);
@@ -216,7 +216,7 @@ void StickmanMovement::Jump() {
     if (stickman && stickman->voice) stickman->voice->PlayJump();
     jumpTime = 0.1f;
     jumping = true;
-    if (stickman && stickman->Grabbing()) stickman->Grabber->DisJoint();
+    if (stickman && stickman->Grabbing()) stickman->grabber->DisJoint();
     if (auto* k = maintainHeight.get()) k->allowMaintain = false;
     ZeroAllVelocities();
     jumpCoroutine.Stop();
@@ -313,7 +313,7 @@ void StickmanMovement::Freeze() {
         for (auto& p : s->listStickmanPart)
             if (StickmanPart* part = p.get())
                 if (Collider* c = part->PartCollider()) c->SetEnabled(false);
-        if (s->HasWeapon()) SetWeaponHeld(s->Holder->CurrentWeapon.get(), true);
+        if (s->HasWeapon()) SetWeaponHeld(s->holder->CurrentWeapon.get(), true);
     }
 }
 
@@ -326,14 +326,14 @@ void StickmanMovement::DeFreeze() {
         for (auto& p : s->listStickmanPart)
             if (StickmanPart* part = p.get())
                 if (Collider* c = part->PartCollider()) c->SetEnabled(true);
-        if (s->HasWeapon()) SetWeaponHeld(s->Holder->CurrentWeapon.get(), false);
+        if (s->HasWeapon()) SetWeaponHeld(s->holder->CurrentWeapon.get(), false);
     }
 }
 
 // ---- attacks ----
 
 float StickmanMovement::StrikeDuration() const {
-    if (Armed() && !ArmedRanged()) return stickman->Holder->CurrentWeapon->attackDelay;
+    if (Armed() && !ArmedRanged()) return stickman->holder->CurrentWeapon->attackDelay;
     return 0.25f;
 }
 
@@ -350,7 +350,7 @@ void StickmanMovement::Attack(Vec2 direction) {
     const bool armed = Armed();
     if (armed && ArmedRanged()) {
         if (weaponAttack) return;
-        StartCoroutine(DoAttackWeapon(stickman->Holder->CurrentWeapon.get()));
+        StartCoroutine(DoAttackWeapon(stickman->holder->CurrentWeapon.get()));
         if (stickman) stickman->OnAttack(d);
     } else {
         if (nonWeaponAttack) return;  // before the ground probe: held attack asks every step
@@ -390,7 +390,7 @@ void StickmanMovement::Attack(Vec2 direction) {
     }
     if (stickman && !stickman->isBot && !stickman->demo && Armed())
         if (CameraShake* shake = CameraShake::instance()) {
-            float m = static_cast<float>(stickman->Holder->CurrentWeapon->damage) / 10.0f;
+            float m = static_cast<float>(stickman->holder->CurrentWeapon->damage) / 10.0f;
             if (m <= 1)
                 m = 1.1f;
             else if (m >= 2)
@@ -446,7 +446,7 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     if (player && !armed && kicking && shooter != HeroShooter::None)
         if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);
     if (armed && owner && owner->HasWeapon()) {
-        owner->Holder->CurrentWeapon->PlayAttackSound();
+        owner->holder->CurrentWeapon->PlayAttackSound();
     } else if (owner && !armed) {
         const bool claws = player && hero && hero->claws && owner->claw1 && owner->claw1->activeSelf();
         if (FighterVoice* voice = owner->voice.get()) {
@@ -527,7 +527,7 @@ Routine StickmanMovement::DoAttackWeapon(Weapon* wp) {
         b->AddForce(up * 15.0f, ForceMode::Impulse);
     if (Rigidbody* hip = Hip()) hip->AddForce(up * gun->recoilForce, ForceMode::Impulse);
     const float delay = gun->attackDelay;
-    if (gun->currentNumRounds <= 0 && stickman && stickman->Holder) stickman->Holder->DestroyWeapon();
+    if (gun->currentNumRounds <= 0 && stickman && stickman->holder) stickman->holder->DestroyWeapon();
     co_await WaitForSeconds{delay};
     weaponAttack = false;
 }
@@ -548,7 +548,7 @@ void StickmanMovement::aim(float x, float y) {
 }
 
 void StickmanMovement::StopAttack() {
-    if (Armed()) stickman->Holder->CurrentWeapon->StopAttack();
+    if (Armed()) stickman->holder->CurrentWeapon->StopAttack();
 }
 
 void StickmanMovement::Block() {

@@ -91,7 +91,7 @@ class AutoplayWatch : public Component {
             // Stuck means wanting to go somewhere and not getting there: a bot that chose to wait
             // (at a pit too wide to jump, at its range) is not stuck.
             bool resting = !s->movement || s->movement->freeze || s->movement->standing ||
-                           (s->sAI && !s->sAI->readyAttack);
+                           (s->brain && !s->brain->readyAttack);
             Still& st = still_[s];
             if (resting || Vec2::Distance(h, st.at) > 1) {
                 st.at = h;
@@ -146,16 +146,16 @@ StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty) {
     if (!player) return nullptr;
     if (Controller* c = Controller::instance())
         if (c->currentStickmanMovement.get() == player->movement.get()) c->currentStickmanMovement.reset();
-    StickmanAI* ai = player->sAI.get();
+    StickmanAI* ai = player->brain.get();
     if (!ai) ai = player->gameObject()->AddComponent<StickmanAI>();
-    player->sAI = ai;
+    player->brain = ai;
     ai->stickman = player;
     ai->world = GameplayController::instance();
     ai->head = player->head;
     ai->chooseTarget = true;
     ai->readyAttack = true;
     ai->moneyKill = 0;
-    ai->diffculty = difficulty;
+    ai->difficulty = difficulty;
     ai->SetDifficulty(difficulty);
     trace::Emit("autoplay", {{"difficulty", difficulty}});
     return ai;

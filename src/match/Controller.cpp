@@ -117,7 +117,7 @@ void Controller::ShowDropWeapon(bool show) {
 
 void Controller::DropWeapon() {
     if (Stickman* s = currentStickmanMovement ? currentStickmanMovement->stickman.get() : nullptr)
-        if (s->Holder) s->Holder->ThrowWeapon();
+        if (s->holder) s->holder->ThrowWeapon();
 }
 
 Vec2 Controller::KeyboardMove() const {
@@ -203,7 +203,7 @@ void Controller::Aim(Vec2 d) {
     // 1.
     if (len > 0.2f) m->aim(d.x, d.y);
     // 2.
-    bool ranged = s && s->HasWeapon() && s->Holder->CurrentWeapon->type == WeaponType::Ranged;
+    bool ranged = s && s->HasWeapon() && s->holder->CurrentWeapon->type == WeaponType::Ranged;
     float threshold = ranged ? rangedMagnitude : meeleMagnitude;
     // 3.
     if (len > threshold)

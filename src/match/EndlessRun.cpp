@@ -175,7 +175,7 @@ Routine EndlessRun::NextStage(float delay) {
         "stage",
         {{"mapStage", data->mapStage}, {"botStage", data->botStage}, {"pickUpChance", data->pickUpChance}});
     Weapon* held = nullptr;
-    if (Stickman* p = match_.controlStickman.get(); p && p->Holder) held = p->Holder->CurrentWeapon.get();
+    if (Stickman* p = match_.controlStickman.get(); p && p->holder) held = p->holder->CurrentWeapon.get();
     std::erase_if(match_.weapons, [held](const Ref<Weapon>& r) {
         Weapon* w = r.get();
         if (!w) return true;
@@ -216,13 +216,13 @@ Routine EndlessRun::RespawnPlayer() {
     if (match_.State() != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
     DestroySnakes();
     Stickman* fallen = match_.controlStickman.get();
-    Weapon* held = fallen && fallen->Holder ? fallen->Holder->CurrentWeapon.get() : nullptr;
+    Weapon* held = fallen && fallen->holder ? fallen->holder->CurrentWeapon.get() : nullptr;
     for (auto& w : match_.weapons)
         if (Weapon* wp = w.get(); wp && wp != held)
             if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
     // The fighter comes back as it fell: a hero tried for one match stays, and the start weapon
     // bought for this match is neither given nor charged a second time.
-    int hero = fallen ? fallen->heroID : GameConfig::UsingHero();
+    int hero = fallen ? fallen->heroId : GameConfig::UsingHero();
     int startWeapon = Session::current().request.startWeapon;
     Session::current().request.startWeapon = -1;
     Stickman* fresh = SpawnPlayer(hero);
@@ -233,12 +233,12 @@ Routine EndlessRun::RespawnPlayer() {
         co_return;
     }
     for (auto& p : match_.players)
-        if (Stickman* b = p.get(); b && b->isBot && b->sAI) {
-            b->sAI->SetTargetStickman(fresh);
-            if (b->sAI->targets.empty())
-                b->sAI->targets.push_back(fresh);
+        if (Stickman* b = p.get(); b && b->isBot && b->brain) {
+            b->brain->SetTargetStickman(fresh);
+            if (b->brain->targets.empty())
+                b->brain->targets.push_back(fresh);
             else
-                b->sAI->targets[0] = fresh;
+                b->brain->targets[0] = fresh;
         }
     if (fallen) {
         fresh->killCount += fallen->killCount;

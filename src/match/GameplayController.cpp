@@ -387,7 +387,7 @@ void GameplayController::startAfterCount() {
     bool anyAsleep = false;
     for (auto& p : players) {
         Stickman* s = p.get();
-        if (!s || !s->isBot || !s->sAI || s->sAI->readyAttack) continue;
+        if (!s || !s->isBot || !s->brain || s->brain->readyAttack) continue;
         anyAsleep = true;
         if (auto* hud = IngameUIController::instance())
             hud->ShowSleepingEnemy(s->hip ? s->hip->transform().position() : Vec2{}, s);

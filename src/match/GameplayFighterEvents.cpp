@@ -72,7 +72,7 @@ void GameplayController::WireFighter(Stickman& s) {
         if (gc && hud && gc->controlStickman.get() == f) hud->SetSpecialSkill(charge);
     });
 
-    StickmanHolder* holder = s.Holder.get();
+    StickmanHolder* holder = s.holder.get();
     if (!holder) return;
     holder->OnPickupWeapon.Add([fighter](Weapon*) {
         Stickman* f = fighter.get();

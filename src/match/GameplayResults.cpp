@@ -105,7 +105,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
         lbGameKill.text = IngameText("killz") + std::to_string(kills);
         if (mode == GAME_MODE::NORMAL) {
             AddDailyMission(DAILY_MISSION::KILL_CAMPAIGN_MODE, 1);
-            int coins = s->sAI ? s->sAI->moneyKill : 0;
+            int coins = s->brain ? s->brain->moneyKill : 0;
             if (auto* hud = IngameUIController::instance())
                 hud->ShowFlyingText(s->torso ? s->torso->transform().position() : Vec2{},
                                     "+" + std::to_string(coins));
@@ -114,11 +114,11 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
             if (players.size() > 1) {
                 bool anyReady = false;
                 for (auto& p : players)
-                    if (Stickman* b = p.get(); b && b->isBot && b->sAI && b->sAI->readyAttack)
+                    if (Stickman* b = p.get(); b && b->isBot && b->brain && b->brain->readyAttack)
                         anyReady = true;
                 if (!anyReady)
                     for (auto& p : players)
-                        if (Stickman* b = p.get(); b && b->isBot && b->sAI) b->sAI->readyAttack = true;
+                        if (Stickman* b = p.get(); b && b->isBot && b->brain) b->brain->readyAttack = true;
                 return;
             }
             bool more = false;

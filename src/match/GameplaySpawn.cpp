@@ -103,7 +103,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         LogWarning("unknown hero ", skin, "; spawning the plain fighter");
         skin = -1;
     }
-    s->heroID = skin;
+    s->heroId = skin;
     s->currentHealth = s->maxHealth = std::max(1, setup.health);
     GameData* gd = GameData::instance();
     IngameUIController* hud = IngameUIController::instance();
@@ -129,7 +129,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
             looks->SetCostume(setup.costume);
         }
         if (Weapon* w = spawnSingleWeapon(setup.weapon, {})) {
-            if (s->Holder) s->Holder->PickUpWeapon(w, true);
+            if (s->holder) s->holder->PickUpWeapon(w, true);
         }
         if (!setup.bot && hud) hud->ShowSkillOrNot(false);
     } else {
@@ -140,11 +140,11 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
         if (!setup.bot && hud) hud->ShowSkillOrNot(hero->skillReady);
-        if (own && s->Holder && (setup.bot || Session::current().request.startWeapon == -1)) {
+        if (own && s->holder && (setup.bot || Session::current().request.startWeapon == -1)) {
             GameObject* wo = Instantiate(*own, setup.position, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                 weapons.push_back(w);
-                s->Holder->PickUpWeapon(w, true);
+                s->holder->PickUpWeapon(w, true);
             }
         }
     }
@@ -159,9 +159,9 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         s->allyFlag = aiFlag;
         if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4)
             s->WeaponPickup();
-        StickmanAI* ai = s->sAI.get();
+        StickmanAI* ai = s->brain.get();
         if (!ai) ai = obj->AddComponent<StickmanAI>();
-        s->sAI = ai;
+        s->brain = ai;
         ai->stickman = s;
         ai->world = this;
         ai->head = s->head;
@@ -169,7 +169,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         ai->targets = {controlStickman};
         ai->readyAttack = setup.awake;
         ai->moneyKill = setup.bounty;
-        ai->diffculty = setup.difficulty;
+        ai->difficulty = setup.difficulty;
         ai->SetDifficulty(setup.difficulty);
         ai->SetEnabled(enableAI);
     } else {
@@ -350,7 +350,7 @@ void GameplayController::CreateRandomWeapon(Stickman* caller) {
 void GameplayController::CreateSelectWeapon(Stickman* caller, int iddata) {
     if (!caller) return;
     Weapon* w = spawnSingleWeapon(iddata, {});
-    if (w && caller->Holder) caller->Holder->PickUpWeapon(w, true);
+    if (w && caller->holder) caller->holder->PickUpWeapon(w, true);
 }
 
 // ---- map pieces ----

@@ -591,7 +591,7 @@ void IngameUIController::ApplyDropButton() {
 void IngameUIController::DropWeapon() {
     GameplayController* gc = GameplayController::instance();
     Stickman* s = gc ? gc->controlStickman.get() : nullptr;
-    if (s && s->isAlive() && s->Holder) s->Holder->ThrowWeapon();
+    if (s && s->isAlive() && s->holder) s->holder->ThrowWeapon();
 }
 
 void IngameUIController::showCurrentControl() {

@@ -98,8 +98,8 @@ bool SupplyBox::Reward(Stickman* s) {
     GiveWeapon(s);
     bool armed = s->HasWeapon();
     // The crate says what it gave.
-    if (armed && s->Holder)
-        if (Weapon* w = s->Holder->CurrentWeapon.get())
+    if (armed && s->holder)
+        if (Weapon* w = s->holder->CurrentWeapon.get())
             if (IngameUIController* hud = IngameUIController::instance())
                 hud->ShowFlyingText(s->head ? s->head->transform().position() : s->transform().position(),
                                     "[b]" + TextFormat("gotweapon", Text(WeaponNameKey(w->id))));
@@ -115,7 +115,7 @@ void SupplyBox::GiveWeapon(Stickman* s) {
         return;
     }
     // A full hand ignores the new weapon, which would then lie at the arena's origin.
-    if (s->HasWeapon() && s->Holder) s->Holder->ThrowWeapon();
+    if (s->HasWeapon() && s->holder) s->holder->ThrowWeapon();
     gc->CreateRandomWeapon(s);
 }
 

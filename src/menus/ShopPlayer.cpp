@@ -247,7 +247,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
     GameObject* obj = s->gameObject();
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(setup.bot ? -1 : 1);
     s->currentHealth = s->maxHealth = std::max(1, setup.health);
-    s->heroID = skin;
+    s->heroId = skin;
     GameData* gd = GameData::instance();
     const Template* own = hero ? OwnWeaponTemplate(hero->ownWeapon) : nullptr;
     if (!hero) {
@@ -264,21 +264,21 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
         LogWarning("no start weapon ", setup.weapon, " in the preview");
     else if (own)
         give = own;
-    if (give && !give->empty() && s->Holder) {
+    if (give && !give->empty() && s->holder) {
         GameObject* wo = Instantiate(*give, setup.position + Vec2{0, 4}, 0);
         if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
             TrackLooseWeapon(w);
-            s->Holder->PickUpWeapon(w, true);
+            s->holder->PickUpWeapon(w, true);
         } else if (wo) {
             Destroy(wo);
         }
     }
-    StickmanAI* ai = s->sAI.get();
+    StickmanAI* ai = s->brain.get();
     if (!ai) ai = obj->AddComponent<StickmanAI>();
-    s->sAI = ai;
+    s->brain = ai;
     ai->stickman = s;
     ai->head = s->head;
-    ai->diffculty = setup.difficulty;
+    ai->difficulty = setup.difficulty;
     ai->SetDifficulty(setup.difficulty);
     ai->moneyKill = setup.bounty;
     ai->readyAttack = setup.awake;
@@ -293,7 +293,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
         if (Stickman* p = controlStickman.get()) {
             ai->SetTargetStickman(p);
             ai->targets = {controlStickman};
-            if (StickmanAI* pai = p->sAI.get()) {
+            if (StickmanAI* pai = p->brain.get()) {
                 pai->SetTargetStickman(s);
                 pai->targets = {previewBot};
             }
@@ -304,7 +304,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
         s->allyFlag = 0;
         if (Stickman* old = controlStickman.get()) {
             controlStickman2 = old;
-            if (old->Holder) old->Holder->DestroyWeapon();
+            if (old->holder) old->holder->DestroyWeapon();
             old->gameObject()->SetActive(false);
             Destroy(old->gameObject(), 0.5);
         }
@@ -314,7 +314,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
         if (Stickman* bot = previewBot.get()) {
             ai->SetTargetStickman(bot);
             ai->targets = {previewBot};
-            if (StickmanAI* bai = bot->sAI.get()) {
+            if (StickmanAI* bai = bot->brain.get()) {
                 bai->SetTargetStickman(s);
                 bai->targets = {controlStickman};
             }

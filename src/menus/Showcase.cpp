@@ -47,9 +47,9 @@ StickmanPart* FirstPart(Stickman* s) {
 }
 
 void SetupBrain(Stickman* s, Stickman* target, int difficulty) {
-    StickmanAI* ai = s->sAI.get();
+    StickmanAI* ai = s->brain.get();
     if (!ai) ai = s->gameObject()->AddComponent<StickmanAI>();
-    s->sAI = ai;
+    s->brain = ai;
     ai->stickman = s;
     ai->head = s->head;
     if (target) {
@@ -57,7 +57,7 @@ void SetupBrain(Stickman* s, Stickman* target, int difficulty) {
         ai->targets = {target};
     }
     ai->readyAttack = true;
-    ai->diffculty = difficulty;
+    ai->difficulty = difficulty;
     ai->SetDifficulty(difficulty);
 }
 
@@ -139,11 +139,11 @@ void PlaceFighter(Stickman* s, Vec2 p) {
     };
     // Whatever the hand holds comes along, so the grip does not yank it across the arena; another
     // fighter in its grip is let go.
-    if (StickmanGrabber* g = s->Grabber.get()) g->DisJoint();
+    if (StickmanGrabber* g = s->grabber.get()) g->DisJoint();
     for (auto& ref : s->listStickmanPart)
         if (StickmanPart* part = ref.get())
             if (Rigidbody* b = part->RBody()) move(b);
-    if (StickmanHolder* h = s->Holder.get())
+    if (StickmanHolder* h = s->holder.get())
         if (Weapon* w = h->CurrentWeapon.get())
             for (Rigidbody* b : w->gameObject()->GetComponentsInChildren<Rigidbody>(true)) move(b);
 }
@@ -230,8 +230,8 @@ void VisualMenu::Start() {
     Stickman* s2 = Spawn(2);
     if (!s1 || !s2) return;
     for (Stickman* s : {s1, s2}) {
-        s->sAI->attackRate = rnd.Range(0.08f, 0.12f);
-        s->sAI->weaponAttackRange = rnd.Range(4.5f, 5.0f);
+        s->brain->attackRate = rnd.Range(0.08f, 0.12f);
+        s->brain->weaponAttackRange = rnd.Range(4.5f, 5.0f);
     }
 }
 
@@ -263,11 +263,11 @@ Stickman* VisualMenu::Spawn(int which) {
         lift2 = showcase::FirstPartLift(s, at);
         if (const HeroRow* h = HeroTable::Current().Find(5))
             ApplyHero(*s, *h, {.level = gd ? gd->GetHeroLevel(5, true) : 0});
-        if (!khien.empty() && s->Holder) {
+        if (!khien.empty() && s->holder) {
             GameObject* wo = Instantiate(khien, at, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                 showcase::Mute(wo);
-                s->Holder->PickUpWeapon(w, true);
+                s->holder->PickUpWeapon(w, true);
                 shield_ = w;
             } else if (wo) {
                 Destroy(wo);
@@ -279,9 +279,9 @@ Stickman* VisualMenu::Spawn(int which) {
     }
     Stickman* other = (first ? stick2 : stick1).get();
     SetupBrain(s, other, first ? b : 3 - b);
-    if (other && other->sAI) {
-        other->sAI->SetTargetStickman(s);
-        other->sAI->targets = {s};
+    if (other && other->brain) {
+        other->brain->SetTargetStickman(s);
+        other->brain->targets = {s};
     }
     s->demo = true;
     showcase::Mute(o);
@@ -311,8 +311,8 @@ void VisualMenu::Rebuild(int which) {
     Stickman* s = Spawn(which);
     if (!s) return;
     Random& rnd = Engine::current().random();
-    s->sAI->attackRate = rnd.Range(0.08f, 0.12f);
-    s->sAI->weaponAttackRange = rnd.Range(4.5f, 5.0f);
+    s->brain->attackRate = rnd.Range(0.08f, 0.12f);
+    s->brain->weaponAttackRange = rnd.Range(4.5f, 5.0f);
     rebuilds_ += 1;
     trace::Emit("showcase_rebuild", {{"fighter", which}});
 }
@@ -341,7 +341,7 @@ void VisualMenu::ShowFight(bool on) {
     for (Stickman* s : {stick1.get(), stick2.get()}) {
         if (!s) continue;
         s->gameObject()->SetActive(on);
-        if (StickmanHolder* h = s->Holder.get())
+        if (StickmanHolder* h = s->holder.get())
             if (Weapon* w = h->CurrentWeapon.get()) w->gameObject()->SetActive(on);
     }
 }

@@ -181,9 +181,9 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     }
     // The bots go for the new fighter.
     for (auto& p : match_->players)
-        if (Stickman* b = p.get(); b && b->isBot && b->sAI) {
-            b->sAI->SetTargetStickman(s);
-            b->sAI->targets = {s};
+        if (Stickman* b = p.get(); b && b->isBot && b->brain) {
+            b->brain->SetTargetStickman(s);
+            b->brain->targets = {s};
         }
     return s;
 }
@@ -260,7 +260,7 @@ void TutorialController::ShowControlTexts() {
 
 void TutorialController::SetAI(bool on) {
     for (auto& p : match_->players)
-        if (Stickman* s = p.get(); s && s->sAI) s->sAI->SetEnabled(on);
+        if (Stickman* s = p.get(); s && s->brain) s->brain->SetEnabled(on);
 }
 
 void TutorialController::ShowOnly(GameObject* group) {

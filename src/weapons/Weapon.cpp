@@ -189,8 +189,8 @@ void Weapon::OnCollisionEnter(const Collision& c) {
         StickmanPart* part = other->GetComponentInParent<StickmanPart>();
         Stickman* touched = part ? part->stickman.get() : nullptr;
         if (!holder) {
-            if (touched && touched->isAlive() && touched->Holder && touched != recentOwner.get())
-                touched->Holder->PickUpWeapon(this, false);
+            if (touched && touched->isAlive() && touched->holder && touched != recentOwner.get())
+                touched->holder->PickUpWeapon(this, false);
             return;
         }
         Stickman* owner = holder->stickman.get();

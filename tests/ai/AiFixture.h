@@ -36,14 +36,14 @@ class AiTest : public SimulationTest {
         Stickman* s = Fighter(feet, true, look);
         if (!s) return nullptr;
         auto* ai = s->gameObject()->AddComponent<StickmanAI>();
-        s->sAI = ai;
+        s->brain = ai;
         ai->stickman = s;
         ai->world = arena;
         ai->head = s->head;
         ai->SetTargetStickman(target);
         ai->targets = {target};
         ai->readyAttack = ready;
-        ai->diffculty = difficulty;
+        ai->difficulty = difficulty;
         ai->SetDifficulty(difficulty);
         return ai;
     }

@@ -82,7 +82,7 @@ class BotDuelTest : public test::SimulationTest, public ::testing::WithParamInte
                 GameObject* wo = Instantiate(Template::FromContent(file), setup.position, 0);
                 Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr;
                 EXPECT_NE(w, nullptr) << file;
-                if (w && s->Holder) s->Holder->PickUpWeapon(w, true);
+                if (w && s->holder) s->holder->PickUpWeapon(w, true);
                 if (w) arena->weapons.push_back(w);
             }
             arena->players.push_back(s);
@@ -92,13 +92,13 @@ class BotDuelTest : public test::SimulationTest, public ::testing::WithParamInte
             Stickman* s = fighters[i];
             Stickman* foe = fighters[1 - i];
             auto* ai = s->gameObject()->AddComponent<StickmanAI>();
-            s->sAI = ai;
+            s->brain = ai;
             ai->stickman = s;
             ai->world = arena;
             ai->head = s->head;
             ai->SetTargetStickman(foe);
             ai->targets = {foe};
-            ai->diffculty = 2;
+            ai->difficulty = 2;
             ai->SetDifficulty(2);
         }
 

@@ -336,7 +336,7 @@ TEST_F(BotTest, UnarmedBotGoesForALooseWeaponWithinFiftyAndGivesUpOneItCannotTak
     EXPECT_EQ(ai->targetMovement.get(), player->torso.get());
     // A held weapon is not loose.
     Stickman* other = Fighter({60, 0}, true);
-    other->Holder->PickUpWeapon(far, true);
+    other->holder->PickUpWeapon(far, true);
     EXPECT_TRUE(far->HasOwner());
     Weapon* near = LooseWeapon(scene(), {30, 1}, WeaponType::Melee, false);
     arena->weapons.push_back(near);
@@ -357,7 +357,7 @@ TEST_F(BotTest, UnarmedBotTakesALooseWeaponByWalkingIntoItThenFightsAtItsRange) 
     arena->weapons.push_back(blade);
     bool taken = RunUntil(8, [&] { return ai->stickman->HasWeapon(); });
     ASSERT_TRUE(taken);
-    EXPECT_EQ(ai->stickman->Holder->CurrentWeapon.get(), blade);
+    EXPECT_EQ(ai->stickman->holder->CurrentWeapon.get(), blade);
     EXPECT_FLOAT_EQ(ai->weaponAttackRange, 5);
     Seconds(0.4);
     EXPECT_EQ(ai->targetMovement.get(), player->torso.get());
@@ -371,9 +371,9 @@ TEST_F(BotTest, BotIgnoresTheWeaponItDroppedForTwoSeconds) {
     Weapon* blade = LooseWeapon(scene(), {30, 1}, WeaponType::Melee);
     arena->weapons.push_back(blade);
     engine->Frame(0.02f);
-    ai->stickman->Holder->PickUpWeapon(blade, true);
+    ai->stickman->holder->PickUpWeapon(blade, true);
     Seconds(0.5);
-    ai->stickman->Holder->ThrowWeapon();
+    ai->stickman->holder->ThrowWeapon();
     EXPECT_FALSE(blade->HasOwner());
     EXPECT_EQ(blade->recentOwner.get(), ai->stickman.get());
     Seconds(1.5);
@@ -390,7 +390,7 @@ TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
     Weapon* gun = LooseWeapon(scene(), {40, 1}, WeaponType::Ranged, false);  // away from both bodies
     gun->currentNumRounds = 1000;
     engine->Frame(0.02f);  // the brain listens to its hand from its first frame
-    ai->stickman->Holder->PickUpWeapon(gun, true);
+    ai->stickman->holder->PickUpWeapon(gun, true);
     ASSERT_EQ(ai->weaponAttackRange, 15);
     std::vector<double> shots;
     ai->stickman->OnStickmanAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });

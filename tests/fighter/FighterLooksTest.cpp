@@ -54,7 +54,7 @@ TEST_F(LooksTest, EveryLandedHitFlashesOnceAndTheFighterCriesOnceWhenDown) {
         SCOPED_TRACE(c.name);
         Stickman* v = Dressed({x, 0}, true);
         x += 30;
-        v->heroID = c.hero;
+        v->heroId = c.hero;
         if (c.matchTakesOver) v->hooks.interceptLethalHit = [](Stickman&) { return true; };
         int deaths = 0;
         v->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
@@ -119,7 +119,7 @@ TEST_F(LooksTest, TheShieldShowsWhileItLastsAndFlashesWhenStruck) {
     Wait(0.4);
     EXPECT_EQ(shield->color, Color::White());
     Wait(20);
-    EXPECT_EQ(v->shieldUp, 0);
+    EXPECT_EQ(v->shieldCharges, 0);
     EXPECT_FALSE(shield->gameObject()->activeSelf()) << "gone with the shield";
     EXPECT_EQ(v->currentHealth, 98);
 }

@@ -63,10 +63,10 @@ int WeaponIdOf(const Template& t) {
 }
 
 int Held(Stickman* s) {
-    return s->HasWeapon() ? s->Holder->CurrentWeapon->id : kNoWeapon;
+    return s->HasWeapon() ? s->holder->CurrentWeapon->id : kNoWeapon;
 }
 int OwnWeapon(Stickman* s) {
-    return s->Holder && !s->Holder->CurrentWeaponSkill.empty() ? WeaponIdOf(s->Holder->CurrentWeaponSkill)
+    return s->holder && !s->holder->CurrentWeaponSkill.empty() ? WeaponIdOf(s->holder->CurrentWeaponSkill)
                                                                : kNoWeapon;
 }
 Color PartColor(Stickman* s, const char* name) {
@@ -120,7 +120,7 @@ TEST_F(MatchHeroTest, EachHeroGetsItsStatsGearAndLooks) {
         SCOPED_TRACE("hero " + std::to_string(r.hero));
         Stickman* s = Spawn(r.hero, true, x += 12, 999);
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->heroID, r.hero);
+        EXPECT_EQ(s->heroId, r.hero);
         EXPECT_EQ(s->maxHealth, r.health) << "a hero's health is its own, not the spawn's";
         EXPECT_EQ(s->currentHealth, r.health);
         EXPECT_EQ(s->unarmedAttackDamage, r.damage);
@@ -154,7 +154,7 @@ TEST_F(MatchHeroTest, AnUnknownHeroIsThePlainFighter) {
     for (int hero : {8, 99}) {
         Stickman* s = Spawn(hero, true, static_cast<float>(hero), 120);
         ASSERT_NE(s, nullptr) << hero;
-        EXPECT_EQ(s->heroID, -1);
+        EXPECT_EQ(s->heroId, -1);
         EXPECT_EQ(s->maxHealth, 120);
         EXPECT_EQ(Held(s), kNoWeapon);
     }
@@ -175,7 +175,7 @@ TEST_F(LevelHeroTest, TheBruteStandsTallerAsThePlayer) {
         ASSERT_NE(gc, nullptr);
         Stickman* p = gc->controlStickman.get();
         ASSERT_NE(p, nullptr);
-        EXPECT_EQ(p->heroID, c.hero);
+        EXPECT_EQ(p->heroId, c.hero);
         EXPECT_FLOAT_EQ(p->transform().localScale.x, c.scale) << "hero " << c.hero;
     }
 }
@@ -191,7 +191,7 @@ TEST_F(PreviewHeroTest, EachHeroLooksAndHoldsAsInTheMatch) {
         Stickman* s = sp->SpawnPreviewFighter(
             {.position = sp->playerSpawn, .hero = r.hero, .costume = r.hero, .difficulty = 3});
         ASSERT_NE(s, nullptr);
-        EXPECT_EQ(s->heroID, r.hero);
+        EXPECT_EQ(s->heroId, r.hero);
         EXPECT_EQ(s->maxHealth, 100);
         EXPECT_EQ(s->unarmedAttackDamage, r.damage);
         EXPECT_EQ(Held(s), r.ownWeapon);
@@ -237,11 +237,11 @@ TEST_F(ShowcaseHeroTest, TheTwoHeroesAreDressedAsInTheMatch) {
     Stickman* jet = v->stick1.get();
     Stickman* shield = v->stick2.get();
     ASSERT_TRUE(jet && shield);
-    EXPECT_EQ(jet->heroID, 3);
+    EXPECT_EQ(jet->heroId, 3);
     EXPECT_EQ(jet->currentHealth, 180);
     EXPECT_GE(jet->DelayShoot(), jet->specialAttackTime);
     EXPECT_EQ(PartColor(jet, "Hip"), Rgb(kHeroes[3].bodyRgb));
-    EXPECT_EQ(shield->heroID, 5);
+    EXPECT_EQ(shield->heroId, 5);
     EXPECT_EQ(shield->currentHealth, 170 + 20);
     EXPECT_EQ(shield->unarmedAttackDamage, 15 + 2);
     EXPECT_EQ(Held(shield), 11);

@@ -22,7 +22,7 @@ class HeroTest : public test::FighterTest {
   protected:
     Stickman* Standing(Vec2 feet, bool bot, int hero) {
         Stickman* s = Spawn(feet, bot, 1);
-        s->heroID = hero;
+        s->heroId = hero;
         StepWith(25, [&](int) { Move(s)->Standing(); });
         return s;
     }
@@ -156,11 +156,11 @@ TEST_F(HeroSpawnTest, HeroesWithAnOwnWeaponStartWithIt) {
         ASSERT_NE(gc, nullptr);
         Stickman* p = gc->controlStickman.get();
         ASSERT_NE(p, nullptr) << "hero " << c.hero;
-        EXPECT_EQ(p->heroID, c.hero);
-        const int held = p->HasWeapon() ? p->Holder->CurrentWeapon->id : -1;
+        EXPECT_EQ(p->heroId, c.hero);
+        const int held = p->HasWeapon() ? p->holder->CurrentWeapon->id : -1;
         EXPECT_EQ(held, c.weaponId) << "hero " << c.hero;
         if (c.weaponId >= 0) {
-            EXPECT_FALSE(p->Holder->CurrentWeaponSkill.empty());
+            EXPECT_FALSE(p->holder->CurrentWeaponSkill.empty());
         }
     }
 }

@@ -273,11 +273,11 @@ TEST_F(FightTest, AHeadHitKnocksAHeldWeaponAway) {
     Pair(20);
     GameObject* wo = scene().CreateObject("Stick");
     wo->tag = "Weapon";
-    wo->transform().localPosition = b->Holder->transform().position();
+    wo->transform().localPosition = b->holder->transform().position();
     wo->AddComponent<Rigidbody>();
     wo->AddComponent<BoxCollider>()->size = {0.3f, 2};
     Weapon* w = wo->AddComponent<Weapon>();
-    b->Holder->CurrentWeapon = w;
+    b->holder->CurrentWeapon = w;
     Steps(1);
     StickmanPart* head = Part(b, "Head");
     head->DirectHit(head->transform().position(), {1, -0.5f}, 5, a);
@@ -291,10 +291,10 @@ TEST_F(FightTest, BlockIsRefusedWhileArmedAndAReleaseOutOfControlIsKept) {
     StickmanMovement* m = Move(b);
     GameObject* wo = scene().CreateObject("Stick");
     wo->AddComponent<Rigidbody>();
-    b->Holder->CurrentWeapon = wo->AddComponent<Weapon>();
+    b->holder->CurrentWeapon = wo->AddComponent<Weapon>();
     m->Block();
     EXPECT_FALSE(m->blocking);
-    b->Holder->CurrentWeapon.reset();
+    b->holder->CurrentWeapon.reset();
     m->Block();
     EXPECT_TRUE(m->blocking);
     m->Stun(0.5f);
@@ -314,7 +314,7 @@ TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
     Weapon* gun = wo->AddComponent<Weapon>();
     gun->type = WeaponType::Ranged;
     gun->attackDelay = 0.25f;
-    a->Holder->CurrentWeapon = gun;
+    a->holder->CurrentWeapon = gun;
     std::vector<double> shots;
     a->OnStickmanAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
     StickmanMovement* m = Move(a);

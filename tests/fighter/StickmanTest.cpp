@@ -80,7 +80,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
          [](StickmanTest&, Stickman* v, Stickman*) {
              v->Shield();
              v->TakeFallDamage();
-             EXPECT_EQ(v->shieldUp, 0);
+             EXPECT_EQ(v->shieldCharges, 0);
          },
          0, 1, 0},
         {"health clamps at 0 and the death event fires once",
@@ -123,7 +123,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
              v->Heal();
              v->Shield();
              v->BuffHit();
-             EXPECT_EQ(v->shieldUp, 0);
+             EXPECT_EQ(v->shieldCharges, 0);
              EXPECT_EQ(v->hitMultiplier, 1);
          },
          0, 1, 0},
@@ -133,9 +133,9 @@ TEST_F(StickmanTest, TakeDamageRules) {
              wait(t, 15);
              v->Shield();
              wait(t, 15);
-             EXPECT_EQ(v->shieldUp, 2);
+             EXPECT_EQ(v->shieldCharges, 2);
              wait(t, 5.1);
-             EXPECT_EQ(v->shieldUp, 0);
+             EXPECT_EQ(v->shieldCharges, 0);
          },
          100, 0, 0},
         {"the buff doubles damage for 25 s",
@@ -151,7 +151,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
         {"a hit wakes a sleeping bot",
          [](StickmanTest&, Stickman* v, Stickman* a) {
              auto* ai = v->gameObject()->AddComponent<StickmanAI>();
-             v->sAI = ai;
+             v->brain = ai;
              ai->readyAttack = false;
              ai->moveState = AI_MOVEMENT_STATE::TO_TARGET;
              v->TakeDamage(a, 5, nullptr);
@@ -205,7 +205,7 @@ TEST_F(StickmanTest, HeadHitKnocksTheWeaponAway) {
         wo->AddComponent<Rigidbody>();
         wo->AddComponent<BoxCollider>();
         auto* w = wo->AddComponent<Weapon>();
-        s->Holder->CurrentWeapon = w;
+        s->holder->CurrentWeapon = w;
         s->TakeDamage(nullptr, 5, Part(s, "Torso"));
         EXPECT_TRUE(s->HasWeapon());
         engine->RunFor(0.2, 0.02f);

@@ -435,13 +435,13 @@ TEST_F(TrapTest, KillZoneKillsAShieldedFighterAndSwallowsWeapons) {
     Place("kill_zone", {0, 3});
     Place("kill_zone", {20, 3});
     Stickman* s = Spawn({0, 6}, true);
-    s->shieldUp = 1;
+    s->shieldCharges = 1;
     GameObject* w = Instantiate(Template::FromContent("weapons/weapon0.json"), {20, 8}, 0);
     ASSERT_NE(w, nullptr);
     Ref<GameObject> weapon = w;
     Steps(100);
     EXPECT_FALSE(s->isAlive());
-    EXPECT_EQ(s->shieldUp, 0);
+    EXPECT_EQ(s->shieldCharges, 0);
     EXPECT_FALSE(weapon);
 }
 

@@ -41,17 +41,17 @@ class BoosterTest : public test::MatchTest {
     // Puts the fighter where each effect can be seen: hurt, unshielded, unbuffed, unarmed.
     void Ready() {
         me()->currentHealth = me()->maxHealth / 2;
-        me()->shieldUp = 0;
+        me()->shieldCharges = 0;
         me()->hitMultiplier = 1;
         me()->boosted = false;
-        if (me()->HasWeapon()) me()->Holder->ThrowWeapon();
+        if (me()->HasWeapon()) me()->holder->ThrowWeapon();
     }
     bool Acted(int index) {
         switch (index) {
             case 0:
                 return me()->currentHealth == me()->maxHealth;
             case 1:
-                return me()->shieldUp == 2;
+                return me()->shieldCharges == 2;
             case 2:
                 return me()->hitMultiplier == 2;
             default:

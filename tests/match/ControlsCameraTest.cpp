@@ -77,7 +77,7 @@ TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
     g->AddComponent<BoxCollider>();
     auto* gun = g->AddComponent<Weapon>();
     gun->type = WeaponType::Ranged;
-    gc->controlStickman->Holder->CurrentWeapon = gun;
+    gc->controlStickman->holder->CurrentWeapon = gun;
     Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);
     EXPECT_FALSE(me()->nonWeaponAttack);

@@ -48,7 +48,7 @@ class EndlessTest : public test::GameTest {
         gc = GameplayController::instance();
         ASSERT_NE(gc, nullptr);
         gc->enableAI = false;
-        for (Stickman* b : Bots()) b->sAI->SetEnabled(false);
+        for (Stickman* b : Bots()) b->brain->SetEnabled(false);
         panel = gc->endless.continuePanel.get();
         ASSERT_NE(panel, nullptr);
     }
@@ -71,13 +71,13 @@ class EndlessTest : public test::GameTest {
     void NextStage() {
         Run(3.05);
         for (Stickman* b : Bots())
-            if (b->sAI) b->sAI->SetEnabled(false);
+            if (b->brain) b->brain->SetEnabled(false);
         Run(3.1);
     }
     void LethalHitOnPlayer() {
         Stickman* p = gc->controlStickman.get();
         ASSERT_NE(p, nullptr);
-        p->shieldUp = 0;
+        p->shieldCharges = 0;
         p->TakeDamage(nullptr, 9999, nullptr);
     }
     int Daily(const char* key) { return KeyValueStore::instance().GetInt(key, 0); }
@@ -93,7 +93,7 @@ TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
     auto bots = Bots();
     ASSERT_EQ(bots.size(), 1u);
     EXPECT_EQ(bots[0]->maxHealth, 50);
-    EXPECT_EQ(bots[0]->sAI->diffculty, 1);
+    EXPECT_EQ(bots[0]->brain->difficulty, 1);
     EXPECT_EQ(gc->controlStickman->maxHealth, 100);
     EXPECT_EQ(gc->endless.data->botCount, 1);
     Run(1.6);
@@ -153,7 +153,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         EXPECT_EQ(player->killCount, 1);
         Run(0.1);
         // Only the weapon in the player's hand survives the clear.
-        Weapon* held = player->Holder ? player->Holder->CurrentWeapon.get() : nullptr;
+        Weapon* held = player->holder ? player->holder->CurrentWeapon.get() : nullptr;
         for (auto& w : gc->weapons)
             if (w) {
                 EXPECT_EQ(w.get(), held);
@@ -166,7 +166,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         auto bots = Bots();
         ASSERT_EQ(static_cast<int>(bots.size()), c.nextBots);
         for (Stickman* b : bots) {
-            EXPECT_EQ(b->sAI->diffculty, c.nextDifficulty);
+            EXPECT_EQ(b->brain->difficulty, c.nextDifficulty);
             EXPECT_TRUE(b->movement->freeze);
         }
         EXPECT_EQ(player->currentHealth, player->maxHealth);
@@ -252,15 +252,15 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     EXPECT_NE(fresh, fallen.get());
     EXPECT_EQ(fresh->killCount, 1);
     EXPECT_EQ(fresh->currentHealth, 100);
-    EXPECT_GT(fresh->shieldUp, 0);
+    EXPECT_GT(fresh->shieldCharges, 0);
     EXPECT_EQ(gc->lbGameKill.text, "Kills: 1");
     int playersSeen = 0;
     for (auto& p : gc->players)
         if (p && !p->isBot) ++playersSeen;
     EXPECT_EQ(playersSeen, 1);
     for (Stickman* b : Bots()) {
-        ASSERT_FALSE(b->sAI->targets.empty());
-        EXPECT_EQ(b->sAI->targets[0].get(), fresh);
+        ASSERT_FALSE(b->brain->targets.empty());
+        EXPECT_EQ(b->brain->targets[0].get(), fresh);
     }
     Run(1.0);
     EXPECT_FALSE(fallen);
@@ -274,7 +274,7 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     EXPECT_EQ(fresh->killCount, 2);
     EXPECT_EQ(gc->lbGameKill.text, "Kills: 2");
     // The offer came once; this death ends the run.
-    fresh->shieldUp = 0;
+    fresh->shieldCharges = 0;
     fresh->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_FALSE(panel->open());
     Run(2.1);
@@ -410,7 +410,7 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         if (c.startWeapon >= 0) {
             ASSERT_TRUE(gc->controlStickman && gc->controlStickman->HasWeapon());
         }
-        EXPECT_EQ(gc->controlStickman->heroID, c.hero);
+        EXPECT_EQ(gc->controlStickman->heroId, c.hero);
         if (c.tried) {  // a tried hero lasts one match
             EXPECT_EQ(GameConfig::UsingHero(), -1);
         }
@@ -419,7 +419,7 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         panel->RespawnWithCoin();
         Run(0.1);
         ASSERT_TRUE(gc->controlStickman);
-        EXPECT_EQ(gc->controlStickman->heroID, c.hero);
+        EXPECT_EQ(gc->controlStickman->heroId, c.hero);
         EXPECT_EQ(gd->Coin(), 1000 - price - panel->RespawnPrice);
         EXPECT_EQ(Session::current().request.startWeapon,
                   c.startWeapon);  // the selection holds for the next match

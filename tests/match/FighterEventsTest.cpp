@@ -92,7 +92,7 @@ TEST_F(FighterEventsTest, HeadHitsAndPickupsCountForTheDailyMissions) {
         std::function<void(FighterEventsTest&, Stickman*)> act;
         int headHits, pickups;
     };
-    auto armed = [](FighterEventsTest& t, Stickman* s) { s->Holder->PickUpWeapon(t.LooseWeapon()); };
+    auto armed = [](FighterEventsTest& t, Stickman* s) { s->holder->PickUpWeapon(t.LooseWeapon()); };
     const Case cases[] = {
         {"an armed bot hit on the head", true, true,
          [&](FighterEventsTest& t, Stickman* s) {

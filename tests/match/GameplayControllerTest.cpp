@@ -201,7 +201,7 @@ TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
     gc->DefreezeAndPlay();  // the level may open with a sleeping-bot hint
     Stickman* player = gc->controlStickman.get();
     ASSERT_NE(player, nullptr);
-    player->shieldUp = 2;
+    player->shieldCharges = 2;
     // Drop the whole body from just above the volume (through the floor: the tunnel guard would
     // take that jump for tunnelling and put it back).
     Vec2 hip = player->hip->transform().position();

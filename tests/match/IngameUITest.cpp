@@ -416,13 +416,13 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
         wo->AddComponent<BoxCollider>();
         return wo->AddComponent<Weapon>();
     };
-    if (player->HasWeapon()) player->Holder->ThrowWeapon();
+    if (player->HasWeapon()) player->holder->ThrowWeapon();
     EXPECT_FALSE(ui->dropWeaponShown);
-    bot->Holder->DestroyWeapon();
-    bot->Holder->PickUpWeapon(sword());
+    bot->holder->DestroyWeapon();
+    bot->holder->PickUpWeapon(sword());
     EXPECT_FALSE(ui->dropWeaponShown);
-    player->Holder->PickUpWeapon(sword());
+    player->holder->PickUpWeapon(sword());
     EXPECT_TRUE(ui->dropWeaponShown);
-    player->Holder->ThrowWeapon();
+    player->holder->ThrowWeapon();
     EXPECT_FALSE(ui->dropWeaponShown);
 }

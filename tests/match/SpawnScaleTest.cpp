@@ -25,8 +25,8 @@ TEST_F(SpawnScaleTest, AScaledHeroGetsUpToItsOwnHeight) {
         Ref<Stickman> s =
             gc->spawnStickman({.position = {x, 0}, .bot = true, .hero = 2, .scale = scale, .awake = false});
         ASSERT_TRUE(s);
-        ASSERT_TRUE(s->sAI && s->movement && s->movement->maintainHeight);
-        s->sAI->SetEnabled(false);  // stands still
+        ASSERT_TRUE(s->brain && s->movement && s->movement->maintainHeight);
+        s->brain->SetEnabled(false);  // stands still
         Steps(20);
         const float standing = s->hip->transform().position().y;
         rb::test::KnockFlat(s.get());

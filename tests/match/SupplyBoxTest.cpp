@@ -61,7 +61,7 @@ class SupplyBoxTest : public test::GameTest {
         return b;
     }
     void Unarm(Stickman* s) {
-        if (s->HasWeapon()) s->Holder->ThrowWeapon();
+        if (s->HasWeapon()) s->holder->ThrowWeapon();
     }
     void RemoveBots() {
         std::vector<Ref<Stickman>> keep;
@@ -121,18 +121,18 @@ TEST_F(SupplyBoxTest, BarShowsTwiceTheHitsLeftAndHidesAfterTwoSeconds) {
 
 TEST_F(SupplyBoxTest, AWeaponCrateArmsTheBreakerEvenWhenItsHandIsFull) {
     gc->CreateSelectWeapon(me(), 0);
-    Ref<Weapon> old = me()->Holder->CurrentWeapon;
+    Ref<Weapon> old = me()->holder->CurrentWeapon;
     ASSERT_TRUE(old);
     SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
     for (int i = 0; i < 4; ++i) box->TakeDamage(me());
     ASSERT_TRUE(me()->HasWeapon());
-    EXPECT_NE(me()->Holder->CurrentWeapon.get(), old.get());
+    EXPECT_NE(me()->holder->CurrentWeapon.get(), old.get());
     ASSERT_TRUE(old);
     EXPECT_FALSE(old->HasOwner());
     // The crate names what it gave, in the player's language.
     IngameUIController* hud = IngameUIController::instance();
     ASSERT_NE(hud, nullptr);
-    const std::string name = Text(WeaponNameKey(me()->Holder->CurrentWeapon->id));
+    const std::string name = Text(WeaponNameKey(me()->holder->CurrentWeapon->id));
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(hud->lastFlyingText, "[b]" + TextFormat("gotweapon", name));
 }
@@ -247,7 +247,7 @@ TEST_F(SupplyBoxTest, ShotsHitTheCrateOnlyWhenThePlayerFiredThem) {
 
 TEST_F(SupplyBoxTest, OnlyAWeaponInHandHitsTheCrate) {
     gc->CreateSelectWeapon(me(), 0);
-    Weapon* held = me()->Holder->CurrentWeapon.get();
+    Weapon* held = me()->holder->CurrentWeapon.get();
     Weapon* loose = gc->spawnSingleWeapon(0, {30, 40});
     ASSERT_TRUE(held && loose);
     SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);

@@ -184,8 +184,8 @@ TEST_F(MatchTest, SpawnTables) {
         EXPECT_EQ(s->allyFlag, c.bot ? 1 : 0);
         EXPECT_EQ(s->gameObject()->name, c.bot ? "Bot" : "Player");
         if (c.bot) {
-            ASSERT_TRUE(s->sAI);
-            EXPECT_EQ(s->sAI->moneyKill, 7);
+            ASSERT_TRUE(s->brain);
+            EXPECT_EQ(s->brain->moneyKill, 7);
         }
         EXPECT_EQ(s->head->GetComponent<StickmanPart>()->canGetHit, c.headHittable);
     }
@@ -194,7 +194,7 @@ TEST_F(MatchTest, SpawnTables) {
     Stickman* hulk = gc->spawnStickman({.position = {0, 5}, .hero = 2, .scale = 1.2f, .frozen = true});
     EXPECT_EQ(hulk->maxHealth, 230);
     EXPECT_EQ(hulk->unarmedAttackDamage, 21);
-    EXPECT_EQ(hulk->heroID, 2);
+    EXPECT_EQ(hulk->heroId, 2);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
     Stickman* wolverine = gc->spawnStickman({.position = {0, 5}, .hero = 6, .frozen = true});
     EXPECT_EQ(wolverine->maxHealth, 160);
@@ -206,7 +206,7 @@ TEST_F(MatchTest, HeroTwoPlaysAtScale1Point2) {
     Load();
     ASSERT_TRUE(gc->controlStickman);
     EXPECT_NEAR(gc->controlStickman->gameObject()->transform().localScale.x, 1.2f, 1e-6);
-    EXPECT_EQ(gc->controlStickman->heroID, 2);
+    EXPECT_EQ(gc->controlStickman->heroId, 2);
 }
 
 // The match never charges for the start weapon: it hands it out when the fighter select paid for
@@ -245,7 +245,7 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
         EXPECT_EQ(gd->Coin(), 1000);
         EXPECT_EQ(Session::current().request.startWeapon, c.selectionAfter);
         if (c.armed) {
-            EXPECT_EQ(s->Holder->CurrentWeapon->id, gc->idweaponShop[0]);
+            EXPECT_EQ(s->holder->CurrentWeapon->id, gc->idweaponShop[0]);
             EXPECT_TRUE(Session::current().request.startWeaponPaid);
         }
     }

@@ -104,8 +104,8 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
     static int HeldWeapon() {
         GameplayController* gc = GameplayController::instance();
         Stickman* p = gc ? gc->controlStickman.get() : nullptr;
-        if (!p || !p->Holder) return -2;
-        Weapon* w = p->Holder->CurrentWeapon.get();
+        if (!p || !p->holder) return -2;
+        Weapon* w = p->holder->CurrentWeapon.get();
         return w ? w->id : -1;
     }
 };

@@ -214,7 +214,7 @@ TEST_F(SelectPlayerTest, ADeadPreviewBotIsReplacedAndThePlayerFighterNeverRunsOu
     Stickman* fresh = sp->previewBot.get();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, bot);
-    EXPECT_EQ(fresh->sAI->TargetStickman(), player);
+    EXPECT_EQ(fresh->brain->TargetStickman(), player);
     player->TakeDamage(fresh, 30, nullptr);
     EXPECT_EQ(player->currentHealth, 100);
 }
@@ -278,9 +278,9 @@ TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
     if (Stickman* bot = sp->previewBot.get()) Destroy(bot->gameObject());
     Ref<Stickman> hulk =
         sp->SpawnPreviewFighter({.position = {200, 0}, .hero = 2, .costume = 2, .difficulty = 3});
-    ASSERT_TRUE(hulk && hulk->sAI);
+    ASSERT_TRUE(hulk && hulk->brain);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
-    hulk->sAI->SetEnabled(false);
+    hulk->brain->SetEnabled(false);
     Steps(20);
     const float standing = hulk->hip->transform().position().y;
     rb::test::KnockFlat(hulk.get());
@@ -308,12 +308,12 @@ TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
         Stickman* bot = sp->previewBot.get();
         ASSERT_TRUE(p && bot);
         EXPECT_NE(p, before.get());
-        EXPECT_EQ(p->heroID, expected);
+        EXPECT_EQ(p->heroId, expected);
         EXPECT_FALSE(p->isBot);
         EXPECT_NEAR(p->gameObject()->transform().localScale.x, expected == 2 ? 1.2f : 1.0f, 1e-6);
         EXPECT_EQ(p->HasWeapon(), expected >= 0 && ownWeapon[expected]);
-        EXPECT_EQ(p->sAI->TargetStickman(), bot);
-        EXPECT_EQ(bot->sAI->TargetStickman(), p);
+        EXPECT_EQ(p->brain->TargetStickman(), bot);
+        EXPECT_EQ(bot->brain->TargetStickman(), p);
         Wait(0.6);
         EXPECT_FALSE(before) << "the fighter chosen before is gone";
     }

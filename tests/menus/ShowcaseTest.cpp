@@ -60,10 +60,10 @@ TEST_F(ShowcaseTest, TheDifficultiesAreBAndThreeMinusB) {
         ASSERT_TRUE(a && b);
         ASSERT_TRUE(v->b == 1 || v->b == 2);
         seen[v->b] = true;
-        EXPECT_EQ(a->sAI->diffculty, v->b);
-        EXPECT_EQ(b->sAI->diffculty, 3 - v->b);
-        EXPECT_EQ(a->sAI->TargetStickman(), b);
-        EXPECT_EQ(b->sAI->TargetStickman(), a);
+        EXPECT_EQ(a->brain->difficulty, v->b);
+        EXPECT_EQ(b->brain->difficulty, 3 - v->b);
+        EXPECT_EQ(a->brain->TargetStickman(), b);
+        EXPECT_EQ(b->brain->TargetStickman(), a);
         EXPECT_NE(a->allyFlag, b->allyFlag);
         EXPECT_TRUE(a->demo && b->demo);
         EXPECT_EQ(a->maxHealth, 500);
@@ -180,10 +180,10 @@ TEST_F(ShowcaseTest, ABrokenHeroIsRebuiltAndTheFightGoesOn) {
         Stickman* fresh = (c.which == 1 ? v->stick1 : v->stick2).get();
         ASSERT_NE(fresh, nullptr);
         EXPECT_FALSE(fresh->disjointed());
-        EXPECT_EQ(fresh->heroID, c.which == 1 ? 3 : 5);
-        EXPECT_EQ(fresh->sAI->diffculty, c.which == 1 ? v->b : 3 - v->b);
-        EXPECT_EQ(fresh->sAI->TargetStickman(), other);
-        EXPECT_EQ(other->sAI->TargetStickman(), fresh);
+        EXPECT_EQ(fresh->heroId, c.which == 1 ? 3 : 5);
+        EXPECT_EQ(fresh->brain->difficulty, c.which == 1 ? v->b : 3 - v->b);
+        EXPECT_EQ(fresh->brain->TargetStickman(), other);
+        EXPECT_EQ(other->brain->TargetStickman(), fresh);
         EXPECT_EQ(fresh->HasWeapon(), c.which == 2);
         EXPECT_EQ(v->rebuilds(), 1);
         const std::string name = c.which == 1 ? "Bot1" : "Bot2";
@@ -214,8 +214,8 @@ TEST_F(ShowcaseTest, TheFightShowsOnlyWhileItsStageIsShown) {
     Steps(5);
     Stickman* a = v->stick1.get();
     Stickman* b = v->stick2.get();
-    ASSERT_TRUE(a && b && b->Holder->CurrentWeapon);
-    GameObject* shield = b->Holder->CurrentWeapon->gameObject();
+    ASSERT_TRUE(a && b && b->holder->CurrentWeapon);
+    GameObject* shield = b->holder->CurrentWeapon->gameObject();
     holder->SetActive(false);
     EXPECT_FALSE(v->fightShown());
     EXPECT_FALSE(a->gameObject()->activeSelf());
@@ -231,7 +231,7 @@ TEST_F(ShowcaseTest, TheFightShowsOnlyWhileItsStageIsShown) {
     holder->SetActive(true);
     EXPECT_TRUE(fresh->gameObject()->activeSelf());
     EXPECT_TRUE(b->gameObject()->activeSelf());
-    EXPECT_EQ(fresh->sAI->TargetStickman(), b);
+    EXPECT_EQ(fresh->brain->TargetStickman(), b);
     EXPECT_TRUE(shield->activeSelf());
 }
 

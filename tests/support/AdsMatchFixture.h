@@ -62,13 +62,13 @@ class AdsMatchTest : public GameTest {
     void QuietBots() {
         gc->enableAI = false;
         for (auto& p : gc->players)
-            if (p && p->isBot && p->sAI) p->sAI->SetEnabled(false);
+            if (p && p->isBot && p->brain) p->brain->SetEnabled(false);
     }
     // The lethal hit on the player's fighter, through any shield.
     void KnockOutPlayer() {
         Stickman* p = gc->controlStickman.get();
         ASSERT_NE(p, nullptr);
-        p->shieldUp = 0;
+        p->shieldCharges = 0;
         p->TakeDamage(nullptr, 9999, nullptr);
     }
     // Starts a campaign match and loses it; the result comes 2 s later.

@@ -257,7 +257,7 @@ TEST_F(TutorialTest, StageOneBotHas20HealthStageTwoBot50AndNoPay) {
     ASSERT_EQ(Bots(), 1);
     Stickman* bot = Bot();
     EXPECT_EQ(bot->maxHealth, 20);
-    EXPECT_FALSE(bot->sAI->enabled());
+    EXPECT_FALSE(bot->brain->enabled());
     EXPECT_FALSE(bot->HasWeapon());
     EXPECT_EQ(tc->lbStage->text, "[b]" + Text("attackenemy"));
     Kill(bot);
@@ -265,7 +265,7 @@ TEST_F(TutorialTest, StageOneBotHas20HealthStageTwoBot50AndNoPay) {
     EXPECT_EQ(tc->lbStage->text, "[b]" + Text("fightenemy"));
     ASSERT_EQ(Bots(), 1);
     EXPECT_EQ(Bot()->maxHealth, 50);
-    EXPECT_TRUE(Bot()->sAI->enabled());
+    EXPECT_TRUE(Bot()->brain->enabled());
     EXPECT_EQ(gd->Coin(), 40);  // a tutorial kill pays nothing
     EXPECT_EQ(Daily(DAILY_MISSION::KILL_CAMPAIGN_MODE), killsBefore);
 }
@@ -431,8 +431,8 @@ TEST_F(TutorialTest, APlayerWhoDiesComesBackSoTheStageCanStillBeFinished) {
     EXPECT_EQ(me()->maxHealth, 200);
     EXPECT_EQ(Controller::instance()->currentStickmanMovement.get(), me()->movement.get());
     ASSERT_EQ(Bots(), 1);  // every death brings a sparring bot
-    EXPECT_EQ(Bot()->sAI->targets.size(), 1u);
-    EXPECT_EQ(Bot()->sAI->targets[0].get(), me());
+    EXPECT_EQ(Bot()->brain->targets.size(), 1u);
+    EXPECT_EQ(Bot()->brain->targets[0].get(), me());
     EXPECT_EQ(StoredStage(), 0);
     ASSERT_TRUE(HoldUntilNext(Input::Key::Right, 6));
 }

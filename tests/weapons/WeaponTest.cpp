@@ -58,24 +58,24 @@ class WeaponTest : public test::FighterTest {
 TEST_F(WeaponTest, ALooseWeaponTouchingAFighterHangsFromItsHand) {
     Stickman* s = Standing({0, 0}, false);
     std::vector<Weapon*> picked;
-    s->Holder->OnPickupWeapon.Add([&](Weapon* w) { picked.push_back(w); });
+    s->holder->OnPickupWeapon.Add([&](Weapon* w) { picked.push_back(w); });
     Weapon* sword = Make(0, {0.8f, 9});  // falls onto the fighter
     StepWith(60, [&](int) { Move(s)->Standing(); });
-    ASSERT_EQ(s->Holder->CurrentWeapon.get(), sword);
+    ASSERT_EQ(s->holder->CurrentWeapon.get(), sword);
     EXPECT_EQ(picked, std::vector<Weapon*>{sword});
     EXPECT_TRUE(sword->HasOwner());
-    EXPECT_EQ(sword->transform().parent(), s->Holder->gameObject());
+    EXPECT_EQ(sword->transform().parent(), s->holder->gameObject());
     EXPECT_TRUE(sword->connectingJoint);
     EXPECT_FALSE(sword->rigidBody->useGravity());
     EXPECT_TRUE(hud->dropWeaponShown);
     // It stays at the grip while the fighter walks.
     StepWith(50, [&](int) { Move(s)->MoveRight(1); });
-    Vec2 grip = s->Holder->holdTransform->transform().position();
+    Vec2 grip = s->holder->holdTransform->transform().position();
     EXPECT_LT(Vec2::Distance(sword->transform().position(), grip), 0.3f);
     // A second weapon touching the armed fighter changes nothing.
     Weapon* axe = Make(1, s->torso->transform().position() + Vec2{0, 4});
     StepWith(40, [&](int) { Move(s)->Standing(); });
-    EXPECT_EQ(s->Holder->CurrentWeapon.get(), sword);
+    EXPECT_EQ(s->holder->CurrentWeapon.get(), sword);
     EXPECT_FALSE(axe->HasOwner());
     EXPECT_EQ(picked.size(), 1u);
 }
@@ -83,11 +83,11 @@ TEST_F(WeaponTest, ALooseWeaponTouchingAFighterHangsFromItsHand) {
 TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeamMate) {
     Stickman* s = Standing({0, 0}, false);
     Weapon* sword = Make(0, {20, 1});
-    s->Holder->PickUpWeapon(sword, true);
+    s->holder->PickUpWeapon(sword, true);
     StepWith(5, [&](int) {});
     bool dropped = false;
-    s->Holder->OnDropWeapon.Add([&] { dropped = true; });
-    s->Holder->ThrowWeapon();
+    s->holder->OnDropWeapon.Add([&] { dropped = true; });
+    s->holder->ThrowWeapon();
     EXPECT_TRUE(dropped);
     EXPECT_FALSE(s->HasWeapon());
     EXPECT_FALSE(sword->HasOwner());
@@ -105,23 +105,23 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
     sword->transform().SetPosition(s->torso->transform().position() + Vec2{0, 3});
     sword->rigidBody->SetVelocity({0, -5});
     StepWith(40, [&](int) { Move(s)->Standing(); });
-    EXPECT_EQ(s->Holder->CurrentWeapon.get(), sword);
+    EXPECT_EQ(s->holder->CurrentWeapon.get(), sword);
 
     // A team-mate standing where the throw comes down takes it at once.
     Stickman* mate = Standing({12, 0}, false);
-    s->Holder->ThrowWeapon();
+    s->holder->ThrowWeapon();
     sword->transform().SetPosition(mate->torso->transform().position() + Vec2{0, 3});
     sword->rigidBody->SetVelocity({0, -5});
     StepWith(30, [&](int) { Move(mate)->Standing(); });
-    EXPECT_EQ(mate->Holder->CurrentWeapon.get(), sword);
+    EXPECT_EQ(mate->holder->CurrentWeapon.get(), sword);
 }
 
 TEST_F(WeaponTest, ThrowingWithAnEmptyHandOnlyTellsTheInterface) {
     Stickman* s = Standing({0, 0}, false);
     hud->dropWeaponShown = true;
     int drops = 0;
-    s->Holder->OnDropWeapon.Add([&] { ++drops; });
-    s->Holder->ThrowWeapon();
+    s->holder->OnDropWeapon.Add([&] { ++drops; });
+    s->holder->ThrowWeapon();
     EXPECT_EQ(drops, 0);
     EXPECT_FALSE(hud->dropWeaponShown);
 }
@@ -133,7 +133,7 @@ TEST_F(WeaponTest, MeleeWeaponHitsThroughABlockOncePerVictimWindow) {
     Stickman* b = Standing({4.5f, 0}, true, -1);
     b->maxHealth = b->currentHealth = 1000;
     Weapon* sword = Make(0, {-20, 1});
-    a->Holder->PickUpWeapon(sword, true);
+    a->holder->PickUpWeapon(sword, true);
     a->hitMultiplier = 1.5f;
     a->unarmedAttackDamage = 0;  // only the blade counts here (the fist lands when it gets round the back)
     std::vector<std::pair<double, int>> hits;
@@ -160,7 +160,7 @@ TEST_F(WeaponTest, GunPatternsFireTheirBulletsAlongTheBarrel) {
     } cases[] = {{2, {0}}, {3, {-20, -10, 0, 10}}};
     for (const Case& c : cases) {
         Weapon* gun = Make(c.id, {0, 20});
-        s->Holder->PickUpWeapon(gun, true);
+        s->holder->PickUpWeapon(gun, true);
         StepWith(2, [&](int) {});
         for (Bullet* b : Bullets()) Destroy(b->gameObject());
         StepWith(1, [&](int) {});
@@ -178,7 +178,7 @@ TEST_F(WeaponTest, GunPatternsFireTheirBulletsAlongTheBarrel) {
         std::sort(got.begin(), got.end());
         EXPECT_EQ(got, c.offsetsDeg) << "weapon " << c.id << " barrel " << barrel;
         EXPECT_EQ(gun->currentNumRounds, gun->maxRounds - 1);
-        s->Holder->DestroyWeapon();
+        s->holder->DestroyWeapon();
         StepWith(1, [&](int) {});
     }
 }
@@ -188,10 +188,10 @@ TEST_F(WeaponTest, SpentRoundsDestroyTheGunButAShowcaseGunNeverRunsOut) {
         Stickman* s = Standing({demo ? 30.0f : 0.0f, 0}, false);
         s->demo = demo;
         Weapon* gun = Make(2, s->torso->transform().position() + Vec2{0, 15});
-        s->Holder->PickUpWeapon(gun, true);
+        s->holder->PickUpWeapon(gun, true);
         Ref<GameObject> gunObj = gun->gameObject();
         int drops = 0;
-        s->Holder->OnDropWeapon.Add([&] { ++drops; });
+        s->holder->OnDropWeapon.Add([&] { ++drops; });
         const int rounds = gun->maxRounds;
         StepWith(static_cast<int>((0.5f + (gun->attackDelay + 0.04f) * (rounds + 2)) / 0.02f), [&](int) {
             Move(s)->Attack({1, 0});
@@ -210,38 +210,38 @@ TEST_F(WeaponTest, SpentRoundsDestroyTheGunButAShowcaseGunNeverRunsOut) {
 // A hero's own weapon comes back whenever it loses another one, and throwing the own one loses it.
 TEST_F(WeaponTest, TheHerosOwnWeaponComesBackAfterAnotherIsThrownOrSpent) {
     Stickman* s = Standing({0, 0}, false);
-    s->Holder->CurrentWeaponSkill = Template::FromContent("weapons/weapon0.json");
+    s->holder->CurrentWeaponSkill = Template::FromContent("weapons/weapon0.json");
     std::vector<std::string> events;
-    s->Holder->OnDropWeapon.Add([&] { events.push_back("drop"); });
-    s->Holder->OnPickupWeapon.Add(
+    s->holder->OnDropWeapon.Add([&] { events.push_back("drop"); });
+    s->holder->OnPickupWeapon.Add(
         [&](Weapon* w) { events.push_back("pick " + std::to_string(w ? w->id : -1)); });
 
-    s->Holder->PickUpWeapon(Make(2, {0, 20}), true);
+    s->holder->PickUpWeapon(Make(2, {0, 20}), true);
     events.clear();
-    s->Holder->ThrowWeapon();
+    s->holder->ThrowWeapon();
     ASSERT_TRUE(s->HasWeapon()) << "back within the same call";
-    EXPECT_EQ(s->Holder->CurrentWeapon->id, 0);
+    EXPECT_EQ(s->holder->CurrentWeapon->id, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"drop", "pick 0"}));
 
     // Spent: the gun goes and the own weapon is issued, with no drop event.
-    s->Holder->ThrowWeapon();  // the own weapon itself: lost for good
+    s->holder->ThrowWeapon();  // the own weapon itself: lost for good
     EXPECT_FALSE(s->HasWeapon());
-    s->Holder->PickUpWeapon(Make(2, {0, 20}), true);
+    s->holder->PickUpWeapon(Make(2, {0, 20}), true);
     events.clear();
-    s->Holder->DestroyWeapon();
+    s->holder->DestroyWeapon();
     ASSERT_TRUE(s->HasWeapon());
-    EXPECT_EQ(s->Holder->CurrentWeapon->id, 0);
+    EXPECT_EQ(s->holder->CurrentWeapon->id, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"pick 0"}));
 }
 
 TEST_F(WeaponTest, ClawsHideWhileArmedAndComeBackOnAThrow) {
     Stickman* s = Standing({0, 0}, false);
-    s->heroID = 6;
-    GameObject* claw = scene().CreateObject("claw1", s->Holder->gameObject());
+    s->heroId = 6;
+    GameObject* claw = scene().CreateObject("claw1", s->holder->gameObject());
     s->claw1 = claw;
-    s->Holder->PickUpWeapon(Make(1, {0, 20}), true);
+    s->holder->PickUpWeapon(Make(1, {0, 20}), true);
     EXPECT_FALSE(claw->activeSelf());
-    s->Holder->ThrowWeapon();
+    s->holder->ThrowWeapon();
     EXPECT_TRUE(claw->activeSelf());
 }
 
@@ -270,7 +270,7 @@ TEST_F(WeaponTest, LaserBeamStaysOnFromAShotUntilStopped) {
     Weapon* laser = Make(6, {0, 20});
     ASSERT_TRUE(laser->beamBullet);
     EXPECT_FALSE(laser->beamBullet->gameObject()->activeSelf());
-    s->Holder->PickUpWeapon(laser, true);
+    s->holder->PickUpWeapon(laser, true);
     EXPECT_EQ(laser->beamBullet->shooter.get(), s);
     laser->Attack();
     EXPECT_TRUE(laser->laserAttacking);
@@ -297,7 +297,7 @@ TEST_F(WeaponTest, DelayVariesOnlyForWeaponsThatSaySo) {
 
 TEST_F(WeaponTest, TheGrabbingHandHangsOnAndLetsGoOnlyAfterItsGuard) {
     Stickman* s = Standing({0, 0}, false);
-    StickmanGrabber* g = s->Grabber.get();
+    StickmanGrabber* g = s->grabber.get();
     ASSERT_NE(g, nullptr);
     GameObject* ledge = Ground({0, 12}, {6, 1}, "Ledge");
     g->Joint(ledge);
