@@ -32,12 +32,6 @@
 namespace rb {
 
 namespace {
-// The interface may not have the new-best indication yet; call it only where it exists.
-template <class Hud>
-void ShowNewHighScore(Hud* hud, int kills) {
-    if constexpr (requires { hud->EndLessShowNewHighScore(kills); }) hud->EndLessShowNewHighScore(kills);
-}
-
 void FreezeFighter(Stickman* s) {
     if (s)
         if (auto* m = s->movement.get()) m->Freeze();
@@ -134,7 +128,7 @@ void EndlessRun::OnKill(Stickman* bot) {
         if (kills > gd->EndlessBest()) gd->SetEndlessBest(kills);
         newBest = true;
         if (onNewBest) onNewBest(kills);
-        ShowNewHighScore(IngameUIController::instance(), kills);
+        if (auto* hud = IngameUIController::instance()) hud->ShowNewEndlessBest(kills);
     }
 }
 

@@ -131,7 +131,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         if (Weapon* w = spawnSingleWeapon(setup.weapon, {})) {
             if (s->holder) s->holder->PickUpWeapon(w, true);
         }
-        if (!setup.bot && hud) hud->ShowSkillOrNot(false);
+        if (!setup.bot && hud) hud->ShowSkillBar(false);
     } else {
         // 5. Hero.
         // A start weapon this match may not hand out leaves the hero its own.
@@ -139,7 +139,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
             Session::current().request.startWeapon = -1;
         const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
-        if (!setup.bot && hud) hud->ShowSkillOrNot(hero->skillReady);
+        if (!setup.bot && hud) hud->ShowSkillBar(hero->skillReady);
         if (own && s->holder && (setup.bot || Session::current().request.startWeapon == -1)) {
             GameObject* wo = Instantiate(*own, setup.position, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {

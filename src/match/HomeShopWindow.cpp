@@ -75,7 +75,7 @@ void HomeShopWindow::resetshop() {
     if (CoinShowNew* c = ShowCoinCode.get()) c->ShowNow();
     pausedMatch_ = false;
     if (GameplayController::instance()) {
-        if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playing.get(), false);
+        if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playingPanel(), false);
         pauseRoutine_.Stop();
         pauseRoutine_ = StartCoroutine(PauseMatchSoon());
     }
@@ -195,7 +195,7 @@ void HomeShopWindow::ClickX() {
             gc->joyButtonsVisible = true;
         } else if (gc->State() == GAMEPLAY_STATE::PLAYING) {
             gc->joyButtonsVisible = true;
-            if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playing.get(), true);
+            if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playingPanel(), true);
         }
     }
     pausedMatch_ = false;

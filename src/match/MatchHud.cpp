@@ -1,12 +1,20 @@
 #include "match/MatchHud.h"
 
+#include "match/BoosterBar.h"
 #include "match/ControlHints.h"
 #include "match/Controller.h"
+#include "match/EndlessBestDisplay.h"
 #include "match/GameplayController.h"
 #include "match/HomeShopWindow.h"
+#include "match/HudBars.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
+#include "match/PausePanel.h"
+#include "match/PlayOverlay.h"
+#include "match/PregamePanel.h"
+#include "match/RatePrompt.h"
+#include "match/ResultPanel.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Input.h"
 #include "platform/core/Scene.h"
@@ -31,10 +39,11 @@ void OnGame(UiButton* b, std::function<void(GameplayController&)> action) {
     });
 }
 
-void OnUi(UiButton* b, IngameUIController* ui, void (IngameUIController::*fn)()) {
-    Ref<IngameUIController> ref = ui;
+template <class Panel>
+void OnUi(UiButton* b, Panel* panel, void (Panel::*fn)()) {
+    Ref<Panel> ref = panel;
     b->onClick.Add([ref, fn] {
-        if (IngameUIController* u = ref.get()) (u->*fn)();
+        if (Panel* u = ref.get()) (u->*fn)();
     });
 }
 
@@ -95,17 +104,16 @@ LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlig
 }
 
 // A booster button: the face, a count badge (in stock) or a price chip (to buy).
-void BoosterButton(Parent grid, IngameUIController* ui, int index, Icon icon, Color color, Ref<UiRect>& con,
-                   Ref<UiRect>& het, Ref<UiLabel>& count, Ref<UiLabel>& price) {
+void BoosterButton(Parent grid, BoosterBar* bar, int index, Icon icon, Color color) {
     static const char* names[] = {"Heal", "Shield", "Buff", "Weapon"};
     ButtonStyle st = ButtonStyle::Round(icon, color);
     st.iconSize = 70;
     UiButton* b = AddButton(grid, names[index], Anchor::Center, {}, {120, 120}, "", st);
     static const char* traceNames[] = {"booster.heal", "booster.shield", "booster.buff", "booster.weapon"};
     b->traceName = traceNames[index];
-    Ref<IngameUIController> ref = ui;
+    Ref<BoosterBar> ref = bar;
     b->onClick.Add([ref, index] {
-        if (IngameUIController* u = ref.get()) u->ClickBooster(index);
+        if (BoosterBar* u = ref.get()) u->Click(index);
     });
     UiRect* c = AddRect(b, "Con", Anchor::BottomRight, {6, -6}, {54, 54});
     AddImage(c, "Badge", Anchor::Stretch, {}, {},
@@ -113,14 +121,14 @@ void BoosterButton(Parent grid, IngameUIController* ui, int index, Icon icon, Co
               .shape = UiImage::Shape::Circle,
               .outlineColor = Color::White(),
               .outlineWidth = 4});
-    count = AddLabel(c, "Count", Anchor::Stretch, {}, {}, "[b]0", Caption(32));
-    con = c;
+    bar->countLabels[index] = AddLabel(c, "Count", Anchor::Stretch, {}, {}, "[b]0", Caption(32));
+    bar->available[index] = c;
     UiRect* h = AddRect(b, "Het", Anchor::Bottom, {0, -26}, {130, 46});
     AddImage(h, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.92f)));
     AddIcon(h, "Coin", Anchor::Left, {6, 0}, {36, 36}, Icon::Coin, theme::Gold);
     LabelStyle ps = Caption(30, kGoldText, TextAlign::Left);
-    price = AddLabel(h, "Price", Anchor::Left, {46, 0}, {80, 40}, "", ps);
-    het = h;
+    bar->priceLabels[index] = AddLabel(h, "Price", Anchor::Left, {46, 0}, {80, 40}, "", ps);
+    bar->empty[index] = h;
     h->gameObject()->SetActive(false);
 }
 
@@ -149,7 +157,7 @@ class TopArranger : public UiGraphic {
   public:
     Ref<UiRect> heart, playerBar, skill, playerName, enemyBar, enemyName, pause, clock, kills, coins, best,
         boosters;
-    Ref<IngameUIController> ui;
+    Ref<HudBars> bars;
 
     TopArranger() { raycastTarget = false; }
     void Paint(const ui::Paint&) override {}
@@ -180,7 +188,7 @@ class TopArranger : public UiGraphic {
         Place(coins, L.coinsTopLeft ? Anchor::TopLeft : Anchor::TopRight, L.coins, {L.coinsWidth, 84});
         Place(boosters, Anchor::TopLeft, {24, L.boostersTop}, {});
         if (UiRect* b = boosters.get()) b->transform().localScale = {L.boostersScale, L.boostersScale};
-        if (IngameUIController* u = ui.get()) {
+        if (HudBars* u = bars.get()) {
             u->nameWithSkill = L.nameWithSkill;
             u->nameWithoutSkill = L.nameWithoutSkill;
             if (UiRect* name = playerName.get()) {
@@ -266,36 +274,46 @@ MatchHud* BuildMatchHud(Scene& scene) {
     };
     IngameUIController* ui = scene.FindObjectOfType<IngameUIController>();
     if (!ui) ui = scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
-    if (!ui->stickController) ui->stickController = scene.FindObjectOfType<Controller>();
+    ui->AttachPanels();
+    Controller* controls = scene.FindObjectOfType<Controller>();
+    for (Ref<Controller>* c : {&ui->boosterBar->controls, &ui->pausePanel->controls,
+                               &ui->resultPanel->controls, &ui->overlay->controls})
+        if (!*c) *c = controls;
+    HudBars* bars = ui->bars.get();
+    BoosterBar* boosterBar = ui->boosterBar.get();
+    PausePanel* pausePanel = ui->pausePanel.get();
+    PregamePanel* pregamePanel = ui->pregamePanel.get();
+    ResultPanel* result = ui->resultPanel.get();
+    RatePrompt* ratePrompt = ui->ratePrompt.get();
+    PlayOverlay* overlay = ui->overlay.get();
 
     // Arranges the top of the screen for its width before anything else is laid out.
     auto* arranger = AddRect(canvas, "TopLayout", Anchor::Stretch)->gameObject()->AddComponent<TopArranger>();
 
     // ---- playing overlay ----
     UiRect* play = AddStretch(canvas, "Playing");
-    ui->playing = play;
+    overlay->panel = play;
     UiRect* playSafe = AddSafeArea(play->gameObject());
     UiRect* top = AddStretch(playSafe, "Top");
-    ui->topBar = top;
     const MatchTopLayout L = MatchTopLayout::For(1920);
     arranger->heart = AddIcon(top, "Heart", Anchor::TopLeft, L.heart, {64, 64}, Icon::Heart, theme::Red)
                           ->GetComponent<UiRect>();
-    ui->sprHealth = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, L.playerBar, {L.playerBarWidth, 44},
-                               FillBarStyle::Health());
+    bars->playerBar = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, L.playerBar, {L.playerBarWidth, 44},
+                                 FillBarStyle::Health());
     UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, L.skill, {330, 30});
     AddIcon(skill, "Bolt", Anchor::Left, {-4, 0}, {36, 36}, Icon::Lightning, theme::Gold);
-    ui->sprSkill = AddFillBar(skill, "Fill", Anchor::Right, {0, 0}, {290, 24}, FillBarStyle::Skill());
-    ui->skillBar = skill;
+    bars->skillFill = AddFillBar(skill, "Fill", Anchor::Right, {0, 0}, {290, 24}, FillBarStyle::Skill());
+    bars->skillBar = skill;
     skill->gameObject()->SetActive(false);
-    ui->nameWithSkill = L.nameWithSkill;
-    ui->nameWithoutSkill = L.nameWithoutSkill;
-    ui->namePlayer = AddLabel(top, "Name", Anchor::TopLeft, ui->nameWithoutSkill, {L.nameWidth, 44},
-                              "[b]" + IngameText("player"), Caption(34, theme::Text, TextAlign::Left));
+    bars->nameWithSkill = L.nameWithSkill;
+    bars->nameWithoutSkill = L.nameWithoutSkill;
+    bars->playerName = AddLabel(top, "Name", Anchor::TopLeft, bars->nameWithoutSkill, {L.nameWidth, 44},
+                                "[b]" + IngameText("player"), Caption(34, theme::Text, TextAlign::Left));
     FillBarStyle enemy = FillBarStyle::Health();
     enemy.fillColor = theme::Red;
     enemy.lowColor = Color::Clear();
     enemy.direction = UiFillBar::Direction::RightToLeft;
-    ui->sprHealthEnemy =
+    bars->enemyBar =
         AddFillBar(top, "EnemyHealth", Anchor::TopRight, L.enemyBar, {L.enemyBarWidth, 44}, enemy);
     UiLabel* enemyName = AddLabel(top, "EnemyName", Anchor::TopRight, L.enemyName, {L.nameWidth, 44},
                                   "[b]" + IngameText("enemy"), Caption(34, theme::Text, TextAlign::Right));
@@ -330,46 +348,42 @@ MatchHud* BuildMatchHud(Scene& scene) {
     });
     hud->coinButton = coins;
 
-    arranger->playerBar = ui->sprHealth->GetComponent<UiRect>();
+    arranger->playerBar = bars->playerBar->GetComponent<UiRect>();
     arranger->skill = skill;
-    arranger->playerName = ui->namePlayer->GetComponent<UiRect>();
-    arranger->enemyBar = ui->sprHealthEnemy->GetComponent<UiRect>();
+    arranger->playerName = bars->playerName->GetComponent<UiRect>();
+    arranger->enemyBar = bars->enemyBar->GetComponent<UiRect>();
     arranger->enemyName = enemyName->GetComponent<UiRect>();
     arranger->pause = hud->pauseButton->GetComponent<UiRect>();
     arranger->clock = timeGroup;
     arranger->kills = killGroup;
     arranger->coins = coins->GetComponent<UiRect>();
-    arranger->ui = ui;
+    arranger->bars = bars;
 
     // Boosters: a 2 × 2 block on the left that slides away with its tab.
     // The movement stick's area starts 460 under the top of the screen: the block ends above it.
     UiRect* boosters = AddRect(playSafe, "Boosters", Anchor::TopLeft, {24, L.boostersTop}, {340, 262});
-    ui->boosterGroup = boosters;
+    boosterBar->group = boosters;
     arranger->boosters = boosters;
     UiRect* gridHolder = AddRect(boosters, "Slide", Anchor::Left, {0, 0}, {264, 262});
     UiGrid* grid = AddGrid(gridHolder, "Grid", Anchor::Stretch, {}, {}, {120, 120}, {24, 22}, 2);
-    ui->gridBooster = grid;
-    BoosterButton(grid, ui, 0, Icon::Heart, theme::Green, ui->healCon, ui->healHet, ui->healBooster,
-                  ui->lbhealprice);
-    BoosterButton(grid, ui, 1, Icon::Shield, theme::Blue, ui->shieldCon, ui->shieldHet, ui->shieldBooster,
-                  ui->lbshieldprice);
-    BoosterButton(grid, ui, 2, Icon::Lightning, theme::Orange, ui->damageCon, ui->damageHet, ui->killBooster,
-                  ui->lbdamageprice);
-    BoosterButton(grid, ui, 3, Icon::Sword, theme::Purple, ui->weaponCon, ui->weaponHet, ui->weaponBooster,
-                  ui->lbweaponprice);
-    ui->boosterTween = AddMoveTween(gridHolder, {0, 0}, {-320, 0}, 0.3f, Ease::Kind::OutQuad);
+    boosterBar->grid = grid;
+    BoosterButton(grid, boosterBar, 0, Icon::Heart, theme::Green);
+    BoosterButton(grid, boosterBar, 1, Icon::Shield, theme::Blue);
+    BoosterButton(grid, boosterBar, 2, Icon::Lightning, theme::Orange);
+    BoosterButton(grid, boosterBar, 3, Icon::Sword, theme::Purple);
+    boosterBar->slide = AddMoveTween(gridHolder, {0, 0}, {-320, 0}, 0.3f, Ease::Kind::OutQuad);
     ButtonStyle tabStyle = ButtonStyle::Round(Icon::Arrow, theme::PanelLight);
     tabStyle.iconSize = 34;
     UiButton* tab = AddButton(boosters, "Tab", Anchor::Right, {0, 0}, {56, 56}, "", tabStyle);
     if (auto* icon = tab->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
     tab->traceName = "boosters.toggle";
-    OnUi(tab, ui, &IngameUIController::ShowHideBooster);
+    OnUi(tab, boosterBar, &BoosterBar::ToggleShown);
 
     // First-world hints near the controls; they fade once the player has seen them.
     UiRect* tut = AddRect(playSafe, "TutUnderlay", Anchor::Bottom, {0, 30}, {720, 70});
-    ui->TutUnderlay = tut;
+    overlay->hintUnderlay = tut;
     UiRect* tutMove = AddRect(tut, "TutMove", Anchor::Stretch);
-    ui->TutMove = tutMove;
+    overlay->moveHint = tutMove;
     AddImage(tutMove, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
     // The arrows point at the on-screen controls; keys and buttons are named instead.
     FollowDevice(AddLabel(tutMove, "Text", Anchor::Stretch, {}, {-30, 0}, "", Caption(34)), [] {
@@ -378,7 +392,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
                IngameText(HintKey("joyattackright")) + (touch ? " [FFD34D]▶[-]" : "");
     });
     UiRect* tutWeapon = AddRect(tut, "TutWeapon", Anchor::Stretch);
-    ui->TutWeapon = tutWeapon;
+    overlay->weaponHint = tutWeapon;
     AddImage(tutWeapon, "Chip", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.6f)));
     FollowDevice(AddLabel(tutWeapon, "Text", Anchor::Stretch, {}, {-30, 0}, "", Caption(34)),
                  [] { return IngameText(HintKey("dropit")) + (OnTouchControls() ? " [FFD34D]▶[-]" : ""); });
@@ -389,28 +403,30 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
     // ---- pregame panel ----
     UiRect* pre = AddStretch(canvas, "Pregame");
-    ui->pregame = pre;
+    pregamePanel->panel = pre;
     pre->gameObject()->AddComponent<UiWindow>()->name = "pregame";  // answered with its buttons
     AddImage(pre, "Dim", Anchor::Stretch, {}, {}, {.color = Color(0.02f, 0.03f, 0.10f, 0.35f)});
     UiImage* card = Dialog(pre, "Card", {0, -10}, {1120, 720});
     Ribbon(card, theme::Blue, 700, 150);
-    ui->worldPregame = AddLabel(card, "World", Anchor::Top, {0, 42}, {620, 76}, "", LabelStyle::Title(66));
-    ui->ShowLvPregame = AddLabel(card, "Level", Anchor::Top, {0, -36}, {500, 46}, "", Caption(38, kGoldText));
+    pregamePanel->worldLabel =
+        AddLabel(card, "World", Anchor::Top, {0, 42}, {620, 76}, "", LabelStyle::Title(66));
+    pregamePanel->levelLabel =
+        AddLabel(card, "Level", Anchor::Top, {0, -36}, {500, 46}, "", Caption(38, kGoldText));
     UiRect* normalPre = AddStretch(card, "Normal", {70, 110, 70, 250});
-    ui->normalPreGame = normalPre;
+    pregamePanel->normalGroup = normalPre;
     for (int i = 0; i < 3; ++i)
-        ui->premission[i] =
+        pregamePanel->missionLines[i] =
             MissionRow(normalPre, "Mission" + std::to_string(i), -20.0f - 92 * i, 900, nullptr);
     UiRect* endlessPre = AddStretch(card, "Endless", {70, 110, 70, 250});
-    ui->endlessPregame = endlessPre;
+    pregamePanel->endlessGroup = endlessPre;
     UiLabel* endTitle =
         AddLabel(endlessPre, "Title", Anchor::Top, {0, -20}, {800, 130},
                  "[b][FFD34D]" + Txtshow(IngameText("endless")) + "[-]", LabelStyle::Title(110));
-    ui->effectShowStartEndless = AddScaleTween(endTitle, {0.2f, 0.2f}, {1, 1}, 0.6f, Ease::Kind::OutBack);
+    pregamePanel->endlessTitleIn = AddScaleTween(endTitle, {0.2f, 0.2f}, {1, 1}, 0.6f, Ease::Kind::OutBack);
     AddIcon(endlessPre, "Skull", Anchor::Top, {-420, -40}, {90, 90}, Icon::Sword, theme::Red);
     AddIcon(endlessPre, "Skull2", Anchor::Top, {420, -40}, {90, 90}, Icon::Sword, theme::Red);
     UiRect* tryPre = AddStretch(card, "TryFree", {70, 110, 70, 250});
-    ui->tryfreepregame = tryPre;
+    pregamePanel->tryFreeGroup = tryPre;
     AddIcon(tryPre, "Gift", Anchor::Top, {0, -10}, {120, 120}, Icon::Gift, theme::Gold);
     AddLabel(tryPre, "Title", Anchor::Top, {0, -140}, {900, 100}, "[b]" + Txtshow(IngameText("tryfree")),
              LabelStyle::Title(80));
@@ -419,7 +435,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     tip.effect = UiLabel::Effect::None;
     UiImage* tipPlate = AddImage(card, "TipPlate", Anchor::Bottom, {0, 175}, {960, 90},
                                  ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.7f)));
-    ui->lbTip = AddLabel(tipPlate, "Tip", Anchor::Stretch, {}, {-40, 0}, "", tip);
+    pregamePanel->tipLabel = AddLabel(tipPlate, "Tip", Anchor::Stretch, {}, {-40, 0}, "", tip);
     UiButton* toLevels = TextButton(card, "ToLevels", Anchor::Bottom, {-230, 40}, {400, 120}, "tolevel",
                                     ButtonStyle::Secondary(), Icon::House);
     toLevels->traceName = "pregame.home";
@@ -442,7 +458,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
     // ---- pause panel ----
     UiRect* pause = AddStretch(canvas, "Pause");
-    ui->pause_ = pause;
+    pausePanel->panel = pause;
     auto* pauseWindow = pause->gameObject()->AddComponent<UiWindow>();
     pauseWindow->name = "pause";
     AddImage(pause, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
@@ -452,17 +468,17 @@ MatchHud* BuildMatchHud(Scene& scene) {
              LabelStyle::Title(66));
     UiSlider* sound = SliderRow(pcard, "Sound", -110, Icon::Sound, "sound");
     UiSlider* music = SliderRow(pcard, "Music", -220, Icon::Music, "music");
-    ui->slideSound = sound;
-    ui->slideMusic = music;
+    pausePanel->soundSlider = sound;
+    pausePanel->musicSlider = music;
     sound->traceName = "pause.sound";
     music->traceName = "pause.music";
     {
-        Ref<IngameUIController> ref = ui;
+        Ref<PausePanel> ref = pausePanel;
         sound->onChange.Add([ref](float) {
-            if (IngameUIController* u = ref.get()) u->UpdateSound();
+            if (PausePanel* u = ref.get()) u->UpdateSound();
         });
         music->onChange.Add([ref](float) {
-            if (IngameUIController* u = ref.get()) u->UpdateMusic();
+            if (PausePanel* u = ref.get()) u->UpdateMusic();
         });
     }
     UiRect* ctl = AddRect(pcard, "Control", Anchor::Top, {0, -330}, {760, 90});
@@ -473,11 +489,12 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* prev = AddButton(ctl, "Prev", Anchor::Left, {250, 0}, {80, 80}, "", arrow);
     if (auto* icon = prev->gameObject()->transform().Find("Icon")) icon->transform().localRotation = kPi;
     prev->traceName = "pause.control.prev";
-    OnUi(prev, ui, &IngameUIController::PrevControl);
-    ui->lbControl = AddLabel(ctl, "Style", Anchor::Left, {340, 0}, {330, 70}, "", Caption(38, kGoldText));
+    OnUi(prev, pausePanel, &PausePanel::PrevControl);
+    pausePanel->controlLabel =
+        AddLabel(ctl, "Style", Anchor::Left, {340, 0}, {330, 70}, "", Caption(38, kGoldText));
     UiButton* next = AddButton(ctl, "Next", Anchor::Right, {0, 0}, {80, 80}, "", arrow);
     next->traceName = "pause.control.next";
-    OnUi(next, ui, &IngameUIController::NextControl);
+    OnUi(next, pausePanel, &PausePanel::NextControl);
     UiButton* pMenu = TextButton(pcard, "Menu", Anchor::Bottom, {-366, 50}, {230, 120}, "tomenu",
                                  ButtonStyle::Secondary(), Icon::None, 40);
     pMenu->traceName = "pause.home";  // leaves the match: Home, or the chapter select in the campaign
@@ -501,12 +518,13 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
     // ---- result panel ----
     UiRect* post = AddStretch(canvas, "Postgame");
-    ui->postgame = post;
+    result->panel = post;
+    ratePrompt->resultCard = post;
     post->gameObject()->AddComponent<UiWindow>()->name = "result";  // answered with its buttons
     AddImage(post, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     // Slow rays behind a won result.
     UiRect* rays = AddRect(post, "Rays", Anchor::Center, {0, 260}, {900, 900});
-    ui->effectStarWin = rays;
+    result->winRays = rays;
     for (int i = 0; i < 6; ++i) {
         UiImage* ray =
             AddImage(rays, "Ray" + std::to_string(i), Anchor::Center, {}, {1100, 90},
@@ -517,44 +535,43 @@ MatchHud* BuildMatchHud(Scene& scene) {
     spin->loop = true;
     spin->playOnStart = true;
     UiImage* rcard = Dialog(post, "Card", {0, -30}, {1140, 780});
-    ui->dialognormal = AddScaleTween(rcard, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
+    result->cardIn = AddScaleTween(rcard, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
     UiImage* winRibbon = Ribbon(rcard, kRibbonWin, 760);
-    ui->sprwin = winRibbon->GetComponent<UiRect>();
+    result->winRibbon = winRibbon->GetComponent<UiRect>();
     UiImage* loseRibbon = Ribbon(rcard, kRibbonLose, 760);
-    ui->sprover = loseRibbon->GetComponent<UiRect>();
+    result->loseRibbon = loseRibbon->GetComponent<UiRect>();
     loseRibbon->gameObject()->SetActive(false);
     // Centred on the ribbon (130 high, 50 above the card).
-    ui->worldPostgame = AddLabel(rcard, "Title", Anchor::Top, {0, 35}, {660, 100}, "", LabelStyle::Title(76));
+    result->title = AddLabel(rcard, "Title", Anchor::Top, {0, 35}, {660, 100}, "", LabelStyle::Title(76));
 
     UiRect* normalPost = AddStretch(rcard, "Normal", {60, 110, 60, 200});
-    ui->normalPostGame = normalPost;
+    result->levelGroup = normalPost;
     for (int i = 0; i < 3; ++i) {
         const float x = (i - 1) * 200.0f;
         const float y = i == 1 ? -10.0f : -40.0f;
         const float size = i == 1 ? 190.0f : 160.0f;
         UiImage* slot = AddIcon(normalPost, "Star" + std::to_string(i), Anchor::Top, {x, y}, {size, size},
                                 Icon::Star, Color(0.05f, 0.07f, 0.18f, 0.85f));
-        ui->StartDialogEnd[i] = slot;
+        result->starSlots[i] = slot;
         UiImage* lit = AddIcon(slot, "Lit", Anchor::Stretch, {}, {}, Icon::Star, theme::Gold);
         lit->gameObject()->SetActive(false);
-        ui->saosangin[i] = AddScaleTween(lit, {2.2f, 2.2f}, {1, 1}, 0.3f, Ease::Kind::OutBack);
+        result->starIn[i] = AddScaleTween(lit, {2.2f, 2.2f}, {1, 1}, 0.3f, Ease::Kind::OutBack);
         UiScaleTween* idle = AddScaleTween(slot, {1, 1}, {1.07f, 1.07f}, 0.8f, Ease::Kind::InOutQuad);
         idle->loop = true;
         idle->pingPong = true;
-        ui->saosangIdle[i] = idle;
+        result->starIdle[i] = idle;
     }
-    Ref<UiImage>* checks[3] = {&ui->m1O, &ui->m2O, &ui->m3O};
     for (int i = 0; i < 3; ++i)
-        ui->postmission[i] =
-            MissionRow(normalPost, "Mission" + std::to_string(i), -230.0f - 82 * i, 900, checks[i]);
+        result->missionLines[i] = MissionRow(normalPost, "Mission" + std::to_string(i), -230.0f - 82 * i, 900,
+                                             &result->missionChecks[i]);
 
     UiRect* endlessPost = AddStretch(rcard, "Endless", {60, 110, 60, 200});
-    ui->endlessPostGame = endlessPost;
+    result->endlessGroup = endlessPost;
     AddLabel(endlessPost, "KillCaption", Anchor::Top, {0, -20}, {600, 70}, "[b]" + IngameText("killz"),
              Caption(48, theme::Muted));
-    ui->killEndless =
+    result->killsLabel =
         AddLabel(endlessPost, "Kills", Anchor::Top, {0, -90}, {600, 170}, "", LabelStyle::Title(160));
-    ui->highScoreEndless =
+    result->bestLabel =
         AddLabel(endlessPost, "Best", Anchor::Top, {0, -270}, {800, 70}, "", Caption(50, kGoldText));
     UiButton* video =
         AddButton(endlessPost, "Video", Anchor::Bottom, {0, 10}, {420, 110}, "", ButtonStyle::Warning());
@@ -563,11 +580,11 @@ MatchHud* BuildMatchHud(Scene& scene) {
     AddLabel(video, "Amount", Anchor::Left, {224, 0}, {170, 80}, "[b]+50",
              Caption(54, theme::Text, TextAlign::Left));
     video->traceName = "result.video";
-    OnUi(video, ui, &IngameUIController::XemVideoGameOverEnsless);
-    ui->BtVideo = video;
+    OnUi(video, result, &ResultPanel::WatchVideoForCoins);
+    result->videoButton = video;
 
     UiRect* tryPost = AddStretch(rcard, "TryFree", {60, 110, 60, 60});
-    ui->tryfreePostGame = tryPost;
+    result->trialGroup = tryPost;
     AddIcon(tryPost, "Gift", Anchor::Top, {0, -20}, {150, 150}, Icon::Gift, theme::Gold);
     LabelStyle desc = Caption(46);
     desc.wrap = true;
@@ -575,14 +592,14 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* later = TextButton(tryPost, "Later", Anchor::Bottom, {-230, 0}, {400, 120}, "later",
                                  ButtonStyle::Secondary());
     later->traceName = "result.later";
-    OnUi(later, ui, &IngameUIController::LaterTry);
+    OnUi(later, result, &ResultPanel::LeaveTrial);
     UiButton* unlock =
         AddButton(tryPost, "Unlock", Anchor::Bottom, {230, 0}, {400, 120}, "", ButtonStyle::Primary());
     AddIcon(unlock, "Coin", Anchor::Left, {30, 0}, {70, 70}, Icon::Coin, theme::Gold);
-    ui->lbPriceMap = AddLabel(unlock, "Price", Anchor::Left, {110, 0}, {270, 90}, "",
-                              Caption(50, theme::Text, TextAlign::Left));
+    result->priceLabel = AddLabel(unlock, "Price", Anchor::Left, {110, 0}, {270, 90}, "",
+                                  Caption(50, theme::Text, TextAlign::Left));
     unlock->traceName = "result.unlock";
-    OnUi(unlock, ui, &IngameUIController::UnlockCoinTry);
+    OnUi(unlock, result, &ResultPanel::UnlockTriedWorld);
 
     // The world and level menu, in the card's corner so the result row keeps its three places.
     ButtonStyle worldsStyle = ButtonStyle::Round(Icon::Worlds, theme::Purple);
@@ -591,7 +608,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     rWorlds->traceName = "result.worlds";
     OnGame(rWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
     UiRect* buttons = AddRect(rcard, "Buttons", Anchor::Bottom, {0, 50}, {1100, 120});
-    ui->resultButtons = buttons;
+    result->buttonRow = buttons;
     UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {330, 120}, "tomenu",
                                  ButtonStyle::Secondary(), Icon::House, 44);
     rMenu->traceName = "result.home";
@@ -604,14 +621,14 @@ MatchHud* BuildMatchHud(Scene& scene) {
                                  ButtonStyle::Primary(), Icon::Play, 44);
     rNext->traceName = "result.next";
     OnGame(rNext, [](GameplayController& gc) { gc.NextLevel(); });
-    ui->btNutdialog[0] = rMenu;
-    ui->btNutdialog[1] = rRestart;
-    ui->btNutdialog[2] = rNext;
-    ui->buttonNextLevel = rNext;
+    result->rowButtons[0] = rMenu;
+    result->rowButtons[1] = rRestart;
+    result->rowButtons[2] = rNext;
+    result->nextButton = rNext;
 
     // ---- rating request ----
     UiRect* rate = AddStretch(canvas, "RateDialog");
-    ui->dialog = rate;
+    ratePrompt->dialog = rate;
     auto* rateWindow = rate->gameObject()->AddComponent<UiWindow>();
     rateWindow->name = "rating";
     AddImage(rate, "Dim", Anchor::Stretch, {}, {}, ImageStyle::Dim());
@@ -628,16 +645,16 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* never = TextButton(qcard, "Never", Anchor::Bottom, {-300, 50}, {280, 110}, "neverrate",
                                  ButtonStyle::Danger(), Icon::None, 42);
     never->traceName = "rating.never";
-    OnUi(never, ui, &IngameUIController::Never);
+    OnUi(never, ratePrompt, &RatePrompt::Never);
     UiButton* rlater = TextButton(qcard, "Later", Anchor::Bottom, {0, 50}, {280, 110}, "ratelater",
                                   ButtonStyle::Secondary(), Icon::None, 42);
     rlater->traceName = "rating.later";
     rateWindow->backButton = rlater;
-    OnUi(rlater, ui, &IngameUIController::Later);
+    OnUi(rlater, ratePrompt, &RatePrompt::Later);
     UiButton* rnow = TextButton(qcard, "Rate", Anchor::Bottom, {300, 50}, {280, 110}, "ratenow",
                                 ButtonStyle::Primary(), Icon::None, 42);
     rnow->traceName = "rating.rate";
-    OnUi(rnow, ui, &IngameUIController::Rate);
+    OnUi(rnow, ratePrompt, &RatePrompt::Rate);
 
     // ---- a match that could not be built: what happened, and the way home ----
     UiRect* unbuilt = AddStretch(canvas, "Unbuilt");
@@ -668,12 +685,13 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiRect* best = AddRect(over, "EndlessBest", Anchor::Top, {0, L.bestY}, {520, 56});
     hud->endlessBest = best;
     arranger->best = best;
-    ui->highScoreEndlessShow = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
-    ui->mauhighScoreEndless = kGoldText;
-    UiColorTween* blink = AddColorTween(ui->highScoreEndlessShow.get(), kGoldText, theme::Red, 0.2f);
+    EndlessBestDisplay* bestDisplay = ui->endlessBest.get();
+    bestDisplay->label = AddLabel(best, "Best", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
+    bestDisplay->restingColor = kGoldText;
+    UiColorTween* blink = AddColorTween(bestDisplay->label.get(), kGoldText, theme::Red, 0.2f);
     blink->loop = true;
     blink->pingPong = true;
-    ui->highScoreBlink = blink;
+    bestDisplay->blink = blink;
     best->gameObject()->SetActive(false);
     hud->countdown =
         AddLabel(over, "Countdown", Anchor::Center, {0, 120}, {900, 260}, "", LabelStyle::Title(220));
@@ -727,16 +745,17 @@ void MatchHud::Update() {
         killGroup->gameObject()->SetActive(gc->killGroupVisible);
     if (timeGroup && timeGroup->gameObject()->activeSelf() != gc->timeGroupVisible)
         timeGroup->gameObject()->SetActive(gc->timeGroupVisible);
-    if (ui && ui->boosterGroup && ui->boosterGroup->gameObject()->activeSelf() != gc->groupItemVisible)
-        ui->boosterGroup->gameObject()->SetActive(gc->groupItemVisible);
+    if (UiRect* boosters = ui ? ui->boosterBar->group.get() : nullptr)
+        if (boosters->gameObject()->activeSelf() != gc->groupItemVisible)
+            boosters->gameObject()->SetActive(gc->groupItemVisible);
     if (endlessBest) {
         bool on = MatchMode() == GAME_MODE::ENDLESS &&
                   (s == GAMEPLAY_STATE::PREGAME || s == GAMEPLAY_STATE::PLAYING);
         if (endlessBest->gameObject()->activeSelf() != on) endlessBest->gameObject()->SetActive(on);
     }
     // The result panel says it itself, and the pause card wins over a result still to come.
-    const bool result =
-        s == GAMEPLAY_STATE::POSTGAME || (ui && ui->postgame && ui->postgame->gameObject()->activeSelf());
+    const bool result = s == GAMEPLAY_STATE::POSTGAME ||
+                        (ui && ui->resultPanel->panel && ui->resultPanel->panel->gameObject()->activeSelf());
     if (centre) centre->SetText(result || s != GAMEPLAY_STATE::PLAYING ? "" : gc->lbWinOrLoose.text);
     if (countdown) {
         bool on = gc->lbTimeCount.visible && s == GAMEPLAY_STATE::PLAYING;

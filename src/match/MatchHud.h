@@ -7,7 +7,7 @@ namespace rb {
 class IngameUIController;
 
 // Mirrors the match controller's own labels (clock, kills, countdown, centre message) and groups
-// onto the match screen every frame; the panels themselves belong to IngameUIController.
+// onto the match screen every frame; the panels themselves are IngameUIController's components.
 class MatchHud : public Component {
   public:
     Ref<UiLabel> clock, kills, countdown, centre, problem;
@@ -41,7 +41,7 @@ struct MatchTopLayout {
     static MatchTopLayout For(float safeWidth);
 };
 
-// Makes the match screen of a match scene and hands its parts to the scene's
+// Makes the match screen of a match scene and hands its parts to the panels of the scene's
 // IngameUIController (made here when the scene has none).
 MatchHud* BuildMatchHud(Scene& scene);
 

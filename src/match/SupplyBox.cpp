@@ -222,7 +222,7 @@ bool SupplyBox::OpenFreeBoosterPanel(GameplayController& gc) {
             if (StickmanMovement* m = s->movement.get()) m->Freeze();
     // A sleeping-bot hint still counting would let the fighters go under the open shop. Closing
     // the shop brings a new countdown, and its end lets them go.
-    if (IngameUIController* hud = IngameUIController::instance()) hud->CancelInvoke("DefreezeAndPlay");
+    if (IngameUIController* hud = IngameUIController::instance()) hud->CancelSleepingRelease();
     trace::Emit("freeBoosterShop");
     return true;
 }

@@ -6,6 +6,7 @@
 #include "fighter/StickmanHolder.h"
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
+#include "match/BoosterBar.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
@@ -94,7 +95,7 @@ TEST_F(BoosterTest, AStoredBoosterIsTakenFromTheStockAndCostsNoCoins) {
         EXPECT_TRUE(Acted(b.index));
         EXPECT_TRUE(me()->boosted);
         EXPECT_EQ(UsesCounted(), uses + 1);
-        EXPECT_EQ(IngameUIController::instance()->boosters[b.index], 2);
+        EXPECT_EQ(IngameUIController::instance()->boosterBar->counts[b.index], 2);
         if (b.clipWhenFromStock) {
             EXPECT_EQ(clipsPlayed(), sounds + 1);
             EXPECT_EQ(lastClip(), b.clip);

@@ -7,6 +7,7 @@
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "match/PanelContinueEndless.h"
+#include "match/ResultPanel.h"
 #include "menus/ShopPlayer.h"
 #include "platform/services/AdsSimulated.h"
 #include "platform/ui/UiFillBar.h"
@@ -225,8 +226,8 @@ TEST_F(ContinueOfferTest, DecliningShowsTheGameOverWithCoinsForAVideo) {
     ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     EXPECT_EQ(TopName(), "result");
     IngameUIController* hud = IngameUIController::instance();
-    ASSERT_TRUE(hud && hud->endlessPostGame);
-    EXPECT_TRUE(hud->endlessPostGame->gameObject()->activeInHierarchy());
+    ASSERT_TRUE(hud && hud->resultPanel->endlessGroup);
+    EXPECT_TRUE(hud->resultPanel->endlessGroup->gameObject()->activeInHierarchy());
     Press("result.video");
     Run(0.3);
     EXPECT_EQ(gd->Coin(), 50);

@@ -9,6 +9,7 @@
 #include "match/Controller.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
+#include "match/PlayOverlay.h"
 #include "platform/core/Input.h"
 #include "platform/ui/UiLabel.h"
 #include "progress/Localization.h"
@@ -112,9 +113,9 @@ TEST_F(HintDeviceTest, HintTextsFollowTheLastInputDevice) {
 
     // The match screen's pad hint, as the player switches devices.
     IngameUIController* ui = IngameUIController::instance();
-    ASSERT_TRUE(ui && ui->TutMove);
+    ASSERT_TRUE(ui && ui->overlay->moveHint);
     UiLabel* label = nullptr;
-    if (GameObject* t = ui->TutMove->gameObject()->transform().Find("Text"))
+    if (GameObject* t = ui->overlay->moveHint->gameObject()->transform().Find("Text"))
         label = t->GetComponent<UiLabel>();
     ASSERT_NE(label, nullptr);
     ASSERT_TRUE(label->gameObject()->activeInHierarchy()) << "the first world's hint is on screen";

@@ -5,11 +5,19 @@
 #include "fx/CameraShake.h"
 #include "fx/Effects.h"
 #include "levels/Map.h"
+#include "match/BoosterBar.h"
 #include "match/Camera.h"
+#include "match/EndlessBestDisplay.h"
 #include "match/FlyingText.h"
 #include "match/GameplayController.h"
+#include "match/HudBars.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
+#include "match/PausePanel.h"
+#include "match/PlayOverlay.h"
+#include "match/PregamePanel.h"
+#include "match/RatePrompt.h"
+#include "match/ResultPanel.h"
 #include "platform/store/KeyValueStore.h"
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
@@ -60,23 +68,24 @@ bool SameColor(Color a, Color b) {
 TEST_F(IngameUITest, EachStateShowsItsPanelAndSetsTheTimeScale) {
     LoadMatch();
     ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
-    EXPECT_TRUE(Shown(ui->pregame.get()));
+    EXPECT_TRUE(Shown(ui->pregamePanel->panel.get()));
     struct Step {
         GAMEPLAY_STATE state;
         float scale;
         const Ref<UiRect>* panel;
     };
     const Step steps[] = {
-        {GAMEPLAY_STATE::PLAYING, 1, &ui->playing},
-        {GAMEPLAY_STATE::PAUSE, 0, &ui->pause_},
-        {GAMEPLAY_STATE::PLAYING, 1, &ui->playing},
-        {GAMEPLAY_STATE::POSTGAME, 1, &ui->postgame},
+        {GAMEPLAY_STATE::PLAYING, 1, &ui->overlay->panel},
+        {GAMEPLAY_STATE::PAUSE, 0, &ui->pausePanel->panel},
+        {GAMEPLAY_STATE::PLAYING, 1, &ui->overlay->panel},
+        {GAMEPLAY_STATE::POSTGAME, 1, &ui->resultPanel->panel},
     };
     for (const Step& s : steps) {
         gc->SetState(s.state);
         SCOPED_TRACE(GameplayStateName(s.state));
         EXPECT_FLOAT_EQ(Time::timeScale(), s.scale);
-        for (const Ref<UiRect>* p : {&ui->pregame, &ui->playing, &ui->pause_, &ui->postgame})
+        for (const Ref<UiRect>* p :
+             {&ui->pregamePanel->panel, &ui->overlay->panel, &ui->pausePanel->panel, &ui->resultPanel->panel})
             EXPECT_EQ(Shown(p->get()), p == s.panel);
     }
 }
@@ -87,8 +96,8 @@ TEST_F(IngameUITest, PauseFromTheShopOverlayShowsNoPausePanel) {
     gc->shopOpen = true;
     gc->SetState(GAMEPLAY_STATE::PAUSE);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
-    EXPECT_FALSE(Shown(ui->pause_.get()));
-    EXPECT_FALSE(Shown(ui->playing.get()));
+    EXPECT_FALSE(Shown(ui->pausePanel->panel.get()));
+    EXPECT_FALSE(Shown(ui->overlay->panel.get()));
 }
 
 TEST_F(IngameUITest, DestroyedInterfaceNoLongerListens) {
@@ -117,20 +126,22 @@ TEST_F(IngameUITest, ResultChecksMissionsOnlyForAWin) {
             .killCount = 0, .boosted = false, .currentHealth = 80, .maxHealth = 100, .alive = true};
         gc->SetState(GAMEPLAY_STATE::POSTGAME);
         Run(1.5);
-        EXPECT_EQ(ui->nbStart, c.starsShown);
-        EXPECT_EQ(ui->starsLit, c.starsShown);
-        Ref<UiImage> icons[3] = {ui->m1O, ui->m2O, ui->m3O};
+        EXPECT_EQ(ui->resultPanel->starsEarned, c.starsShown);
+        EXPECT_EQ(ui->resultPanel->starsLit, c.starsShown);
+        Ref<UiImage> icons[3] = {ui->resultPanel->missionChecks[0], ui->resultPanel->missionChecks[1],
+                                 ui->resultPanel->missionChecks[2]};
         for (int i = 0; i < 3; ++i) {
             bool done = c.win && i > 0;
             EXPECT_EQ(icons[i]->icon, done ? ui::Icon::Check : ui::Icon::Cross) << i;
-            EXPECT_EQ(SameColor(ui->postmission[i]->color, Color(130 / 255.f, 130 / 255.f, 130 / 255.f)),
+            EXPECT_EQ(SameColor(ui->resultPanel->missionLines[i]->color,
+                                Color(130 / 255.f, 130 / 255.f, 130 / 255.f)),
                       !done)
                 << i;
-            GameObject* lit = ui->StartDialogEnd[i]->gameObject()->transform().Find("Lit");
+            GameObject* lit = ui->resultPanel->starSlots[i]->gameObject()->transform().Find("Lit");
             EXPECT_EQ(lit->activeSelf(), i < c.starsShown) << i;
         }
-        EXPECT_EQ(Shown(ui->sprwin.get()), c.win);
-        EXPECT_EQ(Shown(ui->sprover.get()), !c.win);
+        EXPECT_EQ(Shown(ui->resultPanel->winRibbon.get()), c.win);
+        EXPECT_EQ(Shown(ui->resultPanel->loseRibbon.get()), !c.win);
     }
 }
 
@@ -151,10 +162,10 @@ TEST_F(IngameUITest, LastLevelOfLastWorldHasNoNextButtonAndTwoButtons) {
         gc->playerSnapshot = {
             .killCount = 99, .boosted = false, .currentHealth = 100, .maxHealth = 100, .alive = true};
         gc->SetState(GAMEPLAY_STATE::POSTGAME);
-        EXPECT_EQ(Shown(ui->buttonNextLevel.get()), c.next);
+        EXPECT_EQ(Shown(ui->resultPanel->nextButton.get()), c.next);
         for (int i = 0; i < (c.next ? 3 : 2); ++i) {
-            Vec2 want = c.next ? ui->List3nut[i] : ui->List2nut[i];
-            Vec2 at = ui->btNutdialog[i]->GetComponent<UiRect>()->anchoredPosition;
+            Vec2 want = c.next ? ui->resultPanel->threeButtonSlots[i] : ui->resultPanel->twoButtonSlots[i];
+            Vec2 at = ui->resultPanel->rowButtons[i]->GetComponent<UiRect>()->anchoredPosition;
             EXPECT_FLOAT_EQ(at.x, want.x) << i;
             EXPECT_FLOAT_EQ(at.y, want.y) << i;
         }
@@ -167,20 +178,20 @@ TEST_F(IngameUITest, FifthFinishedMatchAsksForARatingAndNeverStopsIt) {
     Run(1.5);  // the stars count as a finished match
     const int before = Session::current().matchesPlayed;
     for (int i = before; i < 4; ++i) ui->ShowRateDialog();
-    EXPECT_FALSE(Shown(ui->dialog.get()));
+    EXPECT_FALSE(Shown(ui->ratePrompt->dialog.get()));
     ui->ShowRateDialog();
-    EXPECT_TRUE(Shown(ui->dialog.get()));
-    EXPECT_FALSE(Shown(ui->postgame.get()));
+    EXPECT_TRUE(Shown(ui->ratePrompt->dialog.get()));
+    EXPECT_FALSE(Shown(ui->resultPanel->panel.get()));
     EXPECT_EQ(KeyValueStore::instance().GetInt("ShowRateGame", 0), 1);
-    ui->Never();  // held off for 2 s against stray taps
-    EXPECT_TRUE(Shown(ui->dialog.get()));
+    ui->ratePrompt->Never();  // held off for 2 s against stray taps
+    EXPECT_TRUE(Shown(ui->ratePrompt->dialog.get()));
     Run(2.1);
-    ui->Never();
-    EXPECT_FALSE(Shown(ui->dialog.get()));
-    EXPECT_TRUE(Shown(ui->postgame.get()));
+    ui->ratePrompt->Never();
+    EXPECT_FALSE(Shown(ui->ratePrompt->dialog.get()));
+    EXPECT_TRUE(Shown(ui->resultPanel->panel.get()));
     EXPECT_TRUE(GameData::instance()->GameRated());
     for (int i = 0; i < 12; ++i) ui->ShowRateDialog();
-    EXPECT_FALSE(Shown(ui->dialog.get()));
+    EXPECT_FALSE(Shown(ui->ratePrompt->dialog.get()));
 }
 
 TEST_F(IngameUITest, AtMostThreeRatingRequests) {
@@ -189,10 +200,10 @@ TEST_F(IngameUITest, AtMostThreeRatingRequests) {
     int shown = 0;
     for (int i = 0; i < 40; ++i) {
         ui->ShowRateDialog();
-        if (Shown(ui->dialog.get())) {
+        if (Shown(ui->ratePrompt->dialog.get())) {
             ++shown;
             Run(2.1);
-            ui->Later();
+            ui->ratePrompt->Later();
         }
     }
     EXPECT_EQ(shown, 3);
@@ -213,12 +224,12 @@ TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce)
     Run(2.2);
     ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     EXPECT_EQ(gd->EndlessBest(), 3);
-    const std::string shown = ui->highScoreEndless->text;
+    const std::string shown = ui->resultPanel->bestLabel->text;
     EXPECT_EQ(shown.rfind(Spaced(IngameText("newhighscorez")), 0), 0u) << shown;
     EXPECT_NE(shown.find('3'), std::string::npos);
     EXPECT_EQ(KeyValueStore::instance().GetInt(DailyMissionName(DAILY_MISSION::GET_ENDLESS_HIGHSCORE), 0), 1);
-    EXPECT_TRUE(Shown(ui->endlessPostGame.get()));
-    EXPECT_FALSE(Shown(ui->normalPostGame.get()));
+    EXPECT_TRUE(Shown(ui->resultPanel->endlessGroup.get()));
+    EXPECT_FALSE(Shown(ui->resultPanel->levelGroup.get()));
 }
 
 TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
@@ -229,27 +240,27 @@ TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
     gc->controlStickman->killCount = 4;
     gc->PostGame(false);
     Run(2.2);
-    const std::string shown = ui->highScoreEndless->text;
+    const std::string shown = ui->resultPanel->bestLabel->text;
     EXPECT_EQ(shown, Spaced(IngameText("highscorez")) + "9");
-    EXPECT_EQ(ui->killEndless->text, "[b]4");
+    EXPECT_EQ(ui->resultPanel->killsLabel->text, "[b]4");
     EXPECT_EQ(GameData::instance()->EndlessBest(), 9);
 }
 
 TEST_F(IngameUITest, NewBestBlinksTwoSecondsAfterTheLastCallAndKeepsTheLabelColour) {
     LoadMatch(GAME_MODE::ENDLESS);
     GameData::instance()->SetEndlessBest(4);
-    UiLabel* label = ui->highScoreEndlessShow.get();
+    UiLabel* label = ui->endlessBest->label.get();
     const Color own = label->color;
-    ui->EndLessShowNewHighScore(5);
+    ui->ShowNewEndlessBest(5);
     Run(1.0);
-    ui->EndLessShowNewHighScore(6);  // mid-blink: the 2 s start again
+    ui->ShowNewEndlessBest(6);  // mid-blink: the 2 s start again
     Run(1.5);
-    EXPECT_TRUE(ui->highScoreBlink->playing());
+    EXPECT_TRUE(ui->endlessBest->blink->playing());
     Run(0.7);
-    EXPECT_FALSE(ui->highScoreBlink->playing());
+    EXPECT_FALSE(ui->endlessBest->blink->playing());
     EXPECT_TRUE(SameColor(label->color, own));
     EXPECT_EQ(GameData::instance()->EndlessBest(), 6);
-    ui->EndLessShowNewHighScore(3);  // never lowers the stored best
+    ui->ShowNewEndlessBest(3);  // never lowers the stored best
     EXPECT_EQ(GameData::instance()->EndlessBest(), 6);
 }
 
@@ -262,34 +273,37 @@ TEST_F(IngameUITest, HealthBarBeepsOnlyWhenItWasAlreadyLow) {
     const Case cases[] = {{0.25f, 0.2f, 1, true}, {0.5f, 0.2f, 1, false}, {0.25f, 0.2f, 0, false}};
     for (const Case& c : cases) {
         GameConfig::SetSound(c.sound);
-        ui->ShowPlayerHealth(1);
-        ui->ShowPlayerHealth(c.from);
-        const int before = ui->lowHealthBeeps;
-        ui->ShowPlayerHealth(c.to);
-        EXPECT_EQ(ui->lowHealthBeeps - before, c.beep ? 1 : 0) << c.from << " -> " << c.to;
-        EXPECT_FLOAT_EQ(ui->sprHealth->fill(), c.to);
+        ui->SetPlayerHealth(1);
+        ui->SetPlayerHealth(c.from);
+        const int before = ui->bars->lowHealthBeeps;
+        ui->SetPlayerHealth(c.to);
+        EXPECT_EQ(ui->bars->lowHealthBeeps - before, c.beep ? 1 : 0) << c.from << " -> " << c.to;
+        EXPECT_FLOAT_EQ(ui->bars->playerBar->fill(), c.to);
     }
-    ui->ShowPlayerHealth(1.7f);
-    EXPECT_FLOAT_EQ(ui->sprHealth->fill(), 1);
-    ui->ShowEnemyHealth(-2);
-    EXPECT_FLOAT_EQ(ui->sprHealthEnemy->fill(), 0);
+    ui->SetPlayerHealth(1.7f);
+    EXPECT_FLOAT_EQ(ui->bars->playerBar->fill(), 1);
+    ui->SetEnemyHealth(-2);
+    EXPECT_FLOAT_EQ(ui->bars->enemyBar->fill(), 0);
 }
 
 TEST_F(IngameUITest, BoosterButtonsShowTheStockOrThePrice) {
     LoadMatch();
     GameData* gd = GameData::instance();
     ui->SetBoosters(2, 0, 5, 0);
-    Ref<UiRect> con[4] = {ui->healCon, ui->shieldCon, ui->damageCon, ui->weaponCon};
-    Ref<UiRect> het[4] = {ui->healHet, ui->shieldHet, ui->damageHet, ui->weaponHet};
-    Ref<UiLabel> price[4] = {ui->lbhealprice, ui->lbshieldprice, ui->lbdamageprice, ui->lbweaponprice};
+    Ref<UiRect> con[4] = {ui->boosterBar->available[0], ui->boosterBar->available[1],
+                          ui->boosterBar->available[2], ui->boosterBar->available[3]};
+    Ref<UiRect> het[4] = {ui->boosterBar->empty[0], ui->boosterBar->empty[1], ui->boosterBar->empty[2],
+                          ui->boosterBar->empty[3]};
+    Ref<UiLabel> price[4] = {ui->boosterBar->priceLabels[0], ui->boosterBar->priceLabels[1],
+                             ui->boosterBar->priceLabels[2], ui->boosterBar->priceLabels[3]};
     const bool stocked[4] = {true, false, true, false};
     for (int i = 0; i < 4; ++i) {
         EXPECT_EQ(con[i]->gameObject()->activeSelf(), stocked[i]) << i;
         EXPECT_EQ(het[i]->gameObject()->activeSelf(), !stocked[i]) << i;
         EXPECT_EQ(price[i]->text, "[b]" + std::to_string(gd->GetBoosterPriceAt(i))) << i;
     }
-    EXPECT_EQ(ui->healBooster->text, "[b]2");
-    EXPECT_EQ(ui->killBooster->text, "[b]5");
+    EXPECT_EQ(ui->boosterBar->countLabels[0]->text, "[b]2");
+    EXPECT_EQ(ui->boosterBar->countLabels[2]->text, "[b]5");
 }
 
 TEST_F(IngameUITest, ControlStyleWrapsBothWays) {
@@ -297,12 +311,12 @@ TEST_F(IngameUITest, ControlStyleWrapsBothWays) {
     const int n = static_cast<int>(GameData::instance()->ControlList.size());
     ASSERT_GE(n, 2);
     GameConfig::SetControl(n - 1);
-    ui->NextControl();
+    ui->pausePanel->NextControl();
     EXPECT_EQ(GameConfig::Control(), 0);
-    EXPECT_EQ(ui->lbControl->text, IngameText("onejoystick"));
-    ui->PrevControl();
+    EXPECT_EQ(ui->pausePanel->controlLabel->text, IngameText("onejoystick"));
+    ui->pausePanel->PrevControl();
     EXPECT_EQ(GameConfig::Control(), n - 1);
-    EXPECT_EQ(ui->lbControl->text, IngameText("twojoystick"));
+    EXPECT_EQ(ui->pausePanel->controlLabel->text, IngameText("twojoystick"));
 }
 
 TEST_F(IngameUITest, PauseSlidersShowAndStoreTheVolumes) {
@@ -311,9 +325,9 @@ TEST_F(IngameUITest, PauseSlidersShowAndStoreTheVolumes) {
     GameConfig::SetMusic(0.6f);
     gc->SetState(GAMEPLAY_STATE::PLAYING);
     gc->SetState(GAMEPLAY_STATE::PAUSE);
-    EXPECT_FLOAT_EQ(ui->slideSound->value(), 0.3f);
-    EXPECT_FLOAT_EQ(ui->slideMusic->value(), 0.6f);
-    ui->slideMusic->SetValue(0.9f);  // a drag reports through onChange
+    EXPECT_FLOAT_EQ(ui->pausePanel->soundSlider->value(), 0.3f);
+    EXPECT_FLOAT_EQ(ui->pausePanel->musicSlider->value(), 0.6f);
+    ui->pausePanel->musicSlider->SetValue(0.9f);  // a drag reports through onChange
     EXPECT_FLOAT_EQ(GameConfig::Music(), 0.9f);
     EXPECT_FLOAT_EQ(GameConfig::Sound(), 0.3f);
 }
@@ -339,14 +353,14 @@ TEST_F(IngameUITest, TryFreeUnlockNeedsMoreCoinsThanThePrice) {
     GameData* gd = GameData::instance();
     GameConfig::instance()->TryFreeMap = 1;
     ASSERT_FALSE(gd->CheckHasWorld(1));
-    ui->priceMapCoin = 100;
+    ui->resultPanel->worldPrice = 100;
     struct Case {
         int coins;
         bool bought;
     };
     for (const Case c : {Case{99, false}, Case{100, false}, Case{101, true}}) {
         gd->SetCoin(c.coins);
-        ui->UnlockCoinTry();
+        ui->resultPanel->UnlockTriedWorld();
         EXPECT_EQ(gd->CheckHasWorld(1), c.bought) << c.coins;
         EXPECT_EQ(gd->Coin(), c.bought ? c.coins - 100 : c.coins) << c.coins;
     }
@@ -357,8 +371,8 @@ TEST_F(IngameUITest, UnknownTriedWorldBuysNothing) {
     GameData* gd = GameData::instance();
     GameConfig::instance()->TryFreeMap = 999;
     gd->SetCoin(5000);
-    ui->priceMapCoin = 10;
-    ui->UnlockCoinTry();
+    ui->resultPanel->worldPrice = 10;
+    ui->resultPanel->UnlockTriedWorld();
     EXPECT_EQ(gd->Coin(), 5000);
 }
 
@@ -375,17 +389,17 @@ TEST(IngameTexts, CaptionTransform) {
 TEST_F(IngameUITest, EndlessVideoPaysFiftyCoinsOnceAndHidesItsButton) {
     LoadMatch(GAME_MODE::ENDLESS);
     std::function<void()> reward;
-    ui->showRewardedVideo = [&](std::function<void()> r) { reward = std::move(r); };
+    ui->resultPanel->showRewardedVideo = [&](std::function<void()> r) { reward = std::move(r); };
     gc->SetState(GAMEPLAY_STATE::POSTGAME);
-    ASSERT_TRUE(Shown(ui->BtVideo.get()));
+    ASSERT_TRUE(Shown(ui->resultPanel->videoButton.get()));
     GameData::instance()->SetCoin(10);
-    ui->XemVideoGameOverEnsless();
+    ui->resultPanel->WatchVideoForCoins();
     ASSERT_TRUE(reward);
     EXPECT_EQ(GameData::instance()->Coin(), 10);  // nothing before the video ends
     reward();
     reward();  // a service that reports twice still pays once
     EXPECT_EQ(GameData::instance()->Coin(), 60);
-    EXPECT_FALSE(Shown(ui->BtVideo.get()));
+    EXPECT_FALSE(Shown(ui->resultPanel->videoButton.get()));
 }
 
 TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
@@ -400,14 +414,14 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
     ASSERT_NE(bot, nullptr);
 
     player->TakeDamage(nullptr, player->maxHealth / 4, nullptr);
-    EXPECT_FLOAT_EQ(ui->playerHealth, player->healthRatio());
-    EXPECT_LT(ui->playerHealth, 1);
-    EXPECT_FLOAT_EQ(ui->enemyHealth, 1);
+    EXPECT_FLOAT_EQ(ui->bars->playerHealth, player->healthRatio());
+    EXPECT_LT(ui->bars->playerHealth, 1);
+    EXPECT_FLOAT_EQ(ui->bars->enemyHealth, 1);
     bot->TakeDamage(player, bot->maxHealth / 2, nullptr);
-    EXPECT_FLOAT_EQ(ui->enemyHealth, gc->percentEnemyHealth());
-    EXPECT_LT(ui->enemyHealth, 1);
+    EXPECT_FLOAT_EQ(ui->bars->enemyHealth, gc->percentEnemyHealth());
+    EXPECT_LT(ui->bars->enemyHealth, 1);
     player->Heal();
-    EXPECT_FLOAT_EQ(ui->playerHealth, 1);
+    EXPECT_FLOAT_EQ(ui->bars->playerHealth, 1);
 
     // Only the player's own weapon shows the drop button.
     auto sword = [&] {
@@ -417,12 +431,12 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
         return wo->AddComponent<Weapon>();
     };
     if (player->HasWeapon()) player->holder->ThrowWeapon();
-    EXPECT_FALSE(ui->dropWeaponShown);
+    EXPECT_FALSE(ui->overlay->dropWeaponShown);
     bot->holder->DestroyWeapon();
     bot->holder->PickUpWeapon(sword());
-    EXPECT_FALSE(ui->dropWeaponShown);
+    EXPECT_FALSE(ui->overlay->dropWeaponShown);
     player->holder->PickUpWeapon(sword());
-    EXPECT_TRUE(ui->dropWeaponShown);
+    EXPECT_TRUE(ui->overlay->dropWeaponShown);
     player->holder->ThrowWeapon();
-    EXPECT_FALSE(ui->dropWeaponShown);
+    EXPECT_FALSE(ui->overlay->dropWeaponShown);
 }

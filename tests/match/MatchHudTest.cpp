@@ -6,10 +6,14 @@
 #include <string>
 
 #include "fighter/Stickman.h"
+#include "match/EndlessBestDisplay.h"
 #include "match/HomeShopWindow.h"
+#include "match/HudBars.h"
 #include "match/MatchHud.h"
 #include "match/MatchTexts.h"
 #include "match/PanelContinueEndless.h"
+#include "match/PausePanel.h"
+#include "match/ResultPanel.h"
 #include "platform/core/Screen.h"
 #include "platform/ui/UiCanvas.h"
 #include "platform/ui/UiSafeArea.h"
@@ -71,12 +75,12 @@ TEST_F(MatchHudTest, PauseJustAfterTheWinningKillKeepsThePauseCardOnTopUntilResu
     Run(0.1);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
     EXPECT_EQ(TopName(), "pause");
-    EXPECT_TRUE(Shown(ui->pause_.get()));
+    EXPECT_TRUE(Shown(ui->pausePanel->panel.get()));
     EXPECT_EQ(hud->centre->text, "") << "the victory must not sit on the pause card";
     // Paused, the result does not come, however long the player takes.
     Run(4);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
-    EXPECT_FALSE(Shown(ui->postgame.get()));
+    EXPECT_FALSE(Shown(ui->resultPanel->panel.get()));
     EXPECT_EQ(TopName(), "pause");
 
     Press("pause.resume");
@@ -87,7 +91,7 @@ TEST_F(MatchHudTest, PauseJustAfterTheWinningKillKeepsThePauseCardOnTopUntilResu
     Run(2);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     EXPECT_EQ(TopName(), "result");
-    EXPECT_FALSE(Shown(ui->pause_.get()));
+    EXPECT_FALSE(Shown(ui->pausePanel->panel.get()));
     EXPECT_EQ(Events("postgame").size(), 1u);
 }
 
@@ -118,7 +122,7 @@ TEST_P(MatchShapeTest, PauseTapPausesAndTopCoversNothing) {
     auto box = [](const Component* c) { return c->GetComponent<UiRect>()->screenRect(); };
     const ui::Rect pause = box(hud->pauseButton.get());
     const ui::Rect coins = box(hud->coinButton.get());
-    const ui::Rect bars[] = {box(ui->sprHealth.get()), box(ui->sprHealthEnemy.get())};
+    const ui::Rect bars[] = {box(ui->bars->playerBar.get()), box(ui->bars->enemyBar.get())};
     const ui::Rect slot = ui::BannerSlot(s.width, s.height);
     const ui::Rect screen{{0, 0}, {static_cast<float>(s.width), static_cast<float>(s.height)}};
     EXPECT_FALSE(coins.Overlaps(pause));

@@ -8,6 +8,7 @@
 #include "levels/MapPrefab.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
+#include "match/PlayOverlay.h"
 #include "match/SupplyBox.h"
 #include "platform/core/Input.h"
 #include "platform/core/Screen.h"
@@ -134,7 +135,7 @@ TEST_F(SupplyBoxTest, AWeaponCrateArmsTheBreakerEvenWhenItsHandIsFull) {
     ASSERT_NE(hud, nullptr);
     const std::string name = Text(WeaponNameKey(me()->holder->CurrentWeapon->id));
     EXPECT_FALSE(name.empty());
-    EXPECT_EQ(hud->lastFlyingText, "[b]" + TextFormat("gotweapon", name));
+    EXPECT_EQ(hud->overlay->lastFlyingText, "[b]" + TextFormat("gotweapon", name));
 }
 
 TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryone) {
@@ -158,7 +159,7 @@ TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryo
 TEST_F(SupplyBoxTest, TheSleepingBotHintDoesNotLetTheFightersGoUnderTheFreeShop) {
     SupplyBox::showFreeBoosterShop = [] { return true; };
     IngameUIController* hud = IngameUIController::instance();
-    ASSERT_TRUE(hud && hud->IsInvoking("DefreezeAndPlay"));  // the level's sleeping bot was hinted
+    ASSERT_TRUE(hud && hud->overlay->ReleasePending());  // the level's sleeping bot was hinted
     EXPECT_TRUE(Beside(SUPPLY_TYPE::BOOSTER, 6)->Reward(me()));
     engine->RunFor(2.5, 1 / 60.f);
     for (auto& p : gc->players)

@@ -1,5 +1,6 @@
 #include "fighter/Stickman.h"
 #include "fighter/StickmanMovement.h"
+#include "match/BoosterBar.h"
 #include "match/GameplayController.h"
 #include "match/HomeShopWindow.h"
 #include "match/IngameUIController.h"
@@ -51,7 +52,7 @@ TEST_F(MatchShopTest, FreeBoosterShopHoldsFightPurchaseShowsAtOnce) {
     EXPECT_EQ(gc->gameTimeRun, clock);  // the match clock waits
     w->boosterUI->Item(1)->Buy();
     EXPECT_EQ(gd->Booster(1), 1);
-    EXPECT_EQ(IngameUIController::instance()->boosters[1], 1);
+    EXPECT_EQ(IngameUIController::instance()->boosterBar->counts[1], 1);
     const int beats = Beats();
     w->HideShopAll();
     EXPECT_EQ(Beats(), beats + 1);  // the countdown starts again

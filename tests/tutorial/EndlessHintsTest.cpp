@@ -2,8 +2,10 @@
 
 #include "../support/GameFixture.h"
 #include "fighter/Stickman.h"
+#include "match/BoosterBar.h"
 #include "match/Controller.h"
 #include "match/GameplayController.h"
+#include "match/HudBars.h"
 #include "match/IngameUIController.h"
 #include "match/MatchHud.h"
 #include "platform/store/KeyValueStore.h"
@@ -215,9 +217,9 @@ TEST_F(EndlessHintsTest, HintsKeepClearOfTheHudAndTheControls) {
                                              circleOf("aim stick", ctl->attackJoystick->background.get()),
                                              circleOf("move stick", ctl->movementJoystick->background.get()),
                                              circleOf("drop", ctl->dropButton())};
-                for (UiButton* b : hud->boosterGroup->gameObject()->GetComponentsInChildren<UiButton>())
+                for (UiButton* b : hud->boosterBar->group->gameObject()->GetComponentsInChildren<UiButton>())
                     round.push_back(circleOf("booster", b));
-                const ui::Rect bars[] = {boxOf(hud->sprHealth.get()), boxOf(hud->sprHealthEnemy.get())};
+                const ui::Rect bars[] = {boxOf(hud->bars->playerBar.get()), boxOf(hud->bars->enemyBar.get())};
                 UiRect* hand = hint->gameObject()->transform().Find("Hand")->GetComponent<UiRect>();
                 UiRect* chip = hint->gameObject()->transform().Find("Chip")->GetComponent<UiRect>();
                 EXPECT_TRUE(hand->laidOut() && chip->laidOut());

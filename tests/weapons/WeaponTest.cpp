@@ -12,6 +12,7 @@
 #include "match/Camera.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
+#include "match/PlayOverlay.h"
 #include "platform/physics/Physics.h"
 #include "weapons/Bullet.h"
 #include "weapons/Weapon.h"
@@ -67,7 +68,7 @@ TEST_F(WeaponTest, ALooseWeaponTouchingAFighterHangsFromItsHand) {
     EXPECT_EQ(sword->transform().parent(), s->holder->gameObject());
     EXPECT_TRUE(sword->connectingJoint);
     EXPECT_FALSE(sword->rigidBody->useGravity());
-    EXPECT_TRUE(hud->dropWeaponShown);
+    EXPECT_TRUE(hud->overlay->dropWeaponShown);
     // It stays at the grip while the fighter walks.
     StepWith(50, [&](int) { Move(s)->MoveRight(1); });
     Vec2 grip = s->holder->holdTransform->transform().position();
@@ -91,7 +92,7 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
     EXPECT_TRUE(dropped);
     EXPECT_FALSE(s->HasWeapon());
     EXPECT_FALSE(sword->HasOwner());
-    EXPECT_FALSE(hud->dropWeaponShown);
+    EXPECT_FALSE(hud->overlay->dropWeaponShown);
     EXPECT_GT(sword->rigidBody->velocity().y, 10) << "thrown upward";
     StepWith(1, [&](int) {});
     EXPECT_GT(std::fabs(sword->rigidBody->angularVelocity()), 5) << "spinning";
@@ -118,12 +119,12 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
 
 TEST_F(WeaponTest, ThrowingWithAnEmptyHandOnlyTellsTheInterface) {
     Stickman* s = Standing({0, 0}, false);
-    hud->dropWeaponShown = true;
+    hud->overlay->dropWeaponShown = true;
     int drops = 0;
     s->holder->OnDropWeapon.Add([&] { ++drops; });
     s->holder->ThrowWeapon();
     EXPECT_EQ(drops, 0);
-    EXPECT_FALSE(hud->dropWeaponShown);
+    EXPECT_FALSE(hud->overlay->dropWeaponShown);
 }
 
 // A blade swung by a striking fighter lands its damage times the owner's multiplier, once per
