@@ -190,7 +190,7 @@ void BuildGameplayScene(Scene& scene) {
     // Found by id too (endless bots draw up to id 12), but never drawn at random.
     for (const Template* t : {&gc->tuiqua, &gc->cotdien, &gc->thanhgo, &gc->khien, &gc->cung})
         if (!t->empty()) gc->weaponPoolPrefab.push_back(*t);
-    gc->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
+    gc->randomWeaponIds = {0, 1, 2, 3, 4, 5, 6, 7};
     // The endless continue puts the traps back when the offer opens and starts them when play goes on.
     gc->endless.onTrapsRestart = [&scene](bool startNew) {
         if (startNew)

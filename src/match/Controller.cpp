@@ -286,7 +286,7 @@ bool Controller::UseBooster(int index) {
     StickmanMovement* m = currentStickmanMovement.get();
     Stickman* s = m ? m->stickman.get() : nullptr;
     if (!s || !s->isAlive()) return false;
-    if (index == 3 && (!gc || gc->idRdWeapons.empty())) {
+    if (index == 3 && (!gc || gc->randomWeaponIds.empty())) {
         LogWarning("weapon booster: the match has no random weapons, nothing used");
         return false;
     }

@@ -71,7 +71,7 @@ Stickman* EndlessRun::SpawnPlayer(int hero) {
     } else {
         LogError("the endless piece has no player marker; the fighter starts at the origin");
     }
-    return match_.spawnStickman(
+    return match_.SpawnFighter(
         {.position = spawn, .hero = hero, .scale = HeroTable::Current().Scale(hero, false), .frozen = true});
 }
 
@@ -84,18 +84,18 @@ void EndlessRun::SpawnBots() {
     for (int i = 0; i < e.botStage; ++i) {
         int weapon = -1;
         if (e.weaponEquip && rnd.Range(0, 100) < e.pickUpChance) weapon = rnd.Range(0, e.weaponPool);
-        std::optional<Vec2> marker = match_.GetSpawnPosition(copy, false);
+        std::optional<Vec2> marker = match_.FreeMarker(copy, false);
         if (marker) {
             auto it = std::find(copy.begin(), copy.end(), *marker);
             if (it != copy.end()) copy.erase(it);
-            match_.spawnStickman({.position = *marker,
-                                  .bot = true,
-                                  .color = Color::Black(),
-                                  .health = 50,
-                                  .weapon = weapon,
-                                  .frozen = true,
-                                  .difficulty = e.BotDifficulty(),
-                                  .bounty = 20});
+            match_.SpawnFighter({.position = *marker,
+                                 .bot = true,
+                                 .color = Color::Black(),
+                                 .health = 50,
+                                 .weapon = weapon,
+                                 .frozen = true,
+                                 .difficulty = e.BotDifficulty(),
+                                 .bounty = 20});
         }
         e.botCount += 1;
     }
@@ -133,8 +133,8 @@ void EndlessRun::OnKill(Stickman* bot) {
 }
 
 void EndlessRun::StartStageTransition() {
-    match_.cTweenMap.Stop();
-    match_.cTweenMap = match_.StartCoroutine(match_.coroTweenMap(0.75f));
+    match_.waveRoutine.Stop();
+    match_.waveRoutine = match_.StartCoroutine(match_.NextWave(0.75f));
 }
 
 void EndlessRun::OnPostGame() {
@@ -160,7 +160,7 @@ void EndlessRun::DestroySnakes() {
 Routine EndlessRun::NextStage(float delay) {
     if (!data) data.emplace();
     match_.CancelInvoke("CountGameTime");
-    match_.lbWinOrLoose.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    match_.lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
     FreezeFighter(match_.controlStickman.get());
     if (match_.State() != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
     DestroySnakes();
@@ -182,12 +182,13 @@ Routine EndlessRun::NextStage(float delay) {
     if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
         if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     Ref<GameObject> next;
-    if (!match_.mapPoolPrefab.empty()) next = Instantiate(match_.mapPoolPrefab[match_.idmap()], {0, 0}, 0);
+    if (!match_.mapPoolPrefab.empty())
+        next = Instantiate(match_.mapPoolPrefab[match_.NextPieceFromBag()], {0, 0}, 0);
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (!next) {
         LogError("no map pieces at all: the stage goes on where it is");
-        match_.lbWinOrLoose.text = "";
-        match_.OnDoneTweenMap();
+        match_.lbResult.text = "";
+        match_.StartNextWave();
         co_return;
     }
     data->pieceObject = next;
@@ -201,9 +202,9 @@ Routine EndlessRun::NextStage(float delay) {
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlaySceneChangeSound();
     if (Stickman* p = match_.controlStickman.get()) match_.CarryFighter(p, target);
-    match_.lbWinOrLoose.text = "";
+    match_.lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
-    match_.OnDoneTweenMap();
+    match_.StartNextWave();
 }
 
 Routine EndlessRun::RespawnPlayer() {

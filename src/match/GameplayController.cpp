@@ -108,29 +108,24 @@ void GameplayController::StartUp() {
 }
 
 void GameplayController::PrepareNewGame() {
-    // 1.
     if (auto* music = Engine::current().FindObjectOfType<GameMusicPlayer>()) {
         music->advanceTrack = true;
         music->paused = false;
     }
-    // 2.
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
     postGameScheduled_ = false;
     endless.Reset();
-    // 3.
-    CreateEvironment();
+    BuildArena();
     if (!buildFailure.empty()) {
         // Said on screen; a headless run ends on it with one line.
         trace::Emit("unbuilt", {{"reason", buildFailure}});
         return;
     }
-    // 4.
-    lbWinOrLoose.text = "";
+    lbResult.text = "";
     lbGameTime.text = "0";
     lbGameKill.text = IngameText("killz") + "0";
     joyButtonsVisible = false;
-    // 5.
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::NORMAL)
         killGroupVisible = KillTarget() > 0;
@@ -142,16 +137,14 @@ void GameplayController::PrepareNewGame() {
         endless.introRoutine = StartCoroutine(endless.StartAfterIntro());
     } else
         killGroupVisible = false;
-    // 6.
     SupplyBox::DestroyAll();
-    timesDrop.clear();
+    crateDropTimes.clear();
     // Our schedule: a crate a little way into a campaign fight, another at 40 s.
-    if (mode == GAME_MODE::NORMAL) timesDrop = {25, 40};
-    // 7.
+    if (mode == GAME_MODE::NORMAL) crateDropTimes = {25, 40};
     SetState(GAMEPLAY_STATE::PREGAME);
 }
 
-void GameplayController::clearOlds() {
+void GameplayController::ClearArena() {
     for (auto& p : players)
         if (Stickman* st = p.get()) Destroy(st->gameObject());
     players.clear();
@@ -168,9 +161,8 @@ void GameplayController::clearOlds() {
     }
 }
 
-void GameplayController::CreateEvironment() {
-    // 1.
-    clearOlds();
+void GameplayController::BuildArena() {
+    ClearArena();
     controlStickman.reset();  // destroyed above, though it reads as alive until the frame ends
     buildFailure.clear();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
@@ -178,7 +170,6 @@ void GameplayController::CreateEvironment() {
     GameConfig* cfg = GameConfig::instance();
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::ENDLESS) {
-        // 3.
         GameData* gd = GameData::instance();
         endless.data.emplace(0, 1, gd ? gd->PrefabUnlocks() : std::vector<int>{0}, false, false);
         if (gd && gd->unlockAll) {
@@ -189,12 +180,11 @@ void GameplayController::CreateEvironment() {
             buildFailure = "there are no map pieces";
             return;
         }
-        spawnMap(0);
+        SpawnPiece(0);
         endless.SpawnPlayer(GameConfig::UsingHero());
         trace::Emit("stage", {{"mapStage", 0}, {"botStage", 1}});
     } else {
         endless.data.reset();
-        // 2. and 4.
         GameData* gd = GameData::instance();
         int world = cfg ? cfg->SelectingWorld : 0;
         int level = cfg ? cfg->SelectingLevel : 0;
@@ -214,7 +204,7 @@ void GameplayController::CreateEvironment() {
             map.data->prefabs = {0};
         }
         map.pieceIndex = 0;
-        spawnMap(map.data->prefabs[0]);
+        SpawnPiece(map.data->prefabs[0]);
         SpawnPlayerForLevel(mode == GAME_MODE::TRYFREE);
         map.wave = 0;
     }
@@ -222,10 +212,8 @@ void GameplayController::CreateEvironment() {
         buildFailure = "the player's fighter could not be built from the fighter template";
         return;
     }
-    // 5.
     SpawnBots();
     SpawnWeapon();
-    // 6.
     gameTimeRun = 0;
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
@@ -252,10 +240,10 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     }
     if (!mapController || !mapController->data) {
         int hero = GameConfig::UsingHero();
-        spawnStickman({.position = spawn,
-                       .hero = hero,
-                       .scale = HeroTable::Current().Scale(hero, false),
-                       .frozen = true});
+        SpawnFighter({.position = spawn,
+                      .hero = hero,
+                      .scale = HeroTable::Current().Scale(hero, false),
+                      .frozen = true});
         return;
     }
     const MapPlayer& entry = mapController->data->player;
@@ -273,14 +261,14 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
         // The selected hero decides the scale even when a helping hero plays.
         scale = HeroTable::Current().Scale(GameConfig::UsingHero(), false);
     }
-    spawnStickman({.position = spawn,
-                   .hero = hero,
-                   .costume = entry.costume,
-                   .color = entry.color,
-                   .health = entry.health,
-                   .scale = scale,
-                   .weapon = entry.weapon,
-                   .frozen = true});
+    SpawnFighter({.position = spawn,
+                  .hero = hero,
+                  .costume = entry.costume,
+                  .color = entry.color,
+                  .health = entry.health,
+                  .scale = scale,
+                  .weapon = entry.weapon,
+                  .frozen = true});
 }
 
 int GameplayController::KillTarget() const {
@@ -329,9 +317,7 @@ void GameplayController::StartCount() {
 }
 
 void GameplayController::Count() {
-    // 1.
     timeCount -= 1;
-    // 2.
     // The trace keeps the English word whatever the language; the screen says it in the player's.
     std::string plain, shown;
     if (timeCount <= 0) {
@@ -345,22 +331,18 @@ void GameplayController::Count() {
         plain = shown = std::to_string(timeCount);
     }
     lbTimeCount.text = "[b]" + shown;
-    // 3.
     ++lbTimeCount.growReplays;
     trace::Emit("beat", {{"label", plain}});
-    // 4.
     if (timeCount >= 0) return;
-    // 5. Release: the level's piece turns solid (its traps restart with the traps work).
+    // Release: the level's piece turns solid (its traps restart with the traps work).
     if (MapPrefab* piece = currentPiece()) piece->SetSolid(true);
-    // 6.
     CancelInvoke("Count");
     lbTimeCount.visible = false;
-    startAfterCount();
+    ReleaseAfterCount();
 }
 
-void GameplayController::startAfterCount() {
+void GameplayController::ReleaseAfterCount() {
     GAME_MODE mode = MatchMode();
-    // 1.
     if (mode == GAME_MODE::NORMAL) {
         for (auto& w : weapons)
             if (Weapon* wp = w.get())
@@ -370,20 +352,16 @@ void GameplayController::startAfterCount() {
             SpawnBots();
         }
     } else if (mode == GAME_MODE::ENDLESS) {
-        // 2.
         SpawnWeapon();
         for (auto& w : weapons)
             if (Weapon* wp = w.get())
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
     }
-    // 4.
     if (mode != GAME_MODE::TRYFREE) groupItemVisible = true;
-    // 5.
     StartGameTime();
     trace::Emit("release");
     if (mode != GAME_MODE::ENDLESS) TrapRestart::StartNewAll(*gameObject()->scene());
     SpikeBridge::StartSwingAll(*gameObject()->scene());
-    // 6.
     bool anyAsleep = false;
     for (auto& p : players) {
         Stickman* s = p.get();
@@ -392,10 +370,8 @@ void GameplayController::startAfterCount() {
         if (auto* hud = IngameUIController::instance())
             hud->ShowSleepingEnemy(s->hip ? s->hip->transform().position() : Vec2{}, s);
     }
-    // 7.
     if (auto* hud = IngameUIController::instance())
         hud->ShowDropWeapon(controlStickman && controlStickman->HasWeapon());
-    // 8.
     if (!anyAsleep) DefreezeAndPlay();
 }
 

@@ -57,7 +57,7 @@ class GameplayController : public BotWorld {
     // Templates and tuning (set by the scene builder).
     Template stickmanPrefab;
     std::vector<Template> weaponPoolPrefab;
-    std::vector<int> idRdWeapons;
+    std::vector<int> randomWeaponIds;
     std::vector<Template> mapPoolPrefab;
     Template tuiqua, cotdien, thanhgo, khien, mongvuot, cung;  // the heroes' own weapons
     Ref<Map> mapController;
@@ -72,7 +72,7 @@ class GameplayController : public BotWorld {
     Ref<Stickman> controlStickman;
     int timeCount = 3;
     int gameTimeRun = 0;
-    MatchLabel lbTimeCount, lbGameTime, lbWinOrLoose, lbGameKill;
+    MatchLabel lbTimeCount, lbGameTime, lbResult, lbGameKill;
     Ref<AudioSource> AttackSource;
     ClipList AttackClip{{"beep_go"}, {"beep_low"}, {"beep_high"}};
     bool lastWin = false;
@@ -82,13 +82,13 @@ class GameplayController : public BotWorld {
     Ref<GameObject> instantKillObject;  // the fall-out volume, active only while playing
     bool killGroupVisible = false;
     bool timeGroupVisible = true;
-    std::vector<int> timesDrop;
+    std::vector<int> crateDropTimes;
     int lastDropType = 0;
-    int saveMaxTotalHealthEnemy = 1;
+    int enemyHealthAtStart = 1;
     std::vector<int> priceWeapons{100, 150, 200, 250, 300};
     std::vector<int> idweaponShop{0, 1, 2, 3, 4};
     bool shopOpen = false;  // the shop window is open over the match
-    RoutineHandle cTweenMap;
+    RoutineHandle waveRoutine;
 
     // The endless run (its data only in an endless match).
     EndlessRun endless{*this};
@@ -111,12 +111,12 @@ class GameplayController : public BotWorld {
 
     // Set-up and countdown.
     void PrepareNewGame();
-    void CreateEvironment();
-    void clearOlds();
+    void BuildArena();
+    void ClearArena();
     void StartGame();
     void StartCount();
     void Count();
-    void startAfterCount();
+    void ReleaseAfterCount();
     void StartGameTime();
     void CountGameTime();
     void DefreezeAndPlay();
@@ -125,7 +125,6 @@ class GameplayController : public BotWorld {
     void ResumeGame();
     // The match has been decided: PostGame ran and the result follows.
     bool decided() const { return postGameScheduled_; }
-    void ResumseGame() { ResumeGame(); }
     void ChangeBG();
     int backgroundIndex = 0;  // the picture shown behind the arena (the piece's theme)
 
@@ -133,21 +132,21 @@ class GameplayController : public BotWorld {
     // Hooks the fighter up to this match: its hits, heals and weapons reach the camera, the HUD
     // and the daily missions, and it may ask for the continue offer and for weapons.
     void WireFighter(Stickman& s);
-    Stickman* spawnStickman(const FighterSetup& setup);
+    Stickman* SpawnFighter(const FighterSetup& setup);
     void SpawnBots();
     void SpawnWeapon();
     void SpawnOneWeapon();
-    Weapon* spawnSingleWeapon(int id, Vec2 pos);
-    void CreateRandomWeapon(Stickman* caller);
-    void CreateSelectWeapon(Stickman* caller, int iddata);
+    Weapon* SpawnWeaponById(int id, Vec2 pos);
+    void GiveRandomWeapon(Stickman* caller);
+    void GiveWeapon(Stickman* caller, int iddata);
     // A marker of tList: any (empty true) or the first, after a shuffle, with no fighter near.
-    std::optional<Vec2> GetSpawnPosition(std::vector<Vec2>& tList, bool empty);
+    std::optional<Vec2> FreeMarker(std::vector<Vec2>& tList, bool empty);
     bool CheckForHasObject(Vec2 position) const;
     // The marker a level entry asks for (its index, or a free one for -1), taken out of left.
     std::optional<Vec2> TakeMarker(int position, const std::vector<Vec2>& all, std::vector<Vec2>& left,
                                    bool empty, const char* what, int pieceId);
-    void spawnMap(int id);
-    int idmap();
+    void SpawnPiece(int id);
+    int NextPieceFromBag();
     MapPrefab* currentPiece() const;
     const Template* PieceTemplate(int prefabID) const;
     std::vector<int> AllPieceIds() const;  // the prefabID of every map-piece template
@@ -155,15 +154,15 @@ class GameplayController : public BotWorld {
     // Results.
     void OnPlayerDie(Stickman* victim, Stickman* attacker);
     void KillOneEnemy(Stickman* caller);
-    void ReCalculateTotalHealth();
-    int currentTotalEnemyHealth() const;
-    float percentEnemyHealth() const;
+    void RecountEnemyHealth();
+    int EnemyHealthLeft() const;
+    float EnemyHealthRatio() const;
     void PostGame(bool win);
-    void toPostGameState();
-    void CheckLooseToShowTryHero();
+    void EnterPostGame();
+    void CountLossTowardsHeroHelp();
     // The transition to the next wave or endless stage.
-    Routine coroTweenMap(float delay);
-    void OnDoneTweenMap();
+    Routine NextWave(float delay);
+    void StartNextWave();
     void NextLevel();
     void Restart();
     void ToMenu();
@@ -184,14 +183,13 @@ class GameplayController : public BotWorld {
     };
     PlayerSnapshot playerSnapshot;
     int stars = 0;  // stars of the last won campaign match
-    std::vector<int> idrd;
-    int _idmap = 0;
+    std::vector<int> pieceBag;
     int heroHelpOffers = 0;  // hero-help offers opened (the offer screen comes with the menus)
 
     int KillTarget() const;
 
   private:
-    Routine coroTweenMapCampaign(float delay);
+    Routine NextWaveCampaign(float delay);
     void SnapshotPlayer();
     void SpawnPlayerForLevel(bool tryFree);
     GAMEPLAY_STATE state_ = GAMEPLAY_STATE::NONE;

@@ -35,10 +35,10 @@ void GameplayController::WireFighter(Stickman& s) {
         return gc->endless.OfferContinue(&f);
     };
     s.hooks.makeRandomWeapon = [self](Stickman& f) {
-        if (GameplayController* gc = self.get()) gc->CreateRandomWeapon(&f);
+        if (GameplayController* gc = self.get()) gc->GiveRandomWeapon(&f);
     };
     s.hooks.makeWeapon = [self](Stickman& f, int id) {
-        if (GameplayController* gc = self.get()) gc->CreateSelectWeapon(&f, id);
+        if (GameplayController* gc = self.get()) gc->GiveWeapon(&f, id);
     };
     s.hooks.registerWeapon = [self](Weapon* w) {
         if (GameplayController* gc = self.get()) gc->weapons.push_back(w);
@@ -61,7 +61,7 @@ void GameplayController::WireFighter(Stickman& s) {
         IngameUIController* hud = Hud();
         if (!gc || !hud) return;
         if (f->isBot)
-            hud->SetEnemyHealth(gc->percentEnemyHealth());
+            hud->SetEnemyHealth(gc->EnemyHealthRatio());
         else
             hud->SetPlayerHealth(f->healthRatio());
     });

@@ -84,21 +84,17 @@ void GameplayController::SnapshotPlayer() {
 void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
     (void)attacker;
     if (!s) return;
-    // 1.
     Destroy(s->gameObject(), 1.0);
     std::erase_if(players, [s](const Ref<Stickman>& r) { return !r || r.get() == s; });
     OnFighterDied.Raise(s);
-    // 3.
     if (state_ != GAMEPLAY_STATE::PLAYING) return;
     GAME_MODE mode = MatchMode();
     Map* map = mapController.get();
-    // 4.
     if (mode == GAME_MODE::TRYFREE) {
         PostGame(s->isBot);
         return;
     }
     if (s->isBot) {
-        // 5.
         Stickman* player = controlStickman.get();
         if (player) player->killCount += 1;
         int kills = player ? player->killCount : 0;
@@ -129,8 +125,8 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
                        (map->data && map->wave < map->data->maxOrder);
             }
             if (more) {
-                cTweenMap.Stop();
-                cTweenMap = StartCoroutine(coroTweenMap(0.75f));
+                waveRoutine.Stop();
+                waveRoutine = StartCoroutine(NextWave(0.75f));
             } else {
                 PostGame(true);
             }
@@ -139,7 +135,6 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
         }
         return;
     }
-    // 6.
     if (mode == GAME_MODE::NORMAL) {
         bool won = false;
         if (map && map->data && !map->data->missions.empty() && controlStickman)
@@ -161,23 +156,22 @@ void GameplayController::KillOneEnemy(Stickman* caller) {
     }
 }
 
-void GameplayController::ReCalculateTotalHealth() {
+void GameplayController::RecountEnemyHealth() {
     int total = 1;
     for (auto& p : players)
         if (Stickman* s = p.get(); s && s->isBot) total += s->maxHealth;
-    saveMaxTotalHealthEnemy = total;
+    enemyHealthAtStart = total;
 }
 
-int GameplayController::currentTotalEnemyHealth() const {
+int GameplayController::EnemyHealthLeft() const {
     int total = 0;
     for (auto& p : players)
         if (Stickman* s = p.get(); s && s->isBot) total += s->currentHealth;
     return total;
 }
 
-float GameplayController::percentEnemyHealth() const {
-    return static_cast<float>(currentTotalEnemyHealth()) /
-           static_cast<float>(std::max(1, saveMaxTotalHealthEnemy));
+float GameplayController::EnemyHealthRatio() const {
+    return static_cast<float>(EnemyHealthLeft()) / static_cast<float>(std::max(1, enemyHealthAtStart));
 }
 
 void GameplayController::PostGame(bool win) {
@@ -188,7 +182,6 @@ void GameplayController::PostGame(bool win) {
     // win into a loss or count the run twice.
     if (postGameScheduled_) return;
     postGameScheduled_ = true;
-    // 1.
     lastWin = win;
     joyButtonsVisible = false;
     if (Controller* ctl = Controller::instance()) ctl->chekUpdateAttack = false;
@@ -198,15 +191,13 @@ void GameplayController::PostGame(bool win) {
     SnapshotPlayer();
     GameConfig* cfg = GameConfig::instance();
     GameData* gd = GameData::instance();
-    // 2.
     if (mode == GAME_MODE::ENDLESS) {
-        lbWinOrLoose.text = IngameText("gameover");
+        lbResult.text = IngameText("gameover");
         AddDailyMission(DAILY_MISSION::PLAY_ENDLESS, 1);
         endless.OnPostGame();
     } else {
-        lbWinOrLoose.text = IngameText(win ? "win" : "loose");
+        lbResult.text = IngameText(win ? "win" : "loose");
     }
-    // 3.
     stars = 0;
     if (win && mode == GAME_MODE::NORMAL && cfg && gd) {
         gd->UnlockNextLevel(cfg->SelectingWorld, cfg->SelectingLevel);
@@ -222,32 +213,29 @@ void GameplayController::PostGame(bool win) {
     trace::Emit(
         "postgame",
         {{"win", win}, {"seconds", gameTimeRun}, {"stars", stars}, {"kills", playerSnapshot.killCount}});
-    // 4.
     if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
     groupItemVisible = false;
     instantKillActive = false;
     if (instantKillObject) instantKillObject->SetActive(false);
     if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = false;
-    // 5.
     LossStreak& streak = Session::current().lossStreak;
     streak.losses += 1;
     if (streak.losses >= streak.lossesBeforeOffer) {
         streak.losses = 0;
-        saleOffers += 1;  // the offer opens over the result (toPostGameState)
+        saleOffers += 1;  // the offer opens over the result (EnterPostGame)
     }
-    // 6.
     CancelInvoke("SpawnOneWeapon");
-    Invoke("toPostGameState", 2.0, [this] { toPostGameState(); });
+    Invoke("EnterPostGame", 2.0, [this] { EnterPostGame(); });
 }
 
-void GameplayController::toPostGameState() {
+void GameplayController::EnterPostGame() {
     SetState(GAMEPLAY_STATE::POSTGAME);
-    if (!lastWin && MatchMode() == GAME_MODE::NORMAL) CheckLooseToShowTryHero();
+    if (!lastWin && MatchMode() == GAME_MODE::NORMAL) CountLossTowardsHeroHelp();
     // After the state change: opened earlier, it would sit over a fight that is still moving.
     if (saleOffers > 0) OpenForcedSaleOffer();
 }
 
-void GameplayController::CheckLooseToShowTryHero() {
+void GameplayController::CountLossTowardsHeroHelp() {
     LossStreak& streak = Session::current().lossStreak;
     streak.sameLevelLossesBeforeHelp -= 1;
     if (!streak.replayingSameLevel) {
@@ -261,31 +249,29 @@ void GameplayController::CheckLooseToShowTryHero() {
     }
 }
 
-Routine GameplayController::coroTweenMap(float delay) {
+Routine GameplayController::NextWave(float delay) {
     if (MatchMode() == GAME_MODE::ENDLESS) return endless.NextStage(delay);
-    return coroTweenMapCampaign(delay);
+    return NextWaveCampaign(delay);
 }
 
-Routine GameplayController::coroTweenMapCampaign(float delay) {
+Routine GameplayController::NextWaveCampaign(float delay) {
     Map* map = mapController.get();
-    // 1.
     CancelInvoke("CountGameTime");
-    lbWinOrLoose.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
     if (Stickman* p = controlStickman.get())
         if (auto* m = p->movement.get()) m->Freeze();
-    // 2.
     if (map) map->NextWave();
     trace::Emit("wave", {{"wave", map ? map->wave : 0}});
     size_t pieces = map && map->data ? map->data->prefabs.size() : 1;
     if (pieces <= 1) {
-        // 3. The same piece again: its traps go back to where they started.
+        // The same piece again: its traps go back to where they started.
         TrapRestart::RestartAll(*gameObject()->scene());
         co_await WaitForSeconds{delay};
-        lbWinOrLoose.text = "";
-        OnDoneTweenMap();
+        lbResult.text = "";
+        StartNextWave();
         co_return;
     }
-    // 4. The old piece slides out, the new one in, and the player is carried across.
+    // The old piece slides out, the new one in, and the player is carried across.
     co_await WaitForSeconds{1.7};
     Ref<GameObject> oldPiece = map->pieceObject;
     int id = map->CurrentPrefabId();
@@ -300,7 +286,7 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
         if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (!next) {
-        OnDoneTweenMap();
+        StartNextWave();
         co_return;
     }
     map->pieceObject = next;
@@ -311,10 +297,10 @@ Routine GameplayController::coroTweenMapCampaign(float delay) {
             0, static_cast<int>(piece->playerSpawnPosition.size()))];
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (Stickman* p = controlStickman.get()) CarryFighter(p, target);
-    lbWinOrLoose.text = "";
+    lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
     if (piece) piece->SetSolid(false);
-    OnDoneTweenMap();
+    StartNextWave();
 }
 
 void GameplayController::CarryFighter(Stickman* s, Vec2 target) {
@@ -327,7 +313,7 @@ void GameplayController::CarryFighter(Stickman* s, Vec2 target) {
             if (auto* b = part->RBody()) b->SetPositionAndRotation(b->position() + delta, b->rotation());
 }
 
-void GameplayController::OnDoneTweenMap() {
+void GameplayController::StartNextWave() {
     ChangeBG();
     SpawnBots();
     StartCount();

@@ -92,7 +92,7 @@ const Template* GameplayController::PieceTemplate(int prefabID) const {
 
 // ---- fighters ----
 
-Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
+Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     Stickman* s = MakeFighter(stickmanPrefab, setup, setup.scale);
     if (!s) return nullptr;
     WireFighter(*s);
@@ -110,7 +110,7 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
 
     FighterLooks* looks = s->looks.get();
     if (!hero) {
-        // 4. Plain fighter.
+        // Plain fighter.
         if (!looks) {
             // made without looks: nothing to dress
         } else if (const CostumeRow* row = CostumeFor(setup.costume)) {
@@ -128,12 +128,12 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
             looks->SetColor(setup.color, Color::Red());
             looks->SetCostume(setup.costume);
         }
-        if (Weapon* w = spawnSingleWeapon(setup.weapon, {})) {
+        if (Weapon* w = SpawnWeaponById(setup.weapon, {})) {
             if (s->holder) s->holder->PickUpWeapon(w, true);
         }
         if (!setup.bot && hud) hud->ShowSkillBar(false);
     } else {
-        // 5. Hero.
+        // Hero.
         // A start weapon this match may not hand out leaves the hero its own.
         if (!setup.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin))
             Session::current().request.startWeapon = -1;
@@ -149,12 +149,10 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         }
     }
 
-    // 6.
     s->isBot = setup.bot;
     s->OnStickmanDie.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
 
     if (setup.bot) {
-        // 7.
         obj->name = "Bot";
         s->allyFlag = aiFlag;
         if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4)
@@ -173,7 +171,6 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
         ai->SetDifficulty(setup.difficulty);
         ai->SetEnabled(enableAI);
     } else {
-        // 8.
         obj->name = "Player";
         s->allyFlag = playerFlag;
         controlStickman = s;
@@ -202,7 +199,6 @@ Stickman* GameplayController::spawnStickman(const FighterSetup& setup) {
             GameConfig::SetUsingHero(-1);
         }
     }
-    // 9.
     if (setup.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
     players.push_back(s);
@@ -220,14 +216,14 @@ std::optional<Vec2> GameplayController::TakeMarker(int position, const std::vect
                                                    int pieceId) {
     std::optional<Vec2> marker;
     if (position == -1) {
-        marker = GetSpawnPosition(left, empty);
+        marker = FreeMarker(left, empty);
     } else if (position >= 0 && position < static_cast<int>(all.size())) {
         marker = all[position];
     } else {
         // A content error: the level names a marker the piece does not have.
         LogError("a ", what, " names marker ", position, ", which map piece ", pieceId,
                  " does not have; using a random one");
-        marker = GetSpawnPosition(left, true);
+        marker = FreeMarker(left, true);
     }
     if (marker) {
         auto it = std::find(left.begin(), left.end(), *marker);
@@ -236,7 +232,7 @@ std::optional<Vec2> GameplayController::TakeMarker(int position, const std::vect
     return marker;
 }
 
-std::optional<Vec2> GameplayController::GetSpawnPosition(std::vector<Vec2>& tList, bool empty) {
+std::optional<Vec2> GameplayController::FreeMarker(std::vector<Vec2>& tList, bool empty) {
     if (tList.empty()) return std::nullopt;
     Random& rnd = Engine::current().random();
     if (empty) return tList[rnd.Range(0, static_cast<int>(tList.size()))];
@@ -259,10 +255,8 @@ bool GameplayController::CheckForHasObject(Vec2 position) const {
 void GameplayController::SpawnBots() {
     GAME_MODE mode = MatchMode();
     if (mode == GAME_MODE::ENDLESS) {
-        // 2.
         endless.SpawnBots();
     } else {
-        // 1.
         MapPrefab* piece = currentPiece();
         Map* map = mapController.get();
         if (!piece || !map || !map->data) return;
@@ -274,20 +268,19 @@ void GameplayController::SpawnBots() {
             std::optional<Vec2> marker =
                 TakeMarker(b.position, piece->botSpawnPosition, copy, wave == 0, "bot", piece->prefabID);
             if (!marker) continue;
-            spawnStickman({.position = *marker,
-                           .bot = true,
-                           .costume = b.costume,
-                           .color = b.color,
-                           .health = b.health,
-                           .weapon = b.weapon,
-                           .frozen = true,
-                           .difficulty = b.difficulty,
-                           .bounty = b.killReward,
-                           .awake = b.status});
+            SpawnFighter({.position = *marker,
+                          .bot = true,
+                          .costume = b.costume,
+                          .color = b.color,
+                          .health = b.health,
+                          .weapon = b.weapon,
+                          .frozen = true,
+                          .difficulty = b.difficulty,
+                          .bounty = b.killReward,
+                          .awake = b.status});
         }
     }
-    // 3.
-    ReCalculateTotalHealth();
+    RecountEnemyHealth();
     if (auto* hud = IngameUIController::instance()) hud->SetEnemyHealth(1);
 }
 
@@ -302,7 +295,7 @@ void GameplayController::SpawnWeapon() {
             std::optional<Vec2> marker =
                 TakeMarker(w.position, piece->weaponsSpawnPosition, copy, true, "weapon", piece->prefabID);
             if (!marker) continue;
-            if (Weapon* wp = spawnSingleWeapon(w.weaponID, *marker))
+            if (Weapon* wp = SpawnWeaponById(w.weaponID, *marker))
                 if (auto* b = wp->GetComponent<Rigidbody>())
                     b->SetKinematic(true);  // until the countdown ends
         }
@@ -314,7 +307,7 @@ void GameplayController::SpawnWeapon() {
         for (size_t i = 0; i < piece->weaponsSpawnPosition.size() && pool > 0; ++i) {
             int id = rnd.Range(0, pool);
             if (id == 4 || id == 9 || id == 10) id = rnd.Range(0, pool);
-            if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
+            if (auto m = FreeMarker(copy, true)) SpawnWeaponById(id, *m);
         }
     }
 }
@@ -324,10 +317,10 @@ void GameplayController::SpawnOneWeapon() {
     if (!piece || !piece->solid || !endless.data || endless.data->weaponPool <= 0) return;
     std::vector<Vec2> copy = piece->weaponsSpawnPosition;
     int id = Engine::current().random().Range(0, endless.data->weaponPool);
-    if (auto m = GetSpawnPosition(copy, true)) spawnSingleWeapon(id, *m);
+    if (auto m = FreeMarker(copy, true)) SpawnWeaponById(id, *m);
 }
 
-Weapon* GameplayController::spawnSingleWeapon(int id, Vec2 pos) {
+Weapon* GameplayController::SpawnWeaponById(int id, Vec2 pos) {
     if (id < 0) return nullptr;
     for (auto& t : weaponPoolPrefab) {
         if (WeaponIdOf(t) != id) continue;
@@ -341,25 +334,25 @@ Weapon* GameplayController::spawnSingleWeapon(int id, Vec2 pos) {
     return nullptr;
 }
 
-void GameplayController::CreateRandomWeapon(Stickman* caller) {
-    if (!caller || idRdWeapons.empty()) return;
-    int id = idRdWeapons[Engine::current().random().Range(0, static_cast<int>(idRdWeapons.size()))];
-    CreateSelectWeapon(caller, id);
+void GameplayController::GiveRandomWeapon(Stickman* caller) {
+    if (!caller || randomWeaponIds.empty()) return;
+    int id = randomWeaponIds[Engine::current().random().Range(0, static_cast<int>(randomWeaponIds.size()))];
+    GiveWeapon(caller, id);
 }
 
-void GameplayController::CreateSelectWeapon(Stickman* caller, int iddata) {
+void GameplayController::GiveWeapon(Stickman* caller, int iddata) {
     if (!caller) return;
-    Weapon* w = spawnSingleWeapon(iddata, {});
+    Weapon* w = SpawnWeaponById(iddata, {});
     if (w && caller->holder) caller->holder->PickUpWeapon(w, true);
 }
 
 // ---- map pieces ----
 
-void GameplayController::spawnMap(int id) {
+void GameplayController::SpawnPiece(int id) {
     GAME_MODE mode = MatchMode();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
     if (mode == GAME_MODE::ENDLESS) {
-        // 2. The piece comes from the shuffle bag; the id is not used.
+        // The piece comes from the shuffle bag; the id is not used.
         if (!endless.data) endless.data.emplace();
         if (GameObject* old = endless.data->pieceObject.get()) Destroy(old);
         endless.data->pieceObject.reset();
@@ -367,7 +360,7 @@ void GameplayController::spawnMap(int id) {
             LogError("no map pieces at all: the arena is empty");
             return;
         }
-        endless.data->pieceObject = Instantiate(mapPoolPrefab[idmap()], {0, 0}, 0);
+        endless.data->pieceObject = Instantiate(mapPoolPrefab[NextPieceFromBag()], {0, 0}, 0);
         ChangeBG();
         return;
     }
@@ -392,15 +385,15 @@ void GameplayController::spawnMap(int id) {
         if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);
 }
 
-int GameplayController::idmap() {
+int GameplayController::NextPieceFromBag() {
     int count = static_cast<int>(mapPoolPrefab.size());
     if (count == 0) return 0;
-    if (idrd.empty())
-        for (int i = 0; i < count; ++i) idrd.push_back(i);
-    int k = Engine::current().random().Range(0, static_cast<int>(idrd.size()));
-    _idmap = idrd[k];
-    idrd.erase(idrd.begin() + k);
-    return _idmap;
+    if (pieceBag.empty())
+        for (int i = 0; i < count; ++i) pieceBag.push_back(i);
+    int k = Engine::current().random().Range(0, static_cast<int>(pieceBag.size()));
+    int piece = pieceBag[k];
+    pieceBag.erase(pieceBag.begin() + k);
+    return piece;
 }
 
 }  // namespace rb

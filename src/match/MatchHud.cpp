@@ -756,7 +756,7 @@ void MatchHud::Update() {
     // The result panel says it itself, and the pause card wins over a result still to come.
     const bool result = s == GAMEPLAY_STATE::POSTGAME ||
                         (ui && ui->resultPanel->panel && ui->resultPanel->panel->gameObject()->activeSelf());
-    if (centre) centre->SetText(result || s != GAMEPLAY_STATE::PLAYING ? "" : gc->lbWinOrLoose.text);
+    if (centre) centre->SetText(result || s != GAMEPLAY_STATE::PLAYING ? "" : gc->lbResult.text);
     if (countdown) {
         bool on = gc->lbTimeCount.visible && s == GAMEPLAY_STATE::PLAYING;
         if (countdown->gameObject()->activeSelf() != on) countdown->gameObject()->SetActive(on);

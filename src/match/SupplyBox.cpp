@@ -110,13 +110,13 @@ bool SupplyBox::Reward(Stickman* s) {
 void SupplyBox::GiveWeapon(Stickman* s) {
     GameplayController* gc = GameplayController::instance();
     if (!gc || !s) return;
-    if (gc->idRdWeapons.empty()) {
+    if (gc->randomWeaponIds.empty()) {
         LogWarning("supply box: the match has no random weapons");
         return;
     }
     // A full hand ignores the new weapon, which would then lie at the arena's origin.
     if (s->HasWeapon() && s->holder) s->holder->ThrowWeapon();
-    gc->CreateRandomWeapon(s);
+    gc->GiveRandomWeapon(s);
 }
 
 void SupplyBox::ShowHealth() {
@@ -178,15 +178,15 @@ SupplyBox* SupplyBox::SpawnSupplyBox(GameplayController& gc) {
 
 void SupplyBox::CheckDrop(GameplayController& gc) {
     // 1.
-    if (gc.timesDrop.empty() || gc.timesDrop.front() != gc.gameTimeRun) return;
+    if (gc.crateDropTimes.empty() || gc.crateDropTimes.front() != gc.gameTimeRun) return;
     if (GameData* gd = GameData::instance())
         for (int i = 0; i < 4; ++i)
             if (gd->Booster(i) > 2) return;
     // 2.
     SpawnSupplyBox(gc);
-    int dropped = gc.timesDrop.front();
-    gc.timesDrop.erase(gc.timesDrop.begin());
-    if (!gc.timesDrop.empty()) gc.timesDrop.front() = 40 - dropped + gc.gameTimeRun;
+    int dropped = gc.crateDropTimes.front();
+    gc.crateDropTimes.erase(gc.crateDropTimes.begin());
+    if (!gc.crateDropTimes.empty()) gc.crateDropTimes.front() = 40 - dropped + gc.gameTimeRun;
 }
 
 void SupplyBox::DestroyAll() {

@@ -172,7 +172,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     const MatchRequest kept = request;
     request.startWeapon = -1;
     request.tryingHero = false;
-    Stickman* s = match_->spawnStickman({.position = at, .color = kPlayerWhite, .health = 200});
+    Stickman* s = match_->SpawnFighter({.position = at, .color = kPlayerWhite, .health = 200});
     request.startWeapon = kept.startWeapon;
     request.tryingHero = kept.tryingHero;
     if (s) {
@@ -194,18 +194,18 @@ Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
         LogError("the tutorial arena has no bot marker; no sparring bot");
         return nullptr;
     }
-    Stickman* s = match_->spawnStickman({.position = piece->botSpawnPosition[0],
-                                         .bot = true,
-                                         .costume = costume,
-                                         .color = kBotBlack,
-                                         .health = health,
-                                         .bounty = 10});
+    Stickman* s = match_->SpawnFighter({.position = piece->botSpawnPosition[0],
+                                        .bot = true,
+                                        .costume = costume,
+                                        .color = kBotBlack,
+                                        .health = health,
+                                        .bounty = 10});
     if (s) {
         if (s->looks) s->looks->SetColor(kBotBlack);
         if (s->movement) s->movement->SetLookSide(-1);
         ListenForBoosters(*s);
     }
-    match_->ReCalculateTotalHealth();
+    match_->RecountEnemyHealth();
     return s;
 }
 

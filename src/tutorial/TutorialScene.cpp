@@ -367,7 +367,7 @@ void BuildTutorialScene(Scene& scene, const std::function<void(Scene&)>& prepare
         Template t = Template::FromContent("weapons/weapon" + std::to_string(id) + ".json");
         if (!t.empty()) match->weaponPoolPrefab.push_back(std::move(t));
     }
-    match->idRdWeapons = {0, 1, 2, 3, 4, 5, 6, 7};
+    match->randomWeaponIds = {0, 1, 2, 3, 4, 5, 6, 7};
     match->enableAI = false;
     BuildTutorialArena(scene, tc);
     auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();

@@ -221,7 +221,7 @@ TEST_F(EndlessTest, TheOfferRunsOutAndTheRunEnds) {
     EXPECT_EQ(gd->Coin(), 50);
     Run(2.1);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
-    EXPECT_EQ(gc->lbWinOrLoose.text, "GAME OVER");
+    EXPECT_EQ(gc->lbResult.text, "GAME OVER");
     EXPECT_EQ(Daily("PLAY_ENDLESS"), 1);
     // The ended run's clock stays stopped.
     EXPECT_EQ(gc->gameTimeRun, clock);

@@ -96,7 +96,7 @@ TEST_F(GameplayTest, PauseStopsCountdownClockAndTimersResumeContinues) {
     gc->PauseGame();
     for (int i = 0; i < 300; ++i) engine->Frame(1 / 60.f);
     EXPECT_EQ(gc->gameTimeRun, clock);
-    gc->ResumseGame();
+    gc->ResumeGame();
     engine->RunFor(2.0, 1 / 60.f);
     EXPECT_GE(gc->gameTimeRun, clock + 2);
 }
@@ -235,5 +235,5 @@ TEST_F(GameplayTest, ADeathAfterTheWinKeepsTheWin) {
     engine->RunFor(1.2, 1 / 60.f);
     EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
     EXPECT_EQ(Events("postgame").size(), 1u);
-    EXPECT_EQ(gc->lbWinOrLoose.text, "VICTORY");
+    EXPECT_EQ(gc->lbResult.text, "VICTORY");
 }

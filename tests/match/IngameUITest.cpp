@@ -418,7 +418,7 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
     EXPECT_LT(ui->bars->playerHealth, 1);
     EXPECT_FLOAT_EQ(ui->bars->enemyHealth, 1);
     bot->TakeDamage(player, bot->maxHealth / 2, nullptr);
-    EXPECT_FLOAT_EQ(ui->bars->enemyHealth, gc->percentEnemyHealth());
+    EXPECT_FLOAT_EQ(ui->bars->enemyHealth, gc->EnemyHealthRatio());
     EXPECT_LT(ui->bars->enemyHealth, 1);
     player->Heal();
     EXPECT_FLOAT_EQ(ui->bars->playerHealth, 1);

@@ -209,8 +209,8 @@ TEST_F(MatchHudTest, AnEndlessRunSpeaksThePlayersLanguage) {
         if (Stickman* b = p.get(); b && b->isBot) b->TakeDamage(nullptr, 9999, nullptr);
     Step();
     bool known = false;
-    for (int i = 1; i <= 6; ++i) known |= gc->lbWinOrLoose.text == GameData::Text("call" + std::to_string(i));
-    EXPECT_TRUE(known) << gc->lbWinOrLoose.text;
+    for (int i = 1; i <= 6; ++i) known |= gc->lbResult.text == GameData::Text("call" + std::to_string(i));
+    EXPECT_TRUE(known) << gc->lbResult.text;
 
     // The continue keeps the count, in the same words.
     Run(5);

@@ -23,7 +23,7 @@ TEST_F(SpawnScaleTest, AScaledHeroGetsUpToItsOwnHeight) {
         x += 40;  // a floor of its own, away from the match's piece
         Ground({x, -1}, {24, 2});
         Ref<Stickman> s =
-            gc->spawnStickman({.position = {x, 0}, .bot = true, .hero = 2, .scale = scale, .awake = false});
+            gc->SpawnFighter({.position = {x, 0}, .bot = true, .hero = 2, .scale = scale, .awake = false});
         ASSERT_TRUE(s);
         ASSERT_TRUE(s->brain && s->movement && s->movement->maintainHeight);
         s->brain->SetEnabled(false);  // stands still

@@ -121,7 +121,7 @@ TEST_F(SupplyBoxTest, BarShowsTwiceTheHitsLeftAndHidesAfterTwoSeconds) {
 }
 
 TEST_F(SupplyBoxTest, AWeaponCrateArmsTheBreakerEvenWhenItsHandIsFull) {
-    gc->CreateSelectWeapon(me(), 0);
+    gc->GiveWeapon(me(), 0);
     Ref<Weapon> old = me()->holder->CurrentWeapon;
     ASSERT_TRUE(old);
     SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
@@ -247,9 +247,9 @@ TEST_F(SupplyBoxTest, ShotsHitTheCrateOnlyWhenThePlayerFiredThem) {
 }
 
 TEST_F(SupplyBoxTest, OnlyAWeaponInHandHitsTheCrate) {
-    gc->CreateSelectWeapon(me(), 0);
+    gc->GiveWeapon(me(), 0);
     Weapon* held = me()->holder->CurrentWeapon.get();
-    Weapon* loose = gc->spawnSingleWeapon(0, {30, 40});
+    Weapon* loose = gc->SpawnWeaponById(0, {30, 40});
     ASSERT_TRUE(held && loose);
     SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
     Collision touch;
@@ -299,11 +299,11 @@ TEST_F(SupplyBoxTest, TheDropScheduleDropsOnItsSecondOnlyWhileStocksAreLow) {
         SupplyBox::DestroyAll();
         engine->Frame(0);
         for (int i = 0; i < 4; ++i) gd->SetBooster(i, i == c.stockAbove ? 3 : 2);
-        gc->timesDrop = c.times;
+        gc->crateDropTimes = c.times;
         gc->gameTimeRun = c.now;
         SupplyBox::CheckDrop(*gc);
         EXPECT_EQ(scene().FindObjectOfType<SupplyBox>() != nullptr, c.drops);
-        EXPECT_EQ(gc->timesDrop, c.after);
+        EXPECT_EQ(gc->crateDropTimes, c.after);
     }
 }
 

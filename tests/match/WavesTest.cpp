@@ -170,13 +170,13 @@ TEST_F(MatchTest, SpawnTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stickman* s = gc->spawnStickman({.position = {0, 5},
-                                         .bot = c.bot,
-                                         .costume = c.costume,
-                                         .color = c.passed,
-                                         .health = 80,
-                                         .frozen = true,
-                                         .bounty = 7});
+        Stickman* s = gc->SpawnFighter({.position = {0, 5},
+                                        .bot = c.bot,
+                                        .costume = c.costume,
+                                        .color = c.passed,
+                                        .health = 80,
+                                        .frozen = true,
+                                        .bounty = 7});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->looks->handColor, c.body);
         EXPECT_EQ(s->maxHealth, 80);
@@ -191,12 +191,12 @@ TEST_F(MatchTest, SpawnTables) {
     }
     // Heroes: the table's health and damage grow with the health upgrade level.
     gd->SetHeroUnlocks({HeroData{2, 3, 0}});
-    Stickman* hulk = gc->spawnStickman({.position = {0, 5}, .hero = 2, .scale = 1.2f, .frozen = true});
+    Stickman* hulk = gc->SpawnFighter({.position = {0, 5}, .hero = 2, .scale = 1.2f, .frozen = true});
     EXPECT_EQ(hulk->maxHealth, 230);
     EXPECT_EQ(hulk->unarmedAttackDamage, 21);
     EXPECT_EQ(hulk->heroId, 2);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
-    Stickman* wolverine = gc->spawnStickman({.position = {0, 5}, .hero = 6, .frozen = true});
+    Stickman* wolverine = gc->SpawnFighter({.position = {0, 5}, .hero = 6, .frozen = true});
     EXPECT_EQ(wolverine->maxHealth, 160);
     EXPECT_FALSE(wolverine->head->GetComponent<StickmanPart>()->canGetHit);
 }
@@ -240,7 +240,7 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
         Session::current().request.startWeaponPaid = c.handedBefore;
         Session::current().startWeaponPass = {
             c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld, cfg->SelectingLevel + c.levelOffset};
-        Stickman* s = gc->spawnStickman({.position = {0, 5}, .color = Color::White(), .frozen = true});
+        Stickman* s = gc->SpawnFighter({.position = {0, 5}, .color = Color::White(), .frozen = true});
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), 1000);
         EXPECT_EQ(Session::current().request.startWeapon, c.selectionAfter);
@@ -258,24 +258,24 @@ TEST_F(MatchTest, OccupiedSpawnPointsAreAvoided) {
     Vec2 at = p->torso->transform().position();
     std::vector<Vec2> markers = {at + Vec2{2, 0}, at + Vec2{30, 0}, at + Vec2{-3, 1}};
     for (int i = 0; i < 10; ++i) {
-        auto m = gc->GetSpawnPosition(markers, false);
+        auto m = gc->FreeMarker(markers, false);
         ASSERT_TRUE(m);
         EXPECT_GT(Vec2::Distance(*m, at), 8);
     }
     std::vector<Vec2> crowded = {at + Vec2{1, 0}, at + Vec2{-2, 0}};
-    EXPECT_FALSE(gc->GetSpawnPosition(crowded, false));
-    EXPECT_TRUE(gc->GetSpawnPosition(crowded, true));  // "empty" takes any marker
+    EXPECT_FALSE(gc->FreeMarker(crowded, false));
+    EXPECT_TRUE(gc->FreeMarker(crowded, true));  // "empty" takes any marker
     std::vector<Vec2> none;
-    EXPECT_FALSE(gc->GetSpawnPosition(none, true));
+    EXPECT_FALSE(gc->FreeMarker(none, true));
 }
 
 TEST_F(MatchTest, IdmapDrawsEveryPieceOnceBeforeRepeating) {
     Load();
-    gc->idrd.clear();
+    gc->pieceBag.clear();
     int n = static_cast<int>(gc->mapPoolPrefab.size());
     ASSERT_GE(n, 4);
     std::vector<int> seen;
-    for (int i = 0; i < n; ++i) seen.push_back(gc->idmap());
+    for (int i = 0; i < n; ++i) seen.push_back(gc->NextPieceFromBag());
     std::sort(seen.begin(), seen.end());
     for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], i);
 }
