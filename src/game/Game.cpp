@@ -17,12 +17,12 @@
 #include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
+#include "match/EndlessContinuePanel.h"
 #include "match/GameplayController.h"
 #include "match/HomeShopWindow.h"
 #include "match/IngameUIController.h"
 #include "match/MatchHud.h"
 #include "match/MatchRules.h"
-#include "match/PanelContinueEndless.h"
 #include "match/SupplyBox.h"
 #include "menus/HeroHelp.h"
 #include "menus/HomeScreen.h"
@@ -261,7 +261,7 @@ GameHooks Hooks() {
         GameData::SetSystemLanguage(o.systemLanguage);
         MarkNewInstall(KeyValueStore::instance());  // a new player is offered the tutorial
         // The endless continue offer's video goes through the advertising facade.
-        PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
+        EndlessContinuePanel::rewardedVideo = [](std::function<void(bool)> done) {
             Bridge* b = Bridge::instance();
             if (!b || !b->IsRewardedVideoAvailable()) return false;
             b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });

@@ -57,8 +57,8 @@ void Controller::BuildControls(GameObject* canvas) {
     attackJoystick->traceName = "stick.attack";
     UiButton* pad = AddButton(g, "AttackPad", psAtR.anchor, psAtR.offset, psAtR.size, "",
                               ButtonStyle::Round(Icon::Sword, theme::Red));
-    pad->onDown.Add([this] { DowAtackbt(); });
-    pad->onUp.Add([this] { UpAtackbt(); });
+    pad->onDown.Add([this] { PressAttackPad(); });
+    pad->onUp.Add([this] { ReleaseAttackPad(); });
     touchAttackPad = pad;
     pad->traceName = "attack";
     UiButton* jump = AddButton(g, "Jump", psJumpR.anchor, psJumpR.offset, psJumpR.size, "",
@@ -67,11 +67,11 @@ void Controller::BuildControls(GameObject* canvas) {
     jump->onDown.Add([this] { Jump(); });
     jumpButton = jump;
     jump->traceName = "jump";
-    btNemVuKhiR = AddButton(g, "DropR", psDropR.anchor, psDropR.offset, psDropR.size, "",
-                            ButtonStyle::Round(Icon::Sword, theme::Orange));
-    btNemVuKhiL = AddButton(g, "DropL", psDropL.anchor, psDropL.offset, psDropL.size, "",
-                            ButtonStyle::Round(Icon::Sword, theme::Orange));
-    for (UiButton* b : {btNemVuKhiR.get(), btNemVuKhiL.get()}) {
+    throwWeaponRightButton = AddButton(g, "DropR", psDropR.anchor, psDropR.offset, psDropR.size, "",
+                                       ButtonStyle::Round(Icon::Sword, theme::Orange));
+    throwWeaponLeftButton = AddButton(g, "DropL", psDropL.anchor, psDropL.offset, psDropL.size, "",
+                                      ButtonStyle::Round(Icon::Sword, theme::Orange));
+    for (UiButton* b : {throwWeaponRightButton.get(), throwWeaponLeftButton.get()}) {
         b->traceName = "drop";  // one of the two shows, on the side the layout puts it
         b->onClick.Add([this] { DropWeapon(); });
         b->gameObject()->SetActive(false);
@@ -85,28 +85,26 @@ void Controller::Start() {
 }
 
 void Controller::ChangeControl() {
-    // 1.
     cStyle = GameConfig::Control();
     if (cStyle != 0 && cStyle != 1) cStyle = 1;  // a damaged setting plays the default layout
-    // 2. The tutorial keeps its own layout.
+    // The tutorial keeps its own layout.
     if (Rules().keepsControlLayout) {
         if (movementJoystick) movementJoystick->gameObject()->SetActive(true);
         if (touchAttackPad) touchAttackPad->gameObject()->SetActive(true);
         return;
     }
     bool two = cStyle == static_cast<int>(CONTROL_STYLE::TWO_JOYSTICK);
-    // 3. and 4. are mirrors of each other; 5. "at" copies the placement.
+    // The two layouts mirror each other; PlaceAt copies a placement.
     PlaceAt(touchAttackPad.get(), two ? psAtR : psAtL);
     PlaceAt(movementJoystick.get(), two ? psmoveL : psmoveR);
     PlaceAt(attackJoystick.get(), two ? psAimR : psAimL);
     PlaceAt(jumpButton.get(), two ? psJumpR : psJumpL);
-    UiButton* now = two ? btNemVuKhiR.get() : btNemVuKhiL.get();
-    UiButton* other = two ? btNemVuKhiL.get() : btNemVuKhiR.get();
+    UiButton* now = two ? throwWeaponRightButton.get() : throwWeaponLeftButton.get();
+    UiButton* other = two ? throwWeaponLeftButton.get() : throwWeaponRightButton.get();
     if (other && other->gameObject()->activeSelf()) {
         other->gameObject()->SetActive(false);
         if (now) now->gameObject()->SetActive(true);
     }
-    // 6.
     if (touchAttackPad) touchAttackPad->gameObject()->SetActive(true);
 }
 
@@ -154,11 +152,9 @@ void Controller::Update() {
         }
     }
     bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
-    // 1.
     Vec2 v = movementJoystick ? movementJoystick->value() : Vec2{};
     Vec2 keys = KeyboardMove();
     if (keys.Length() > 0) v = Vec2{std::clamp(keys.x, -1.0f, 1.0f), std::clamp(keys.y, -1.0f, 1.0f)};
-    // 2.
     if (v.Length() > 0) {
         if (v.x > 0)
             m->MoveRight(std::fabs(v.x));
@@ -171,7 +167,6 @@ void Controller::Update() {
     } else {
         m->Standing();
     }
-    // 3.
     Vec2 aim = attackJoystick ? attackJoystick->value() : Vec2{};
     Vec2 rs = Input::RightStick();
     if (rs.Length() > 0.2f) aim = rs;
@@ -189,7 +184,7 @@ void Controller::Update() {
         else
             UseBooster(i);
     }
-    // 4. The attack key is the attack pad: it strikes the nearest enemy, even one behind.
+    // The attack key is the attack pad: it strikes the nearest enemy, even one behind.
     if (AttackHeld() && playing) NearestAttack();
     if (m->nonWeaponAttack && !wasStriking_) trace::Emit("attack", {{"name", "Player"}});
     wasStriking_ = m->nonWeaponAttack;
@@ -200,12 +195,9 @@ void Controller::Aim(Vec2 d) {
     if (!m) return;
     Stickman* s = m->stickman.get();
     float len = d.Length();
-    // 1.
     if (len > 0.2f) m->aim(d.x, d.y);
-    // 2.
     bool ranged = s && s->HasWeapon() && s->holder->CurrentWeapon->type == WeaponType::Ranged;
     float threshold = ranged ? rangedMagnitude : meeleMagnitude;
-    // 3.
     if (len > threshold)
         m->Attack(d);
     else
@@ -236,7 +228,7 @@ void Controller::NearestAttack() {
 }
 
 bool Controller::AttackHeld() const {
-    return chekUpdateAttack || Input::GetKey(Input::Key::Attack);
+    return attackPadDown || Input::GetKey(Input::Key::Attack);
 }
 
 void Controller::Attack(Vec2) {
@@ -278,7 +270,6 @@ bool Controller::UseBooster(int index) {
         LogWarning("booster ", index, ": no progress object, nothing used");
         return false;
     }
-    // 1.
     GameplayController* gc = GameplayController::instance();
     bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
     if (!playing && gd->Tutorial() != 2) return false;
@@ -290,9 +281,7 @@ bool Controller::UseBooster(int index) {
         LogWarning("weapon booster: the match has no random weapons, nothing used");
         return false;
     }
-    // 2.
     const int price = gd->GetBoosterPriceAt(index);
-    // 3. and 4.
     const bool tutorial = Rules().boostersFree;
     int stock = 0;
     bool fromStock = false, paid = false;
@@ -308,24 +297,23 @@ bool Controller::UseBooster(int index) {
             paid = true;
         }
     }
-    // 5.
     const AudioClip* clip = nullptr;
     switch (index) {
         case 0:
             s->Heal();
-            if (!tutorial) clip = &ClickHeal;
+            if (!tutorial) clip = &healClip;
             break;
         case 1:
             s->Shield();
-            clip = &ClickShied;
+            clip = &shieldClip;
             break;
         case 2:
             s->BuffHit();
-            if (!fromStock) clip = &ClickDame;
+            if (!fromStock) clip = &buffClip;
             break;
         default:
             s->WeaponPickup();
-            clip = &ClickRdWeapon;
+            clip = &weaponClip;
             break;
     }
     if (index == 3 && !s->HasWeapon()) {
@@ -341,7 +329,6 @@ bool Controller::UseBooster(int index) {
                                      : paid    ? "coins"
                                                : "free"},
                             {"price", paid ? price : 0}});
-    // 6.
     UpdateBooster();
     return true;
 }
@@ -362,7 +349,7 @@ bool Controller::CheckEnoughCoin(int price) {
     GameData* gd = GameData::instance();
     int coins = gd ? gd->Coin() : 0;
     if (coins > price) return true;
-    PlayClip(NoMoneyClip);
+    PlayClip(noMoneyClip);
     trace::Emit("notEnoughCoin", {{"coins", coins}, {"price", price}});
     OnNotEnoughCoin.Raise(price);
     return false;

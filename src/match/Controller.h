@@ -26,7 +26,7 @@ class Controller : public Component {
   public:
     Ref<StickmanMovement> currentStickmanMovement;
     Ref<UiJoystick> movementJoystick, attackJoystick;
-    Ref<UiButton> touchAttackPad, jumpButton, btNemVuKhiR, btNemVuKhiL;
+    Ref<UiButton> touchAttackPad, jumpButton, throwWeaponRightButton, throwWeaponLeftButton;
     Ref<UiRect> group;  // everything on screen; shown while the player may act
     int cStyle = 1;
     // Reference placements: attack pad right/left, movement stick right/left (their touch areas
@@ -41,14 +41,14 @@ class Controller : public Component {
     ControlPlacement psJumpL{ui::Anchor::BottomLeft, {150, 400}, {160, 160}};
     ControlPlacement psDropR{ui::Anchor::BottomRight, {-360, 420}, {130, 130}};
     ControlPlacement psDropL{ui::Anchor::BottomLeft, {360, 420}, {130, 130}};
-    bool chekUpdateAttack = false;
+    bool attackPadDown = false;
     float meeleMagnitude = 0.6f;
     float rangedMagnitude = 0.9f;
     bool callingTut = false;
     // Booster sounds, played on the controller's own voice.
     Ref<AudioSource> AudioSource_;
-    AudioClip ClickHeal{"booster_heal"}, ClickShied{"booster_shield"}, ClickDame{"booster_buff"},
-        ClickRdWeapon{"pickup"}, NoMoneyClip{"no_money"};
+    AudioClip healClip{"booster_heal"}, shieldClip{"booster_shield"}, buffClip{"booster_buff"},
+        weaponClip{"pickup"}, noMoneyClip{"no_money"};
     Ref<IngameUIController> ingameUI;  // the instance in the scene when unset
     Ref<FacingMarker> facingMarker;    // on the fighter being controlled
     // A booster bought with too few coins: the price asked, for the coin display to shake.
@@ -64,8 +64,8 @@ class Controller : public Component {
     void ChangeControl();
     // The attack pad or the attack key is held.
     bool AttackHeld() const;
-    void DowAtackbt() { chekUpdateAttack = true; }
-    void UpAtackbt() { chekUpdateAttack = false; }
+    void PressAttackPad() { attackPadDown = true; }
+    void ReleaseAttackPad() { attackPadDown = false; }
     void Attack(Vec2 position);
     void Jump();
     void Block();
@@ -76,7 +76,9 @@ class Controller : public Component {
     void NearestAttack();
     // The drop-weapon button: shown only while the fighter holds a weapon.
     void ShowDropWeapon(bool show);
-    UiButton* dropButton() const { return (cStyle == 0 ? btNemVuKhiL : btNemVuKhiR).get(); }
+    UiButton* dropButton() const {
+        return (cStyle == 0 ? throwWeaponLeftButton : throwWeaponRightButton).get();
+    }
 
     // The four booster buttons: each takes one from the saved stock, or buys one use for its
     // catalogue price when the stock is empty. True when the booster acted.

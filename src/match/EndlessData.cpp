@@ -14,17 +14,15 @@ EndlessData::EndlessData(int mapStage_, int botStage_, std::vector<int> prefabs,
       weaponEquip(weaponEquip_) {}
 
 void EndlessData::NextEndless() {
-    // 1.
     weaponPool = 13;
     currentID += 1;
     if (currentID >= static_cast<int>(PrefabsIDs.size())) currentID = 0;
     if (mapStage >= 3 && botStage >= 3) {
-        // 2. The last tier holds for the rest of the run.
+        // The last tier holds for the rest of the run.
         mapStage = 4;
         botStage = 3;
         weaponDrop = weaponEquip = true;
     } else {
-        // 3.
         botStage += 1;
         if (botStage >= 4) {
             mapStage += 1;
@@ -47,7 +45,6 @@ void EndlessData::NextEndless() {
                 weaponDrop = weaponEquip = true;
         }
     }
-    // 4.
     if (botStage >= 1 && botStage <= 3) pickUpChance = 10 * botStage + 20;
 }
 

@@ -8,7 +8,7 @@
 namespace rb {
 
 class GameplayController;
-class PanelContinueEndless;
+class EndlessContinuePanel;
 class Stickman;
 
 // The endless run of a match: its stage data, the stages on pieces from the shuffle bag, coins per
@@ -25,7 +25,7 @@ class EndlessRun {
     std::function<void(int kills)> onNewBest;
     // The traps start again: false while the continue offer opens, true when play goes on.
     std::function<void(bool startNew)> onTrapsRestart;
-    Ref<PanelContinueEndless> continuePanel;
+    Ref<EndlessContinuePanel> continuePanel;
     bool continueOffered = false;  // the one continue of this run has been offered
     bool continueOpening = false;  // the offer is opening: nothing ends meanwhile
     RoutineHandle introRoutine, respawnRoutine;

@@ -14,9 +14,9 @@
 #include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
+#include "match/EndlessContinuePanel.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
-#include "match/PanelContinueEndless.h"
 #include "match/SupplyBox.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Layers.h"
@@ -81,8 +81,8 @@ void GameplayController::Awake() {
     });
     if (!AttackSource) AttackSource = GetComponent<AudioSource>();
     // The continue offer comes with every match controller, so an endless death always has it.
-    if (!endless.continuePanel) endless.continuePanel = GetComponent<PanelContinueEndless>();
-    if (!endless.continuePanel) endless.continuePanel = gameObject()->AddComponent<PanelContinueEndless>();
+    if (!endless.continuePanel) endless.continuePanel = GetComponent<EndlessContinuePanel>();
+    if (!endless.continuePanel) endless.continuePanel = gameObject()->AddComponent<EndlessContinuePanel>();
     players.clear();
     weapons.clear();
     state_ = GAMEPLAY_STATE::NONE;

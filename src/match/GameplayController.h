@@ -23,7 +23,7 @@ class CameraFollow;
 class IngameUIController;
 class Map;
 class MapPrefab;
-class PanelContinueEndless;
+class EndlessContinuePanel;
 
 // The mode of the match being played (GameConfig.SelectingMode; an unknown value plays the campaign).
 enum class GAME_MODE : int;

@@ -12,10 +12,10 @@
 #include "levels/Traps.h"
 #include "match/Camera.h"
 #include "match/Controller.h"
+#include "match/EndlessContinuePanel.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
 #include "match/MatchTexts.h"
-#include "match/PanelContinueEndless.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
 #include "platform/core/Trace.h"
@@ -184,7 +184,7 @@ void GameplayController::PostGame(bool win) {
     postGameScheduled_ = true;
     lastWin = win;
     joyButtonsVisible = false;
-    if (Controller* ctl = Controller::instance()) ctl->chekUpdateAttack = false;
+    if (Controller* ctl = Controller::instance()) ctl->attackPadDown = false;
     if (onPostGame) onPostGame();
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");

@@ -177,12 +177,10 @@ SupplyBox* SupplyBox::SpawnSupplyBox(GameplayController& gc) {
 }
 
 void SupplyBox::CheckDrop(GameplayController& gc) {
-    // 1.
     if (gc.crateDropTimes.empty() || gc.crateDropTimes.front() != gc.gameTimeRun) return;
     if (GameData* gd = GameData::instance())
         for (int i = 0; i < 4; ++i)
             if (gd->Booster(i) > 2) return;
-    // 2.
     SpawnSupplyBox(gc);
     int dropped = gc.crateDropTimes.front();
     gc.crateDropTimes.erase(gc.crateDropTimes.begin());

@@ -4,9 +4,9 @@
 #include <string>
 
 #include "fighter/Stickman.h"
+#include "match/EndlessContinuePanel.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
-#include "match/PanelContinueEndless.h"
 #include "match/ResultPanel.h"
 #include "menus/ShopPlayer.h"
 #include "platform/services/AdsSimulated.h"
@@ -29,14 +29,14 @@ namespace {
 class ContinueOfferTest : public test::AdsMatchTest {
   public:
     GameData* gd = nullptr;
-    PanelContinueEndless* offer = nullptr;
+    EndlessContinuePanel* offer = nullptr;
     ContinueOfferView* view = nullptr;
 
     void SetUp() override {
         AdsMatchTest::SetUp();
         SelectMode(GAME_MODE::ENDLESS);
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        PanelContinueEndless::rewardedVideo = [](std::function<void(bool)> done) {
+        EndlessContinuePanel::rewardedVideo = [](std::function<void(bool)> done) {
             Bridge* b = Bridge::instance();
             if (!b || !b->IsRewardedVideoAvailable()) return false;
             b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
@@ -44,7 +44,7 @@ class ContinueOfferTest : public test::AdsMatchTest {
         };
     }
     void TearDown() override {
-        PanelContinueEndless::rewardedVideo = nullptr;
+        EndlessContinuePanel::rewardedVideo = nullptr;
         AdsMatchTest::TearDown();
     }
     // The run under way (it starts by itself; the countdown ends), then the lethal hit.

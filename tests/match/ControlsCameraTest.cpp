@@ -90,11 +90,11 @@ TEST_F(ControlsTest, HoldingThePadWithNobodyLeftStillStrikesTheWayTheFighterFace
             gc->players.erase(std::remove(gc->players.begin(), gc->players.end(), bot), gc->players.end());
             break;
         }
-    ctl->DowAtackbt();
+    ctl->PressAttackPad();
     engine->Frame(1 / 60.f);
     EXPECT_TRUE(me()->nonWeaponAttack);
     EXPECT_GT(me()->lastAttackDir.x * me()->look, 0);
-    ctl->UpAtackbt();
+    ctl->ReleaseAttackPad();
 }
 
 TEST_F(ControlsTest, TheKeyboardDrivesTheSameCommands) {
@@ -119,14 +119,14 @@ TEST_F(ControlsTest, SwitchingTheLayoutMirrorsTheControls) {
     ctl->ShowDropWeapon(true);
     EXPECT_EQ(anchorX(ctl->movementJoystick.get()), 0);
     EXPECT_EQ(anchorX(ctl->touchAttackPad.get()), 1);
-    EXPECT_TRUE(ctl->btNemVuKhiR->gameObject()->activeSelf());
+    EXPECT_TRUE(ctl->throwWeaponRightButton->gameObject()->activeSelf());
     GameConfig::SetControl(0);
     ctl->ChangeControl();
     EXPECT_EQ(anchorX(ctl->movementJoystick.get()), 1);
     EXPECT_EQ(anchorX(ctl->touchAttackPad.get()), 0);
     // The drop button that was showing moves to the other side.
-    EXPECT_FALSE(ctl->btNemVuKhiR->gameObject()->activeSelf());
-    EXPECT_TRUE(ctl->btNemVuKhiL->gameObject()->activeSelf());
+    EXPECT_FALSE(ctl->throwWeaponRightButton->gameObject()->activeSelf());
+    EXPECT_TRUE(ctl->throwWeaponLeftButton->gameObject()->activeSelf());
 }
 
 TEST_F(ControlsTest, FingersOnTheStickAndThePadDriveTheFighter) {
@@ -143,12 +143,12 @@ TEST_F(ControlsTest, FingersOnTheStickAndThePadDriveTheFighter) {
     EXPECT_GT(v.x, 0.9f);
     // A second finger on the pad attacks while the first keeps the stick.
     ui::PointerDown(8, pad.x, pad.y);
-    EXPECT_TRUE(ctl->chekUpdateAttack);
+    EXPECT_TRUE(ctl->attackPadDown);
     engine->Frame(1 / 60.f);
     EXPECT_TRUE(me()->nonWeaponAttack);
     EXPECT_GT(ctl->movementJoystick->value().x, 0.9f);
     ui::PointerUp(8, pad.x, pad.y);
-    EXPECT_FALSE(ctl->chekUpdateAttack);
+    EXPECT_FALSE(ctl->attackPadDown);
     ui::PointerUp(7, stick.x, stick.y);
     EXPECT_EQ(ctl->movementJoystick->value(), Vec2{});
 }

@@ -5,8 +5,8 @@
 #include "fighter/StickmanHolder.h"
 #include "fighter/StickmanMovement.h"
 #include "levels/MapPrefab.h"
+#include "match/EndlessContinuePanel.h"
 #include "match/GameplayController.h"
-#include "match/PanelContinueEndless.h"
 #include "menus/ShopPlayer.h"
 #include "platform/core/Log.h"
 #include "platform/store/KeyValueStore.h"
@@ -26,7 +26,7 @@ class EndlessTest : public test::GameTest {
     GameplayController* gc = nullptr;
     GameData* gd = nullptr;
     GameConfig* cfg = nullptr;
-    PanelContinueEndless* panel = nullptr;
+    EndlessContinuePanel* panel = nullptr;
 
     void SetUp() override {
         GameTest::SetUp();
@@ -37,10 +37,10 @@ class EndlessTest : public test::GameTest {
         Session::current().request.startWeaponPaid = false;
         Session::current().request.tryingHero = false;
         GameConfig::SetUsingHero(-1);
-        PanelContinueEndless::rewardedVideo = nullptr;
+        EndlessContinuePanel::rewardedVideo = nullptr;
     }
     void TearDown() override {
-        PanelContinueEndless::rewardedVideo = nullptr;
+        EndlessContinuePanel::rewardedVideo = nullptr;
         GameTest::TearDown();
     }
     void Load() {
@@ -302,9 +302,9 @@ TEST_F(EndlessTest, TheRewardedVideoPath) {
         SCOPED_TRACE(c.name);
         std::function<void(bool)> done;
         if (c.video == Video::None)
-            PanelContinueEndless::rewardedVideo = nullptr;
+            EndlessContinuePanel::rewardedVideo = nullptr;
         else
-            PanelContinueEndless::rewardedVideo = [&, c](std::function<void(bool)> d) {
+            EndlessContinuePanel::rewardedVideo = [&, c](std::function<void(bool)> d) {
                 if (c.video == Video::Refused) return false;
                 done = std::move(d);
                 return true;

@@ -7,11 +7,11 @@
 
 #include "fighter/Stickman.h"
 #include "match/EndlessBestDisplay.h"
+#include "match/EndlessContinuePanel.h"
 #include "match/HomeShopWindow.h"
 #include "match/HudBars.h"
 #include "match/MatchHud.h"
 #include "match/MatchTexts.h"
-#include "match/PanelContinueEndless.h"
 #include "match/PausePanel.h"
 #include "match/ResultPanel.h"
 #include "platform/core/Screen.h"

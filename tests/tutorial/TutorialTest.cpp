@@ -476,13 +476,13 @@ TEST_F(TutorialTest, TheAttackPadStrikesWhileTheTutorialRuns) {
     tc->StartTutorial();
     Run(1);
     Controller* ctl = Controller::instance();
-    ctl->DowAtackbt();
+    ctl->PressAttackPad();
     bool struck = false;
     for (int i = 0; i < 30 && !struck; ++i) {
         engine->Frame(0.02f);
         struck = me()->movement->nonWeaponAttack;
     }
-    ctl->UpAtackbt();
+    ctl->ReleaseAttackPad();
     EXPECT_TRUE(struck);
 }
 

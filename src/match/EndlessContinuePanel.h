@@ -24,7 +24,7 @@ using RewardedVideoFn = std::function<bool(std::function<void(bool rewarded)> do
 // The endless run's one continue: when the player's fighter would die, the offer counts down and
 // lets the player come back for coins or for a rewarded video; declining ends the run.
 // The interface draws it from the fields below and binds its buttons to the three operations.
-class PanelContinueEndless : public Component {
+class EndlessContinuePanel : public Component {
   public:
     // Set by the ad layer; empty means no rewarded video is available.
     static inline RewardedVideoFn rewardedVideo;
@@ -78,7 +78,7 @@ class ContinueOfferView : public Component {
 
     void Update() override;
     // The match's offer, or none.
-    static PanelContinueEndless* Offer();
+    static EndlessContinuePanel* Offer();
 
   private:
     bool shown_ = false;

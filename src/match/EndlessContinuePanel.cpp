@@ -1,4 +1,4 @@
-#include "match/PanelContinueEndless.h"
+#include "match/EndlessContinuePanel.h"
 
 #include <cmath>
 
@@ -18,25 +18,24 @@
 
 namespace rb {
 
-void PanelContinueEndless::Awake() {
+void EndlessContinuePanel::Awake() {
     if (!AttackSource) AttackSource = GetComponent<AudioSource>();
 }
 
-void PanelContinueEndless::Beep() {
+void EndlessContinuePanel::Beep() {
     if (AttackSource && GameConfig::Sound() > 0) {
         AttackSource->volume = GameConfig::Sound();
         AttackSource->PlayOneShot(timesound);
     }
 }
 
-void PanelContinueEndless::RestartTraps() {
+void EndlessContinuePanel::RestartTraps() {
     if (GameplayController* gc = GameplayController::instance(); gc && gc->endless.onTrapsRestart)
         gc->endless.onTrapsRestart(true);
 }
 
-void PanelContinueEndless::ShowPanel(Stickman* fallen) {
+void EndlessContinuePanel::ShowPanel(Stickman* fallen) {
     GameplayController* gc = GameplayController::instance();
-    // 1.
     if (gc && gc->endless.onTrapsRestart) gc->endless.onTrapsRestart(false);
     if (gc) {
         gc->endless.continueOpening = true;
@@ -53,8 +52,8 @@ void PanelContinueEndless::ShowPanel(Stickman* fallen) {
     showing_ = StartCoroutine(ShowAfterFall());
 }
 
-Routine PanelContinueEndless::ShowAfterFall() {
-    // 2. The fall plays out first.
+Routine EndlessContinuePanel::ShowAfterFall() {
+    // The fall plays out first.
     co_await WaitForSeconds{2};
     Beep();
     if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlayDialogSound();
@@ -79,8 +78,7 @@ Routine PanelContinueEndless::ShowAfterFall() {
         {{"price", RespawnPrice}, {"coins", coins}, {"coinButton", btCoin}, {"videoButton", btVideo}});
 }
 
-void PanelContinueEndless::FixedUpdate() {
-    // 3.
+void EndlessContinuePanel::FixedUpdate() {
     if (!makesureshowing || watchingVideo) return;
     float remaining = totalTime - static_cast<float>(Time::time() - openTime);
     if (static_cast<int>(remaining) == timesoundSound) {
@@ -97,7 +95,7 @@ void PanelContinueEndless::FixedUpdate() {
     lbTime = std::to_string(std::max(0, static_cast<int>(std::lround(remaining))));
 }
 
-void PanelContinueEndless::RespawnWithCoin() {
+void EndlessContinuePanel::RespawnWithCoin() {
     // A second tap after the offer closed must neither pay nor bring a second fighter.
     if (!makesureshowing || watchingVideo) return;
     GameData* gd = GameData::instance();
@@ -107,17 +105,17 @@ void PanelContinueEndless::RespawnWithCoin() {
     Respawn();
 }
 
-void PanelContinueEndless::RespawnWithVideo() {
+void EndlessContinuePanel::RespawnWithVideo() {
     if (!makesureshowing || watchingVideo) return;
     if (!rewardedVideo) {
         LogWarning("no rewarded video is available; the offer stays open");
         return;
     }
-    Ref<PanelContinueEndless> self = this;
+    Ref<EndlessContinuePanel> self = this;
     watchingVideo = true;
     videoStartedAt_ = Time::time();
     bool started = rewardedVideo([self](bool rewarded) {
-        PanelContinueEndless* p = self.get();
+        EndlessContinuePanel* p = self.get();
         if (!p || !p->watchingVideo) return;  // the match is gone or the video was already answered
         p->watchingVideo = false;
         if (rewarded && p->makesureshowing) {
@@ -134,12 +132,11 @@ void PanelContinueEndless::RespawnWithVideo() {
     }
 }
 
-void PanelContinueEndless::Respawn() {
+void EndlessContinuePanel::Respawn() {
     HidePanel(true);
 }
 
-void PanelContinueEndless::NoThanks() {
-    // 6.
+void EndlessContinuePanel::NoThanks() {
     if (GameplayController* gc = GameplayController::instance())
         for (auto& p : gc->players)
             if (Stickman* b = p.get(); b && b->isBot)
@@ -147,7 +144,7 @@ void PanelContinueEndless::NoThanks() {
     HidePanel(false);
 }
 
-void PanelContinueEndless::HidePanel(bool count) {
+void EndlessContinuePanel::HidePanel(bool count) {
     if (!open_) return;  // already closed: a late tap or reward changes nothing
     open_ = false;
     showing_.Stop();
@@ -171,7 +168,7 @@ void PanelContinueEndless::HidePanel(bool count) {
     }
 }
 
-void PanelContinueEndless::ForceHide() {
+void EndlessContinuePanel::ForceHide() {
     NoThanks();
     lbTime = "00:00";
 }
@@ -180,7 +177,7 @@ void PanelContinueEndless::ForceHide() {
 
 using namespace ui;
 
-PanelContinueEndless* ContinueOfferView::Offer() {
+EndlessContinuePanel* ContinueOfferView::Offer() {
     GameplayController* gc = GameplayController::instance();
     return gc ? gc->endless.continuePanel.get() : nullptr;
 }
@@ -200,13 +197,13 @@ LabelStyle Caption(float size, Color c = theme::Text, TextAlign align = TextAlig
 template <class Fn>
 void OnOffer(UiButton* b, Fn fn) {
     b->onClick.Add([fn] {
-        if (PanelContinueEndless* o = ContinueOfferView::Offer()) fn(*o);
+        if (EndlessContinuePanel* o = ContinueOfferView::Offer()) fn(*o);
     });
 }
 }  // namespace
 
 void ContinueOfferView::Update() {
-    PanelContinueEndless* o = Offer();
+    EndlessContinuePanel* o = Offer();
     // A pause (the pause key, the app sent to the background) puts its own card on top; the
     // countdown stands still meanwhile and the offer comes back with the match.
     GameplayController* gc = GameplayController::instance();
@@ -283,7 +280,7 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
     AddIcon(coins, "Coin", Anchor::Left, {350, 0}, {76, 76}, Icon::Coin, theme::Gold);
     view->price = AddLabel(coins, "Price", Anchor::Left, {436, 0}, {150, 100}, "",
                            Caption(54, theme::Text, TextAlign::Left));
-    OnOffer(coins, [](PanelContinueEndless& o) { o.RespawnWithCoin(); });
+    OnOffer(coins, [](EndlessContinuePanel& o) { o.RespawnWithCoin(); });
     view->coins = coins;
 
     // Or watch a video.
@@ -293,7 +290,7 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
     AddIcon(video, "Glyph", Anchor::Left, {50, 0}, {88, 88}, Icon::Video, theme::Text);
     AddLabel(video, "Caption", Anchor::Left, {160, 0}, {400, 100}, "[b]" + Txtshow(IngameText("continue")),
              Caption(50, theme::Text, TextAlign::Left));
-    OnOffer(video, [](PanelContinueEndless& o) { o.RespawnWithVideo(); });
+    OnOffer(video, [](EndlessContinuePanel& o) { o.RespawnWithVideo(); });
     view->video = video;
 
     // Or let the run end; it comes once the offer has run a little.
@@ -302,7 +299,7 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
     UiButton* decline = AddButton(card, "Decline", Anchor::Bottom, {0, 30}, {400, 96},
                                   "[b]" + Txtshow(IngameText("nothank")), ds);
     decline->traceName = "continue.decline";
-    OnOffer(decline, [](PanelContinueEndless& o) { o.NoThanks(); });
+    OnOffer(decline, [](EndlessContinuePanel& o) { o.NoThanks(); });
     view->decline = decline;
 
     // The top layer while it shows; back declines once declining is offered.
