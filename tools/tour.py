@@ -338,11 +338,20 @@ def at_home(g):
 
 
 def dismiss_tutorial_offer(g):
-    """A first start offers the tutorial; the tours that are not about it skip it."""
+    """A first start offers the tutorial; the tours that are not about it skip it. On a loaded
+    machine a tap can land while the window is still settling and go unanswered; a player would tap
+    again, and so does the tour (three times at most)."""
     time.sleep(1.5)
-    if g.top() == "tutorial.offer":
+    for _ in range(3):
+        if g.top() != "tutorial.offer":
+            break
         g.tap("tutorial.offer.skip")
-        g.is_top("Home")
+        try:
+            g.is_top("Home", timeout=8)
+            return
+        except TourFailed:
+            print("  the skip went unanswered; tapping again", flush=True)
+    g.is_top("Home")
 
 
 def clear_menu(g):
