@@ -15,12 +15,8 @@
 namespace rb {
 
 namespace {
-void SetShown(Component* c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
-}
-void SetText(const Ref<UiLabel>& l, const std::string& t) {
-    if (UiLabel* label = l.get()) label->SetText(t);
-}
+using shop::SetShown;
+using shop::SetText;
 constexpr Color kGreyCaption{130 / 255.0f, 130 / 255.0f, 130 / 255.0f, 1};
 constexpr Color kTabOn{1.0f, 0.60f, 0.16f, 1};
 constexpr Color kTabOff{0.20f, 0.23f, 0.40f, 1};

@@ -20,12 +20,8 @@
 namespace rb {
 
 namespace {
-void SetShown(Component* c, bool on) {
-    if (c) c->gameObject()->SetActive(on);
-}
-void SetText(const Ref<UiLabel>& l, const std::string& t) {
-    if (UiLabel* label = l.get()) label->SetText(t);
-}
+using shop::SetShown;
+using shop::SetText;
 
 CoinShowUI* CounterOr(const Ref<CoinShowUI>& own) {
     if (CoinShowUI* c = own.get()) return c;

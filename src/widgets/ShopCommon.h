@@ -3,11 +3,22 @@
 #include <functional>
 #include <string>
 
+#include "platform/core/Object.h"
+#include "platform/ui/UiLabel.h"
+
 namespace rb {
 
 class GameData;
 
 namespace shop {
+
+// Null-safe: a window built without one of its parts still opens.
+inline void SetShown(Component* c, bool on) {
+    if (c) c->gameObject()->SetActive(on);
+}
+inline void SetText(const Ref<UiLabel>& l, const std::string& t) {
+    if (UiLabel* label = l.get()) label->SetText(t);
+}
 
 void PlayButton();
 void PlayBuy();
