@@ -153,6 +153,15 @@ void StickmanAI::OnDropWeapon() {
 
 // ---- set-up ----
 
+StickmanAI& EnsureBrain(Stickman& fighter) {
+    StickmanAI* ai = fighter.brain.get();
+    if (!ai) ai = fighter.gameObject()->AddComponent<StickmanAI>();
+    fighter.brain = ai;
+    ai->stickman = &fighter;
+    ai->head = fighter.head;
+    return *ai;
+}
+
 void StickmanAI::Awake() {
     if (!stickman) stickman = GetComponent<Stickman>();
     Stickman* s = stickman.get();

@@ -149,4 +149,8 @@ class StickmanAI : public Component {
     bool tracedHadGoal_ = false;
 };
 
+// The fighter's brain, added to its object when it has none, tied to the fighter and its head.
+// Targets, difficulty and the rest stay with the caller.
+StickmanAI& EnsureBrain(Stickman& fighter);
+
 }  // namespace rb

@@ -146,12 +146,8 @@ StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty) {
     if (!player) return nullptr;
     if (Controller* c = Controller::instance())
         if (c->currentStickmanMovement.get() == player->movement.get()) c->currentStickmanMovement.reset();
-    StickmanAI* ai = player->brain.get();
-    if (!ai) ai = player->gameObject()->AddComponent<StickmanAI>();
-    player->brain = ai;
-    ai->stickman = player;
+    StickmanAI* ai = &EnsureBrain(*player);
     ai->world = GameplayController::instance();
-    ai->head = player->head;
     ai->chooseTarget = true;
     ai->readyAttack = true;
     ai->moneyKill = 0;

@@ -157,12 +157,8 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
         s->allyFlag = aiFlag;
         if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4)
             s->WeaponPickup();
-        StickmanAI* ai = s->brain.get();
-        if (!ai) ai = obj->AddComponent<StickmanAI>();
-        s->brain = ai;
-        ai->stickman = s;
+        StickmanAI* ai = &EnsureBrain(*s);
         ai->world = this;
-        ai->head = s->head;
         ai->SetTargetStickman(controlStickman.get());
         ai->targets = {controlStickman};
         ai->readyAttack = setup.awake;

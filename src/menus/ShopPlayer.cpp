@@ -273,11 +273,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
             Destroy(wo);
         }
     }
-    StickmanAI* ai = s->brain.get();
-    if (!ai) ai = obj->AddComponent<StickmanAI>();
-    s->brain = ai;
-    ai->stickman = s;
-    ai->head = s->head;
+    StickmanAI* ai = &EnsureBrain(*s);
     ai->difficulty = setup.difficulty;
     ai->SetDifficulty(setup.difficulty);
     ai->moneyKill = setup.bounty;

@@ -47,11 +47,7 @@ StickmanPart* FirstPart(Stickman* s) {
 }
 
 void SetupBrain(Stickman* s, Stickman* target, int difficulty) {
-    StickmanAI* ai = s->brain.get();
-    if (!ai) ai = s->gameObject()->AddComponent<StickmanAI>();
-    s->brain = ai;
-    ai->stickman = s;
-    ai->head = s->head;
+    StickmanAI* ai = &EnsureBrain(*s);
     if (target) {
         ai->SetTargetStickman(target);
         ai->targets = {target};
