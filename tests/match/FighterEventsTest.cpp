@@ -2,44 +2,30 @@
 
 #include <functional>
 
+#include "../fighter/FighterFixture.h"
 #include "fighter/Stickman.h"
 #include "fighter/StickmanHolder.h"
-#include "fighter/StickmanPart.h"
 #include "match/GameplayController.h"
-#include "platform/core/Paths.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/GameConfig.h"
-#include "support/GameFixture.h"
 #include "weapons/Weapon.h"
 
 using namespace rb;
 
 namespace {
 
-// Fighters from the shipped template, hooked up to a match controller that never starts.
-class FighterEventsTest : public test::GameTest {
+// Fighters on flat ground beside a match controller that never starts.
+class FighterEventsTest : public test::FighterTest {
   public:
-    Template fighter;
-    GameConfig* config = nullptr;
     GameplayController* gc = nullptr;
     void SetUp() override {
-        GameTest::SetUp();
-        fighter = Template::FromFile(Paths::Content("fighter.json"));
-        config = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
-        scene().System<PhysicsWorld>().SetGravity({0, -30});
-        Ground({0, -1}, {200, 2});
+        FighterTest::SetUp();
         gc = scene().CreateObject("GameplayController")->AddComponent<GameplayController>();
         gc->SetEnabled(false);
     }
     // wired: spawned by the match; otherwise a fighter of a menu showcase.
     Stickman* Spawn(Vec2 at, bool bot, bool wired = true) {
-        GameObject* o = Instantiate(fighter, at, 0);
-        Stickman* s = o ? o->GetComponent<Stickman>() : nullptr;
-        EXPECT_NE(s, nullptr);
-        if (!s) return nullptr;
-        s->isBot = bot;
-        o->name = bot ? "Bot" : "Player";
-        if (wired) gc->WireFighter(*s);
+        Stickman* s = FighterTest::Spawn(at, bot);
+        if (s && wired) gc->WireFighter(*s);
         return s;
     }
     Weapon* LooseWeapon() {
@@ -48,11 +34,7 @@ class FighterEventsTest : public test::GameTest {
         wo->AddComponent<BoxCollider>();
         return wo->AddComponent<Weapon>();
     }
-    StickmanPart* Part(Stickman* s, const std::string& name) {
-        for (auto& p : s->listStickmanPart)
-            if (p && p->gameObject()->name == name) return p.get();
-        return nullptr;
-    }
+    using FighterTest::Part;
 };
 
 }  // namespace
