@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
-#include <sstream>
 
 #include "ai/StickmanAI.h"
 #include "fighter/FighterLooks.h"
@@ -20,6 +18,7 @@
 #include "progress/GameData.h"
 #include "progress/Session.h"
 #include "support/GameFixture.h"
+#include "support/ShippedContent.h"
 #include "weapons/Weapon.h"
 
 using namespace rb;
@@ -53,10 +52,7 @@ class MatchTest : public test::GameTest {
         GameTest::SetUp();
         cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        std::ifstream shop(Paths::Content("ShopData.json"));
-        std::stringstream ss;
-        ss << shop.rdbuf();
-        gd->LoadGameData(kLevels, ss.str());
+        gd->LoadGameData(kLevels, test::ShippedContent("ShopData.json"));
         Session::current().request.startWeapon = -1;
         Session::current().request.startWeaponPaid = false;
         Session::current().request.tryingHero = false;

@@ -1,29 +1,21 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <nlohmann/json.hpp>
-#include <sstream>
 
 #include "platform/core/Paths.h"
 #include "progress/HeroTable.h"
 #include "progress/ProgressFixture.h"
+#include "support/ShippedContent.h"
 
 using namespace rb;
 using Json = nlohmann::json;
 
 namespace {
 
-std::string Shipped() {
-    std::ifstream in(std::string(RAGBRAWL_SOURCE_DIR) + "/content/heroes.json");
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The shipped document and the rows a damaged one falls back on are the same heroes.
 TEST(HeroTable, TheShippedDocumentMatchesTheBuiltInRows) {
     std::vector<HeroTableIssue> issues;
-    HeroTable t = HeroTable::Parse(Shipped(), issues);
+    HeroTable t = HeroTable::Parse(test::ShippedContent("heroes.json"), issues);
     EXPECT_TRUE(issues.empty()) << issues.front().path << ": " << issues.front().message;
     ASSERT_EQ(t.count(), 8);
     for (int id = 0; id < t.count(); ++id)
@@ -44,7 +36,7 @@ TEST(HeroTable, FindKnowsOnlyTheHeroes) {
 
 // A bad value costs only that value: the rest of the row, and the other rows, are read.
 TEST(HeroTable, ABadFieldKeepsItsBuiltInValueAndTheRestIsRead) {
-    Json doc = Json::parse(Shipped());
+    Json doc = Json::parse(test::ShippedContent("heroes.json"));
     doc["heroes"][2]["health"] = "lots";
     doc["heroes"][2]["damage"] = 40;
     doc["heroes"][6]["colours"]["body"] = "nope";
@@ -79,7 +71,7 @@ TEST(HeroTable, ANumberOfTheWrongKindOrOutOfRangeIsNamed) {
         {"repeatAttackAfter", 11, "11 is out of range 0..10"},
     };
     for (const Case& c : cases) {
-        Json doc = Json::parse(Shipped());
+        Json doc = Json::parse(test::ShippedContent("heroes.json"));
         doc["heroes"][4][c.key] = c.value;
         std::vector<HeroTableIssue> issues;
         HeroTable t = HeroTable::Parse(doc.dump(), issues);
@@ -89,7 +81,7 @@ TEST(HeroTable, ANumberOfTheWrongKindOrOutOfRangeIsNamed) {
         EXPECT_TRUE(*t.Find(4) == *HeroTable::BuiltIn().Find(4)) << c.key << " = " << c.value.dump();
     }
     // A whole number written as a real one is still a whole number.
-    Json doc = Json::parse(Shipped());
+    Json doc = Json::parse(test::ShippedContent("heroes.json"));
     doc["heroes"][4]["health"] = 250.0;
     doc["heroes"][4]["scale"] = 2;
     std::vector<HeroTableIssue> issues;
@@ -122,7 +114,7 @@ TEST(HeroTable, AnUnreadableDocumentGivesTheBuiltInHeroes) {
 TEST(HeroTable, CurrentReadsTheContentFolderInUse) {
     const std::string saved = Paths::contentDir;
     rb::testing::TempFolder folder;
-    Json doc = Json::parse(Shipped());
+    Json doc = Json::parse(test::ShippedContent("heroes.json"));
     doc["heroes"][0]["health"] = 999;
     rb::testing::WriteFile(folder.path() / "heroes.json", doc.dump());
     Paths::contentDir = folder.path().string();

@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <sstream>
-
 #include "platform/render/Font.h"
 #include "platform/ui/UiBuild.h"
 #include "progress/Localization.h"
 #include "progress/ProgressFixture.h"
+#include "support/ShippedContent.h"
 
 namespace rb::testing {
 namespace {
@@ -358,10 +356,8 @@ TEST(LocalizationContent, TheInterfaceFontDrawsEveryShippedText) {
     FontSet& fonts = ui::Fonts();
     if (!fonts.available()) GTEST_SKIP() << "no system font installed";
     for (int id = 0; id < lang::kCount; ++id) {
-        std::ifstream in(std::string(RAGBRAWL_SOURCE_DIR "/content/lang/") + lang::PackName(id) + ".json");
-        std::stringstream text;
-        text << in.rdbuf();
-        auto pack = nlohmann::json::parse(text.str(), nullptr, false);
+        auto pack = nlohmann::json::parse(
+            test::ShippedContent("lang/" + std::string(lang::PackName(id)) + ".json"), nullptr, false);
         ASSERT_TRUE(pack.is_object()) << lang::PackName(id);
         for (auto it = pack.begin(); it != pack.end(); ++it)
             for (bool bold : {false, true})

@@ -1,11 +1,9 @@
-#include <fstream>
-#include <sstream>
-
 #include "ShopFixture.h"
 #include "platform/ui/UiBuild.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
 #include "progress/Localization.h"
+#include "support/ShippedContent.h"
 
 using namespace rb;
 
@@ -20,11 +18,9 @@ class HeroShopTest : public test::ShopTest {
     }
     // The game's own catalogue, with every hero.
     void UseShippedCatalogue() {
-        std::ifstream shipped(std::string(RAGBRAWL_SOURCE_DIR) + "/content/ShopData.json");
-        std::stringstream catalogue;
-        catalogue << shipped.rdbuf();
-        ASSERT_FALSE(catalogue.str().empty());
-        UseCatalogue(catalogue.str().c_str());
+        const std::string catalogue = test::ShippedContent("ShopData.json");
+        ASSERT_FALSE(catalogue.empty());
+        UseCatalogue(catalogue.c_str());
     }
     static int Watched(int id) {
         return KeyValueStore::instance().GetInt("VideoBuyHero" + std::to_string(id), 0);
