@@ -247,12 +247,8 @@ ContinueOfferView* BuildContinueOffer(GameObject* canvas) {
     view->card = card->GetComponent<UiRect>();
     view->cardIn = AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack);
 
-    ImageStyle ribbon = ImageStyle::Chip(theme::Red);
-    ribbon.cornerRadius = 34;
-    ribbon.bevel = 8;
-    ribbon.gloss = 0.6f;
-    ribbon.shadowColor = theme::Shadow;
-    UiImage* title = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {800, 130}, ribbon);
+    UiImage* title =
+        AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {800, 130}, ImageStyle::Ribbon(theme::Red));
     AddLabel(title, "Title", Anchor::Stretch, {}, {-40, 0}, "[b]" + IngameText("continuedieendless"),
              LabelStyle::Title(58));
 

@@ -132,12 +132,8 @@ HeroHelpUI* BuildHeroHelpUI(Scene& scene) {
     window->name = "herohelp";
     AddImage(panel, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
     UiImage* card = AddImage(panel, "Card", Anchor::Center, {0, -30}, {980, 740}, ImageStyle::Card());
-    ImageStyle rib = ImageStyle::Chip(theme::Purple);
-    rib.cornerRadius = 34;
-    rib.bevel = 8;
-    rib.gloss = 0.6f;
-    rib.shadowColor = theme::Shadow;
-    UiImage* ribbon = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {720, 130}, rib);
+    UiImage* ribbon =
+        AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {720, 130}, ImageStyle::Ribbon(theme::Purple));
     help->lbTitle = AddLabel(ribbon, "Title", Anchor::Stretch, {}, {-40, 0}, "", LabelStyle::Title(60));
     // The hero stands clear of the offer's line under it.
     UiRect* previews = AddRect(card, "Heroes", Anchor::Top, {0, -104}, {280, 280});

@@ -90,6 +90,14 @@ ImageStyle ImageStyle::Chip(Color c) {
     return s;
 }
 
+ImageStyle ImageStyle::Ribbon(Color c) {
+    ImageStyle s = Chip(c);
+    s.cornerRadius = 34;
+    s.bevel = 8;
+    s.gloss = 0.6f;
+    return s;
+}
+
 LabelStyle LabelStyle::Hud(float size) {
     LabelStyle s;
     s.size = size;

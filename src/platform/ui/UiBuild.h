@@ -68,6 +68,8 @@ struct ImageStyle {
     static ImageStyle Card();         // a dialog's body: rounded, dark, soft shadow
     static ImageStyle Dim();          // full-screen veil behind dialogs; catches pointers
     static ImageStyle Chip(Color c);  // a small rounded plate for counters
+    // A dialog's title band: a chip in c with corners, bevel and gloss, set over the card's top.
+    static ImageStyle Ribbon(Color c);
 };
 
 struct LabelStyle {
