@@ -44,11 +44,8 @@ UiRect* Dialog(Parent parent, const char* name, Vec2 size, Color ribbon, UiLabel
     AddAlphaTween(veil, 0, 1, 0.25f, Ease::Kind::Linear, group);
     UiImage* card = AddImage(root, "Card", Anchor::Center, {0, -20}, size, ImageStyle::Card());
     AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack, group);
-    ImageStyle rs = ImageStyle::Chip(ribbon);
-    rs.cornerRadius = 34;
-    rs.bevel = 8;
-    rs.gloss = 0.6f;
-    UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, 55}, {size.x * 0.66f, 124}, rs);
+    UiImage* rib =
+        AddImage(card, "Ribbon", Anchor::Top, {0, 55}, {size.x * 0.66f, 124}, ImageStyle::Ribbon(ribbon));
     title = AddLabel(rib, "Title", Anchor::Stretch, {}, {-40, -16}, "", Caption(62));
     close = AddButton(card, "Close", Anchor::TopRight, {30, 30}, {110, 110}, "",
                       ButtonStyle::Round(Icon::Cross, theme::Red));

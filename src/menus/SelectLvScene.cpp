@@ -144,11 +144,7 @@ void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLa
         UiImage* card = AddImage(list, "Chapter" + std::to_string(w + 1), Anchor::Center, {}, cardSize,
                                  ImageStyle::Card());
         const Color tone = kWorldColors[static_cast<size_t>(w) % std::size(kWorldColors)];
-        ImageStyle rs = ImageStyle::Chip(tone);
-        rs.cornerRadius = 34;
-        rs.bevel = 8;
-        rs.gloss = 0.6f;
-        UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {760, 120}, rs);
+        UiImage* rib = AddImage(card, "Ribbon", Anchor::Top, {0, 50}, {760, 120}, ImageStyle::Ribbon(tone));
         AddLabel(rib, "Number", Anchor::Left, {34, 0}, {200, 80}, "[b]" + std::to_string(w + 1),
                  Caption(64, Color(1, 1, 1, 0.7f), TextAlign::Left));
         UiLabel* name = AddLabel(rib, "Name", Anchor::Stretch, {}, {-200, -16}, "", Caption(58));
