@@ -35,11 +35,8 @@ class AiTest : public SimulationTest {
     StickmanAI* Bot(Vec2 feet, Stickman* target, int difficulty = 0, bool ready = true, int look = -1) {
         Stickman* s = Fighter(feet, true, look);
         if (!s) return nullptr;
-        auto* ai = s->gameObject()->AddComponent<StickmanAI>();
-        s->brain = ai;
-        ai->stickman = s;
+        StickmanAI* ai = &EnsureBrain(*s);
         ai->world = arena;
-        ai->head = s->head;
         ai->SetTargetStickman(target);
         ai->targets = {target};
         ai->readyAttack = ready;

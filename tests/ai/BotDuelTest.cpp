@@ -91,11 +91,8 @@ class BotDuelTest : public test::SimulationTest, public ::testing::WithParamInte
         for (int i = 0; i < 2; ++i) {
             Stickman* s = fighters[i];
             Stickman* foe = fighters[1 - i];
-            auto* ai = s->gameObject()->AddComponent<StickmanAI>();
-            s->brain = ai;
-            ai->stickman = s;
+            StickmanAI* ai = &EnsureBrain(*s);
             ai->world = arena;
-            ai->head = s->head;
             ai->SetTargetStickman(foe);
             ai->targets = {foe};
             ai->difficulty = 2;

@@ -65,6 +65,19 @@ INSTANTIATE_TEST_SUITE_P(Cases, WakeTest,
                                            WakeCase{"farButHurtNear", 15.1f, true, true}),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A fighter never ends up with two brains: a second would take decisions of its own.
+TEST_F(BotTest, EnsureBrainAddsOneBrainTiedToTheFighter) {
+    Stickman* s = Fighter({0, 0}, true);
+    ASSERT_NE(s, nullptr);
+    StickmanAI& ai = EnsureBrain(*s);
+    EXPECT_EQ(&EnsureBrain(*s), &ai);
+    EXPECT_EQ(s->gameObject()->GetComponents<StickmanAI>().size(), 1u);
+    EXPECT_EQ(s->brain.get(), &ai);
+    EXPECT_EQ(ai.stickman.get(), s);
+    ASSERT_TRUE(s->head);
+    EXPECT_EQ(ai.head.get(), s->head.get());
+}
+
 TEST_F(BotTest, SleepingBotWakesWhenHitAndThenComesForThePlayer) {
     Floor(-60, 60);
     Stickman* player = Dummy({-20, 0}, 1);
