@@ -50,15 +50,15 @@ Stickman* FighterOf(GameObject* o) {
 }
 }  // namespace
 
-const char* AiMovementStateName(AI_MOVEMENT_STATE s) {
+const char* AiMovementStateName(AiMovementState s) {
     switch (s) {
-        case AI_MOVEMENT_STATE::IDLE:
+        case AiMovementState::IDLE:
             return "IDLE";
-        case AI_MOVEMENT_STATE::TO_TARGET:
+        case AiMovementState::TO_TARGET:
             return "TO_TARGET";
-        case AI_MOVEMENT_STATE::EVADE:
+        case AiMovementState::EVADE:
             return "EVADE";
-        case AI_MOVEMENT_STATE::PATROL:
+        case AiMovementState::PATROL:
             return "PATROL";
     }
     return "IDLE";
@@ -70,7 +70,7 @@ namespace {
 // A fighter's damage per hit: its weapon's, or its fists'.
 int DamageOf(const Stickman* s) {
     if (!s) return 0;
-    return s->HasWeapon() ? s->holder->CurrentWeapon->damage : s->unarmedAttackDamage;
+    return s->HasWeapon() ? s->holder->currentWeapon->damage : s->unarmedAttackDamage;
 }
 
 bool IsUnowned(const Weapon* w) {
@@ -81,14 +81,13 @@ bool IsUnowned(const Weapon* w) {
 // ---- target ----
 
 void StickmanAI::SetTargetStickman(Stickman* s) {
-    if (Stickman* old = listenedTarget_.get(); old && targetListener_)
-        old->OnStickmanAttack.Remove(targetListener_);
+    if (Stickman* old = listenedTarget_.get(); old && targetListener_) old->onAttack.Remove(targetListener_);
     targetListener_ = 0;
     listenedTarget_.reset();
     targetStickman_ = s;
     if (!s) return;
     Ref<StickmanAI> self(this);
-    targetListener_ = s->OnStickmanAttack.Add([self](Stickman* attacker, Vec2 v) {
+    targetListener_ = s->onAttack.Add([self](Stickman* attacker, Vec2 v) {
         if (StickmanAI* ai = self.get()) ai->OnTargetAttack(attacker, v);
     });
     listenedTarget_ = s;
@@ -103,7 +102,7 @@ void StickmanAI::ChooseNearestTarget() {
     float bestD = 1e9f;
     for (auto& p : w->Fighters()) {
         Stickman* s = p.get();
-        if (!s || s == me || !s->isAlive() || s->allyFlag == me->allyFlag || !s->torso) continue;
+        if (!s || s == me || !s->IsAlive() || s->allyFlag == me->allyFlag || !s->torso) continue;
         float d = Vec2::Distance(PosOf(s->torso.get()), TorsoPos());
         if (s == cur) d -= 2;  // keep fighting the same one unless another is clearly nearer
         if (d < bestD) bestD = d, best = s;
@@ -111,8 +110,7 @@ void StickmanAI::ChooseNearestTarget() {
     if (best != cur) {
         SetTargetStickman(best);
         targets = {Ref<Stickman>(best)};
-        if (moveState == AI_MOVEMENT_STATE::TO_TARGET && best && GoalIsFighter())
-            targetMovement = best->torso;
+        if (moveState == AiMovementState::TO_TARGET && best && GoalIsFighter()) targetMovement = best->torso;
     }
 }
 
@@ -134,7 +132,7 @@ void StickmanAI::SetDifficulty(int diff) {
     if (!stickman) stickman = GetComponent<Stickman>();
     Stickman* s = stickman.get();
     if (s && s->HasWeapon())
-        OnPickupWeapon(s->holder->CurrentWeapon.get());
+        OnPickupWeapon(s->holder->currentWeapon.get());
     else
         UnarmedAttackParameters();
 }
@@ -169,7 +167,7 @@ void StickmanAI::Awake() {
     if (!s->brain) s->brain = this;
     // A sleeping bot wakes on its first hit.
     Ref<StickmanAI> self(this);
-    hurtListener_ = s->OnHurt.Add([self](Stickman*, Stickman*, int, StickmanPart*) {
+    hurtListener_ = s->onHurt.Add([self](Stickman*, Stickman*, int, StickmanPart*) {
         if (StickmanAI* ai = self.get(); ai && !ai->readyAttack) ai->WakeUp();
     });
     hurtSource_ = s;
@@ -185,13 +183,13 @@ void StickmanAI::Start() {
     if (!TargetStickman() && !targets.empty()) SetTargetStickman(targets.front().get());
     if (StickmanHolder* h = s->holder.get()) {
         Ref<StickmanAI> self(this);
-        pickupListener_ = h->OnPickupWeapon.Add([self](Weapon* w) {
+        pickupListener_ = h->onPickupWeapon.Add([self](Weapon* w) {
             if (StickmanAI* ai = self.get()) ai->OnPickupWeapon(w);
         });
-        dropListener_ = h->OnDropWeapon.Add([self] {
+        dropListener_ = h->onDropWeapon.Add([self] {
             if (StickmanAI* ai = self.get()) ai->OnDropWeapon();
         });
-        heldWeapon_ = h->CurrentWeapon;
+        heldWeapon_ = h->currentWeapon;
     }
     if (StickmanMovement* m = movement.get()) m->Standing();
     // Team-mates pass through each other.
@@ -209,9 +207,9 @@ void StickmanAI::Start() {
     if (!readyAttack) {
         if (Stickman* t = TargetStickman()) targetMovement = t->torso;
         if (Engine::current().random().Range(0, 2) == 0) {
-            moveState = AI_MOVEMENT_STATE::PATROL;
+            moveState = AiMovementState::PATROL;
         } else {
-            moveState = AI_MOVEMENT_STATE::IDLE;
+            moveState = AiMovementState::IDLE;
             ShowMarker(&FighterLooks::sleepMarker, true);
         }
     }
@@ -231,11 +229,11 @@ void StickmanAI::InitAI() {
 
 void StickmanAI::OnDestroy() {
     SetTargetStickman(nullptr);
-    if (Stickman* s = hurtSource_.get(); s && hurtListener_) s->OnHurt.Remove(hurtListener_);
+    if (Stickman* s = hurtSource_.get(); s && hurtListener_) s->onHurt.Remove(hurtListener_);
     if (Stickman* s = stickman.get())
         if (StickmanHolder* h = s->holder.get()) {
-            if (pickupListener_) h->OnPickupWeapon.Remove(pickupListener_);
-            if (dropListener_) h->OnDropWeapon.Remove(dropListener_);
+            if (pickupListener_) h->onPickupWeapon.Remove(pickupListener_);
+            if (dropListener_) h->onDropWeapon.Remove(dropListener_);
         }
     if (GameObject* m = hazardEscapeMarker.get()) Destroy(m);
 }
@@ -266,7 +264,7 @@ bool StickmanAI::GoalIsFighter() const {
 void StickmanAI::WakeUp() {
     readyAttack = true;
     ShowMarker(&FighterLooks::dazedMarker, false);
-    moveState = AI_MOVEMENT_STATE::IDLE;
+    moveState = AiMovementState::IDLE;
     if (Stickman* s = stickman.get(); s && s->looks) s->looks->ShowAlert();
 }
 
@@ -303,7 +301,7 @@ void StickmanAI::Update() {
         m->Standing();
         return;
     }
-    if (!s->isAlive()) return;
+    if (!s->IsAlive()) return;
     if (!readyAttack && TargetStickman()) WakeUpCheck();
     if (decideTimeRun > 0) {
         decideTimeRun -= dt;
@@ -317,13 +315,13 @@ void StickmanAI::Update() {
         Vec2 g = GoalPos();
         if (std::fabs(g.x) > 80 || g.y < -25) {
             targetMovement.reset();
-            moveState = AI_MOVEMENT_STATE::IDLE;
+            moveState = AiMovementState::IDLE;
             lost = true;
         }
     }
     if (!lost) {
         Stickman* t = TargetStickman();
-        if (t && t->isAlive())
+        if (t && t->IsAlive())
             ApplyMovement();
         else
             m->Standing();
@@ -334,7 +332,7 @@ void StickmanAI::Update() {
 void StickmanAI::FixedUpdate() {
     Stickman* s = stickman.get();
     StickmanMovement* m = movement.get();
-    if (!s || !m || m->freeze || !s->isAlive()) return;
+    if (!s || !m || m->freeze || !s->IsAlive()) return;
     AttackStep();
 }
 
@@ -379,20 +377,20 @@ void StickmanAI::DecideNextMove() {
         EndAvoidanceWalk();
     }
     Stickman* t = TargetStickman();
-    if (!t || !t->isAlive()) {
-        moveState = AI_MOVEMENT_STATE::IDLE;
+    if (!t || !t->IsAlive()) {
+        moveState = AiMovementState::IDLE;
         return;
     }
     if (GameObject* hz = GetDangerNearBy()) {
         dummy = hz;
-        if (s->healthRatio() < t->healthRatio()) {
+        if (s->HealthRatio() < t->HealthRatio()) {
             targetMovement = hz;
-            if (!s->HasWeapon()) moveState = AI_MOVEMENT_STATE::EVADE;
+            if (!s->HasWeapon()) moveState = AiMovementState::EVADE;
         } else if (IsSpikeHazard(hz)) {
             if (!hazardTurnedBack) hazardProbeSide = m->look < 0 ? -1 : 1;
             GameObject* marker = HazardEscapeMarker();
             targetMovement = marker;
-            moveState = marker ? AI_MOVEMENT_STATE::TO_TARGET : AI_MOVEMENT_STATE::IDLE;
+            moveState = marker ? AiMovementState::TO_TARGET : AiMovementState::IDLE;
         }
     } else {
         GameObject* goal = t->torso.get();
@@ -404,7 +402,7 @@ void StickmanAI::DecideNextMove() {
             }
         }
         targetMovement = goal;
-        moveState = AI_MOVEMENT_STATE::TO_TARGET;
+        moveState = AiMovementState::TO_TARGET;
     }
     if (!dummy) EndAvoidanceWalk();
     TraceDecision();

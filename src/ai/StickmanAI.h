@@ -11,8 +11,8 @@ class FighterLooks;
 class StickmanMovement;
 class Weapon;
 
-enum class AI_MOVEMENT_STATE { IDLE = 0, TO_TARGET = 1, EVADE = 2, PATROL = 3 };
-const char* AiMovementStateName(AI_MOVEMENT_STATE s);
+enum class AiMovementState { IDLE = 0, TO_TARGET = 1, EVADE = 2, PATROL = 3 };
+const char* AiMovementStateName(AiMovementState s);
 
 // A computer-controlled fighter's brain. It drives the same movement commands as the player's
 // controls: every frame it moves by its state, on a fixed period it decides where to go (its
@@ -42,7 +42,7 @@ class StickmanAI : public Component {
     float jumpOffset = 7;
     float delayStartMove = 0.5f;
     Ref<GameObject> targetMovement;
-    AI_MOVEMENT_STATE moveState = AI_MOVEMENT_STATE::IDLE;
+    AiMovementState moveState = AiMovementState::IDLE;
     float stickScore = 0;
     float attackCooldownTime = 0;
     float unusualMove = 0;
@@ -98,9 +98,9 @@ class StickmanAI : public Component {
     void ApplyMovement();
     bool CheckToAttack();
     void WakeUp();
-    int keepDistanceCheck(float range) const;
+    int KeepDistanceCheck(float range) const;
     bool HoleJumpOrNot(float side) const;
-    bool checkWallBetween() const;
+    bool CheckWallBetween() const;
     // Solid ground within range along side between the hip and the shins (a block to jump).
     bool ObstacleAhead(float side, float range) const;
     // Width of the bottomless pit that starts probe ahead (0: ground there); 1e9 when no far edge
@@ -144,7 +144,7 @@ class StickmanAI : public Component {
     float holdTime_ = 0;       // held at keepRange without an attack
     float avoidWalkTime_ = 0;  // of the hazard-avoidance walk under way
     bool started_ = false;
-    AI_MOVEMENT_STATE tracedState_ = AI_MOVEMENT_STATE::IDLE;
+    AiMovementState tracedState_ = AiMovementState::IDLE;
     Ref<GameObject> tracedGoal_;
     bool tracedHadGoal_ = false;
 };

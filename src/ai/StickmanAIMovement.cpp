@@ -50,7 +50,7 @@ Collider* StickmanAI::CheckCollider(Vec2 from, Vec2 direction) const {
     return hits.empty() ? nullptr : hits.front().collider;
 }
 
-int StickmanAI::keepDistanceCheck(float range) const {
+int StickmanAI::KeepDistanceCheck(float range) const {
     float d = Vec2::Distance(GoalPos(), TorsoPos());
     if (d < range * 0.9f) return -1;
     if (d > range * 1.1f) return 1;
@@ -99,7 +99,7 @@ bool StickmanAI::ObstacleAhead(float side, float range) const {
     return false;
 }
 
-bool StickmanAI::checkWallBetween() const {
+bool StickmanAI::CheckWallBetween() const {
     Stickman* s = stickman.get();
     if (!s || !targetMovement) return false;
     Vec2 a = TorsoPos(), b = GoalPos();
@@ -120,17 +120,17 @@ void StickmanAI::ApplyMovement() {
     }
     stickScore = CalculateScore(TargetStickman());
     switch (moveState) {
-        case AI_MOVEMENT_STATE::IDLE:
+        case AiMovementState::IDLE:
             m->Standing();
             break;
-        case AI_MOVEMENT_STATE::EVADE:
+        case AiMovementState::EVADE:
             ShowMarker(&FighterLooks::sleepMarker, false);
             if (GoalPos().y > TorsoPos().y)
                 m->Down();
             else
                 TryJump();
             break;
-        case AI_MOVEMENT_STATE::PATROL:
+        case AiMovementState::PATROL:
             ShowMarker(&FighterLooks::sleepMarker, false);
             if (s->CheckWallAhead(patrolMove, 2) || s->CheckHoleAll(patrolMove, 6, 2)) {
                 int r = Engine::current().random().Range(0, 1000);
@@ -144,7 +144,7 @@ void StickmanAI::ApplyMovement() {
             }
             m->Move(patrolMove);
             break;
-        case AI_MOVEMENT_STATE::TO_TARGET:
+        case AiMovementState::TO_TARGET:
             ShowMarker(&FighterLooks::sleepMarker, false);
             MoveToTarget();
             break;
@@ -190,13 +190,13 @@ void StickmanAI::MoveToTarget() {
                 bool plusFree = s->CheckHoleAll(1, c, 2.5f);
                 bool minusFree = s->CheckHoleAll(-1, c, 2.5f);
                 StartDetour(1.2f, minusFree ? -1.0f : plusFree ? 1.0f : static_cast<float>(m->look));
-                if (headroom && (HoleJumpOrNot(0) || checkWallBetween())) TryJump();
+                if (headroom && (HoleJumpOrNot(0) || CheckWallBetween())) TryJump();
                 return;
             }
         }
         Stickman* goalFighter = GoalIsFighter() ? FighterOf(targetMovement.get()) : nullptr;
         if (goalFighter && goalFighter->CheckHoleAll(0, 20, 0) && goalFighter->movement &&
-            goalFighter->movement->goingDown()) {
+            goalFighter->movement->GoingDown()) {
             // Nobody follows a target into a pit.
             m->Standing();
         } else if (GoalIsFighter()) {
@@ -209,10 +209,10 @@ void StickmanAI::MoveToTarget() {
                 holdTime_ += Time::deltaTime();
             const bool pressIn = holdTime_ > patience;
             const float range = stickScore >= 0 || pressIn ? weaponAttackRange : keepRange;
-            const int d = keepDistanceCheck(range);
+            const int d = KeepDistanceCheck(range);
             const float dist = Vec2::Distance(goal, torso);
             side = Sign(goal.x - torso.x);
-            const bool gunVsBlade = goalFighter && goalFighter->weaponRank() == 1 && s->weaponRank() == 0;
+            const bool gunVsBlade = goalFighter && goalFighter->WeaponRank() == 1 && s->WeaponRank() == 0;
             if (d == 1 || gunVsBlade) {
                 if (gunVsBlade && dist < 2.5f) {
                     TryJump();
@@ -243,7 +243,7 @@ void StickmanAI::MoveToTarget() {
     if (blocked) return;
     // A low wall ahead is jumped too.
     const bool lowWall = side != 0 && (s->CheckWallAhead(side, 3) || ObstacleAhead(side, 2.5f));
-    if (headroom && (HoleJumpOrNot(side) || checkWallBetween() || lowWall)) TryJump();
+    if (headroom && (HoleJumpOrNot(side) || CheckWallBetween() || lowWall)) TryJump();
 }
 
 // ---- attacks ----
@@ -257,10 +257,10 @@ Vec2 StickmanAI::GripPos() const {
 
 void StickmanAI::AttackStep() {
     Stickman* t = TargetStickman();
-    if (!t || !t->isAlive() || !readyAttack) return;
+    if (!t || !t->IsAlive() || !readyAttack) return;
     Stickman* s = stickman.get();
     StickmanMovement* m = movement.get();
-    if (s->weaponRank() != 1) {
+    if (s->WeaponRank() != 1) {
         CheckToAttack();
         return;
     }
@@ -270,7 +270,7 @@ void StickmanAI::AttackStep() {
         // The real offset: the driver takes only its direction, and an airborne bot's jitter is
         // measured against it.
         Vec2 d = PosOf(t->torso.get()) - hand;
-        m->aim(d.x, d.y);
+        m->Aim(d.x, d.y);
     }
     const float dt = Time::fixedDeltaTime();
     if (burstCooldown > 0) {
@@ -300,7 +300,7 @@ bool StickmanAI::CheckToAttack() {
     }
     // A gun still between two shots would refuse the request: try again next step rather than
     // spend the burst's shot and the cooldown on nothing.
-    if (s->weaponRank() == 1 && m->weaponAttack) return false;
+    if (s->WeaponRank() == 1 && m->weaponAttack) return false;
     Vec2 grip = GripPos();
     Vec2 aimAt = t->hip ? PosOf(t->hip.get()) : PosOf(t->torso.get());
     Vec2 dir = (aimAt - grip) + Vec2{0, 1} * Engine::current().random().Range(-5.0f, 5.0f);

@@ -35,14 +35,14 @@ void AimTarget::Awake() {
                    "' not found; the limb will not aim");
 }
 
-Vec2 AimTarget::aimingVector() const {
+Vec2 AimTarget::AimingVector() const {
     GameObject* s = startPosition.get();
     GameObject* e = endPosition.get();
     if (!s || !e) return {};
     return e->transform().position() - s->transform().position();
 }
 
-void AimTarget::setTarget(Vec2 t) {
+void AimTarget::SetTarget(Vec2 t) {
     force = 100;
     dampenAngularForce = 20;
     Stickman* owner = stickman.get();
@@ -50,7 +50,7 @@ void AimTarget::setTarget(Vec2 t) {
     // strong aim for good (a strike that ends mid-air resets it), and a limb torqued on and on
     // with nothing to stand on whirls the whole body off the arena.
     const bool stop = t.x == 0 && t.y == 0;
-    if (!stop && owner && owner->isBot && !owner->isGrounded()) {
+    if (!stop && owner && owner->isBot && !owner->IsGrounded()) {
         // An airborne bot aims imprecisely.
         int r = Engine::current().random().Range(0, 100);
         if (r < 20)
@@ -65,15 +65,15 @@ void AimTarget::FixedUpdate() {
     Rigidbody* b = rigid.get();
     if (!b) return;
     // A dead fighter's limbs hang loose, whatever they were aiming at.
-    const bool alive = !stickman || stickman->isAlive();
+    const bool alive = !stickman || stickman->IsAlive();
     if (alive && (target.x != 0 || target.y != 0)) {
         // The target is a direction: its length (a far touch, a strike's reach, an airborne
         // bot's 5-unit jitter) must not multiply the torque. Held in the air, a pull five times
         // too strong whirls the ragdoll and carries it up out of the arena.
-        float t = TurnTorque(aimingVector(), target.Normalized(), force);
+        float t = TurnTorque(AimingVector(), target.Normalized(), force);
         if (t != 0) b->AddTorque(t, ForceMode::Force);
         if (StickmanHolder* h = holder.get())
-            if (Weapon* w = h->CurrentWeapon.get()) w->FaceAim();
+            if (Weapon* w = h->currentWeapon.get()) w->FaceAim();
     }
     if (dampenAngularForce > 0) b->SetAngularVelocity(b->angularVelocity() * DampFactor(dampenAngularForce));
 }

@@ -27,9 +27,9 @@ class AimTarget : public Component {
     // "start", "end" (marker names), "force", "dampenAngularForce"
     void Configure(const nlohmann::json& j) override;
 
-    Vec2 aimingVector() const;
-    void setTarget(Vec2 t);
-    void reset() { setTarget({}); }
+    Vec2 AimingVector() const;
+    void SetTarget(Vec2 t);
+    void Reset() { SetTarget({}); }
 
   private:
     std::string startName_, endName_;

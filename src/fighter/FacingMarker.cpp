@@ -25,7 +25,7 @@ FacingMarker* FacingMarker::Attach(Stickman* fighter) {
     return marker;
 }
 
-bool FacingMarker::shown() const {
+bool FacingMarker::Shown() const {
     GameObject* a = art_.get();
     return a && a->activeSelf();
 }
@@ -36,7 +36,7 @@ void FacingMarker::LateUpdate() {
     if (!art) return;
     GameObject* head = s ? s->head.get() : nullptr;
     StickmanMovement* m = s ? s->movement.get() : nullptr;
-    const bool show = s && s->isAlive() && head && m && head->activeInHierarchy();
+    const bool show = s && s->IsAlive() && head && m && head->activeInHierarchy();
     if (art->activeSelf() != show) art->SetActive(show);
     if (!show) {
         side_ = 0;

@@ -16,8 +16,8 @@ class FacingMarker : public Component {
 
     void LateUpdate() override;
     // The side the marker points to now: +1 or -1 (0 while it is hidden).
-    int side() const { return side_; }
-    bool shown() const;
+    int Side() const { return side_; }
+    bool Shown() const;
 
     // Makes a marker for a fighter in its scene.
     static FacingMarker* Attach(Stickman* fighter);

@@ -27,7 +27,7 @@ const Color kGrey(0.5f, 0.5f, 0.5f, 1);
 }  // namespace
 
 const CostumeRow* CostumeFor(int costume) {
-    static const CostumeRow rows[] = {
+    static const CostumeRow kCostumeRows[] = {
         {Rgb(166, 68, 53), Rgb(163, 68, 50), false, {}, 0, 0},
         {Rgb(122, 122, 122), Rgb(146, 165, 172), false, {}, 1, 14},
         {Rgb(60, 109, 125), Rgb(56, 107, 124), true, Rgb(15, 23, 37), 2, 2},
@@ -41,8 +41,8 @@ const CostumeRow* CostumeFor(int costume) {
         {Rgb(251, 53, 53), Rgb(114, 29, 29), true, Color::White(), 10, 13, false, kGrey},
         {Rgb(218, 133, 59), Rgb(94, 113, 113), false, {}, 12, 11, true},
     };
-    if (costume < 0 || costume >= static_cast<int>(std::size(rows))) return nullptr;
-    return &rows[costume];
+    if (costume < 0 || costume >= static_cast<int>(std::size(kCostumeRows))) return nullptr;
+    return &kCostumeRows[costume];
 }
 
 // ---- the component ----
@@ -67,29 +67,29 @@ void FighterLooks::Awake() {
 void FighterLooks::Subscribe(Stickman& s) {
     subscribed_ = true;
     Ref<FighterLooks> self = this;
-    s.OnHealthChanged.Add([self](Stickman*) {
+    s.onHealthChanged.Add([self](Stickman*) {
         if (FighterLooks* l = self.get()) l->ShowHealth();
     });
-    s.OnDamaged.Add([self](Stickman*, int damage, StickmanPart* part) {
+    s.onDamaged.Add([self](Stickman*, int damage, StickmanPart* part) {
         if (FighterLooks* l = self.get()) l->ShowDamage(damage, part);
     });
-    s.OnShieldChanged.Add([self](Stickman* f) {
+    s.onShieldChanged.Add([self](Stickman* f) {
         if (FighterLooks* l = self.get()) l->ShowShield(f->shieldCharges > 0);
     });
-    s.OnShieldHit.Add([self](Stickman*) {
+    s.onShieldHit.Add([self](Stickman*) {
         if (FighterLooks* l = self.get()) {
             l->shieldFlash_.Stop();
             if (auto* spr = l->shieldSprite.get()) spr->color = Color::Red();
             l->shieldFlash_ = l->StartCoroutine(l->FlashShield());
         }
     });
-    s.OnBoosterApplied.Add([self](Stickman*, BoosterKind kind) {
+    s.onBoosterApplied.Add([self](Stickman*, BoosterKind kind) {
         if (FighterLooks* l = self.get(); l && kind == BoosterKind::HitBuff) l->ShowBuff(true);
     });
-    s.OnHitBuffEnded.Add([self](Stickman*) {
+    s.onHitBuffEnded.Add([self](Stickman*) {
         if (FighterLooks* l = self.get()) l->ShowBuff(false);
     });
-    s.OnKnockedOut.Add([self](Stickman*) {
+    s.onKnockedOut.Add([self](Stickman*) {
         if (FighterLooks* l = self.get()) l->ShowPlayerMarker(false);
     });
 }
@@ -196,7 +196,7 @@ void FighterLooks::SetHeroCostume(int heroId) {
 
 void FighterLooks::ShowHealth() {
     const Stickman* s = stickman.get();
-    if (auto* t = healthTint.get(); t && s) t->color = Color::Lerp(hitColor, handColor, s->healthRatio());
+    if (auto* t = healthTint.get(); t && s) t->color = Color::Lerp(hitColor, handColor, s->HealthRatio());
 }
 
 // ---- dressing ----
@@ -229,7 +229,7 @@ void ApplyHero(Stickman& s, const HeroRow& hero, const HeroDressing& how) {
         if (s.claw2) s.claw2->SetActive(true);
         ProtectHead(&s);
     }
-    if (how.ownWeapon && !how.ownWeapon->empty() && s.holder) s.holder->CurrentWeaponSkill = *how.ownWeapon;
+    if (how.ownWeapon && !how.ownWeapon->empty() && s.holder) s.holder->currentWeaponSkill = *how.ownWeapon;
 }
 
 void ProtectHead(Stickman* s) {

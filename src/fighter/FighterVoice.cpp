@@ -31,7 +31,7 @@ void FighterVoice::Awake() {
     if (Stickman* s = stickman.get(); s && !subscribed_) {
         subscribed_ = true;
         Ref<FighterVoice> self = this;
-        s->OnKnockedOut.Add([self](Stickman*) {
+        s->onKnockedOut.Add([self](Stickman*) {
             if (FighterVoice* v = self.get()) v->PlayDeath();
         });
     }
@@ -39,7 +39,7 @@ void FighterVoice::Awake() {
 
 void FighterVoice::FixedUpdate() {
     Stickman* s = stickman.get();
-    const HeroRow* h = s ? s->hero() : nullptr;
+    const HeroRow* h = s ? s->Hero() : nullptr;
     if (!h || h->scream.empty()) return;
     screamDelay -= Time::deltaTime();
     if (screamDelay > 0) return;
@@ -53,14 +53,14 @@ bool FighterVoice::SoundOn() {
 
 bool FighterVoice::Ready(AudioSource* s, float factor) const {
     if (!s || !SoundOn()) return false;
-    GameConfig* cfg = GameConfig::instance();
-    s->volume = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f) * factor;
+    GameConfig* cfg = GameConfig::Instance();
+    s->volume = GameConfig::Sound() * (cfg ? cfg->soundMultiplier : 1.0f) * factor;
     return true;
 }
 
 ClipList FighterVoice::HeroDeathClips() const {
     const Stickman* s = stickman.get();
-    const HeroRow* h = s ? s->hero() : nullptr;
+    const HeroRow* h = s ? s->Hero() : nullptr;
     if (!h || h->deathClips.empty()) return deathClips;
     return Clips(h->deathClips);
 }
@@ -105,7 +105,7 @@ void FighterVoice::PlayWebShot() {
 
 void FighterVoice::PlayHeroCry() {
     const Stickman* s = stickman.get();
-    const HeroRow* h = s ? s->hero() : nullptr;
+    const HeroRow* h = s ? s->Hero() : nullptr;
     if (!h || h->cries.empty()) return;
     const ClipList clips = Clips(h->cries);
     if (Ready(attackSource.get(), h->cryVolume)) {

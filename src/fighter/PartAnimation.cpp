@@ -25,19 +25,19 @@ void PartAnimation::Awake() {
                    directionName_, "' not found; the part will not be posed");
 }
 
-Vec2 PartAnimation::aimingVector() const {
+Vec2 PartAnimation::AimingVector() const {
     GameObject* s = startPosition.get();
     GameObject* d = directionPosition.get();
     if (!s || !d) return {};
     return d->transform().position() - s->transform().position();
 }
 
-void PartAnimation::toVector(Vec2 target) {
+void PartAnimation::ToVector(Vec2 target) {
     alignVector = target.Normalized();
     turning = true;
 }
 
-void PartAnimation::stopAnimation() {
+void PartAnimation::StopAnimation() {
     playing = false;
     turning = false;
 }
@@ -45,7 +45,7 @@ void PartAnimation::stopAnimation() {
 void PartAnimation::ApplyTurn() {
     Rigidbody* b = rigid.get();
     if (!b) return;
-    float t = TurnTorque(aimingVector(), alignVector, force);
+    float t = TurnTorque(AimingVector(), alignVector, force);
     if (t != 0) b->AddTorque(t, ForceMode::Acceleration);
 }
 
@@ -53,7 +53,7 @@ void PartAnimation::ApplyTurn() {
 // step from the first toVector on, at a fraction of the cost with many fighters.
 void PartAnimation::FixedUpdate() {
     if (!playing) turning = false;
-    if (turning && !pause_) ApplyTurn();
+    if (turning && !paused) ApplyTurn();
     if (dampenAngularForce <= 0) return;
     if (Rigidbody* b = rigid.get())
         b->SetAngularVelocity(b->angularVelocity() * DampFactor(dampenAngularForce));

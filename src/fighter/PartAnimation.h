@@ -18,20 +18,20 @@ class PartAnimation : public Component {
     Vec2 alignVector{};            // unit target direction; zero: hang free
     bool playing = true;
     bool turning = false;  // a toVector is in force: the part turns on every physics step
-    bool pause_ = false;
+    bool paused = false;
 
     void Awake() override;
     void FixedUpdate() override;
     // "start", "direction" (marker names), "force", "dampenAngularForce"
     void Configure(const nlohmann::json& j) override;
 
-    Rigidbody* rigidbody() const { return rigid.get(); }
-    Vec2 aimingVector() const;
+    Rigidbody* Body() const { return rigid.get(); }
+    Vec2 AimingVector() const;
 
-    void toVector(Vec2 target);
-    void pauseAnimation() { pause_ = true; }
-    void resumeAnimation() { pause_ = false; }
-    void stopAnimation();
+    void ToVector(Vec2 target);
+    void PauseAnimation() { paused = true; }
+    void ResumeAnimation() { paused = false; }
+    void StopAnimation();
     void Play() { playing = true; }
 
   private:

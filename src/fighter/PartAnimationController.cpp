@@ -50,14 +50,14 @@ void PartAnimationController::IDLE() {
     running = false;
     standing = true;
     cRun.Stop();
-    const Vec2 U = Vec2::Up(), R = Vec2::Right();
-    const float L = static_cast<float>(Look());
-    if (auto* p = hip.get()) p->toVector(U);
-    if (auto* p = neck.get()) p->toVector(U);
-    if (auto* p = rightleg.get()) p->toVector(-U + R * 0.1f * L);
-    if (auto* p = rightknee.get()) p->toVector(-U + R * 0.1f * L);
-    if (auto* p = leftleg.get()) p->toVector(-U - R * 0.1f * L);
-    if (auto* p = leftknee.get()) p->toVector(-U - R * 0.1f * L);
+    const Vec2 up = Vec2::Up(), right = Vec2::Right();
+    const float look = static_cast<float>(Look());
+    if (auto* p = hip.get()) p->ToVector(up);
+    if (auto* p = neck.get()) p->ToVector(up);
+    if (auto* p = rightleg.get()) p->ToVector(-up + right * 0.1f * look);
+    if (auto* p = rightknee.get()) p->ToVector(-up + right * 0.1f * look);
+    if (auto* p = leftleg.get()) p->ToVector(-up - right * 0.1f * look);
+    if (auto* p = leftknee.get()) p->ToVector(-up - right * 0.1f * look);
 }
 
 void PartAnimationController::RUN() {
@@ -65,41 +65,42 @@ void PartAnimationController::RUN() {
     standing = false;
     running = true;
     cRun.Stop();
-    cRun = StartCoroutine(coroRun());
+    cRun = StartCoroutine(RunRoutine());
 }
 
 void PartAnimationController::StopAllAnims() {
     for (auto* r : {&hip, &neck, &rightleg, &rightknee, &leftleg, &leftknee})
-        if (PartAnimation* p = r->get()) p->stopAnimation();
+        if (PartAnimation* p = r->get()) p->StopAnimation();
 }
 
-Routine PartAnimationController::coroRun() {
-    if (auto* p = rightknee.get()) p->toVector({});
-    if (auto* p = leftknee.get()) p->toVector({});
-    if (auto* p = hip.get()) p->toVector(Vec2::Up());
-    if (auto* p = neck.get()) p->toVector(Vec2::Up());
+Routine PartAnimationController::RunRoutine() {
+    if (auto* p = rightknee.get()) p->ToVector({});
+    if (auto* p = leftknee.get()) p->ToVector({});
+    if (auto* p = hip.get()) p->ToVector(Vec2::Up());
+    if (auto* p = neck.get()) p->ToVector(Vec2::Up());
     for (;;) {
         if (!running) co_return;
         for (int phase = 0; phase < 4; ++phase) {
             // The hip's own up axis: the stride tilts with the body.
-            Vec2 H = Vec2::Up();
-            if (PartAnimation* h = hip.get()) H = h->transform().up();
-            const Vec2 R = Vec2::Right();
-            const float L = static_cast<float>(Look());
-            const Vec2 F = -H + R * 6.0f * L, B = -H - R * 2.0f * L, D = -H;
+            Vec2 hipUp = Vec2::Up();
+            if (PartAnimation* h = hip.get()) hipUp = h->transform().up();
+            const Vec2 ahead = Vec2::Right();
+            const float look = static_cast<float>(Look());
+            const Vec2 front = -hipUp + ahead * 6.0f * look, back = -hipUp - ahead * 2.0f * look,
+                       down = -hipUp;
             PartAnimation* rl = rightleg.get();
             PartAnimation* ll = leftleg.get();
             // Walking alternates the legs every other phase; a jump holds the right leg forward.
             const bool jumping = Jumping();
             const bool stride = phase == 0 || phase == 2;
             if (!jumping || !stride) {
-                Vec2 right = D, left = D;
+                Vec2 right = down, left = down;
                 if (jumping || phase == 0)
-                    right = F, left = B;
+                    right = front, left = back;
                 else if (phase == 2)
-                    right = B, left = F;
-                if (rl) rl->toVector(right);
-                if (ll) ll->toVector(left);
+                    right = back, left = front;
+                if (rl) rl->ToVector(right);
+                if (ll) ll->ToVector(left);
             }
             co_await WaitForSeconds{PhaseSeconds()};
         }

@@ -30,7 +30,7 @@ class PartAnimationController : public Component {
     void StopAllAnims();
 
   private:
-    Routine coroRun();
+    Routine RunRoutine();
     float PhaseSeconds() const;
     int Look() const;
     bool Jumping() const;

@@ -34,13 +34,13 @@ void SpiderWebShooter::Shoot() {
     // Not charged.
     if (!owner || owner->DelayShoot() < owner->specialAttackTime) return;
     owner->SetDelayShoot(0);
-    if (!owner->isAlive()) {
+    if (!owner->IsAlive()) {
         CancelInvoke("Shoot");
         return;
     }
     if (FighterVoice::SoundOn()) {
-        GameConfig* cfg = GameConfig::instance();
-        const float v = GameConfig::Sound() * (cfg ? cfg->SoundMultiplier : 1.0f);
+        GameConfig* cfg = GameConfig::Instance();
+        const float v = GameConfig::Sound() * (cfg ? cfg->soundMultiplier : 1.0f);
         if (AudioSource* a = auS.get(); a && !a->clip.empty()) {
             a->volume = v;
             a->PlayOneShot(a->clip);

@@ -142,7 +142,7 @@ void Stickman::Start() {
 }
 
 bool Stickman::HasWeapon() const {
-    return holder && holder->CurrentWeapon;
+    return holder && holder->currentWeapon;
 }
 bool Stickman::Grabbing() const {
     return grabber && grabber->connectingJoint;
@@ -150,15 +150,15 @@ bool Stickman::Grabbing() const {
 bool Stickman::FightingStance() const {
     return movement && movement->nonWeaponAttack;
 }
-int Stickman::weaponRank() const {
+int Stickman::WeaponRank() const {
     if (!HasWeapon()) return -1;
-    return static_cast<int>(holder->CurrentWeapon->type);
+    return static_cast<int>(holder->currentWeapon->type);
 }
 
 void Stickman::SetDelayShoot(float v) {
     specialAttackDelay = v;
-    if (specialAttackTime > 0 && OnSkillCharge.HasListeners())
-        OnSkillCharge.Raise(this, v / specialAttackTime);
+    if (specialAttackTime > 0 && onSkillCharge.HasListeners())
+        onSkillCharge.Raise(this, v / specialAttackTime);
 }
 
 void Stickman::FixedUpdate() {
@@ -173,14 +173,14 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     if (currentHealth <= 0 || damage <= 0 || delayHit) return;
     Ref<Stickman> self = this;
     // The camera, the bot brain and the daily missions hear of the hit first.
-    OnHurt.Raise(this, attacker, damage, part);
+    onHurt.Raise(this, attacker, damage, part);
     if (!self) return;
 
     DelayMoreHit();
 
     // A shield takes all but two points and flashes a moment later.
     if (shieldCharges > 0) {
-        if (!IsInvoking("ShieldHit")) Invoke("ShieldHit", 0.05, [this] { OnShieldHit.Raise(this); });
+        if (!IsInvoking("ShieldHit")) Invoke("ShieldHit", 0.05, [this] { onShieldHit.Raise(this); });
         damage = 2;
     }
 
@@ -188,15 +188,15 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     if (currentHealth - damage <= 0 && hooks.interceptLethalHit && hooks.interceptLethalHit(*this)) {
         currentHealth = 0;
         DisJointAll();
-        OnKnockedOut.Raise(this);
+        onKnockedOut.Raise(this);
         return;
     }
 
     currentHealth = std::clamp(currentHealth - damage, 0, maxHealth);
-    OnHealthChanged.Raise(this);
+    onHealthChanged.Raise(this);
 
     // The looks flash the part; a blow to the head knocks the weapon away.
-    OnDamaged.Raise(this, damage, part);
+    onDamaged.Raise(this, damage, part);
     if (!self) return;
     if (IsHeadPart(part) && HasWeapon()) holder->ThrowWeapon();
     trace::Emit("damage", {{"victim", FighterName(this)},
@@ -211,9 +211,9 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
                     {{"victim", FighterName(this)},
                      {"attacker", attacker ? nlohmann::json(FighterName(attacker)) : nlohmann::json()},
                      {"bot", isBot}});
-        OnStickmanDie.Raise(this, attacker);
+        onDied.Raise(this, attacker);
         if (!self) return;
-        OnKnockedOut.Raise(this);
+        onKnockedOut.Raise(this);
         if (!self) return;
         DisJointAll();
     }
@@ -225,7 +225,7 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
         } else {
             currentHealth = 100;
         }
-        OnHealthChanged.Raise(this);
+        onHealthChanged.Raise(this);
     }
 }
 
@@ -235,7 +235,7 @@ bool Stickman::IsHeadPart(const StickmanPart* part) {
 
 void Stickman::TakeFallDamage() {
     if (shieldCharges > 0) {
-        OnShieldHit.Raise(this);
+        onShieldHit.Raise(this);
         shieldCharges = 0;
     }
     TakeDamage(nullptr, 9999, nullptr);
@@ -279,7 +279,7 @@ void Stickman::DisJointAll() {
             b->SetUseGravity(true);
         }
         if (auto* c = part->PartCollider()) c->SetEnabled(true);
-        if (HingeJoint* j = part->joint()) {
+        if (HingeJoint* j = part->Hinge()) {
             j->SetEnabled(false);  // let go now, not at the end of the frame
             Destroy(j);
         }
@@ -292,10 +292,10 @@ void Stickman::Heal() {
     if (currentHealth <= 0) return;
     boosted = true;
     currentHealth = maxHealth;
-    if (auto* pm = GameParticlesManager::instance(); pm && hip)
+    if (auto* pm = GameParticlesManager::Instance(); pm && hip)
         pm->ShowHealParticle(hip->transform().position());
-    OnHealthChanged.Raise(this);
-    OnBoosterApplied.Raise(this, BoosterKind::Heal);
+    onHealthChanged.Raise(this);
+    onBoosterApplied.Raise(this, BoosterKind::Heal);
 }
 
 void Stickman::Shield() {
@@ -303,24 +303,24 @@ void Stickman::Shield() {
     shieldCharges = 2;
     shieldTimer_.Stop();
     shieldTimer_ = StartCoroutine(ShieldTimer());
-    OnShieldChanged.Raise(this);
+    onShieldChanged.Raise(this);
     boosted = true;
-    OnBoosterApplied.Raise(this, BoosterKind::Shield);
+    onBoosterApplied.Raise(this, BoosterKind::Shield);
 }
 
 Routine Stickman::ShieldTimer() {
     co_await WaitForSeconds{20.0};
     shieldCharges = 0;
-    OnShieldChanged.Raise(this);
+    onShieldChanged.Raise(this);
 }
 
 void Stickman::BuffHit() {
     if (currentHealth <= 0) return;
     boosted = true;
     hitMultiplier = 2;
-    if (auto* pm = GameParticlesManager::instance(); pm && hip)
+    if (auto* pm = GameParticlesManager::Instance(); pm && hip)
         pm->ShowBuffParticle(hip->transform().position());
-    OnBoosterApplied.Raise(this, BoosterKind::HitBuff);
+    onBoosterApplied.Raise(this, BoosterKind::HitBuff);
     if (TutorialStage() == 2) return;  // lasts for the rest of the tutorial
     hitBuffTimer_.Stop();
     hitBuffTimer_ = StartCoroutine(HitBuffTimer());
@@ -329,7 +329,7 @@ void Stickman::BuffHit() {
 Routine Stickman::HitBuffTimer() {
     co_await WaitForSeconds{25.0};
     hitMultiplier = 1;
-    OnHitBuffEnded.Raise(this);
+    onHitBuffEnded.Raise(this);
 }
 
 void Stickman::WeaponPickup() {
@@ -337,7 +337,7 @@ void Stickman::WeaponPickup() {
     if (HasWeapon()) holder->ThrowWeapon();
     if (hooks.makeRandomWeapon) hooks.makeRandomWeapon(*this);
     boosted = true;
-    OnBoosterApplied.Raise(this, BoosterKind::Weapon);
+    onBoosterApplied.Raise(this, BoosterKind::Weapon);
 }
 
 void Stickman::WeaponPickupSelect(int iddata) {
@@ -345,11 +345,11 @@ void Stickman::WeaponPickupSelect(int iddata) {
     if (HasWeapon()) holder->ThrowWeapon();
     if (hooks.makeWeapon) hooks.makeWeapon(*this, iddata);
     boosted = true;
-    OnBoosterApplied.Raise(this, BoosterKind::Weapon);
+    onBoosterApplied.Raise(this, BoosterKind::Weapon);
 }
 
 void Stickman::OnAttack(Vec2 attackVector) {
-    if (OnStickmanAttack.HasListeners()) OnStickmanAttack.Raise(this, attackVector);
+    if (onAttack.HasListeners()) onAttack.Raise(this, attackVector);
 }
 
 void Stickman::SetIgnoreColliders(const std::vector<Collider*>& cols, bool flag) {
@@ -406,7 +406,7 @@ int Stickman::NearWallOffset() const {
     return 0;
 }
 
-const HeroRow* Stickman::hero() const {
+const HeroRow* Stickman::Hero() const {
     return HeroTable::Current().Find(heroId);
 }
 

@@ -64,33 +64,33 @@ class Stickman : public Component {
     float hitMultiplier = 1;
     float deathImpulse = 60;  // size of the random fling of each part at death
 
-    Event<Stickman*, Stickman*> OnStickmanDie;  // victim, attacker (or none)
-    Event<Stickman*, Vec2> OnStickmanAttack;    // attacker, direction
+    Event<Stickman*, Stickman*> onDied;  // victim, attacker (or none)
+    Event<Stickman*, Vec2> onAttack;     // attacker, direction
     // A hit taken: victim, attacker (or none), damage before a shield takes it, part hit (or
     // none). Raised before the health drops, so the weapon in the hand is still there.
-    Event<Stickman*, Stickman*, int, StickmanPart*> OnHurt;
-    Event<Stickman*> OnHealthChanged;  // after a hit or a heal
+    Event<Stickman*, Stickman*, int, StickmanPart*> onHurt;
+    Event<Stickman*> onHealthChanged;  // after a hit or a heal
     // A hit landed: victim, damage as taken (after a shield), part hit (or none). Raised after the
     // health dropped and before a blow to the head knocks the weapon away.
-    Event<Stickman*, int, StickmanPart*> OnDamaged;
+    Event<Stickman*, int, StickmanPart*> onDamaged;
     // Down for good: a death, or a lethal hit the match took over. A death raises it after
-    // OnStickmanDie and before the body comes apart; a lethal hit taken over, once it has.
-    Event<Stickman*> OnKnockedOut;
-    Event<Stickman*> OnShieldChanged;  // the shield went up or wore off
-    Event<Stickman*> OnShieldHit;      // the shield took a hit (or was lost to a fall)
-    Event<Stickman*> OnHitBuffEnded;
-    Event<Stickman*, float> OnSkillCharge;  // the special attack's charge, 0 to 1
-    Event<Stickman*, BoosterKind> OnBoosterApplied;
+    // onDied and before the body comes apart; a lethal hit taken over, once it has.
+    Event<Stickman*> onKnockedOut;
+    Event<Stickman*> onShieldChanged;  // the shield went up or wore off
+    Event<Stickman*> onShieldHit;      // the shield took a hit (or was lost to a fall)
+    Event<Stickman*> onHitBuffEnded;
+    Event<Stickman*, float> onSkillCharge;  // the special attack's charge, 0 to 1
+    Event<Stickman*, BoosterKind> onBoosterApplied;
     FighterHooks hooks;  // set by the match that spawned this fighter
 
     // Derived.
-    float healthRatio() const { return maxHealth > 0 ? static_cast<float>(currentHealth) / maxHealth : 0; }
-    bool isAlive() const { return currentHealth > 0; }
-    bool isGrounded() const { return CheckGrounded(); }
+    float HealthRatio() const { return maxHealth > 0 ? static_cast<float>(currentHealth) / maxHealth : 0; }
+    bool IsAlive() const { return currentHealth > 0; }
+    bool IsGrounded() const { return CheckGrounded(); }
     bool HasWeapon() const;
     bool Grabbing() const;
     bool FightingStance() const;
-    int weaponRank() const;
+    int WeaponRank() const;
     float DelayShoot() const { return specialAttackDelay; }
     void SetDelayShoot(float v);
 
@@ -122,13 +122,13 @@ class Stickman : public Component {
     int NearWallOffset() const;
 
     // The hero-table row of heroId; none for the plain fighter.
-    const HeroRow* hero() const;
+    const HeroRow* Hero() const;
 
     // The fighter-select screen handles its sparring bot's hits; answers true when it did.
     static inline std::function<bool(Stickman*, int damage, bool diedNow)> onDemoBotHit;
 
     // Whether the death sequence has run (the body is apart).
-    bool disjointed() const { return disjointed_; }
+    bool Disjointed() const { return disjointed_; }
 
   private:
     Routine ShieldTimer();

@@ -45,57 +45,57 @@ Stickman* StickmanHolder::Owner() const {
 }
 
 int StickmanHolder::SkillId() const {
-    return CurrentWeaponSkill.empty() ? -1 : TemplateWeaponId(CurrentWeaponSkill);
+    return currentWeaponSkill.empty() ? -1 : TemplateWeaponId(currentWeaponSkill);
 }
 
 void StickmanHolder::ResetAimer() {
     if (Stickman* s = Owner())
         if (StickmanMovement* m = s->movement.get())
-            if (AimTarget* a = m->aimer.get()) a->reset();
+            if (AimTarget* a = m->aimer.get()) a->Reset();
 }
 
 void StickmanHolder::PickUpWeapon(Weapon* w, bool) {
     // One weapon at a time; handing over the one already held tells the listeners again.
-    if (CurrentWeapon && CurrentWeapon.get() != w) return;
+    if (currentWeapon && currentWeapon.get() != w) return;
     if (w) {
-        CurrentWeapon = w;
+        currentWeapon = w;
         w->AttachToHand(this);
     }
-    OnPickupWeapon.Raise(w);
+    onPickupWeapon.Raise(w);
     ShowClaws(Owner(), false);
 }
 
 void StickmanHolder::ThrowWeapon() {
-    Weapon* w = CurrentWeapon.get();
+    Weapon* w = currentWeapon.get();
     if (!w) {
-        OnHandEmpty.Raise();  // a drop button left showing goes
+        onHandEmpty.Raise();  // a drop button left showing goes
         return;
     }
     // Losing another weapon brings the hero's own back.
-    if (!CurrentWeaponSkill.empty() && w->id != SkillId()) chekInsWeaponSkill = true;
+    if (!currentWeaponSkill.empty() && w->id != SkillId()) chekInsWeaponSkill = true;
     w->DetachFromHand();
     if (Rigidbody* b = w->rigidBody.get()) {
         b->AddForce({0, 25}, ForceMode::Impulse);
         float r = Engine::current().random().Range(-1.0f, 1.0f);
         b->AddTorque(r < 0 ? -1000.0f : 1000.0f, ForceMode::Acceleration);
     }
-    CurrentWeapon.reset();
-    OnHandEmpty.Raise();
+    currentWeapon.reset();
+    onHandEmpty.Raise();
     ResetAimer();
-    OnDropWeapon.Raise();
+    onDropWeapon.Raise();
     Stickman* s = Owner();
-    if (const HeroRow* h = s ? s->hero() : nullptr; h && h->claws) {
+    if (const HeroRow* h = s ? s->Hero() : nullptr; h && h->claws) {
         ShowClaws(s, true);
-    } else if (chekInsWeaponSkill && !CurrentWeaponSkill.empty()) {
+    } else if (chekInsWeaponSkill && !currentWeaponSkill.empty()) {
         chekInsWeaponSkill = false;
         IssueSkillWeapon(transform().position());
     }
 }
 
 void StickmanHolder::DestroyWeapon() {
-    OnHandEmpty.Raise();
-    Weapon* w = CurrentWeapon.get();
-    if (!CurrentWeaponSkill.empty() && w && w->id != SkillId()) chekInsWeaponSkill = true;
+    onHandEmpty.Raise();
+    Weapon* w = currentWeapon.get();
+    if (!currentWeaponSkill.empty() && w && w->id != SkillId()) chekInsWeaponSkill = true;
     if (w) {
         if (Stickman* s = Owner()) {
             std::vector<Collider*> raw;
@@ -105,18 +105,18 @@ void StickmanHolder::DestroyWeapon() {
         }
         Destroy(w->gameObject());
     }
-    CurrentWeapon.reset();
-    if (chekInsWeaponSkill && !CurrentWeaponSkill.empty()) {
+    currentWeapon.reset();
+    if (chekInsWeaponSkill && !currentWeaponSkill.empty()) {
         chekInsWeaponSkill = false;
         IssueSkillWeapon(holdTransform ? holdTransform->transform().position() : transform().position());
     } else {
         ResetAimer();
-        OnDropWeapon.Raise();
+        onDropWeapon.Raise();
     }
 }
 
 void StickmanHolder::IssueSkillWeapon(Vec2 at) {
-    GameObject* o = Instantiate(CurrentWeaponSkill, at, 0);
+    GameObject* o = Instantiate(currentWeaponSkill, at, 0);
     Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
     if (!w) {
         LogWarning("the hero's own weapon template makes no weapon; none issued");

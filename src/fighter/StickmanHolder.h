@@ -16,14 +16,14 @@ class StickmanHolder : public Component {
   public:
     Ref<GameObject> holdTransform;  // the grip point
     Ref<StickmanPart> part;         // the hand part that carries this
-    Ref<Weapon> CurrentWeapon;
-    Template CurrentWeaponSkill;  // a hero's own weapon, or empty
+    Ref<Weapon> currentWeapon;
+    Template currentWeaponSkill;  // a hero's own weapon, or empty
     bool chekInsWeaponSkill = false;
     Ref<Stickman> stickman;
-    Event<Weapon*> OnPickupWeapon;
-    Event<> OnDropWeapon;
+    Event<Weapon*> onPickupWeapon;
+    Event<> onDropWeapon;
     // The hand holds nothing now: after a throw or a destroy, and on a throw with nothing held.
-    Event<> OnHandEmpty;
+    Event<> onHandEmpty;
 
     void Configure(const nlohmann::json& j) override;  // "grip": name of the grip marker
     void Awake() override;

@@ -20,7 +20,7 @@ void StickmanMaintainHeight::Start() {
     groundHeight = transform().position().y - desiredHeight;
 }
 
-bool StickmanMaintainHeight::liftOffGround() const {
+bool StickmanMaintainHeight::LiftOffGround() const {
     return transform().position().y > groundHeight + desiredHeight + 2;
 }
 

@@ -23,7 +23,7 @@ class StickmanMaintainHeight : public Component {
     // "desiredHeight", "pullUpForce", "leadTime"
     void Configure(const nlohmann::json& j) override;
 
-    bool liftOffGround() const;
+    bool LiftOffGround() const;
 };
 
 }  // namespace rb

@@ -30,7 +30,7 @@ const char* const kLegKeys[4] = {"RightLeg", "RightKnee", "Leftleg", "LeftKnee"}
 const char* const kAimKeys[5] = {"aimer", "leftElbowAim", "rightElbowAim", "leftKneeAim", "rightKneeAim"};
 const char* const kStrikeKeys[4] = {"LeftHandPart", "RightHandPart", "LeftKneePart", "RightKneePart"};
 
-// Hip and knee limits (degrees) for each facing: RightLeg, RightKnee, Leftleg, LeftKnee.
+// Hip and knee limits (degrees) for each facing: rightLeg, rightKnee, leftLeg, leftKnee.
 struct Limits {
     float lo, hi;
 };
@@ -70,13 +70,13 @@ void StickmanMovement::Awake() {
     if (listRigs.empty())
         for (auto* r : root->GetComponentsInChildren<Rigidbody>(true)) listRigs.push_back(r);
     if (!maintainHeight) maintainHeight = root->GetComponentInChildren<StickmanMaintainHeight>(true);
-    Ref<HingeJoint>* legs[4] = {&RightLeg, &RightKnee, &Leftleg, &LeftKnee};
+    Ref<HingeJoint>* legs[4] = {&rightLeg, &rightKnee, &leftLeg, &leftKnee};
     for (int i = 0; i < 4; ++i)
         if (!*legs[i]) *legs[i] = FindComponentInFighter<HingeJoint>(root, legNames_[i]);
     Ref<AimTarget>* aims[5] = {&aimer, &leftElbowAim, &rightElbowAim, &leftKneeAim, &rightKneeAim};
     for (int i = 0; i < 5; ++i)
         if (!*aims[i]) *aims[i] = FindComponentInFighter<AimTarget>(root, aimNames_[i]);
-    Ref<StickmanPart>* strikers[4] = {&LeftHandPart, &RightHandPart, &LeftKneePart, &RightKneePart};
+    Ref<StickmanPart>* strikers[4] = {&leftHandPart, &rightHandPart, &leftKneePart, &rightKneePart};
     for (int i = 0; i < 4; ++i)
         if (!*strikers[i]) *strikers[i] = FindComponentInFighter<StickmanPart>(root, strikeNames_[i]);
     if (!stickmanHip) LogError("StickmanMovement on '", root->name, "': no hip body '", hipName_, "'");
@@ -85,14 +85,14 @@ void StickmanMovement::Awake() {
 
 void StickmanMovement::OnDestroy() {
     // A strike cut short must not leave a pose driver paused.
-    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
+    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->ResumeAnimation();
 }
 
-bool StickmanMovement::goingDown() const {
+bool StickmanMovement::GoingDown() const {
     return Hip() && Hip()->velocity().y < 0;
 }
 bool StickmanMovement::Alive() const {
-    return stickman && stickman->isAlive();
+    return stickman && stickman->IsAlive();
 }
 bool StickmanMovement::Grounded() const {
     return stickman && stickman->CheckGrounded();
@@ -101,7 +101,7 @@ bool StickmanMovement::Armed() const {
     return stickman && stickman->HasWeapon();
 }
 bool StickmanMovement::ArmedRanged() const {
-    return stickman && stickman->weaponRank() == 1;
+    return stickman && stickman->WeaponRank() == 1;
 }
 
 void StickmanMovement::ZeroAllVelocities() {
@@ -122,7 +122,7 @@ bool StickmanMovement::OutOfArena(Vec2 p) const {
 void StickmanMovement::FixedUpdate() {
     // Whatever flung a fighter far off the arena, it is out of the match: otherwise a match whose
     // last bot drifts away can never end. Pushed, stunned or not; a frozen one is held in place.
-    if (Stickman* s = stickman.get(); s && !freeze && !s->demo && s->isAlive())
+    if (Stickman* s = stickman.get(); s && !freeze && !s->demo && s->IsAlive())
         if (Rigidbody* hip = Hip(); hip && OutOfArena(hip->position())) {
             s->TakeFallDamage();
             return;
@@ -188,7 +188,7 @@ void StickmanMovement::LookAtTarget(float side) {
 void StickmanMovement::SetLookSide(int value) {
     value = value < 0 ? -1 : 1;
     if (value != look) {
-        HingeJoint* legs[4] = {RightLeg.get(), RightKnee.get(), Leftleg.get(), LeftKnee.get()};
+        HingeJoint* legs[4] = {rightLeg.get(), rightKnee.get(), leftLeg.get(), leftKnee.get()};
         for (auto* j : legs)
             if (!j) return;
         const Limits* table = value > 0 ? kFacingRight : kFacingLeft;
@@ -220,14 +220,14 @@ void StickmanMovement::Jump() {
     if (auto* k = maintainHeight.get()) k->allowMaintain = false;
     ZeroAllVelocities();
     jumpCoroutine.Stop();
-    jumpCoroutine = StartCoroutine(coroJump(w));
+    jumpCoroutine = StartCoroutine(JumpRoutine(w));
     if (!bot)
-        if (CameraShake* shake = CameraShake::instance()) shake->AddShake({0, -1}, 0.5f);
-    if (GameParticlesManager* pm = GameParticlesManager::instance())
+        if (CameraShake* shake = CameraShake::Instance()) shake->AddShake({0, -1}, 0.5f);
+    if (GameParticlesManager* pm = GameParticlesManager::Instance())
         if (Rigidbody* hip = Hip()) pm->ShowJumpParticle(hip->position() + Vec2{0, -1.5f});
 }
 
-Routine StickmanMovement::coroJump(int w) {
+Routine StickmanMovement::JumpRoutine(int w) {
     for (int i = 0; i < 5; ++i) {
         const Vec2 up{0, jumpForce * 0.5f};
         if (Rigidbody* hip = Hip()) {
@@ -313,7 +313,7 @@ void StickmanMovement::Freeze() {
         for (auto& p : s->listStickmanPart)
             if (StickmanPart* part = p.get())
                 if (Collider* c = part->PartCollider()) c->SetEnabled(false);
-        if (s->HasWeapon()) SetWeaponHeld(s->holder->CurrentWeapon.get(), true);
+        if (s->HasWeapon()) SetWeaponHeld(s->holder->currentWeapon.get(), true);
     }
 }
 
@@ -326,14 +326,14 @@ void StickmanMovement::DeFreeze() {
         for (auto& p : s->listStickmanPart)
             if (StickmanPart* part = p.get())
                 if (Collider* c = part->PartCollider()) c->SetEnabled(true);
-        if (s->HasWeapon()) SetWeaponHeld(s->holder->CurrentWeapon.get(), false);
+        if (s->HasWeapon()) SetWeaponHeld(s->holder->currentWeapon.get(), false);
     }
 }
 
 // ---- attacks ----
 
 float StickmanMovement::StrikeDuration() const {
-    if (Armed() && !ArmedRanged()) return stickman->holder->CurrentWeapon->attackDelay;
+    if (Armed() && !ArmedRanged()) return stickman->holder->currentWeapon->attackDelay;
     return 0.25f;
 }
 
@@ -350,29 +350,29 @@ void StickmanMovement::Attack(Vec2 direction) {
     const bool armed = Armed();
     if (armed && ArmedRanged()) {
         if (weaponAttack) return;
-        StartCoroutine(DoAttackWeapon(stickman->holder->CurrentWeapon.get()));
+        StartCoroutine(DoAttackWeapon(stickman->holder->currentWeapon.get()));
         if (stickman) stickman->OnAttack(d);
     } else {
         if (nonWeaponAttack) return;  // before the ground probe: held attack asks every step
         const bool grounded = Grounded();
         if (notGroundedCount > 2 && !grounded) return;
         lastAttackDir = d;
-        const bool high = maintainHeight && maintainHeight->liftOffGround();
+        const bool high = maintainHeight && maintainHeight->LiftOffGround();
         AimTarget* limb = nullptr;
         StickmanPart* part = nullptr;
         float k = 1.5f;
         if (armed) {
-            limb = rightElbowAim.get(), part = RightHandPart.get();
+            limb = rightElbowAim.get(), part = rightHandPart.get();
         } else if (attackIndex == 0) {
             if (high)
-                limb = rightKneeAim.get(), part = RightKneePart.get(), k = 1.2f;
+                limb = rightKneeAim.get(), part = rightKneePart.get(), k = 1.2f;
             else
-                limb = leftElbowAim.get(), part = LeftHandPart.get();
+                limb = leftElbowAim.get(), part = leftHandPart.get();
         } else {
             if (high)
-                limb = leftKneeAim.get(), part = LeftKneePart.get(), k = 1.2f;
+                limb = leftKneeAim.get(), part = leftKneePart.get(), k = 1.2f;
             else
-                limb = rightElbowAim.get(), part = RightHandPart.get();
+                limb = rightElbowAim.get(), part = rightHandPart.get();
         }
         if (part) part->onAttackState = true;
         Vec2 v = d * k;
@@ -384,13 +384,13 @@ void StickmanMovement::Attack(Vec2 direction) {
         const float r = Engine::current().random().Value();
         if (Stickman* s = stickman.get()) {
             if (r < 0.35f && s->voice) s->voice->PlayHeroCry();
-            if (const HeroRow* h = s->hero(); h && h->repeatAttackAfter > 0)
+            if (const HeroRow* h = s->Hero(); h && h->repeatAttackAfter > 0)
                 Invoke("AttackSame", h->repeatAttackAfter, [this] { AttackSame(); });
         }
     }
     if (stickman && !stickman->isBot && !stickman->demo && Armed())
-        if (CameraShake* shake = CameraShake::instance()) {
-            float m = static_cast<float>(stickman->holder->CurrentWeapon->damage) / 10.0f;
+        if (CameraShake* shake = CameraShake::Instance()) {
+            float m = static_cast<float>(stickman->holder->currentWeapon->damage) / 10.0f;
             if (m <= 1)
                 m = 1.1f;
             else if (m >= 2)
@@ -408,14 +408,14 @@ void StickmanMovement::StartStrike(AimTarget* limb, Vec2 v, bool armed) {
 void StickmanMovement::StopStrike() {
     if (!cAttackMeele) return;
     cAttackMeele.Stop();
-    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
+    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->ResumeAnimation();
     pausedAnim_.reset();
 }
 
 void StickmanMovement::AttackSame() {
     ZeroAllVelocities();
     AimTarget* limb = rightElbowAim.get();
-    if (auto* p = RightHandPart.get()) p->onAttackState = true;
+    if (auto* p = rightHandPart.get()) p->onAttackState = true;
     const bool grounded = Grounded();
     const bool armed = Armed();
     lastAttackDir *= 1.5f;
@@ -432,21 +432,21 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
     nonWeaponAttack = true;
     PartAnimation* pose = limbPtr ? limbPtr->GetComponent<PartAnimation>() : nullptr;
     if (pose) {
-        pose->pauseAnimation();
+        pose->PauseAnimation();
         pausedAnim_ = pose;
     }
     LookAtTarget(v.x);
-    if (limbPtr) limbPtr->setTarget(v);
+    if (limbPtr) limbPtr->SetTarget(v);
     Stickman* owner = stickman.get();
     if (owner && owner->voice) owner->voice->PlaySwing();
     const bool player = owner && !owner->isBot && !owner->demo;
     const bool kicking = limbPtr && (limbPtr == leftKneeAim.get() || limbPtr == rightKneeAim.get());
-    const HeroRow* hero = owner ? owner->hero() : nullptr;
+    const HeroRow* hero = owner ? owner->Hero() : nullptr;
     const HeroShooter shooter = hero ? hero->shooter : HeroShooter::None;
     if (player && !armed && kicking && shooter != HeroShooter::None)
-        if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->setTarget(v);
+        if (AimTarget* elbow = index == 1 ? rightElbowAim.get() : leftElbowAim.get()) elbow->SetTarget(v);
     if (armed && owner && owner->HasWeapon()) {
-        owner->holder->CurrentWeapon->PlayAttackSound();
+        owner->holder->currentWeapon->PlayAttackSound();
     } else if (owner && !armed) {
         const bool claws = player && hero && hero->claws && owner->claw1 && owner->claw1->activeSelf();
         if (FighterVoice* voice = owner->voice.get()) {
@@ -473,11 +473,11 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
         if (t < 2 * s) {
             if (lb && end)
                 lb->AddForceAtPosition(-v * attackForce * a, end->transform().position(), ForceMode::Force);
-            if (l) l->setTarget(Vec2{static_cast<float>(look), 0});
+            if (l) l->SetTarget(Vec2{static_cast<float>(look), 0});
         } else if (t < 0.225f) {
             if (lb && end)
                 lb->AddForceAtPosition(v * attackForce * a, end->transform().position(), ForceMode::Force);
-            if (l) l->setTarget(v);
+            if (l) l->SetTarget(v);
         } else {
             if (player && !armed && owner && shooter != HeroShooter::None) {
                 Ref<SpiderWebShooter> hand = shooter == HeroShooter::Web
@@ -486,23 +486,23 @@ Routine StickmanMovement::DoAttackMelee(AimTarget* limbPtr, Vec2 v, float durati
                 if (SpiderWebShooter* sh = hand.get()) sh->Shoot();
             }
             if (player && !armed) {
-                if (auto* e = leftElbowAim.get()) e->reset();
-                if (auto* e = rightElbowAim.get()) e->reset();
+                if (auto* e = leftElbowAim.get()) e->Reset();
+                if (auto* e = rightElbowAim.get()) e->Reset();
             }
-            if (l) l->reset();
+            if (l) l->Reset();
         }
         if (!swingShown && t > 0.2f) {
             swingShown = true;
             GameObject* from = l ? l->startPosition.get() : nullptr;
-            if (GameParticlesManager* pm = GameParticlesManager::instance(); pm && from)
+            if (GameParticlesManager* pm = GameParticlesManager::Instance(); pm && from)
                 pm->ShowJumpParticle(from->transform().position(), SignedAngleFromRight(v));
         }
         t += s;
         co_await NextFixedStep{};
     }
-    for (auto* p : {LeftHandPart.get(), RightHandPart.get(), LeftKneePart.get(), RightKneePart.get()})
+    for (auto* p : {leftHandPart.get(), rightHandPart.get(), leftKneePart.get(), rightKneePart.get()})
         if (p) p->onAttackState = false;
-    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->resumeAnimation();
+    if (auto* pa = static_cast<PartAnimation*>(pausedAnim_.get())) pa->ResumeAnimation();
     pausedAnim_.reset();
     for (auto& r : listRigs)
         if (Rigidbody* b = r.get()) b->SetVelocity(b->velocity() * 0.12f);
@@ -536,19 +536,19 @@ void StickmanMovement::TouchAttack(Vec2 position) {
     Vec2 from =
         stickman && stickman->torso ? stickman->torso->transform().position() : transform().position();
     Vec2 d = position - from;
-    aim(d.x, d.y);
+    Aim(d.x, d.y);
     Attack(d);
 }
 
-void StickmanMovement::aim(float x, float y) {
+void StickmanMovement::Aim(float x, float y) {
     if (!Armed()) return;
     // (x, y) says where to point, not how hard: the aimer turns toward its direction only, and
     // an airborne bot's jitter is measured against the real offset.
-    if (auto* a = aimer.get()) a->setTarget({x, y});
+    if (auto* a = aimer.get()) a->SetTarget({x, y});
 }
 
 void StickmanMovement::StopAttack() {
-    if (Armed()) stickman->holder->CurrentWeapon->StopAttack();
+    if (Armed()) stickman->holder->currentWeapon->StopAttack();
 }
 
 void StickmanMovement::Block() {
@@ -562,11 +562,11 @@ void StickmanMovement::EndBlock() {
 
 // ---- hit reactions ----
 
-void StickmanMovement::stickHitPushBack(Vec2 position, Vec2 direction, Rigidbody* body) {
-    StartCoroutine(coroPushBack(position, direction, body));
+void StickmanMovement::PushBackFromHit(Vec2 position, Vec2 direction, Rigidbody* body) {
+    StartCoroutine(PushBackRoutine(position, direction, body));
 }
 
-Routine StickmanMovement::coroPushBack(Vec2 position, Vec2 direction, Ref<Rigidbody> body) {
+Routine StickmanMovement::PushBackRoutine(Vec2 position, Vec2 direction, Ref<Rigidbody> body) {
     if (onOutControl) co_return;
     RemoveRagdollControl();
     const Vec2 d = direction.Normalized();
@@ -592,10 +592,10 @@ void StickmanMovement::Stun(float duration) {
     StickmanMaintainHeight* k = maintainHeight.get();
     if (k && k->desiredHeight > 0) desiredHeight = k->desiredHeight;
     cStun.Stop();
-    cStun = StartCoroutine(coroStun(duration));
+    cStun = StartCoroutine(StunRoutine(duration));
 }
 
-Routine StickmanMovement::coroStun(float duration) {
+Routine StickmanMovement::StunRoutine(float duration) {
     onOutControl = true;
     if (auto* k = maintainHeight.get()) k->desiredHeight = 0;
     co_await WaitForSeconds{duration};

@@ -35,11 +35,11 @@ class StickmanMovement : public Component {
     Ref<StickmanMaintainHeight> maintainHeight;
     bool onOutControl = false;
     int look = 1;  // +1 toward +x, -1 toward -x
-    Ref<HingeJoint> RightLeg, RightKnee, Leftleg, LeftKnee;
+    Ref<HingeJoint> rightLeg, rightKnee, leftLeg, leftKnee;
     float jumpTime = 0;
     float jumpDelay = 0.25f;
     Ref<AimTarget> leftElbowAim, rightElbowAim, leftKneeAim, rightKneeAim;
-    Ref<StickmanPart> LeftHandPart, RightHandPart, LeftKneePart, RightKneePart;
+    Ref<StickmanPart> leftHandPart, rightHandPart, leftKneePart, rightKneePart;
     float velocity = 12;
     RoutineHandle jumpCoroutine;
     int attackIndex = 0;
@@ -59,9 +59,9 @@ class StickmanMovement : public Component {
     float fallOutBottom = -60;
     float fallOutTop = 200;
 
-    bool attacking() const { return nonWeaponAttack || weaponAttack; }
-    bool goingDown() const;
-    int lookSide() const { return look; }
+    bool Attacking() const { return nonWeaponAttack || weaponAttack; }
+    bool GoingDown() const;
+    int LookSide() const { return look; }
     void SetLookSide(int value);
 
     void Awake() override;
@@ -86,12 +86,12 @@ class StickmanMovement : public Component {
     // Fighting.
     void Attack(Vec2 direction);
     void TouchAttack(Vec2 position);
-    void aim(float x, float y);
+    void Aim(float x, float y);
     void StopAttack();
     void AttackSame();
     void Block();
     void EndBlock();
-    void stickHitPushBack(Vec2 position, Vec2 direction, Rigidbody* body);
+    void PushBackFromHit(Vec2 position, Vec2 direction, Rigidbody* body);
     void Stun(float duration);
 
     // How many steps of push-back run, and after how many control comes back.
@@ -99,11 +99,11 @@ class StickmanMovement : public Component {
     static constexpr int kPushBackControlStep = 6;
 
   private:
-    Routine coroJump(int w);
+    Routine JumpRoutine(int w);
     Routine DoAttackMelee(AimTarget* limb, Vec2 v, float duration, bool armed, int index);
     Routine DoAttackWeapon(Weapon* w);
-    Routine coroPushBack(Vec2 position, Vec2 direction, Ref<Rigidbody> body);
-    Routine coroStun(float duration);
+    Routine PushBackRoutine(Vec2 position, Vec2 direction, Ref<Rigidbody> body);
+    Routine StunRoutine(float duration);
     void RecoverFromJump();
     void StartStrike(AimTarget* limb, Vec2 v, bool armed);
     void StopStrike();

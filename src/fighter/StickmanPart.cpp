@@ -31,7 +31,7 @@ void StickmanPart::SetPartCollider(Collider* c) {
     partCollider_ = c;
 }
 
-HingeJoint* StickmanPart::joint() const {
+HingeJoint* StickmanPart::Hinge() const {
     return GetComponent<HingeJoint>();
 }
 
@@ -50,14 +50,14 @@ void StickmanPart::ShowHit() {
     if (isColorStart) SetColor(startColor);
     for (auto& sp : sprRend)
         if (auto* r = sp.get()) r->color = s->looks ? s->looks->hitColor : Color::Red();
-    GameTimeManager* gt = GameTimeManager::instance();
+    GameTimeManager* gt = GameTimeManager::Instance();
     tLerping = gt ? gt->slowTimeDuration : 0.5f;
 }
 
 void StickmanPart::Update() {
     if (tLerping <= 0) return;
     Stickman* s = stickman.get();
-    GameTimeManager* gt = GameTimeManager::instance();
+    GameTimeManager* gt = GameTimeManager::Instance();
     float duration = gt ? gt->slowTimeDuration : 0.5f;
     // A fixed amount per frame, so the flash is as long in frames whatever the frame rate.
     tLerping = std::max(0.0f, tLerping - 0.005f);
@@ -70,7 +70,7 @@ void StickmanPart::Update() {
 
 void StickmanPart::DirectHit(Vec2 position, Vec2 direction, int damage, Stickman* attacker) {
     Stickman* owner = stickman.get();
-    if (!owner || owner->delayHit || !owner->isAlive()) return;
+    if (!owner || owner->delayHit || !owner->IsAlive()) return;
     owner->TakeDamage(attacker, damage, this);
     PushBack(position, direction);
 }
@@ -78,7 +78,7 @@ void StickmanPart::DirectHit(Vec2 position, Vec2 direction, int damage, Stickman
 void StickmanPart::PushBack(Vec2 position, Vec2 direction) {
     Stickman* owner = stickman.get();
     if (!owner) return;
-    if (auto* m = owner->movement.get()) m->stickHitPushBack(position, direction, RBody());
+    if (auto* m = owner->movement.get()) m->PushBackFromHit(position, direction, RBody());
 }
 
 void StickmanPart::DelayMoreHit() {
@@ -101,10 +101,10 @@ void StickmanPart::OnCollisionEnter(const Collision& c) {
     if (!q || !a) return;
     // A strike routine must be running (unarmed or melee) and the attacker alive.
     StickmanMovement* am = a->movement.get();
-    if (!am || !am->nonWeaponAttack || !a->isAlive()) return;
+    if (!am || !am->nonWeaponAttack || !a->IsAlive()) return;
     // Dead, friendly or blocking from the front: nothing at all.
     Stickman* b = q->stickman.get();
-    if (!b || b == a || !b->isAlive() || b->allyFlag == a->allyFlag) return;
+    if (!b || b == a || !b->IsAlive() || b->allyFlag == a->allyFlag) return;
     StickmanMovement* bm = b->movement.get();
     if (bm && bm->blocking && bm->look * am->look < 0) return;
     Vec2 point = c.contacts.empty() ? transform().position() : c.contacts[0].point;
@@ -115,7 +115,7 @@ void StickmanPart::OnCollisionEnter(const Collision& c) {
         q->DelayMoreHit();
         Vec2 dir = am->lastAttackDir.Normalized();
         if (other->name != "Bullet")
-            if (GameParticlesManager* pm = GameParticlesManager::instance())
+            if (GameParticlesManager* pm = GameParticlesManager::Instance())
                 pm->ShowHitParticle(point + dir * 1.5f, SignedAngleFromRight(am->lastAttackDir),
                                     b->looks ? b->looks->handColor : Color::White());
     }
@@ -128,10 +128,10 @@ void StickmanPart::OnCollisionStay(const Collision& c) {
     if (!body || !c.otherCollider) return;
     GameObject* o = body->gameObject();
     if (!o->CompareTag("Stickman") && !o->CompareTag("Weapon")) return;
-    StartCoroutine(coroAntiThrough(c.otherCollider));
+    StartCoroutine(AntiTunnelRoutine(c.otherCollider));
 }
 
-Routine StickmanPart::coroAntiThrough(Ref<Collider> other) {
+Routine StickmanPart::AntiTunnelRoutine(Ref<Collider> other) {
     Ref<Collider> own = partCollider_;
     if (own && other) Physics::IgnoreCollision(own.get(), other.get(), true);
     co_await WaitForSeconds{kAntiThroughSeconds};
@@ -139,10 +139,10 @@ Routine StickmanPart::coroAntiThrough(Ref<Collider> other) {
 }
 
 void StickmanPart::DestroyFixedJoint(Component* fj, float time) {
-    StartCoroutine(destroyFXJ(fj, time));
+    StartCoroutine(RemoveJointAfter(fj, time));
 }
 
-Routine StickmanPart::destroyFXJ(Ref<Component> fj, float time) {
+Routine StickmanPart::RemoveJointAfter(Ref<Component> fj, float time) {
     co_await WaitForSeconds{time};
     if (Component* j = fj.get()) Destroy(j);
 }

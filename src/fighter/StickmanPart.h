@@ -32,7 +32,7 @@ class StickmanPart : public Component {
     Rigidbody* RBody() const { return rBody_.get(); }
     Collider* PartCollider() const { return partCollider_.get(); }
     void SetPartCollider(Collider* c);
-    HingeJoint* joint() const;
+    HingeJoint* Hinge() const;
 
     void SetColor(Color c);
     void ShowHit();
@@ -45,8 +45,8 @@ class StickmanPart : public Component {
     static constexpr double kAntiThroughSeconds = 0.5;
 
   private:
-    Routine coroAntiThrough(Ref<Collider> other);
-    Routine destroyFXJ(Ref<Component> fj, float time);
+    Routine AntiTunnelRoutine(Ref<Collider> other);
+    Routine RemoveJointAfter(Ref<Component> fj, float time);
     Ref<Rigidbody> rBody_;
     Ref<Collider> partCollider_;
 };

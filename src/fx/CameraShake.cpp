@@ -8,7 +8,7 @@
 
 namespace rb {
 
-CameraShake* CameraShake::instance() {
+CameraShake* CameraShake::Instance() {
     return Singleton<CameraShake>::Get();
 }
 

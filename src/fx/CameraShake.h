@@ -14,12 +14,12 @@ class CameraShake : public Component {
     Vec2 shakePos{};
     static constexpr float kDuration = 0.5f;
 
-    static CameraShake* instance();
+    static CameraShake* Instance();
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
     void AddShake(Vec2 dir, float shakeAmount);
-    bool shaking() const { return t_ >= 0; }
+    bool Shaking() const { return t_ >= 0; }
     int shakes = 0;
 
   private:

@@ -11,7 +11,7 @@ namespace rb {
 
 // ---- GameTimeManager ----
 
-GameTimeManager* GameTimeManager::instance() {
+GameTimeManager* GameTimeManager::Instance() {
     return Singleton<GameTimeManager>::Get();
 }
 
@@ -68,7 +68,7 @@ Template Burst(const char* name, int count, float life, float sMin, float sMax, 
 }
 }  // namespace
 
-GameParticlesManager* GameParticlesManager::instance() {
+GameParticlesManager* GameParticlesManager::Instance() {
     return Singleton<GameParticlesManager>::Get();
 }
 

@@ -11,7 +11,7 @@ class GameTimeManager : public Component {
     float fixedDeltaTime = 0.02f;
     float slowTimeFactor = 0.25f;
     float slowTimeDuration = 0.5f;
-    static GameTimeManager* instance();
+    static GameTimeManager* Instance();
     void Awake() override;
     void OnDestroy() override;
     void FreezeTime();
@@ -28,7 +28,7 @@ class GameParticlesManager : public Component {
   public:
     bool lockSoundemo = false;
     Template jumpPar, hitPar, exploPar, runPar, jumpPar2, healthpar, buffpar;
-    static GameParticlesManager* instance();
+    static GameParticlesManager* Instance();
     void Awake() override;
     void ShowJumpParticle(Vec2 position);
     void ShowJumpParticle(Vec2 position, float rotateDeg);

@@ -12,7 +12,7 @@ std::vector<int> ContentLevelCounts(bool* readable) {
     ContentIssues issues("MapData");
     const bool read = ReadTextFile(Paths::Content("MapData.json"), text);
     MapDocument doc = MapDocument::Parse(read ? text : "", issues);
-    if (readable) *readable = read && doc.loaded();
+    if (readable) *readable = read && doc.Loaded();
     std::vector<int> counts;
     for (int w = 0; w < doc.WorldCount(); ++w) counts.push_back(doc.LevelCount(w));
     return counts;

@@ -124,24 +124,24 @@ void EnsurePersistentObjects(Scene& scene) {
     // The menu shop and the world menu: a window over the menu counts as a menu level; the
     // heroes page's try starts through the menu; the menu's hero offer is the shop's popup.
     ShopAllUI::menuLevelChanged = [](int delta) {
-        if (MenuUI* m = MenuUI::instance()) m->SetMenuLevel(std::max(0, m->MenuLevel() + delta));
+        if (MenuUI* m = MenuUI::Instance()) m->SetMenuLevel(std::max(0, m->MenuLevel() + delta));
     };
-    ShopHeroesUI::loadGame = [](GAME_MODE mode, int world, int level) {
-        if (MenuUI* m = MenuUI::instance())
+    ShopHeroesUI::loadGame = [](GameMode mode, int world, int level) {
+        if (MenuUI* m = MenuUI::Instance())
             m->LoadGame(mode, world, level);
         else
             Engine::current().LoadSceneWithFade("gameplay");
     };
     MenuUI::offerHero = [] {
-        if (ShopAllUI* shop = ShopAllUI::instance())
+        if (ShopAllUI* shop = ShopAllUI::Instance())
             if (SaleOffUI* offer = shop->saleOffUI.get()) offer->ShowPanel(false);
     };
     // What the match asks of the shop above it.
     matchExits.hideShop = [] {
-        if (ShopAllUI* shop = ShopAllUI::instance()) shop->HideShopAll();
+        if (ShopAllUI* shop = ShopAllUI::Instance()) shop->HideShopAll();
     };
     matchExits.offerHeroSale = [] {
-        ShopAllUI* shop = ShopAllUI::instance();
+        ShopAllUI* shop = ShopAllUI::Instance();
         SaleOffUI* offer = shop ? shop->saleOffUI.get() : nullptr;
         if (!offer) {
             LogInfo("the hero offer is due, but this scene has no shop window");
@@ -150,8 +150,8 @@ void EnsurePersistentObjects(Scene& scene) {
         if (!offer->ShowPanel(true)) LogInfo("the hero offer is due, but there is nothing to offer now");
     };
     // The home screen's coin button belongs to the home shop window.
-    HomeScreen::ShowPackShopCoinButton = [](bool shown) {
-        if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(shown);
+    HomeScreen::showPackShopCoinButton = [](bool shown) {
+        if (HomeShopWindow* shop = HomeShopWindow::Instance()) shop->ShowCoinButton(shown);
     };
 }
 }  // namespace
@@ -262,7 +262,7 @@ GameHooks Hooks() {
         MarkNewInstall(KeyValueStore::instance());  // a new player is offered the tutorial
         // The endless continue offer's video goes through the advertising facade.
         EndlessContinuePanel::rewardedVideo = [](std::function<void(bool)> done) {
-            Bridge* b = Bridge::instance();
+            Bridge* b = Bridge::Instance();
             if (!b || !b->IsRewardedVideoAvailable()) return false;
             b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
             return true;
@@ -271,9 +271,9 @@ GameHooks Hooks() {
         // The selection the menus would have made.
         GameObject* cfgObj = engine.persistentScene().CreateObject("GameConfig");
         auto* cfg = cfgObj->AddComponent<GameConfig>();
-        cfg->SelectingMode = o.mode == "endless" ? 1 : o.mode == "tryfree" ? 2 : 0;
-        cfg->SelectingWorld = o.world;
-        cfg->SelectingLevel = o.level;
+        cfg->selectingMode = o.mode == "endless" ? 1 : o.mode == "tryfree" ? 2 : 0;
+        cfg->selectingWorld = o.world;
+        cfg->selectingLevel = o.level;
         if (o.hero >= -1) GameConfig::SetUsingHero(o.hero);
         if (o.autopilot && !o.autoplay && !o.start) {
             const int difficulty = o.autoplayDifficulty;
@@ -292,7 +292,7 @@ GameHooks Hooks() {
                 // Presses the start button once the match has been built.
                 struct StartPress : Component {
                     void Start() override {
-                        if (auto* gc = GameplayController::instance()) gc->StartGame();
+                        if (auto* gc = GameplayController::Instance()) gc->StartGame();
                         Destroy(this);
                     }
                 };
@@ -310,14 +310,14 @@ GameHooks Hooks() {
         return CheckLevelOptions(o, levels, readable);
     };
     h.failure = [](Engine&) -> std::string {
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         if (!gc || gc->buildFailure.empty()) return "";
         return "the match cannot be built: " + gc->buildFailure;
     };
     h.soak = [](Engine& engine, const AppOptions& o) { return RunSoak(engine, o); };
     h.onExit = [](Engine&) {
         nlohmann::json list = nlohmann::json::array();
-        if (auto* gc = GameplayController::instance())
+        if (auto* gc = GameplayController::Instance())
             for (auto& p : gc->players)
                 if (Stickman* s = p.get(); s && s->hip) {
                     Vec2 hp = s->hip->transform().position();
@@ -329,7 +329,7 @@ GameHooks Hooks() {
         trace::Emit("final", {{"players", list}});
     };
     h.onFocusLost = [](Engine&) {
-        if (auto* gc = GameplayController::instance(); gc && gc->State() == GAMEPLAY_STATE::PLAYING)
+        if (auto* gc = GameplayController::Instance(); gc && gc->State() == GameplayState::PLAYING)
             gc->PauseGame();
     };
     h.checkContent = [](const std::string& dir) {

@@ -45,7 +45,7 @@ void AddPreview(Scene& scene, Steps steps) {
 
 // The match, with its controller reached once it exists; a missing one is logged and skipped.
 void WithMatch(const std::function<void(GameplayController&)>& fn) {
-    if (GameplayController* gc = GameplayController::instance())
+    if (GameplayController* gc = GameplayController::Instance())
         fn(*gc);
     else
         LogWarning("interface preview: no match controller");
@@ -53,7 +53,7 @@ void WithMatch(const std::function<void(GameplayController&)>& fn) {
 
 void StartMatch() {
     WithMatch([](GameplayController& gc) {
-        if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
+        if (gc.State() == GameplayState::PREGAME) gc.StartGame();
     });
 }
 
@@ -67,7 +67,7 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
     };
     auto home = [](Scene& s, const std::function<void(Scene&)>& prepare) {
         // The window asked for, not the first-start tutorial offer over it (for this session only).
-        Session::current().tutorialSkipped = true;
+        Session::Current().tutorialSkipped = true;
         if (prepare) prepare(s);
         BuildHomeScene(s);
     };
@@ -87,7 +87,7 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
          [] {
              return Steps{{0.1f,
                            [] {
-                               if (EnergyTimer* t = EnergyTimer::instance()) t->timer = 0.01f;
+                               if (EnergyTimer* t = EnergyTimer::Instance()) t->timer = 0.01f;
                            }},
                           {0.3f, [] {
                                if (HomeScreen* h = Engine::current().scene().FindObjectOfType<HomeScreen>())
@@ -119,11 +119,11 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
          [] {
              return Steps{
                  {0.1f,
-                  [] { WithMatch([](GameplayController& gc) { gc.SetState(GAMEPLAY_STATE::POSTGAME); }); }},
+                  [] { WithMatch([](GameplayController& gc) { gc.SetState(GameplayState::POSTGAME); }); }},
                  {1.5f, [] {
                       // As after the fifth finished match.
-                      Session::current().matchesPlayed = 4;
-                      if (IngameUIController* ui = IngameUIController::instance()) ui->ShowRateDialog();
+                      Session::Current().matchesPlayed = 4;
+                      if (IngameUIController* ui = IngameUIController::Instance()) ui->ShowRateDialog();
                   }}};
          }},
         {"gameplay-continue", match,
@@ -140,19 +140,19 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
         {"gameplay-herohelp", match,
          [] {
              return Steps{{0.1f, [] {
-                               if (HeroHelpUI* h = HeroHelpUI::instance()) h->ShowHeroHelp();
+                               if (HeroHelpUI* h = HeroHelpUI::Instance()) h->ShowHeroHelp();
                            }}};
          }},
         {"tutorial-playing", tutorial,
          [] {
              return Steps{{0.1f, [] {
-                               if (TutorialController* t = TutorialController::instance()) t->StartTutorial();
+                               if (TutorialController* t = TutorialController::Instance()) t->StartTutorial();
                            }}};
          }},
         {"tutorial-done", tutorial,
          [] {
              return Steps{{0.1f, [] {
-                               if (TutorialController* t = TutorialController::instance())
+                               if (TutorialController* t = TutorialController::Instance())
                                    t->ToDoneTutorial();
                            }}};
          }},

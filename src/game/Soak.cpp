@@ -108,16 +108,16 @@ namespace {
 constexpr double kMB = 1024.0 * 1024.0;
 
 struct Plan {
-    GAME_MODE mode = GAME_MODE::NORMAL;
+    GameMode mode = GameMode::NORMAL;
     int world = 0, level = 0, hero = -1;
     uint64_t seed = 1;
 };
 
-const char* ModeName(GAME_MODE m) {
+const char* ModeName(GameMode m) {
     switch (m) {
-        case GAME_MODE::ENDLESS:
+        case GameMode::ENDLESS:
             return "endless";
-        case GAME_MODE::TRYFREE:
+        case GameMode::TRYFREE:
             return "tryfree";
         default:
             return "normal";
@@ -131,9 +131,9 @@ Plan Draw(std::mt19937_64& rng, const std::vector<int>& levels) {
     for (size_t w = 0; w < levels.size(); ++w)
         if (levels[w] > 0) worlds.push_back(static_cast<int>(w));
     const int roll = static_cast<int>(rng() % 10);
-    p.mode = worlds.empty() || roll >= 8 ? GAME_MODE::ENDLESS
-             : roll >= 5                 ? GAME_MODE::TRYFREE
-                                         : GAME_MODE::NORMAL;
+    p.mode = worlds.empty() || roll >= 8 ? GameMode::ENDLESS
+             : roll >= 5                 ? GameMode::TRYFREE
+                                         : GameMode::NORMAL;
     if (!worlds.empty()) {
         p.world = worlds[rng() % worlds.size()];
         p.level = static_cast<int>(rng() % static_cast<uint64_t>(levels[p.world]));
@@ -160,15 +160,15 @@ int RunSoak(Engine& engine, const AppOptions& o) {
     for (int i = 0; i < matches; ++i) {
         const Plan plan = Draw(rng, levels);
         std::vector<std::string> found;
-        if (GameConfig* cfg = GameConfig::instance()) {
-            cfg->SelectingMode = static_cast<int>(plan.mode);
-            cfg->SelectingWorld = plan.world;
-            cfg->SelectingLevel = plan.level;
+        if (GameConfig* cfg = GameConfig::Instance()) {
+            cfg->selectingMode = static_cast<int>(plan.mode);
+            cfg->selectingWorld = plan.world;
+            cfg->selectingLevel = plan.level;
             // A try-free match lends the hero, or the world when no hero is drawn.
-            cfg->TryFreeHero = plan.mode == GAME_MODE::TRYFREE ? plan.hero : -1;
-            cfg->TryFreeMap = plan.mode == GAME_MODE::TRYFREE && plan.hero < 0 ? plan.world : 0;
+            cfg->tryFreeHero = plan.mode == GameMode::TRYFREE ? plan.hero : -1;
+            cfg->tryFreeMap = plan.mode == GameMode::TRYFREE && plan.hero < 0 ? plan.world : 0;
         }
-        if (plan.mode != GAME_MODE::TRYFREE) GameConfig::SetUsingHero(plan.hero);
+        if (plan.mode != GameMode::TRYFREE) GameConfig::SetUsingHero(plan.hero);
         engine.random().Seed(plan.seed);
         Time::SetTimeScale(1);
         engine.LoadScene("gameplay");
@@ -182,7 +182,7 @@ int RunSoak(Engine& engine, const AppOptions& o) {
         for (long frame = 0;; ++frame) {
             engine.Frame(o.frameDt);
             ui::ReportFrame();
-            GameplayController* gc = GameplayController::instance();
+            GameplayController* gc = GameplayController::Instance();
             if (gc && !gc->buildFailure.empty()) {
                 result = "unbuilt";
                 found.push_back("the match could not be built: " + gc->buildFailure);
@@ -194,7 +194,7 @@ int RunSoak(Engine& engine, const AppOptions& o) {
                     result = "nan";
                     break;
                 }
-            if (gc && gc->State() == GAMEPLAY_STATE::POSTGAME) {
+            if (gc && gc->State() == GameplayState::POSTGAME) {
                 result = gc->lastWin ? "win" : "lose";
             } else if (HeadlessRunOver(ts.time - t0, ts.unscaledTime - u0, o.maxSeconds)) {
                 result = "capped";

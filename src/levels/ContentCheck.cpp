@@ -64,16 +64,16 @@ bool Within(const Json& v, double lo, double hi) {
 // Keys of a component whose value names another template.
 bool NamesTemplate(const std::string& key, const Json& v) {
     if (!v.is_string()) return false;
-    static const std::set<std::string> keys = {"bullet", "explode", "noEffect", "freezeObject"};
+    static const std::set<std::string> kEffectKeys = {"bullet", "explode", "noEffect", "freezeObject"};
     const auto& s = v.get_ref<const std::string&>();
-    return keys.count(key) > 0 || (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0);
+    return kEffectKeys.count(key) > 0 || (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0);
 }
 
 // Keys whose [x, y] is a place or extent in the arena.
 bool IsPlaceKey(const std::string& key) {
-    static const std::set<std::string> keys = {"position", "offset",          "center", "size",
-                                               "anchor",   "connectedAnchor", "points", "gravity"};
-    return keys.count(key) > 0;
+    static const std::set<std::string> kVectorKeys = {"position", "offset",          "center", "size",
+                                                      "anchor",   "connectedAnchor", "points", "gravity"};
+    return kVectorKeys.count(key) > 0;
 }
 
 // Ranges of numbers that mean the same in every component that has them.
@@ -151,14 +151,14 @@ class TemplateChecker {
   private:
     // fallback: what the game uses instead, when the reader has one default for every template.
     void Vector(const Json& v, const std::string& path, float limit, const char* fallback = nullptr) {
-        const std::string using_ = fallback ? std::string("; using ") + fallback : "";
+        const std::string fallbackNote = fallback ? std::string("; using ") + fallback : "";
         if (!v.is_array() || v.size() < 2 || !v[0].is_number() || !v[1].is_number()) {
-            issues_.Add(path, Show(v) + " is not [x, y]" + using_);
+            issues_.Add(path, Show(v) + " is not [x, y]" + fallbackNote);
             return;
         }
         for (size_t i = 0; i < v.size(); ++i)
             if (!Within(v[i], -limit, limit)) {
-                issues_.Add(path, Show(v) + " is out of range " + Range(-limit, limit) + using_);
+                issues_.Add(path, Show(v) + " is out of range " + Range(-limit, limit) + fallbackNote);
                 return;
             }
     }
@@ -349,7 +349,7 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir, const Know
     std::vector<ContentIssue> all;
     int count = 0;
     auto take = [&all](const ContentIssues& issues) {
-        all.insert(all.end(), issues.list().begin(), issues.list().end());
+        all.insert(all.end(), issues.List().begin(), issues.List().end());
     };
 
     std::string text;
@@ -371,7 +371,7 @@ std::vector<ContentIssue> CheckContent(const std::string& contentDir, const Know
     ++count;
     ShopCatalogue shop = ShopCatalogue::Parse(text, shopIssues);
     // What the game needs of the catalogue beyond its shape.
-    if (shop.loaded()) {
+    if (shop.Loaded()) {
         for (int w = 1; w < levels.WorldCount(); ++w)
             if (shop.GetWorldPrice(w) == ShopCatalogue::kMissingPrice)
                 shopIssues.Add("worlds", "world " + std::to_string(w) + " has no price");

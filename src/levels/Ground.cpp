@@ -12,7 +12,7 @@ void Ground::OnCollisionEnter(const Collision& c) {
     if (c.contacts.empty() || !c.gameObject) return;
     auto* part = c.gameObject->GetComponentInParent<StickmanPart>();
     if (!part) return;
-    if (auto* pm = GameParticlesManager::instance()) pm->ShowRunParticle(c.contacts[0].point);
+    if (auto* pm = GameParticlesManager::Instance()) pm->ShowRunParticle(c.contacts[0].point);
     if (Stickman* s = part->stickman.get())
         if (FighterVoice* v = s->voice.get()) v->PlayStep();
 }

@@ -19,7 +19,7 @@ void MapLimit::Configure(const nlohmann::json& j) {
 
 // ---- PieceSlide ----
 
-PositionTween* PieceSlide::tween() {
+PositionTween* PieceSlide::Tween() {
     auto* t = GetComponent<PositionTween>();
     if (!t) t = gameObject()->AddComponent<PositionTween>();
     return t;
@@ -27,14 +27,14 @@ PositionTween* PieceSlide::tween() {
 
 void PieceSlide::Start() {
     transform().localPosition = fromPos;
-    tween()->MoveTo(toPos, 1.8f, Ease::Kind::InBack);
+    Tween()->MoveTo(toPos, 1.8f, Ease::Kind::InBack);
 }
 
 void PieceSlide::SlideOut() {
-    tween()->MoveTo(fromPos, 0.7f, Ease::Kind::InBack);
+    Tween()->MoveTo(fromPos, 0.7f, Ease::Kind::InBack);
 }
 
-bool PieceSlide::moving() const {
+bool PieceSlide::Moving() const {
     auto* t = GetComponent<PositionTween>();
     return t && t->playing();
 }

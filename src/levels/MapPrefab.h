@@ -24,10 +24,10 @@ class PieceSlide : public Component {
     Vec2 toPos{0, 0};
     void Start() override;
     void SlideOut();  // back out to fromPos
-    bool moving() const;
+    bool Moving() const;
 
   private:
-    PositionTween* tween();
+    PositionTween* Tween();
 };
 
 // The root of a map piece: floors, walls, traps and the marker points of the player, the bots and

@@ -74,7 +74,7 @@ void Bomb::OnCollisionEnter(const Collision& c) {
 void Bomb::AbsorbHit() {
     if (burnsFromStart || exploded_) return;
     ++hitsTaken;
-    if (auto* fx = GameParticlesManager::instance()) fx->ShowExplodeParticle(transform().position());
+    if (auto* fx = GameParticlesManager::Instance()) fx->ShowExplodeParticle(transform().position());
     if (hitsTaken == 3) LightFuse();
 }
 
@@ -102,7 +102,7 @@ void Bomb::Explode() {
     }
     if (auto* src = GetComponent<AudioSource>(); src && GameConfig::Sound() > 0)
         src->PlayOneShot(AudioClip{"explosion"}, GameConfig::Sound());
-    if (auto* fx = GameParticlesManager::instance()) fx->ShowExplodeParticle(transform().position());
+    if (auto* fx = GameParticlesManager::Instance()) fx->ShowExplodeParticle(transform().position());
     if (burnsFromStart)
         Destroy(gameObject());
     else

@@ -27,9 +27,9 @@ class Bomb : public Component {
 
     void AbsorbHit();
     void Explode();
-    bool lit() const { return fuse_.running(); }
-    bool exploded() const { return exploded_; }
-    GameObject* lastBlast() const { return lastBlast_.get(); }
+    bool Lit() const { return fuse_.running(); }
+    bool Exploded() const { return exploded_; }
+    GameObject* LastBlast() const { return lastBlast_.get(); }
 
   private:
     Routine Fuse();

@@ -33,8 +33,8 @@ class JawTrap : public Component {
 
     void ToggleJaws();
     void SnapJaw(bool left);
-    bool landed() const { return landed_; }
-    bool caught() const { return caught_; }
+    bool Landed() const { return landed_; }
+    bool Caught() const { return caught_; }
 
   private:
     std::string rightJawName_ = "HamR", leftJawName_ = "HamL";

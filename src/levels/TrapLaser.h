@@ -49,7 +49,7 @@ class Laser : public Component {
 
     void ShowLaser();
     void HideLaser();
-    bool charging() const { return chargeEffect && chargeEffect->activeSelf(); }
+    bool Charging() const { return chargeEffect && chargeEffect->activeSelf(); }
 
   private:
     Routine Cycle(float run, float delay);

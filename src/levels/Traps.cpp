@@ -16,7 +16,7 @@ namespace rb {
 
 StickmanPart* LivingPartOf(GameObject* obj) {
     auto* part = obj ? obj->GetComponentInParent<StickmanPart>() : nullptr;
-    if (!part || !part->stickman || !part->stickman->isAlive()) return nullptr;
+    if (!part || !part->stickman || !part->stickman->IsAlive()) return nullptr;
     return part;
 }
 
@@ -52,10 +52,10 @@ void InstantKill::Hit(GameObject* other, Rigidbody* body) {
     if (!other) return;
     if (auto* part = other->GetComponentInParent<StickmanPart>()) {
         Stickman* s = part->stickman.get();
-        if (!s || !s->isAlive()) return;
+        if (!s || !s->IsAlive()) return;
         // Called on every contact step: a hit refused by the cooldown lands on a later step.
         s->TakeFallDamage();
-        if (!s->isAlive()) ++kills;
+        if (!s->IsAlive()) ++kills;
         return;
     }
     GameObject* bodyObj = body ? body->gameObject() : other;
@@ -179,7 +179,7 @@ void SpikeRoller::RestartTrap() {
     }
 }
 
-bool SpikeRoller::rolling() const {
+bool SpikeRoller::Rolling() const {
     ConstantForce* f = drive.get();
     return f && f->enabled();
 }

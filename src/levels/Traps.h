@@ -80,7 +80,7 @@ class SpikeRoller : public TrapRestart {
     void Start() override;
     void RestartTrap() override;
     void StartNew() override;
-    bool rolling() const;
+    bool Rolling() const;
 
   private:
     void Begin();
@@ -114,8 +114,8 @@ class FireTotem : public Component {
     void Update() override;
     void OnTriggerEnter(Collider* other) override;
     void OnTriggerExit(Collider* other) override;
-    bool raised() const { return forward_; }
-    float flameFraction() const { return t_; }
+    bool Raised() const { return forward_; }
+    float FlameFraction() const { return t_; }
 
   private:
     void UpdateRaised();

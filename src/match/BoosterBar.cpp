@@ -11,7 +11,7 @@ namespace rb {
 
 void BoosterBar::SetCounts(int heal, int shield, int buff, int weapon) {
     const int given[kCount] = {heal, shield, buff, weapon};
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     for (int i = 0; i < kCount; ++i) {
         counts[i] = std::max(0, given[i]);
         if (UiLabel* l = countLabels[i].get()) l->SetText("[b]" + std::to_string(counts[i]));
@@ -25,7 +25,7 @@ void BoosterBar::SetCounts(int heal, int shield, int buff, int weapon) {
 }
 
 void BoosterBar::Click(int index) {
-    Controller* c = controls ? controls.get() : Controller::instance();
+    Controller* c = controls ? controls.get() : Controller::Instance();
     if (!c) {
         LogWarning("booster ", index, ": no input controller in the match");
         return;

@@ -35,7 +35,7 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 
 // ---- CameraFollow ----
 
-CameraFollow* CameraFollow::instance() {
+CameraFollow* CameraFollow::Instance() {
     return Singleton<CameraFollow>::Get();
 }
 
@@ -60,7 +60,7 @@ void CameraFollow::Target(const std::vector<Vec2>& hips, Vec2* center, float* si
 
 bool CameraFollow::WaitingForShake() const {
     const CameraShake* shake = gameObject()->GetComponentInParent<CameraShake>();
-    return shake && shake->shaking();
+    return shake && shake->Shaking();
 }
 
 void CameraFollow::ResizeCamera(float size) {
@@ -71,7 +71,7 @@ void CameraFollow::ResizeCamera(float size) {
 }
 
 void CameraFollow::UpdateCamera() {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!gc || !mainCam) return;
     Stickman* player = nullptr;
     for (auto& p : gc->players)
@@ -103,7 +103,7 @@ void CameraFollow::LateUpdate() {
         cam->orthographicSize = Lerp(resizeFrom_, resizeTo_, resizeT_);
         if (resizeT_ >= 1) resizeT_ = -1;
     }
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!allowFollow || WaitingForShake() || !gc) return;
     std::vector<Vec2> hips;
     for (auto& p : gc->players)
@@ -113,7 +113,7 @@ void CameraFollow::LateUpdate() {
     float size;
     Target(hips, &center, &size);
     float dt = Time::deltaTime();
-    float smooth = CameraSmoothTime * Time::timeScale();
+    float smooth = smoothTime * Time::timeScale();
     float v = 0;  // the smoothing starts from rest every frame
     cam->orthographicSize = SmoothDamp(cam->orthographicSize, size, v, smooth, 600, dt);
     Vec2 pos = transform().position();

@@ -15,10 +15,10 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
 class CameraFollow : public Component {
   public:
     Ref<ViewCamera> mainCam;
-    float CameraSmoothTime = 0.1f;
+    float smoothTime = 0.1f;
     bool allowFollow = false;
 
-    static CameraFollow* instance();
+    static CameraFollow* Instance();
     void Awake() override;
     void LateUpdate() override;
     void ResetPosistion() {}

@@ -15,7 +15,7 @@ struct Twins {
 };
 
 const std::map<std::string, Twins>& Table() {
-    static const std::map<std::string, Twins> table = {
+    static const std::map<std::string, Twins> kHintTable = {
         {"joymoveleft", {"keysmove", "padmove"}},
         {"joymoveright", {"keysmove", "padmove"}},
         {"tutoattack", {"keysattack", "padattack"}},
@@ -32,7 +32,7 @@ const std::map<std::string, Twins>& Table() {
         {"buffboostertu", {"keysbuff", "padbuff"}},
         {"weapboostertu", {"keysweapon", "padweapon"}},
     };
-    return table;
+    return kHintTable;
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ namespace rb {
 namespace {
 // The running match's rules; the normal ones outside a match.
 const MatchRules& Rules() {
-    static const MatchRules normal;
-    const GameplayController* gc = GameplayController::instance();
-    return gc ? gc->rules : normal;
+    static const MatchRules kNormalRules;
+    const GameplayController* gc = GameplayController::Instance();
+    return gc ? gc->rules : kNormalRules;
 }
 }  // namespace
 
-Controller* Controller::instance() {
+Controller* Controller::Instance() {
     return Singleton<Controller>::Get();
 }
 
@@ -79,8 +79,8 @@ void Controller::BuildControls(GameObject* canvas) {
 }
 
 void Controller::Start() {
-    if (!AudioSource_) AudioSource_ = GetComponent<AudioSource>();
-    if (!AudioSource_) AudioSource_ = gameObject()->AddComponent<AudioSource>();
+    if (!audioSource) audioSource = GetComponent<AudioSource>();
+    if (!audioSource) audioSource = gameObject()->AddComponent<AudioSource>();
     ChangeControl();
 }
 
@@ -93,7 +93,7 @@ void Controller::ChangeControl() {
         if (touchAttackPad) touchAttackPad->gameObject()->SetActive(true);
         return;
     }
-    bool two = cStyle == static_cast<int>(CONTROL_STYLE::TWO_JOYSTICK);
+    bool two = cStyle == static_cast<int>(ControlStyle::TWO_JOYSTICK);
     // The two layouts mirror each other; PlaceAt copies a placement.
     PlaceAt(touchAttackPad.get(), two ? psAtR : psAtL);
     PlaceAt(movementJoystick.get(), two ? psmoveL : psmoveR);
@@ -110,7 +110,7 @@ void Controller::ChangeControl() {
 
 void Controller::ShowDropWeapon(bool show) {
     dropShown_ = show;
-    if (UiButton* b = dropButton()) b->gameObject()->SetActive(show);
+    if (UiButton* b = DropButton()) b->gameObject()->SetActive(show);
 }
 
 void Controller::DropWeapon() {
@@ -131,14 +131,14 @@ Vec2 Controller::KeyboardMove() const {
 }
 
 void Controller::Update() {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     // The on-screen group shows only while the player may act.
     bool show = gc && gc->joyButtonsVisible;
     if (group && group->gameObject()->activeSelf() != show) group->gameObject()->SetActive(show);
     if (gc && Input::GetKeyDown(Input::Key::Pause)) {
-        if (gc->State() == GAMEPLAY_STATE::PLAYING)
+        if (gc->State() == GameplayState::PLAYING)
             gc->PauseGame();
-        else if (gc->State() == GAMEPLAY_STATE::PAUSE)
+        else if (gc->State() == GameplayState::PAUSE)
             gc->ResumeGame();
     }
     StickmanMovement* m = currentStickmanMovement.get();
@@ -151,7 +151,7 @@ void Controller::Update() {
             facingMarker = FacingMarker::Attach(me);
         }
     }
-    bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
+    bool playing = gc && gc->State() == GameplayState::PLAYING;
     Vec2 v = movementJoystick ? movementJoystick->value() : Vec2{};
     Vec2 keys = KeyboardMove();
     if (keys.Length() > 0) v = Vec2{std::clamp(keys.x, -1.0f, 1.0f), std::clamp(keys.y, -1.0f, 1.0f)};
@@ -195,8 +195,8 @@ void Controller::Aim(Vec2 d) {
     if (!m) return;
     Stickman* s = m->stickman.get();
     float len = d.Length();
-    if (len > 0.2f) m->aim(d.x, d.y);
-    bool ranged = s && s->HasWeapon() && s->holder->CurrentWeapon->type == WeaponType::Ranged;
+    if (len > 0.2f) m->Aim(d.x, d.y);
+    bool ranged = s && s->HasWeapon() && s->holder->currentWeapon->type == WeaponType::Ranged;
     float threshold = ranged ? rangedMagnitude : meeleMagnitude;
     if (len > threshold)
         m->Attack(d);
@@ -206,8 +206,8 @@ void Controller::Aim(Vec2 d) {
 
 void Controller::NearestAttack() {
     StickmanMovement* m = currentStickmanMovement.get();
-    GameplayController* gc = GameplayController::instance();
-    if (!m || !gc || gc->State() != GAMEPLAY_STATE::PLAYING) return;
+    GameplayController* gc = GameplayController::Instance();
+    if (!m || !gc || gc->State() != GameplayState::PLAYING) return;
     Stickman* me = m->stickman.get();
     if (!me || !me->torso) return;
     Vec2 mine = me->torso->transform().position();
@@ -265,18 +265,18 @@ bool Controller::UseBooster(int index) {
         LogWarning("there is no booster ", index);
         return false;
     }
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("booster ", index, ": no progress object, nothing used");
         return false;
     }
-    GameplayController* gc = GameplayController::instance();
-    bool playing = gc && gc->State() == GAMEPLAY_STATE::PLAYING;
+    GameplayController* gc = GameplayController::Instance();
+    bool playing = gc && gc->State() == GameplayState::PLAYING;
     if (!playing && gd->Tutorial() != 2) return false;
     // The effects ignore a missing or dead fighter, so paying first would pay for nothing.
     StickmanMovement* m = currentStickmanMovement.get();
     Stickman* s = m ? m->stickman.get() : nullptr;
-    if (!s || !s->isAlive()) return false;
+    if (!s || !s->IsAlive()) return false;
     if (index == 3 && (!gc || gc->randomWeaponIds.empty())) {
         LogWarning("weapon booster: the match has no random weapons, nothing used");
         return false;
@@ -334,30 +334,30 @@ bool Controller::UseBooster(int index) {
 }
 
 void Controller::UpdateBooster() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     if (gd->Tutorial() != 2) {
-        IngameUIController* ui = ingameUI ? ingameUI.get() : IngameUIController::instance();
+        IngameUIController* ui = ingameUI ? ingameUI.get() : IngameUIController::Instance();
         if (ui)
             ui->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
         // Tutorial matches count nothing toward the daily missions.
-        if (Rules().countsForMissions) AddDailyMission(DAILY_MISSION::USE_BOOSTER, 1);
+        if (Rules().countsForMissions) AddDailyMission(DailyMission::USE_BOOSTER, 1);
     }
 }
 
 bool Controller::CheckEnoughCoin(int price) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     int coins = gd ? gd->Coin() : 0;
     if (coins > price) return true;
     PlayClip(noMoneyClip);
     trace::Emit("notEnoughCoin", {{"coins", coins}, {"price", price}});
-    OnNotEnoughCoin.Raise(price);
+    onNotEnoughCoin.Raise(price);
     return false;
 }
 
 void Controller::PlayClip(const AudioClip& clip) {
     float volume = GameConfig::Sound();
-    AudioSource* a = AudioSource_.get();
+    AudioSource* a = audioSource.get();
     if (!a || volume <= 0 || clip.empty()) return;
     a->volume = volume;
     a->PlayOneShot(clip);

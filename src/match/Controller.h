@@ -11,7 +11,7 @@ class StickmanMovement;
 class IngameUIController;
 class FacingMarker;
 
-enum class CONTROL_STYLE { ONE_JOYSTICK = 0, TWO_JOYSTICK = 1 };
+enum class ControlStyle { ONE_JOYSTICK = 0, TWO_JOYSTICK = 1 };
 
 // A placement of an on-screen control on the 1920×1080 canvas.
 struct ControlPlacement {
@@ -46,15 +46,15 @@ class Controller : public Component {
     float rangedMagnitude = 0.9f;
     bool callingTut = false;
     // Booster sounds, played on the controller's own voice.
-    Ref<AudioSource> AudioSource_;
+    Ref<AudioSource> audioSource;
     AudioClip healClip{"booster_heal"}, shieldClip{"booster_shield"}, buffClip{"booster_buff"},
         weaponClip{"pickup"}, noMoneyClip{"no_money"};
     Ref<IngameUIController> ingameUI;  // the instance in the scene when unset
     Ref<FacingMarker> facingMarker;    // on the fighter being controlled
     // A booster bought with too few coins: the price asked, for the coin display to shake.
-    Event<int> OnNotEnoughCoin;
+    Event<int> onNotEnoughCoin;
 
-    static Controller* instance();
+    static Controller* Instance();
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -76,7 +76,7 @@ class Controller : public Component {
     void NearestAttack();
     // The drop-weapon button: shown only while the fighter holds a weapon.
     void ShowDropWeapon(bool show);
-    UiButton* dropButton() const {
+    UiButton* DropButton() const {
         return (cStyle == 0 ? throwWeaponLeftButton : throwWeaponRightButton).get();
     }
 

@@ -17,7 +17,7 @@ void EndlessBestDisplay::ShowNewBest(int kills) {
     UiLabel* l = label.get();
     // Only a resting label has its own colour; mid-blink it shows the animation's.
     if (l && !IsInvoking("StopHighScoreBlink")) restingColor = l->color;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (gd && kills > gd->EndlessBest()) gd->SetEndlessBest(kills);
     const int best = gd ? gd->EndlessBest() : kills;
     if (l) l->SetText(IngameText("highscorez") + std::to_string(best));

@@ -19,23 +19,23 @@
 namespace rb {
 
 void EndlessContinuePanel::Awake() {
-    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
+    if (!soundSource) soundSource = GetComponent<AudioSource>();
 }
 
 void EndlessContinuePanel::Beep() {
-    if (AttackSource && GameConfig::Sound() > 0) {
-        AttackSource->volume = GameConfig::Sound();
-        AttackSource->PlayOneShot(timesound);
+    if (soundSource && GameConfig::Sound() > 0) {
+        soundSource->volume = GameConfig::Sound();
+        soundSource->PlayOneShot(timesound);
     }
 }
 
 void EndlessContinuePanel::RestartTraps() {
-    if (GameplayController* gc = GameplayController::instance(); gc && gc->endless.onTrapsRestart)
+    if (GameplayController* gc = GameplayController::Instance(); gc && gc->endless.onTrapsRestart)
         gc->endless.onTrapsRestart(true);
 }
 
 void EndlessContinuePanel::ShowPanel(Stickman* fallen) {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (gc && gc->endless.onTrapsRestart) gc->endless.onTrapsRestart(false);
     if (gc) {
         gc->endless.continueOpening = true;
@@ -44,7 +44,7 @@ void EndlessContinuePanel::ShowPanel(Stickman* fallen) {
                 if (auto* m = b->movement.get()) m->Freeze();
         gc->CancelInvoke("CountGameTime");
     }
-    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = false;
+    if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = false;
     s = fallen;
     open_ = true;
     trace::Emit("continue_offer");
@@ -56,7 +56,7 @@ Routine EndlessContinuePanel::ShowAfterFall() {
     // The fall plays out first.
     co_await WaitForSeconds{2};
     Beep();
-    if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlayDialogSound();
+    if (GameMusicPlayer* music = GameMusicPlayer::Instance()) music->PlayDialogSound();
     makesureshowing = true;
     watchingVideo = false;
     timesoundSound = 4;
@@ -66,16 +66,16 @@ Routine EndlessContinuePanel::ShowAfterFall() {
     panel = true;
     openTime = Time::time();
     Stickman* fallen = s.get();
-    kill_ = IngameText("killz") + std::to_string(fallen ? fallen->killCount : 0);
-    GameData* gd = GameData::instance();
+    killsText = IngameText("killz") + std::to_string(fallen ? fallen->killCount : 0);
+    GameData* gd = GameData::Instance();
     best = IngameText("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0);
     int coins = gd ? gd->Coin() : 0;
-    btVideo = coins < RespawnPrice;
+    btVideo = coins < respawnPrice;
     btCoin = !btVideo;
-    if (GameplayController* gc = GameplayController::instance()) gc->endless.continueOpening = false;
+    if (GameplayController* gc = GameplayController::Instance()) gc->endless.continueOpening = false;
     trace::Emit(
         "continue_panel",
-        {{"price", RespawnPrice}, {"coins", coins}, {"coinButton", btCoin}, {"videoButton", btVideo}});
+        {{"price", respawnPrice}, {"coins", coins}, {"coinButton", btCoin}, {"videoButton", btVideo}});
 }
 
 void EndlessContinuePanel::FixedUpdate() {
@@ -98,10 +98,10 @@ void EndlessContinuePanel::FixedUpdate() {
 void EndlessContinuePanel::RespawnWithCoin() {
     // A second tap after the offer closed must neither pay nor bring a second fighter.
     if (!makesureshowing || watchingVideo) return;
-    GameData* gd = GameData::instance();
-    if (!gd || gd->Coin() < RespawnPrice) return;
-    gd->AddCoin(-static_cast<long long>(RespawnPrice));
-    trace::Emit("continue", {{"with", "coins"}, {"price", RespawnPrice}});
+    GameData* gd = GameData::Instance();
+    if (!gd || gd->Coin() < respawnPrice) return;
+    gd->AddCoin(-static_cast<long long>(respawnPrice));
+    trace::Emit("continue", {{"with", "coins"}, {"price", respawnPrice}});
     Respawn();
 }
 
@@ -137,7 +137,7 @@ void EndlessContinuePanel::Respawn() {
 }
 
 void EndlessContinuePanel::NoThanks() {
-    if (GameplayController* gc = GameplayController::instance())
+    if (GameplayController* gc = GameplayController::Instance())
         for (auto& p : gc->players)
             if (Stickman* b = p.get(); b && b->isBot)
                 if (auto* m = b->movement.get()) m->DeFreeze();
@@ -148,7 +148,7 @@ void EndlessContinuePanel::HidePanel(bool count) {
     if (!open_) return;  // already closed: a late tap or reward changes nothing
     open_ = false;
     showing_.Stop();
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (gc) gc->endless.continueOpening = false;
     panel = false;
     makesureshowing = false;
@@ -178,7 +178,7 @@ void EndlessContinuePanel::ForceHide() {
 using namespace ui;
 
 EndlessContinuePanel* ContinueOfferView::Offer() {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     return gc ? gc->endless.continuePanel.get() : nullptr;
 }
 
@@ -206,8 +206,8 @@ void ContinueOfferView::Update() {
     EndlessContinuePanel* o = Offer();
     // A pause (the pause key, the app sent to the background) puts its own card on top; the
     // countdown stands still meanwhile and the offer comes back with the match.
-    GameplayController* gc = GameplayController::instance();
-    const bool paused = gc && gc->State() == GAMEPLAY_STATE::PAUSE;
+    GameplayController* gc = GameplayController::Instance();
+    const bool paused = gc && gc->State() == GameplayState::PAUSE;
     const bool on = o && o->panel && !paused;
     SetShown(panel.get(), on);
     if (!on) {
@@ -225,9 +225,9 @@ void ContinueOfferView::Update() {
         number->SetText("[b]" + o->lbTime);
         if (UiScaleTween* t = numberBeat.get()) t->PlayForward();
     }
-    if (kills) kills->SetText("[b]" + o->kill_);
+    if (kills) kills->SetText("[b]" + o->killsText);
     if (best) best->SetText(o->best);
-    if (price) price->SetText("[b]" + std::to_string(o->RespawnPrice));
+    if (price) price->SetText("[b]" + std::to_string(o->respawnPrice));
     SetShown(coins.get(), o->btCoin);
     SetShown(video.get(), o->btVideo);
     SetShown(decline.get(), o->btnoThank);

@@ -31,17 +31,17 @@ class EndlessContinuePanel : public Component {
 
     bool panel = false;  // the offer is on screen
     float vongShow = 1;  // countdown ring fill, 1 down to 0
-    std::string lbTime, kill_, best;
+    std::string lbTime, killsText, best;
     float totalTime = 5;
     double openTime = 0;
     int timesoundSound = 4;  // next whole second to beep at
     Ref<Stickman> s;         // the fallen fighter
     bool makesureshowing = false;
-    int RespawnPrice = 200;
+    int respawnPrice = 200;
     bool watchingVideo = false;  // a rewarded video runs: the countdown holds
     bool btCoin = false, btVideo = false, btnoThank = false;
     AudioClip timesound{"beep_low"};
-    Ref<AudioSource> AttackSource;
+    Ref<AudioSource> soundSource;
     int respawns = 0;  // continues taken in this match
 
     void Awake() override;
@@ -54,7 +54,7 @@ class EndlessContinuePanel : public Component {
     void Respawn();
     void HidePanel(bool count);
     void ForceHide();
-    bool open() const { return open_; }
+    bool IsOpen() const { return open_; }
 
   private:
     Routine ShowAfterFall();

@@ -5,18 +5,18 @@
 
 namespace rb {
 
-EndlessData::EndlessData(int mapStage_, int botStage_, std::vector<int> prefabs, bool weaponDrop_,
-                         bool weaponEquip_)
-    : mapStage(mapStage_),
-      botStage(botStage_),
-      PrefabsIDs(std::move(prefabs)),
-      weaponDrop(weaponDrop_),
-      weaponEquip(weaponEquip_) {}
+EndlessData::EndlessData(int mapStage, int botStage, std::vector<int> prefabs, bool weaponDrop,
+                         bool weaponEquip)
+    : mapStage(mapStage),
+      botStage(botStage),
+      pieceIds(std::move(prefabs)),
+      weaponDrop(weaponDrop),
+      weaponEquip(weaponEquip) {}
 
 void EndlessData::NextEndless() {
     weaponPool = 13;
     currentID += 1;
-    if (currentID >= static_cast<int>(PrefabsIDs.size())) currentID = 0;
+    if (currentID >= static_cast<int>(pieceIds.size())) currentID = 0;
     if (mapStage >= 3 && botStage >= 3) {
         // The last tier holds for the rest of the run.
         mapStage = 4;

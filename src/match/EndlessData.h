@@ -11,10 +11,10 @@ namespace rb {
 struct EndlessData {
     int mapStage = 0;  // stage tier: bot difficulty (clamped 1..3) and coins per kill
     int botStage = 1;  // bots per stage, 1..3
-    std::vector<int> PrefabsIDs;
+    std::vector<int> pieceIds;
     bool weaponDrop = false;   // kept up to date with the tier; nothing decides by it
     bool weaponEquip = false;  // bots may start with a weapon
-    int currentID = 0;         // index into PrefabsIDs, advanced every stage
+    int currentID = 0;         // index into pieceIds, advanced every stage
     Ref<GameObject> pieceObject;
     int pickUpChance = 0;  // percent chance that a spawned bot starts armed (with weaponEquip)
     int weaponPool = 11;   // weapon ids are drawn from 0 to weaponPool - 1

@@ -46,7 +46,7 @@ void EndlessRun::Reset() {
 
 bool EndlessRun::OfferContinue(Stickman* s) {
     // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
-    if (continueOffered || !continuePanel || match_.decided()) return false;
+    if (continueOffered || !continuePanel || match_.Decided()) return false;
     continueOffered = true;
     continuePanel->ShowPanel(s);
     return true;
@@ -63,7 +63,7 @@ Routine EndlessRun::StartAfterIntro() {
 }
 
 Stickman* EndlessRun::SpawnPlayer(int hero) {
-    MapPrefab* piece = match_.currentPiece();
+    MapPrefab* piece = match_.CurrentPiece();
     Vec2 spawn{};
     if (piece && !piece->playerSpawnPosition.empty()) {
         const auto& markers = piece->playerSpawnPosition;
@@ -76,7 +76,7 @@ Stickman* EndlessRun::SpawnPlayer(int hero) {
 }
 
 void EndlessRun::SpawnBots() {
-    MapPrefab* piece = match_.currentPiece();
+    MapPrefab* piece = match_.CurrentPiece();
     if (!piece || !data) return;
     EndlessData& e = *data;
     Random& rnd = Engine::current().random();
@@ -106,19 +106,19 @@ void EndlessRun::OnKill(Stickman* bot) {
     Stickman* player = match_.controlStickman.get();
     int kills = player ? player->killCount : 0;
     int coins = data->CoinsPerKill();
-    if (auto* hud = IngameUIController::instance())
+    if (auto* hud = IngameUIController::Instance())
         hud->ShowFlyingText(bot->torso ? bot->torso->transform().position() : Vec2{},
                             "+" + std::to_string(coins));
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (gd) gd->AddCoin(coins);
     trace::Emit("kill", {{"coins", coins}, {"kills", kills}, {"mapStage", data->mapStage}});
     bool botsLeft = std::any_of(match_.players.begin(), match_.players.end(), [](const Ref<Stickman>& r) {
         Stickman* s = r.get();
-        return s && s->isBot && s->isAlive();
+        return s && s->isBot && s->IsAlive();
     });
     if (!botsLeft) {
         // With the offer open there is no fighter to carry: the stage moves on after the continue.
-        if (continuePanel && continuePanel->open())
+        if (continuePanel && continuePanel->IsOpen())
             stagePending_ = true;
         else
             StartStageTransition();
@@ -128,7 +128,7 @@ void EndlessRun::OnKill(Stickman* bot) {
         if (kills > gd->EndlessBest()) gd->SetEndlessBest(kills);
         newBest = true;
         if (onNewBest) onNewBest(kills);
-        if (auto* hud = IngameUIController::instance()) hud->ShowNewEndlessBest(kills);
+        if (auto* hud = IngameUIController::Instance()) hud->ShowNewEndlessBest(kills);
     }
 }
 
@@ -139,12 +139,12 @@ void EndlessRun::StartStageTransition() {
 
 void EndlessRun::OnPostGame() {
     int kills = match_.playerSnapshot.killCount;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (gd && kills > gd->EndlessBest()) {
         gd->SetEndlessBest(kills);
         newBest = true;
     }
-    if (newBest) AddDailyMission(DAILY_MISSION::GET_ENDLESS_HIGHSCORE, 1);
+    if (newBest) AddDailyMission(DailyMission::GET_ENDLESS_HIGHSCORE, 1);
     trace::Emit("endless_result", {{"kills", kills},
                                    {"best", gd ? gd->EndlessBest() : kills},
                                    {"newBest", newBest},
@@ -162,14 +162,14 @@ Routine EndlessRun::NextStage(float delay) {
     match_.CancelInvoke("CountGameTime");
     match_.lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
     FreezeFighter(match_.controlStickman.get());
-    if (match_.State() != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
+    if (match_.State() != GameplayState::PLAYING) co_await NextFrame{};
     DestroySnakes();
     data->NextEndless();
     trace::Emit(
         "stage",
         {{"mapStage", data->mapStage}, {"botStage", data->botStage}, {"pickUpChance", data->pickUpChance}});
     Weapon* held = nullptr;
-    if (Stickman* p = match_.controlStickman.get(); p && p->holder) held = p->holder->CurrentWeapon.get();
+    if (Stickman* p = match_.controlStickman.get(); p && p->holder) held = p->holder->currentWeapon.get();
     std::erase_if(match_.weapons, [held](const Ref<Weapon>& r) {
         Weapon* w = r.get();
         if (!w) return true;
@@ -200,7 +200,7 @@ Routine EndlessRun::NextStage(float delay) {
     else
         LogError("the next endless piece has no player marker; the fighter lands at the origin");
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
-    if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlaySceneChangeSound();
+    if (GameMusicPlayer* music = GameMusicPlayer::Instance()) music->PlaySceneChangeSound();
     if (Stickman* p = match_.controlStickman.get()) match_.CarryFighter(p, target);
     match_.lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
@@ -208,20 +208,20 @@ Routine EndlessRun::NextStage(float delay) {
 }
 
 Routine EndlessRun::RespawnPlayer() {
-    if (match_.State() != GAMEPLAY_STATE::PLAYING) co_await NextFrame{};
+    if (match_.State() != GameplayState::PLAYING) co_await NextFrame{};
     DestroySnakes();
     Stickman* fallen = match_.controlStickman.get();
-    Weapon* held = fallen && fallen->holder ? fallen->holder->CurrentWeapon.get() : nullptr;
+    Weapon* held = fallen && fallen->holder ? fallen->holder->currentWeapon.get() : nullptr;
     for (auto& w : match_.weapons)
         if (Weapon* wp = w.get(); wp && wp != held)
             if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
     // The fighter comes back as it fell: a hero tried for one match stays, and the start weapon
     // bought for this match is neither given nor charged a second time.
     int hero = fallen ? fallen->heroId : GameConfig::UsingHero();
-    int startWeapon = Session::current().request.startWeapon;
-    Session::current().request.startWeapon = -1;
+    int startWeapon = Session::Current().request.startWeapon;
+    Session::Current().request.startWeapon = -1;
     Stickman* fresh = SpawnPlayer(hero);
-    Session::current().request.startWeapon = startWeapon;
+    Session::Current().request.startWeapon = startWeapon;
     if (!fresh) {
         LogError("no fighter to continue with; the run ends");
         match_.PostGame(false);
@@ -242,7 +242,7 @@ Routine EndlessRun::RespawnPlayer() {
     }
     match_.lbGameKill.text = IngameText("killz") + std::to_string(fresh->killCount);
     fresh->Shield();
-    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
+    if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = true;
     trace::Emit("respawn", {{"kills", fresh->killCount}});
     co_await WaitForSeconds{0.65};
     if (stagePending_) {

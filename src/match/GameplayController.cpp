@@ -33,41 +33,41 @@
 
 namespace rb {
 
-const char* GameplayStateName(GAMEPLAY_STATE s) {
+const char* GameplayStateName(GameplayState s) {
     switch (s) {
-        case GAMEPLAY_STATE::NONE:
+        case GameplayState::NONE:
             return "NONE";
-        case GAMEPLAY_STATE::PREGAME:
+        case GameplayState::PREGAME:
             return "PREGAME";
-        case GAMEPLAY_STATE::PLAYING:
+        case GameplayState::PLAYING:
             return "PLAYING";
-        case GAMEPLAY_STATE::PAUSE:
+        case GameplayState::PAUSE:
             return "PAUSE";
-        case GAMEPLAY_STATE::POSTGAME:
+        case GameplayState::POSTGAME:
             return "POSTGAME";
     }
     return "NONE";
 }
 
-GAME_MODE MatchMode() {
-    GameConfig* cfg = GameConfig::instance();
-    int m = cfg ? cfg->SelectingMode : 0;
+GameMode MatchMode() {
+    GameConfig* cfg = GameConfig::Instance();
+    int m = cfg ? cfg->selectingMode : 0;
     if (m < 0 || m > 2) {
         LogWarning("unknown game mode ", m, "; playing the campaign");
-        return GAME_MODE::NORMAL;
+        return GameMode::NORMAL;
     }
-    return static_cast<GAME_MODE>(m);
+    return static_cast<GameMode>(m);
 }
 
-GameplayController* GameplayController::instance() {
+GameplayController* GameplayController::Instance() {
     return Singleton<GameplayController>::Get();
 }
 
-void GameplayController::SetState(GAMEPLAY_STATE s) {
+void GameplayController::SetState(GameplayState s) {
     if (s == state_) return;
     state_ = s;
     trace::Emit("state", {{"state", GameplayStateName(s)}});
-    OnStateChange.Raise(s);
+    onStateChange.Raise(s);
 }
 
 // ---- start-up ----
@@ -76,16 +76,16 @@ void GameplayController::Awake() {
     Singleton<GameplayController>::Register(this, false);
     // Traps that act only in play (the laser) ask through the arena hook, not this class.
     arena::SetPlayingQuery([] {
-        GameplayController* gc = GameplayController::instance();
-        return gc && gc->State() == GAMEPLAY_STATE::PLAYING;
+        GameplayController* gc = GameplayController::Instance();
+        return gc && gc->State() == GameplayState::PLAYING;
     });
-    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
+    if (!attackSource) attackSource = GetComponent<AudioSource>();
     // The continue offer comes with every match controller, so an endless death always has it.
     if (!endless.continuePanel) endless.continuePanel = GetComponent<EndlessContinuePanel>();
     if (!endless.continuePanel) endless.continuePanel = gameObject()->AddComponent<EndlessContinuePanel>();
     players.clear();
     weapons.clear();
-    state_ = GAMEPLAY_STATE::NONE;
+    state_ = GameplayState::NONE;
 }
 
 void GameplayController::Start() {
@@ -101,10 +101,10 @@ void GameplayController::StartUp() {
         rules.startUp();
         return;
     }
-    GameConfig* cfg = GameConfig::instance();
-    if (cfg) cfg->SoundMultiplier = 1;
+    GameConfig* cfg = GameConfig::Instance();
+    if (cfg) cfg->soundMultiplier = 1;
     PrepareNewGame();
-    if (cfg) cfg->SoundMultiplier = 0.75f;
+    if (cfg) cfg->soundMultiplier = 0.75f;
 }
 
 void GameplayController::PrepareNewGame() {
@@ -126,10 +126,10 @@ void GameplayController::PrepareNewGame() {
     lbGameTime.text = "0";
     lbGameKill.text = IngameText("killz") + "0";
     joyButtonsVisible = false;
-    GAME_MODE mode = MatchMode();
-    if (mode == GAME_MODE::NORMAL)
+    GameMode mode = MatchMode();
+    if (mode == GameMode::NORMAL)
         killGroupVisible = KillTarget() > 0;
-    else if (mode == GAME_MODE::ENDLESS) {
+    else if (mode == GameMode::ENDLESS) {
         killGroupVisible = true;
         int every = Engine::current().random().Range(10, 15);
         InvokeRepeating("SpawnOneWeapon", 1, every, [this] { SpawnOneWeapon(); });
@@ -140,8 +140,8 @@ void GameplayController::PrepareNewGame() {
     SupplyBox::DestroyAll();
     crateDropTimes.clear();
     // Our schedule: a crate a little way into a campaign fight, another at 40 s.
-    if (mode == GAME_MODE::NORMAL) crateDropTimes = {25, 40};
-    SetState(GAMEPLAY_STATE::PREGAME);
+    if (mode == GameMode::NORMAL) crateDropTimes = {25, 40};
+    SetState(GameplayState::PREGAME);
 }
 
 void GameplayController::ClearArena() {
@@ -167,13 +167,13 @@ void GameplayController::BuildArena() {
     buildFailure.clear();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
     Map& map = *mapController;
-    GameConfig* cfg = GameConfig::instance();
-    GAME_MODE mode = MatchMode();
-    if (mode == GAME_MODE::ENDLESS) {
-        GameData* gd = GameData::instance();
+    GameConfig* cfg = GameConfig::Instance();
+    GameMode mode = MatchMode();
+    if (mode == GameMode::ENDLESS) {
+        GameData* gd = GameData::Instance();
         endless.data.emplace(0, 1, gd ? gd->PrefabUnlocks() : std::vector<int>{0}, false, false);
         if (gd && gd->unlockAll) {
-            endless.data->PrefabsIDs = AllPieceIds();
+            endless.data->pieceIds = AllPieceIds();
         }
         map.data.reset();
         if (mapPoolPrefab.empty()) {
@@ -185,14 +185,14 @@ void GameplayController::BuildArena() {
         trace::Emit("stage", {{"mapStage", 0}, {"botStage", 1}});
     } else {
         endless.data.reset();
-        GameData* gd = GameData::instance();
-        int world = cfg ? cfg->SelectingWorld : 0;
-        int level = cfg ? cfg->SelectingLevel : 0;
+        GameData* gd = GameData::Instance();
+        int world = cfg ? cfg->selectingWorld : 0;
+        int level = cfg ? cfg->selectingLevel : 0;
         map.data = gd ? gd->GetMap(world, level) : std::nullopt;
         if (!map.data) {
             buildFailure =
                 "no level " + std::to_string(world) + ":" + std::to_string(level) + " in the level document";
-            if (gd && !gd->levelsProblem().empty()) buildFailure += " (" + gd->levelsProblem() + ")";
+            if (gd && !gd->LevelsProblem().empty()) buildFailure += " (" + gd->LevelsProblem() + ")";
             return;
         }
         if (mapPoolPrefab.empty()) {
@@ -205,7 +205,7 @@ void GameplayController::BuildArena() {
         }
         map.pieceIndex = 0;
         SpawnPiece(map.data->prefabs[0]);
-        SpawnPlayerForLevel(mode == GAME_MODE::TRYFREE);
+        SpawnPlayerForLevel(mode == GameMode::TRYFREE);
         map.wave = 0;
     }
     if (!controlStickman) {
@@ -220,8 +220,8 @@ void GameplayController::BuildArena() {
 }
 
 void GameplayController::SpawnPlayerForLevel(bool tryFree) {
-    MapPrefab* piece = currentPiece();
-    GameConfig* cfg = GameConfig::instance();
+    MapPrefab* piece = CurrentPiece();
+    GameConfig* cfg = GameConfig::Instance();
     Random& rnd = Engine::current().random();
     Vec2 spawn{};
     if (piece && !piece->playerSpawnPosition.empty()) {
@@ -250,11 +250,11 @@ void GameplayController::SpawnPlayerForLevel(bool tryFree) {
     int hero;
     float scale;
     if (tryFree) {
-        hero = cfg ? cfg->TryFreeHero : -1;
+        hero = cfg ? cfg->tryFreeHero : -1;
         scale = HeroTable::Current().Scale(hero, true);
     } else {
         hero = GameConfig::UsingHero();
-        if (HelpOffer& help = Session::current().help; help.pending) {
+        if (HelpOffer& help = Session::Current().help; help.pending) {
             help.pending = false;
             hero = help.hero;
         }
@@ -281,8 +281,8 @@ void GameplayController::StartGame() {
     if (!buildFailure.empty()) return;
     endless.introRoutine.Stop();
     StartCount();
-    GameData* gd = GameData::instance();
-    if (auto* hud = IngameUIController::instance()) {
+    GameData* gd = GameData::Instance();
+    if (auto* hud = IngameUIController::Instance()) {
         if (gd)
             hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
         hud->SetPlayerHealth(1);
@@ -291,21 +291,21 @@ void GameplayController::StartGame() {
     joyButtonsVisible = true;
     instantKillActive = true;
     if (instantKillObject) instantKillObject->SetActive(true);
-    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
-    if (Controller* ctl = Controller::instance()) ctl->ChangeControl();
-    SetState(GAMEPLAY_STATE::PLAYING);
+    if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = true;
+    if (Controller* ctl = Controller::Instance()) ctl->ChangeControl();
+    SetState(GameplayState::PLAYING);
 }
 
 void GameplayController::StartCount() {
-    if (auto* hud = IngameUIController::instance())
+    if (auto* hud = IngameUIController::Instance())
         hud->ShowDropWeapon(controlStickman && controlStickman->HasWeapon());
     for (auto& p : players)
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->Freeze();
     timeCount = 3;
-    if (AttackSource && GameConfig::Sound() > 0) {
-        AttackSource->volume = GameConfig::Sound();
-        AttackSource->PlayOneShot(AttackClip[2]);
+    if (attackSource && GameConfig::Sound() > 0) {
+        attackSource->volume = GameConfig::Sound();
+        attackSource->PlayOneShot(attackClip[2]);
     }
     lbTimeCount.visible = true;
     lbTimeCount.text = "3";
@@ -324,9 +324,9 @@ void GameplayController::Count() {
         plain = MatchText("fight") + "!";
         shown = IngameText("fight") + "!";
     } else {
-        if (AttackSource && GameConfig::Sound() > 0 && timeCount < static_cast<int>(AttackClip.size())) {
-            AttackSource->volume = GameConfig::Sound();
-            AttackSource->PlayOneShot(AttackClip[timeCount]);
+        if (attackSource && GameConfig::Sound() > 0 && timeCount < static_cast<int>(attackClip.size())) {
+            attackSource->volume = GameConfig::Sound();
+            attackSource->PlayOneShot(attackClip[timeCount]);
         }
         plain = shown = std::to_string(timeCount);
     }
@@ -335,15 +335,15 @@ void GameplayController::Count() {
     trace::Emit("beat", {{"label", plain}});
     if (timeCount >= 0) return;
     // Release: the level's piece turns solid (its traps restart with the traps work).
-    if (MapPrefab* piece = currentPiece()) piece->SetSolid(true);
+    if (MapPrefab* piece = CurrentPiece()) piece->SetSolid(true);
     CancelInvoke("Count");
     lbTimeCount.visible = false;
     ReleaseAfterCount();
 }
 
 void GameplayController::ReleaseAfterCount() {
-    GAME_MODE mode = MatchMode();
-    if (mode == GAME_MODE::NORMAL) {
+    GameMode mode = MatchMode();
+    if (mode == GameMode::NORMAL) {
         for (auto& w : weapons)
             if (Weapon* wp = w.get())
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
@@ -351,32 +351,32 @@ void GameplayController::ReleaseAfterCount() {
             mapController->wave = 1;
             SpawnBots();
         }
-    } else if (mode == GAME_MODE::ENDLESS) {
+    } else if (mode == GameMode::ENDLESS) {
         SpawnWeapon();
         for (auto& w : weapons)
             if (Weapon* wp = w.get())
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
     }
-    if (mode != GAME_MODE::TRYFREE) groupItemVisible = true;
+    if (mode != GameMode::TRYFREE) groupItemVisible = true;
     StartGameTime();
     trace::Emit("release");
-    if (mode != GAME_MODE::ENDLESS) TrapRestart::StartNewAll(*gameObject()->scene());
+    if (mode != GameMode::ENDLESS) TrapRestart::StartNewAll(*gameObject()->scene());
     SpikeBridge::StartSwingAll(*gameObject()->scene());
     bool anyAsleep = false;
     for (auto& p : players) {
         Stickman* s = p.get();
         if (!s || !s->isBot || !s->brain || s->brain->readyAttack) continue;
         anyAsleep = true;
-        if (auto* hud = IngameUIController::instance())
+        if (auto* hud = IngameUIController::Instance())
             hud->ShowSleepingEnemy(s->hip ? s->hip->transform().position() : Vec2{}, s);
     }
-    if (auto* hud = IngameUIController::instance())
+    if (auto* hud = IngameUIController::Instance())
         hud->ShowDropWeapon(controlStickman && controlStickman->HasWeapon());
     if (!anyAsleep) DefreezeAndPlay();
 }
 
 void GameplayController::DefreezeAndPlay() {
-    if (CameraFollow* cam = CameraFollow::instance()) cam->ResetPosistion();
+    if (CameraFollow* cam = CameraFollow::Instance()) cam->ResetPosistion();
     for (auto& p : players)
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->DeFreeze();
@@ -396,16 +396,16 @@ void GameplayController::CountGameTime() {
 
 void GameplayController::PauseGame() {
     joyButtonsVisible = false;
-    SetState(GAMEPLAY_STATE::PAUSE);
+    SetState(GameplayState::PAUSE);
 }
 
 void GameplayController::ResumeGame() {
     joyButtonsVisible = !postGameScheduled_;
-    SetState(GAMEPLAY_STATE::PLAYING);
+    SetState(GameplayState::PLAYING);
 }
 
 void GameplayController::ChangeBG() {
-    if (MapPrefab* piece = currentPiece()) backgroundIndex = static_cast<int>(piece->prefabWorld);
+    if (MapPrefab* piece = CurrentPiece()) backgroundIndex = static_cast<int>(piece->prefabWorld);
 }
 
 }  // namespace rb

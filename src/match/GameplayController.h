@@ -26,11 +26,11 @@ class MapPrefab;
 class EndlessContinuePanel;
 
 // The mode of the match being played (GameConfig.SelectingMode; an unknown value plays the campaign).
-enum class GAME_MODE : int;
-GAME_MODE MatchMode();
+enum class GameMode : int;
+GameMode MatchMode();
 
-enum class GAMEPLAY_STATE { NONE = 0, PREGAME = 1, PLAYING = 2, PAUSE = 3, POSTGAME = 4 };
-const char* GameplayStateName(GAMEPLAY_STATE s);
+enum class GameplayState { NONE = 0, PREGAME = 1, PLAYING = 2, PAUSE = 3, POSTGAME = 4 };
+const char* GameplayStateName(GameplayState s);
 
 // A text on screen that the interface draws; the match controller's labels.
 struct MatchLabel {
@@ -46,7 +46,7 @@ struct MatchLabel {
 // (`gc->endless.OfferContinue(s)`).
 class GameplayController : public BotWorld {
   public:
-    static GameplayController* instance();
+    static GameplayController* Instance();
     // Set by the controller that runs this match (the tutorial changes them).
     MatchRules rules;
 
@@ -73,8 +73,8 @@ class GameplayController : public BotWorld {
     int timeCount = 3;
     int gameTimeRun = 0;
     MatchLabel lbTimeCount, lbGameTime, lbResult, lbGameKill;
-    Ref<AudioSource> AttackSource;
-    ClipList AttackClip{{"beep_go"}, {"beep_low"}, {"beep_high"}};
+    Ref<AudioSource> attackSource;
+    ClipList attackClip{{"beep_go"}, {"beep_low"}, {"beep_high"}};
     bool lastWin = false;
     bool joyButtonsVisible = false;
     bool groupItemVisible = false;
@@ -93,14 +93,14 @@ class GameplayController : public BotWorld {
     // The endless run (its data only in an endless match).
     EndlessRun endless{*this};
 
-    Event<GAMEPLAY_STATE> OnStateChange;
+    Event<GameplayState> onStateChange;
     // The player's controls take the new fighter (Controller.currentStickmanMovement).
     std::function<void(Stickman*)> onPlayerSpawned;
-    GAMEPLAY_STATE State() const { return state_; }
+    GameplayState State() const { return state_; }
     // Why this match could not be built (no level, no map piece, no fighter); empty when it was.
     // Such a match never leaves NONE: the interface says so and offers the way home.
     std::string buildFailure;
-    void SetState(GAMEPLAY_STATE s);
+    void SetState(GameplayState s);
 
     // Lifecycle.
     void Awake() override;
@@ -124,7 +124,7 @@ class GameplayController : public BotWorld {
     // Back to the fight; a match already decided (its result is on its way) keeps its controls hidden.
     void ResumeGame();
     // The match has been decided: PostGame ran and the result follows.
-    bool decided() const { return postGameScheduled_; }
+    bool Decided() const { return postGameScheduled_; }
     void ChangeBG();
     int backgroundIndex = 0;  // the picture shown behind the arena (the piece's theme)
 
@@ -147,7 +147,7 @@ class GameplayController : public BotWorld {
                                    bool empty, const char* what, int pieceId);
     void SpawnPiece(int id);
     int NextPieceFromBag();
-    MapPrefab* currentPiece() const;
+    MapPrefab* CurrentPiece() const;
     const Template* PieceTemplate(int prefabID) const;
     std::vector<int> AllPieceIds() const;  // the prefabID of every map-piece template
 
@@ -168,7 +168,7 @@ class GameplayController : public BotWorld {
     void ToMenu();
     void ToDirectMenu();
     // A dead fighter has left the living list; raised before the death decides anything.
-    Event<Stickman*> OnFighterDied;
+    Event<Stickman*> onFighterDied;
     // Puts a frozen fighter's hip over a point (the carry between map pieces).
     void CarryFighter(Stickman* s, Vec2 target);
     std::function<void()> onPostGame;  // the controls stop attacking
@@ -192,7 +192,7 @@ class GameplayController : public BotWorld {
     Routine NextWaveCampaign(float delay);
     void SnapshotPlayer();
     void SpawnPlayerForLevel(bool tryFree);
-    GAMEPLAY_STATE state_ = GAMEPLAY_STATE::NONE;
+    GameplayState state_ = GameplayState::NONE;
     bool postGameScheduled_ = false;  // the match has been decided
     std::set<int> missingWeaponIds_;  // logged once each
 };

@@ -17,7 +17,7 @@ namespace rb {
 namespace {
 // The HUD of this match, if the scene has one.
 IngameUIController* Hud() {
-    return IngameUIController::instance();
+    return IngameUIController::Instance();
 }
 }  // namespace
 
@@ -28,7 +28,7 @@ void GameplayController::WireFighter(Stickman& s) {
     s.hooks.interceptLethalHit = [self](Stickman& f) {
         GameplayController* gc = self.get();
         // Only the player's fighter in the endless run, and not one that fell out of the arena.
-        if (!gc || !GameConfig::instance() || MatchMode() != GAME_MODE::ENDLESS || f.isBot || !f.hip ||
+        if (!gc || !GameConfig::Instance() || MatchMode() != GameMode::ENDLESS || f.isBot || !f.hip ||
             f.hip->transform().position().y <= -40)
             return false;
         if (IngameUIController* hud = Hud()) hud->SetPlayerHealth(0);
@@ -44,29 +44,29 @@ void GameplayController::WireFighter(Stickman& s) {
         if (GameplayController* gc = self.get()) gc->weapons.push_back(w);
     };
 
-    s.OnHurt.Add([](Stickman* victim, Stickman*, int damage, StickmanPart* part) {
+    s.onHurt.Add([](Stickman* victim, Stickman*, int damage, StickmanPart* part) {
         // The screen shakes when the player's fighter is hit.
         if (!victim->isBot)
-            if (CameraShake* shake = CameraShake::instance()) {
+            if (CameraShake* shake = CameraShake::Instance()) {
                 float look = victim->movement ? static_cast<float>(victim->movement->look) : 1.0f;
                 float m = damage / 10.0f;
                 shake->AddShake({-Sign(look), 1}, m < 2 ? m : 1.9f);
             }
         // Knocking a bot's weapon out with a blow to its head.
         if (victim->isBot && Stickman::IsHeadPart(part) && victim->HasWeapon())
-            AddDailyMission(DAILY_MISSION::HIT_HEAD, 1);
+            AddDailyMission(DailyMission::HIT_HEAD, 1);
     });
-    s.OnHealthChanged.Add([self](Stickman* f) {
+    s.onHealthChanged.Add([self](Stickman* f) {
         GameplayController* gc = self.get();
         IngameUIController* hud = Hud();
         if (!gc || !hud) return;
         if (f->isBot)
             hud->SetEnemyHealth(gc->EnemyHealthRatio());
         else
-            hud->SetPlayerHealth(f->healthRatio());
+            hud->SetPlayerHealth(f->HealthRatio());
     });
     // Only the player's own charge drives the skill bar; a bot's would overwrite it.
-    s.OnSkillCharge.Add([self](Stickman* f, float charge) {
+    s.onSkillCharge.Add([self](Stickman* f, float charge) {
         GameplayController* gc = self.get();
         IngameUIController* hud = Hud();
         if (gc && hud && gc->controlStickman.get() == f) hud->SetSpecialSkill(charge);
@@ -74,13 +74,13 @@ void GameplayController::WireFighter(Stickman& s) {
 
     StickmanHolder* holder = s.holder.get();
     if (!holder) return;
-    holder->OnPickupWeapon.Add([fighter](Weapon*) {
+    holder->onPickupWeapon.Add([fighter](Weapon*) {
         Stickman* f = fighter.get();
         if (!f || f->isBot) return;
         if (IngameUIController* hud = Hud()) hud->OnPickUpWeapon();
-        AddDailyMission(DAILY_MISSION::PICKUP_WEAPON, 1);
+        AddDailyMission(DailyMission::PICKUP_WEAPON, 1);
     });
-    holder->OnHandEmpty.Add([fighter] {
+    holder->onHandEmpty.Add([fighter] {
         Stickman* f = fighter.get();
         if (!f || f->isBot) return;
         if (IngameUIController* hud = Hud()) hud->OnDropWeapon();

@@ -31,11 +31,11 @@ namespace rb {
 namespace {
 // The match on its way out. While its interstitial shows, another press (next, restart, menu)
 // must not change the selection again or load a second scene.
-Ref<GameplayController> g_leaving;
+Ref<GameplayController> gLeaving;
 
 bool StartLeaving(GameplayController* gc) {
-    if (g_leaving.get() == gc) return false;
-    g_leaving = gc;
+    if (gLeaving.get() == gc) return false;
+    gLeaving = gc;
     return true;
 }
 
@@ -56,7 +56,7 @@ void LoadAfterInterstitial(GameplayController* gc, std::string scene, bool fromP
         if (fromPause || Time::timeScale() == 0) Time::SetTimeScale(1);
         g->StartCoroutine(LoadWhenNoFade(scene));
     };
-    if (Bridge* b = Bridge::instance())
+    if (Bridge* b = Bridge::Instance())
         b->ShowInterstitial(std::move(load));
     else
         load();
@@ -77,7 +77,7 @@ void GameplayController::SnapshotPlayer() {
         playerSnapshot.boosted = p->boosted;
         playerSnapshot.currentHealth = p->currentHealth;
         playerSnapshot.maxHealth = p->maxHealth;
-        playerSnapshot.alive = p->isAlive();
+        playerSnapshot.alive = p->IsAlive();
     }
 }
 
@@ -86,11 +86,11 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
     if (!s) return;
     Destroy(s->gameObject(), 1.0);
     std::erase_if(players, [s](const Ref<Stickman>& r) { return !r || r.get() == s; });
-    OnFighterDied.Raise(s);
-    if (state_ != GAMEPLAY_STATE::PLAYING) return;
-    GAME_MODE mode = MatchMode();
+    onFighterDied.Raise(s);
+    if (state_ != GameplayState::PLAYING) return;
+    GameMode mode = MatchMode();
     Map* map = mapController.get();
-    if (mode == GAME_MODE::TRYFREE) {
+    if (mode == GameMode::TRYFREE) {
         PostGame(s->isBot);
         return;
     }
@@ -99,13 +99,13 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
         if (player) player->killCount += 1;
         int kills = player ? player->killCount : 0;
         lbGameKill.text = IngameText("killz") + std::to_string(kills);
-        if (mode == GAME_MODE::NORMAL) {
-            AddDailyMission(DAILY_MISSION::KILL_CAMPAIGN_MODE, 1);
+        if (mode == GameMode::NORMAL) {
+            AddDailyMission(DailyMission::KILL_CAMPAIGN_MODE, 1);
             int coins = s->brain ? s->brain->moneyKill : 0;
-            if (auto* hud = IngameUIController::instance())
+            if (auto* hud = IngameUIController::Instance())
                 hud->ShowFlyingText(s->torso ? s->torso->transform().position() : Vec2{},
                                     "+" + std::to_string(coins));
-            if (GameData* gd = GameData::instance()) gd->AddCoin(coins);
+            if (GameData* gd = GameData::Instance()) gd->AddCoin(coins);
             trace::Emit("kill", {{"coins", coins}, {"kills", kills}});
             if (players.size() > 1) {
                 bool anyReady = false;
@@ -135,7 +135,7 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
         }
         return;
     }
-    if (mode == GAME_MODE::NORMAL) {
+    if (mode == GameMode::NORMAL) {
         bool won = false;
         if (map && map->data && !map->data->missions.empty() && controlStickman)
             won = map->data->missions[0].IsAchieved(*controlStickman, gameTimeRun, map->BotCount());
@@ -175,32 +175,32 @@ float GameplayController::EnemyHealthRatio() const {
 }
 
 void GameplayController::PostGame(bool win) {
-    GAME_MODE mode = MatchMode();
+    GameMode mode = MatchMode();
     // Nothing ends while the endless continue offer is about to open.
-    if (mode == GAME_MODE::ENDLESS && endless.continueOpening) return;
+    if (mode == GameMode::ENDLESS && endless.continueOpening) return;
     // A match is decided once: a death in the two seconds before the result must not turn a
     // win into a loss or count the run twice.
     if (postGameScheduled_) return;
     postGameScheduled_ = true;
     lastWin = win;
     joyButtonsVisible = false;
-    if (Controller* ctl = Controller::instance()) ctl->attackPadDown = false;
+    if (Controller* ctl = Controller::Instance()) ctl->attackPadDown = false;
     if (onPostGame) onPostGame();
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
     SnapshotPlayer();
-    GameConfig* cfg = GameConfig::instance();
-    GameData* gd = GameData::instance();
-    if (mode == GAME_MODE::ENDLESS) {
+    GameConfig* cfg = GameConfig::Instance();
+    GameData* gd = GameData::Instance();
+    if (mode == GameMode::ENDLESS) {
         lbResult.text = IngameText("gameover");
-        AddDailyMission(DAILY_MISSION::PLAY_ENDLESS, 1);
+        AddDailyMission(DailyMission::PLAY_ENDLESS, 1);
         endless.OnPostGame();
     } else {
         lbResult.text = IngameText(win ? "win" : "loose");
     }
     stars = 0;
-    if (win && mode == GAME_MODE::NORMAL && cfg && gd) {
-        gd->UnlockNextLevel(cfg->SelectingWorld, cfg->SelectingLevel);
+    if (win && mode == GameMode::NORMAL && cfg && gd) {
+        gd->UnlockNextLevel(cfg->selectingWorld, cfg->selectingLevel);
         Map* map = mapController.get();
         if (map && map->data && controlStickman) {
             size_t n = std::min<size_t>(3, map->data->missions.size());
@@ -208,17 +208,17 @@ void GameplayController::PostGame(bool win) {
                 if (map->data->missions[i].IsAchieved(*controlStickman, gameTimeRun, map->BotCount()))
                     ++stars;
         }
-        gd->SaveStar(cfg->SelectingWorld, cfg->SelectingLevel, stars);
+        gd->SaveStar(cfg->selectingWorld, cfg->selectingLevel, stars);
     }
     trace::Emit(
         "postgame",
         {{"win", win}, {"seconds", gameTimeRun}, {"stars", stars}, {"kills", playerSnapshot.killCount}});
-    if (auto* hud = IngameUIController::instance()) hud->ShowDropWeapon(false);
+    if (auto* hud = IngameUIController::Instance()) hud->ShowDropWeapon(false);
     groupItemVisible = false;
     instantKillActive = false;
     if (instantKillObject) instantKillObject->SetActive(false);
-    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = false;
-    LossStreak& streak = Session::current().lossStreak;
+    if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = false;
+    LossStreak& streak = Session::Current().lossStreak;
     streak.losses += 1;
     if (streak.losses >= streak.lossesBeforeOffer) {
         streak.losses = 0;
@@ -229,14 +229,14 @@ void GameplayController::PostGame(bool win) {
 }
 
 void GameplayController::EnterPostGame() {
-    SetState(GAMEPLAY_STATE::POSTGAME);
-    if (!lastWin && MatchMode() == GAME_MODE::NORMAL) CountLossTowardsHeroHelp();
+    SetState(GameplayState::POSTGAME);
+    if (!lastWin && MatchMode() == GameMode::NORMAL) CountLossTowardsHeroHelp();
     // After the state change: opened earlier, it would sit over a fight that is still moving.
     if (saleOffers > 0) OpenForcedSaleOffer();
 }
 
 void GameplayController::CountLossTowardsHeroHelp() {
-    LossStreak& streak = Session::current().lossStreak;
+    LossStreak& streak = Session::Current().lossStreak;
     streak.sameLevelLossesBeforeHelp -= 1;
     if (!streak.replayingSameLevel) {
         streak.replayingSameLevel = true;
@@ -250,7 +250,7 @@ void GameplayController::CountLossTowardsHeroHelp() {
 }
 
 Routine GameplayController::NextWave(float delay) {
-    if (MatchMode() == GAME_MODE::ENDLESS) return endless.NextStage(delay);
+    if (MatchMode() == GameMode::ENDLESS) return endless.NextStage(delay);
     return NextWaveCampaign(delay);
 }
 
@@ -281,7 +281,7 @@ Routine GameplayController::NextWaveCampaign(float delay) {
         t = &mapPoolPrefab[0];
     }
     GameObject* next = t ? Instantiate(*t, {0, 0}, 0) : nullptr;
-    if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);
+    if (GameData* gd = GameData::Instance()) gd->AddPrefabUnlock(id);
     if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
         if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
@@ -317,23 +317,23 @@ void GameplayController::StartNextWave() {
     ChangeBG();
     SpawnBots();
     StartCount();
-    if (MatchMode() == GAME_MODE::ENDLESS)
+    if (MatchMode() == GameMode::ENDLESS)
         if (Stickman* p = controlStickman.get()) p->Heal();
 }
 
 void GameplayController::NextLevel() {
     if (!StartLeaving(this)) return;
     trace::Emit("leave", {{"to", "next"}});
-    Session::current().lossStreak.sameLevelLossesBeforeHelp = 3;
-    Session::current().lossStreak.replayingSameLevel = false;
-    GameConfig* cfg = GameConfig::instance();
-    GameData* gd = GameData::instance();
+    Session::Current().lossStreak.sameLevelLossesBeforeHelp = 3;
+    Session::Current().lossStreak.replayingSameLevel = false;
+    GameConfig* cfg = GameConfig::Instance();
+    GameData* gd = GameData::Instance();
     if (cfg && gd) {
-        cfg->SelectingLevel += 1;
-        if (cfg->SelectingLevel >= gd->GetLevelCount(cfg->SelectingWorld) &&
-            cfg->SelectingWorld < gd->GetWorldCount() - 1) {
-            cfg->SelectingWorld += 1;
-            cfg->SelectingLevel = 0;
+        cfg->selectingLevel += 1;
+        if (cfg->selectingLevel >= gd->GetLevelCount(cfg->selectingWorld) &&
+            cfg->selectingWorld < gd->GetWorldCount() - 1) {
+            cfg->selectingWorld += 1;
+            cfg->selectingLevel = 0;
         }
     }
     LoadAfterInterstitial(this, "gameplay", false);
@@ -347,8 +347,8 @@ void GameplayController::Restart() {
 
 void GameplayController::ToMenu() {
     if (!StartLeaving(this)) return;
-    if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = true;
-    const char* scene = Session::current().request.route != MatchRoute::Campaign ? "Home" : "SelectLv";
+    if (GameConfig* cfg = GameConfig::Instance()) cfg->fromGameplay = true;
+    const char* scene = Session::Current().request.route != MatchRoute::Campaign ? "Home" : "SelectLv";
     trace::Emit("leave", {{"to", scene}});
     LoadAfterInterstitial(this, scene, true);
 }
@@ -356,7 +356,7 @@ void GameplayController::ToMenu() {
 void GameplayController::ToDirectMenu() {
     if (!StartLeaving(this)) return;
     Time::SetTimeScale(1);
-    if (GameConfig* cfg = GameConfig::instance()) cfg->fromGameplay = false;
+    if (GameConfig* cfg = GameConfig::Instance()) cfg->fromGameplay = false;
     trace::Emit("leave", {{"to", "menu"}});
     StartCoroutine(LoadWhenNoFade("menu"));
 }

@@ -63,13 +63,13 @@ const Template* OwnWeaponTemplate(const GameplayController& gc, int id) {
 
 // Whether the fighter select's start weapon goes to the player's fighter (hero `hero`) in this match.
 bool StartWeaponAllowed(int hero) {
-    const GameConfig* cfg = GameConfig::instance();
-    return Session::current().StartWeaponAllowed(static_cast<int>(MatchMode()), cfg ? cfg->SelectingWorld : 0,
-                                                 cfg ? cfg->SelectingLevel : 0, hero);
+    const GameConfig* cfg = GameConfig::Instance();
+    return Session::Current().StartWeaponAllowed(static_cast<int>(MatchMode()), cfg ? cfg->selectingWorld : 0,
+                                                 cfg ? cfg->selectingLevel : 0, hero);
 }
 }  // namespace
 
-MapPrefab* GameplayController::currentPiece() const {
+MapPrefab* GameplayController::CurrentPiece() const {
     GameObject* o = nullptr;
     if (endless.data)
         o = endless.data->pieceObject.get();
@@ -105,8 +105,8 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     }
     s->heroId = skin;
     s->currentHealth = s->maxHealth = std::max(1, setup.health);
-    GameData* gd = GameData::instance();
-    IngameUIController* hud = IngameUIController::instance();
+    GameData* gd = GameData::Instance();
+    IngameUIController* hud = IngameUIController::Instance();
 
     FighterLooks* looks = s->looks.get();
     if (!hero) {
@@ -135,12 +135,12 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     } else {
         // Hero.
         // A start weapon this match may not hand out leaves the hero its own.
-        if (!setup.bot && Session::current().request.startWeapon != -1 && !StartWeaponAllowed(skin))
-            Session::current().request.startWeapon = -1;
+        if (!setup.bot && Session::Current().request.startWeapon != -1 && !StartWeaponAllowed(skin))
+            Session::Current().request.startWeapon = -1;
         const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
         if (!setup.bot && hud) hud->ShowSkillBar(hero->skillReady);
-        if (own && s->holder && (setup.bot || Session::current().request.startWeapon == -1)) {
+        if (own && s->holder && (setup.bot || Session::Current().request.startWeapon == -1)) {
             GameObject* wo = Instantiate(*own, setup.position, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                 weapons.push_back(w);
@@ -150,12 +150,12 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     }
 
     s->isBot = setup.bot;
-    s->OnStickmanDie.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
+    s->onDied.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
 
     if (setup.bot) {
         obj->name = "Bot";
         s->allyFlag = aiFlag;
-        if (MatchMode() == GAME_MODE::ENDLESS && Engine::current().random().Range(0, 10) > 4)
+        if (MatchMode() == GameMode::ENDLESS && Engine::current().random().Range(0, 10) > 4)
             s->WeaponPickup();
         StickmanAI* ai = &EnsureBrain(*s);
         ai->world = this;
@@ -170,28 +170,28 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
         obj->name = "Player";
         s->allyFlag = playerFlag;
         controlStickman = s;
-        if (Controller* ctl = Controller::instance()) ctl->currentStickmanMovement = s->movement;
+        if (Controller* ctl = Controller::Instance()) ctl->currentStickmanMovement = s->movement;
         if (onPlayerSpawned) onPlayerSpawned(s);
         if (looks) looks->ShowPlayerMarker(true);
-        if (Session::current().request.startWeapon != -1) {
-            int idx = Session::current().request.startWeapon;
+        if (Session::Current().request.startWeapon != -1) {
+            int idx = Session::Current().request.startWeapon;
             bool known = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) &&
                          idx < static_cast<int>(idweaponShop.size());
             if (!known) {
                 LogWarning("unknown start weapon ", idx, "; none given");
-                Session::current().request.startWeapon = -1;
+                Session::Current().request.startWeapon = -1;
             } else if (StartWeaponAllowed(skin)) {
                 // Paid for on the fighter select, whose start button showed the price; a restart
                 // of the same level hands it out again for nothing.
-                Session::current().StartWeaponHandedOut();
+                Session::Current().StartWeaponHandedOut();
                 s->WeaponPickupSelect(idweaponShop[idx]);
             } else {
-                Session::current().request.startWeapon = -1;
+                Session::Current().request.startWeapon = -1;
             }
         }
-        if (Session::current().request.tryingHero) {
-            Session::current().request.tryingHero = false;
-            Session::current().request.startWeapon = -1;
+        if (Session::Current().request.tryingHero) {
+            Session::Current().request.tryingHero = false;
+            Session::Current().request.startWeapon = -1;
             GameConfig::SetUsingHero(-1);
         }
     }
@@ -249,11 +249,11 @@ bool GameplayController::CheckForHasObject(Vec2 position) const {
 }
 
 void GameplayController::SpawnBots() {
-    GAME_MODE mode = MatchMode();
-    if (mode == GAME_MODE::ENDLESS) {
+    GameMode mode = MatchMode();
+    if (mode == GameMode::ENDLESS) {
         endless.SpawnBots();
     } else {
-        MapPrefab* piece = currentPiece();
+        MapPrefab* piece = CurrentPiece();
         Map* map = mapController.get();
         if (!piece || !map || !map->data) return;
         std::vector<Vec2> copy = piece->botSpawnPosition;
@@ -277,14 +277,14 @@ void GameplayController::SpawnBots() {
         }
     }
     RecountEnemyHealth();
-    if (auto* hud = IngameUIController::instance()) hud->SetEnemyHealth(1);
+    if (auto* hud = IngameUIController::Instance()) hud->SetEnemyHealth(1);
 }
 
 void GameplayController::SpawnWeapon() {
-    GAME_MODE mode = MatchMode();
-    MapPrefab* piece = currentPiece();
+    GameMode mode = MatchMode();
+    MapPrefab* piece = CurrentPiece();
     if (!piece) return;
-    if (mode == GAME_MODE::NORMAL) {
+    if (mode == GameMode::NORMAL) {
         if (!mapController || !mapController->data) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         for (const MapWeapon& w : mapController->data->weapons) {
@@ -295,7 +295,7 @@ void GameplayController::SpawnWeapon() {
                 if (auto* b = wp->GetComponent<Rigidbody>())
                     b->SetKinematic(true);  // until the countdown ends
         }
-    } else if (mode == GAME_MODE::ENDLESS) {
+    } else if (mode == GameMode::ENDLESS) {
         if (!piece->solid || !endless.data) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         Random& rnd = Engine::current().random();
@@ -309,7 +309,7 @@ void GameplayController::SpawnWeapon() {
 }
 
 void GameplayController::SpawnOneWeapon() {
-    MapPrefab* piece = currentPiece();
+    MapPrefab* piece = CurrentPiece();
     if (!piece || !piece->solid || !endless.data || endless.data->weaponPool <= 0) return;
     std::vector<Vec2> copy = piece->weaponsSpawnPosition;
     int id = Engine::current().random().Range(0, endless.data->weaponPool);
@@ -345,9 +345,9 @@ void GameplayController::GiveWeapon(Stickman* caller, int iddata) {
 // ---- map pieces ----
 
 void GameplayController::SpawnPiece(int id) {
-    GAME_MODE mode = MatchMode();
+    GameMode mode = MatchMode();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
-    if (mode == GAME_MODE::ENDLESS) {
+    if (mode == GameMode::ENDLESS) {
         // The piece comes from the shuffle bag; the id is not used.
         if (!endless.data) endless.data.emplace();
         if (GameObject* old = endless.data->pieceObject.get()) Destroy(old);
@@ -377,8 +377,8 @@ void GameplayController::SpawnPiece(int id) {
     GameObject* piece = Instantiate(*t, {0, 0}, 0);
     mapController->pieceObject = piece;
     ChangeBG();
-    if (mode == GAME_MODE::NORMAL)
-        if (GameData* gd = GameData::instance()) gd->AddPrefabUnlock(id);
+    if (mode == GameMode::NORMAL)
+        if (GameData* gd = GameData::Instance()) gd->AddPrefabUnlock(id);
 }
 
 int GameplayController::NextPieceFromBag() {

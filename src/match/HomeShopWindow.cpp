@@ -22,7 +22,7 @@ constexpr Color kTabOn{1.0f, 0.60f, 0.16f, 1};
 constexpr Color kTabOff{0.20f, 0.23f, 0.40f, 1};
 }  // namespace
 
-HomeShopWindow* HomeShopWindow::instance() {
+HomeShopWindow* HomeShopWindow::Instance() {
     return Singleton<HomeShopWindow>::Get();
 }
 
@@ -32,15 +32,15 @@ void HomeShopWindow::Awake() {
 
 void HomeShopWindow::Start() {
     if (!registered_) return;
-    if (!ShowCoinCode) ShowCoinCode = GetComponentInChildren<CoinShowNew>(true);
-    GameData* gd = GameData::instance();
+    if (!coinCounter) coinCounter = GetComponentInChildren<CoinShowNew>(true);
+    GameData* gd = GameData::Instance();
     for (int i = 0; i < 4; ++i) {
         priceItem[i] = gd ? gd->GetBoosterPriceAt(i) : ShopCatalogue::kMissingPrice;
-        SetText(ShowPriceItem[i], "[b]" + std::to_string(priceItem[i]));
+        SetText(itemPriceLabels[i], "[b]" + std::to_string(priceItem[i]));
     }
-    SetText(ShowCoinAdd[kFreeEntry],
-            "[b]+ " + std::to_string(CoinShop[kFreeEntry]) + " " + Text("coinsshop"));
-    SetText(ShowMoney[kFreeEntry], "[b]GET FREE");
+    SetText(coinAddLabels[kFreeEntry],
+            "[b]+ " + std::to_string(coinRewards[kFreeEntry]) + " " + Text("coinsshop"));
+    SetText(moneyLabels[kFreeEntry], "[b]GET FREE");
     ChangeLanguageShop();
     lang::OnChanged().Remove(langListener_);
     langListener_ = lang::ListenWhileAlive(this, &HomeShopWindow::ChangeLanguageShop);
@@ -52,26 +52,26 @@ void HomeShopWindow::OnDestroy() {
     Singleton<HomeShopWindow>::Unregister(this);
 }
 
-bool HomeShopWindow::isOpen() const {
-    UiRect* r = ObjShop.get();
+bool HomeShopWindow::IsOpen() const {
+    UiRect* r = shopPanel.get();
     return r && r->gameObject()->activeSelf();
 }
 
-bool HomeShopWindow::backEnabled() const {
+bool HomeShopWindow::BackEnabled() const {
     UiButton* b = btback.get();
     return b && b->interactable;
 }
 
-void HomeShopWindow::resetshop() {
+void HomeShopWindow::ResetShop() {
     ClickSelectShop(0);
-    if (isOpen()) return;
-    SetShown(ObjShop.get(), true);
+    if (IsOpen()) return;
+    SetShown(shopPanel.get(), true);
     ++openings_;
-    if (UiRect* d = DailogShop.get()) ui::PlayTweens(d->gameObject(), "show");
-    if (CoinShowNew* c = ShowCoinCode.get()) c->ShowNow();
+    if (UiRect* d = shopDialog.get()) ui::PlayTweens(d->gameObject(), "show");
+    if (CoinShowNew* c = coinCounter.get()) c->ShowNow();
     pausedMatch_ = false;
-    if (GameplayController::instance()) {
-        if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playingPanel(), false);
+    if (GameplayController::Instance()) {
+        if (IngameUIController* hud = IngameUIController::Instance()) SetShown(hud->PlayingPanel(), false);
         pauseRoutine_.Stop();
         pauseRoutine_ = StartCoroutine(PauseMatchSoon());
     }
@@ -85,14 +85,14 @@ void HomeShopWindow::resetshop() {
 Routine HomeShopWindow::PauseMatchSoon() {
     co_await WaitForSecondsRealtime{0.5f};
     if (UiButton* b = btback.get()) b->SetInteractable(true);
-    GameplayController* gc = GameplayController::instance();
-    if (!gc || !isOpen()) co_return;
+    GameplayController* gc = GameplayController::Instance();
+    if (!gc || !IsOpen()) co_return;
     gc->shopOpen = true;
     gc->joyButtonsVisible = false;
     // Only a running fight is paused, and only that one is resumed on close.
-    if (gc->State() == GAMEPLAY_STATE::PLAYING) {
+    if (gc->State() == GameplayState::PLAYING) {
         pausedMatch_ = true;
-        gc->SetState(GAMEPLAY_STATE::PAUSE);
+        gc->SetState(GameplayState::PAUSE);
     }
 }
 
@@ -107,11 +107,11 @@ void HomeShopWindow::Batback() {
 }
 
 void HomeShopWindow::RefreshItems() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     for (int i = 0; i < 4; ++i) {
         const int n = gd ? gd->Booster(i) : 0;
-        SetText(ShowNbItem[i], "[b]" + std::to_string(n));
-        if (UiLabel* l = ShowNbItem[i].get())
+        SetText(itemCountLabels[i], "[b]" + std::to_string(n));
+        if (UiLabel* l = itemCountLabels[i].get())
             if (GameObject* badge = l->gameObject()->transform().parent()) badge->SetActive(n > 0);
     }
 }
@@ -128,7 +128,7 @@ void HomeShopWindow::ClickSelectShop(int id) {
         const bool on = i == id;
         if (UiButton* b = btShop[i].get())
             if (UiImage* face = b->image.get()) face->color = on ? kTabOn : kTabOff;
-        if (UiLabel* l = ShowModelShop[i].get()) l->color = on ? Color::White() : kGreyCaption;
+        if (UiLabel* l = tabLabels[i].get()) l->color = on ? Color::White() : kGreyCaption;
         SetShown(objShop[i].get(), on);
     }
 }
@@ -143,14 +143,14 @@ void HomeShopWindow::ClickShopCoin(int id) {
     if (videoPending_) return;  // one video at a time, one reward per video
     videoPending_ = true;
     Ref<HomeShopWindow> self = this;
-    const int coins = CoinShop[kFreeEntry];
+    const int coins = coinRewards[kFreeEntry];
     shop::ShowRewardedVideo(
         [self, coins] {
             if (HomeShopWindow* s = self.get()) {
                 s->videoPending_ = false;
-                if (UiScaleTween* tw = s->BtTablePrice[kFreeEntry].get()) tw->PlayForward();
+                if (UiScaleTween* tw = s->priceTweens[kFreeEntry].get()) tw->PlayForward();
             }
-            if (GameData* gd = GameData::instance()) {
+            if (GameData* gd = GameData::Instance()) {
                 gd->AddCoin(coins);
                 trace::Emit("freeCoins", {{"coins", coins}});
             }
@@ -162,21 +162,21 @@ void HomeShopWindow::ClickShopCoin(int id) {
 
 bool HomeShopWindow::BuyItem(int id) {
     shop::PlayButton();
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || id < 0 || id > 3) {
         LogWarning("home shop: cannot sell item ", id);
         return false;
     }
     if (!shop::TakeCoins(priceItem[id])) return false;
     const int count = gd->AddBooster(id, 1);
-    SetText(ShowNbItem[id], "[b]" + std::to_string(count));
-    if (UiLabel* l = ShowNbItem[id].get())
+    SetText(itemCountLabels[id], "[b]" + std::to_string(count));
+    if (UiLabel* l = itemCountLabels[id].get())
         if (GameObject* badge = l->gameObject()->transform().parent()) badge->SetActive(true);
     if (UiScaleTween* tw = btpriceItem[id].get()) tw->PlayForward();
     shop::PlayBuy();
     trace::Emit("boosterBought", {{"id", id}, {"price", priceItem[id]}, {"count", count}});
-    if (GameplayController::instance())
-        if (IngameUIController* hud = IngameUIController::instance())
+    if (GameplayController::Instance())
+        if (IngameUIController* hud = IngameUIController::Instance())
             hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     return true;
 }
@@ -184,18 +184,18 @@ bool HomeShopWindow::BuyItem(int id) {
 void HomeShopWindow::ClickX() {
     shop::PlayButton();
     pauseRoutine_.Stop();
-    if (GameplayController* gc = GameplayController::instance()) {
+    if (GameplayController* gc = GameplayController::Instance()) {
         gc->shopOpen = false;
-        if (pausedMatch_ && gc->State() == GAMEPLAY_STATE::PAUSE) {
-            gc->SetState(GAMEPLAY_STATE::PLAYING);
+        if (pausedMatch_ && gc->State() == GameplayState::PAUSE) {
+            gc->SetState(GameplayState::PLAYING);
             gc->joyButtonsVisible = true;
-        } else if (gc->State() == GAMEPLAY_STATE::PLAYING) {
+        } else if (gc->State() == GameplayState::PLAYING) {
             gc->joyButtonsVisible = true;
-            if (IngameUIController* hud = IngameUIController::instance()) SetShown(hud->playingPanel(), true);
+            if (IngameUIController* hud = IngameUIController::Instance()) SetShown(hud->PlayingPanel(), true);
         }
     }
     pausedMatch_ = false;
-    SetShown(ObjShop.get(), false);
+    SetShown(shopPanel.get(), false);
     trace::Emit("shopNew", {{"open", false}});
 }
 
@@ -209,12 +209,12 @@ void HomeShopWindow::ChangeLanguageShop() {
     SetText(txtShield, "[b]" + Text("shiled"));
     SetText(txtPower, "[b]" + Text("power"));
     SetText(txtWeapons, "[b]" + Text("weapons"));
-    SetText(ShowCoinAdd[kFreeEntry],
-            "[b]+ " + std::to_string(CoinShop[kFreeEntry]) + " " + Text("coinsshop"));
+    SetText(coinAddLabels[kFreeEntry],
+            "[b]+ " + std::to_string(coinRewards[kFreeEntry]) + " " + Text("coinsshop"));
 }
 
 void HomeShopWindow::ShowCoinButton(bool shown) {
-    SetShown(BtCoin.get(), shown);
+    SetShown(coinButton.get(), shown);
 }
 
 }  // namespace rb

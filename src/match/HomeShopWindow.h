@@ -14,7 +14,7 @@ class UiButton;
 class UiImage;
 class UiScaleTween;
 class CoinShowNew;
-enum class GAMEPLAY_STATE;
+enum class GameplayState;
 
 // The home screen's shop window, with tabs: free coins for a rewarded video (tab 0) and boosters for
 // coins (tab 2). One for the whole run, kept across scene loads; opened over a match it pauses it.
@@ -25,29 +25,29 @@ class HomeShopWindow : public Component {
     static constexpr int kCoinEntries = 5;
     static constexpr int kFreeEntry = 4;
 
-    Ref<UiRect> ObjShop;     // the window
-    Ref<UiRect> DailogShop;  // the card whose "show" tweens open it
+    Ref<UiRect> shopPanel;   // the window
+    Ref<UiRect> shopDialog;  // the card whose "show" tweens open it
     Ref<UiButton> btback;
     std::array<Ref<UiButton>, kTabs> btShop;
     std::array<Ref<UiRect>, kTabs> objShop;
-    std::array<Ref<UiLabel>, kTabs> ShowModelShop;
-    std::array<int, kCoinEntries> CoinShop{0, 0, 0, 0, 500};
-    std::array<Ref<UiLabel>, kCoinEntries> ShowCoinAdd, ShowMoney;
-    std::array<Ref<UiScaleTween>, kCoinEntries> BtTablePrice;
+    std::array<Ref<UiLabel>, kTabs> tabLabels;
+    std::array<int, kCoinEntries> coinRewards{0, 0, 0, 0, 500};
+    std::array<Ref<UiLabel>, kCoinEntries> coinAddLabels, moneyLabels;
+    std::array<Ref<UiScaleTween>, kCoinEntries> priceTweens;
     std::array<int, 4> priceItem{};
-    std::array<Ref<UiLabel>, 4> ShowPriceItem, ShowNbItem;
+    std::array<Ref<UiLabel>, 4> itemPriceLabels, itemCountLabels;
     std::array<Ref<UiScaleTween>, 4> btpriceItem;
-    Ref<UiButton> BtCoin;  // the coin button of the home screen
-    Ref<CoinShowNew> ShowCoinCode;
+    Ref<UiButton> coinButton;  // the coin button of the home screen
+    Ref<CoinShowNew> coinCounter;
     Ref<UiLabel> txtbachshop, nameShop, txtCoin, txtItems, txtGetFree, txtHp, txtShield, txtPower, txtWeapons;
 
-    static HomeShopWindow* instance();
+    static HomeShopWindow* Instance();
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
 
     // Opens the window on the coins tab (a second call while it is open only selects the tab).
-    void resetshop();
+    void ResetShop();
     void ClickSelectShop(int id);
     void ClickShopCoin(int id);
     // False when nothing was bought.
@@ -56,11 +56,11 @@ class HomeShopWindow : public Component {
     void ChangeLanguageShop();
     void ShowCoinButton(bool shown);
 
-    bool isOpen() const;
-    int selectedTab() const { return tab_; }
-    bool backEnabled() const;
-    bool videoPending() const { return videoPending_; }
-    int openings() const { return openings_; }  // times the "show" animation started
+    bool IsOpen() const;
+    int SelectedTab() const { return tab_; }
+    bool BackEnabled() const;
+    bool VideoPending() const { return videoPending_; }
+    int Openings() const { return openings_; }  // times the "show" animation started
 
   private:
     Routine PauseMatchSoon();

@@ -31,7 +31,7 @@ Ref<Panel> FindOrAdd(GameObject* owner) {
 }
 }  // namespace
 
-IngameUIController* IngameUIController::instance() {
+IngameUIController* IngameUIController::Instance() {
     return Singleton<IngameUIController>::Get();
 }
 
@@ -57,16 +57,16 @@ void IngameUIController::AttachPanels() {
 }
 
 void IngameUIController::Start() {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!gc) return;
     listenedTo_ = gc;
-    stateListener_ = gc->OnStateChange.Add([this](GAMEPLAY_STATE s) { OnStateChange(s); });
-    if (gc->State() != GAMEPLAY_STATE::NONE) OnStateChange(gc->State());
+    stateListener_ = gc->onStateChange.Add([this](GameplayState s) { OnStateChange(s); });
+    if (gc->State() != GameplayState::NONE) OnStateChange(gc->State());
 }
 
 void IngameUIController::OnDestroy() {
     if (auto* gc = static_cast<GameplayController*>(listenedTo_.get()))
-        gc->OnStateChange.Remove(stateListener_);
+        gc->onStateChange.Remove(stateListener_);
     Singleton<IngameUIController>::Unregister(this);
 }
 
@@ -79,35 +79,35 @@ void IngameUIController::ShowOnly(UiRect* panel) {
     SetShown(ratePrompt->dialog.get(), false);
 }
 
-void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
-    GameplayController* gc = GameplayController::instance();
-    GameConfig* cfg = GameConfig::instance();
-    GameData* gd = GameData::instance();
-    const GAME_MODE mode = MatchMode();
+void IngameUIController::OnStateChange(GameplayState s) {
+    GameplayController* gc = GameplayController::Instance();
+    GameConfig* cfg = GameConfig::Instance();
+    GameData* gd = GameData::Instance();
+    const GameMode mode = MatchMode();
     const MapData* level =
         gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
-    const int worldID = level ? level->worldID : (cfg ? cfg->SelectingWorld : 0);
-    const int mapID = level ? level->mapID : (cfg ? cfg->SelectingLevel : 0);
+    const int worldID = level ? level->worldID : (cfg ? cfg->selectingWorld : 0);
+    const int mapID = level ? level->mapID : (cfg ? cfg->selectingLevel : 0);
 
     switch (s) {
-        case GAMEPLAY_STATE::NONE:
+        case GameplayState::NONE:
             return;
-        case GAMEPLAY_STATE::PREGAME:
+        case GameplayState::PREGAME:
             Time::SetTimeScale(1);
             boosterBar->ResetShown();
             ShowOnly(pregamePanel->panel.get());
-            if (mode == GAME_MODE::NORMAL) resultPanel->ClearRateAsk();
+            if (mode == GameMode::NORMAL) resultPanel->ClearRateAsk();
             pregamePanel->Show(mode, worldID, mapID, level);
-            if (mode == GAME_MODE::ENDLESS) endlessBest->ShowBest(gd ? gd->EndlessBest() : 0);
+            if (mode == GameMode::ENDLESS) endlessBest->ShowBest(gd ? gd->EndlessBest() : 0);
             overlay->ShowDropGroup(false);
             break;
-        case GAMEPLAY_STATE::PLAYING:
+        case GameplayState::PLAYING:
             Time::SetTimeScale(1);
             overlay->ShowDropGroup(true);
             ShowOnly(overlay->panel.get());
             overlay->ShowFirstWorldHints(mode, worldID, mapID);
             break;
-        case GAMEPLAY_STATE::PAUSE:
+        case GameplayState::PAUSE:
             Time::SetTimeScale(0);
             overlay->ShowDropGroup(false);
             SetShown(pregamePanel->panel.get(), false);
@@ -116,17 +116,17 @@ void IngameUIController::OnStateChange(GAMEPLAY_STATE s) {
             // The shop window pauses the match under itself, without the pause card.
             pausePanel->Open(!(gc && gc->shopOpen));
             break;
-        case GAMEPLAY_STATE::POSTGAME:
+        case GameplayState::POSTGAME:
             ShowPostgame();
             break;
     }
 }
 
 void IngameUIController::ShowPostgame() {
-    GameplayController* gc = GameplayController::instance();
-    GameConfig* cfg = GameConfig::instance();
-    GameData* gd = GameData::instance();
-    const GAME_MODE mode = MatchMode();
+    GameplayController* gc = GameplayController::Instance();
+    GameConfig* cfg = GameConfig::Instance();
+    GameData* gd = GameData::Instance();
+    const GameMode mode = MatchMode();
     Time::SetTimeScale(1);
     boosterBar->ResetShown();
     overlay->ShowDropGroup(false);
@@ -134,7 +134,7 @@ void IngameUIController::ShowPostgame() {
     FreezeBots();
     HideShopOverlay();
     resultPanel->ShowMode(mode);
-    if (mode == GAME_MODE::ENDLESS) {
+    if (mode == GameMode::ENDLESS) {
         resultPanel->PlayLoseJingle();
         ShowRateDialog();
         const int kills = gc ? gc->endless.Score() : 0;
@@ -146,8 +146,8 @@ void IngameUIController::ShowPostgame() {
         // The controller may have seen the new best first (the run's last kill).
         if (gc && gc->endless.newBest) newBest = true;
         resultPanel->ShowEndless(kills, gd ? gd->EndlessBest() : kills, newBest);
-    } else if (mode == GAME_MODE::TRYFREE) {
-        resultPanel->ShowTrial(gc && gc->lastWin, gd && cfg ? gd->GetWorldPrice(cfg->TryFreeMap) : 0);
+    } else if (mode == GameMode::TRYFREE) {
+        resultPanel->ShowTrial(gc && gc->lastWin, gd && cfg ? gd->GetWorldPrice(cfg->tryFreeMap) : 0);
     } else {
         const MapData* level =
             gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
@@ -211,14 +211,14 @@ void IngameUIController::ShowRateDialog() {
     ratePrompt->Ask();
 }
 
-UiRect* IngameUIController::playingPanel() const {
+UiRect* IngameUIController::PlayingPanel() const {
     return overlay ? overlay->panel.get() : nullptr;
 }
 
 // ---- the match around the result ----
 
 void IngameUIController::FreezeBots() {
-    if (auto* g = GameplayController::instance())
+    if (auto* g = GameplayController::Instance())
         for (auto& p : g->players)
             if (Stickman* st = p.get(); st && st->isBot)
                 if (auto* m = st->movement.get()) m->Freeze();

@@ -17,7 +17,7 @@ class ResultPanel;
 class RatePrompt;
 class EndlessBestDisplay;
 class PlayOverlay;
-enum class GAMEPLAY_STATE;
+enum class GameplayState;
 
 // The match screen's owner: it listens to the match state, shows the panel for it and sets the
 // time scale, and passes what the match and the fighters report on to the panel that shows it.
@@ -25,7 +25,7 @@ enum class GAMEPLAY_STATE;
 // scene builder fills them (tests build them bare, and whatever is missing is skipped).
 class IngameUIController : public Component {
   public:
-    static IngameUIController* instance();
+    static IngameUIController* Instance();
     void Awake() override;
     // Adds the panels that are not there yet and gives them the screen's voice (the scene builder
     // may fill them before this object wakes).
@@ -34,7 +34,7 @@ class IngameUIController : public Component {
     void Start() override;
     void OnDestroy() override;
 
-    void OnStateChange(GAMEPLAY_STATE newState);
+    void OnStateChange(GameplayState newState);
 
     // ---- called by the match and the fighters ----
     void SetBoosters(int heal, int shield, int buff, int weapon);
@@ -54,7 +54,7 @@ class IngameUIController : public Component {
     void OnPickUpWeapon() { ShowDropWeapon(true); }
     void OnDropWeapon() { ShowDropWeapon(false); }
     void ShowRateDialog();
-    UiRect* playingPanel() const;
+    UiRect* PlayingPanel() const;
 
     // The panels (on this object).
     Ref<HudBars> bars;

@@ -35,7 +35,7 @@ constexpr Color kRibbonLose{0.22f, 0.22f, 0.28f, 1};
 
 void OnGame(UiButton* b, std::function<void(GameplayController&)> action) {
     b->onClick.Add([action] {
-        if (auto* gc = GameplayController::instance()) action(*gc);
+        if (auto* gc = GameplayController::Instance()) action(*gc);
     });
 }
 
@@ -169,32 +169,34 @@ class TopArranger : public UiGraphic {
         // the kills.
         if (UiRect* b = best.get()) {
             constexpr float kOnCard = -486;
-            GameplayController* gc = GameplayController::instance();
+            GameplayController* gc = GameplayController::Instance();
             b->anchoredPosition = {
-                0, gc && gc->State() == GAMEPLAY_STATE::PREGAME ? kOnCard : MatchTopLayout{}.bestY};
+                0, gc && gc->State() == GameplayState::PREGAME ? kOnCard : MatchTopLayout{}.bestY};
         }
         const float width = screen->size().x - SafeSideInsetsPixels() / pixelsPerUnit;
         if (width == width_) return;
         width_ = width;
-        const MatchTopLayout L = MatchTopLayout::For(width);
-        Place(heart, Anchor::TopLeft, L.heart, {});
-        Place(playerBar, Anchor::TopLeft, L.playerBar, {L.playerBarWidth, 44});
-        Place(skill, Anchor::TopLeft, L.skill, {});
-        Place(enemyBar, Anchor::TopRight, L.enemyBar, {L.enemyBarWidth, 44});
-        Place(enemyName, Anchor::TopRight, L.enemyName, {L.nameWidth, 44});
-        Place(pause, Anchor::TopRight, L.pause, {});
-        Place(clock, Anchor::Top, {0, L.clockY}, {});
-        Place(kills, Anchor::Top, {0, L.killsY}, {});
-        Place(coins, L.coinsTopLeft ? Anchor::TopLeft : Anchor::TopRight, L.coins, {L.coinsWidth, 84});
-        Place(boosters, Anchor::TopLeft, {24, L.boostersTop}, {});
-        if (UiRect* b = boosters.get()) b->transform().localScale = {L.boostersScale, L.boostersScale};
+        const MatchTopLayout layout = MatchTopLayout::For(width);
+        Place(heart, Anchor::TopLeft, layout.heart, {});
+        Place(playerBar, Anchor::TopLeft, layout.playerBar, {layout.playerBarWidth, 44});
+        Place(skill, Anchor::TopLeft, layout.skill, {});
+        Place(enemyBar, Anchor::TopRight, layout.enemyBar, {layout.enemyBarWidth, 44});
+        Place(enemyName, Anchor::TopRight, layout.enemyName, {layout.nameWidth, 44});
+        Place(pause, Anchor::TopRight, layout.pause, {});
+        Place(clock, Anchor::Top, {0, layout.clockY}, {});
+        Place(kills, Anchor::Top, {0, layout.killsY}, {});
+        Place(coins, layout.coinsTopLeft ? Anchor::TopLeft : Anchor::TopRight, layout.coins,
+              {layout.coinsWidth, 84});
+        Place(boosters, Anchor::TopLeft, {24, layout.boostersTop}, {});
+        if (UiRect* b = boosters.get())
+            b->transform().localScale = {layout.boostersScale, layout.boostersScale};
         if (HudBars* u = bars.get()) {
-            u->nameWithSkill = L.nameWithSkill;
-            u->nameWithoutSkill = L.nameWithoutSkill;
+            u->nameWithSkill = layout.nameWithSkill;
+            u->nameWithoutSkill = layout.nameWithoutSkill;
             if (UiRect* name = playerName.get()) {
                 name->SetAnchor(Anchor::TopLeft);
-                name->anchoredPosition = u->skillShown ? L.nameWithSkill : L.nameWithoutSkill;
-                name->sizeDelta = {L.nameWidth, 44};
+                name->anchoredPosition = u->skillShown ? layout.nameWithSkill : layout.nameWithoutSkill;
+                name->sizeDelta = {layout.nameWidth, 44};
             }
         }
     }
@@ -221,47 +223,47 @@ MatchTopLayout MatchTopLayout::For(float safeWidth) {
     constexpr float kSlotHalf = ui::kBannerWidth / 2, kSlotHeight = ui::kBannerHeight, kGap = 24;
     constexpr float kPauseColumn = 196;  // the pause button and the margin beside it, from the right
     constexpr float kClockHalf = 130;
-    MatchTopLayout L;
+    MatchTopLayout layout;
     const float half = std::max(0.0f, safeWidth * 0.5f);
     const float beside = half - kSlotHalf - kGap;  // room from a side edge to the slot
-    L.wide = beside - kPauseColumn >= 300;
-    L.pause = {-36, -24};
-    if (L.wide) {
-        L.heart = {28, -26};
-        L.playerBar = {96, -36};
-        L.playerBarWidth = std::min(500.0f, beside - 96);
-        L.skill = {96, -92};
-        L.nameWithoutSkill = {96, -92};
-        L.nameWithSkill = {96, -130};
-        L.enemyBar = {-kPauseColumn, -36};
-        L.enemyBarWidth = std::min(440.0f, beside - kPauseColumn);
-        L.enemyName = {-kPauseColumn, -92};
+    layout.wide = beside - kPauseColumn >= 300;
+    layout.pause = {-36, -24};
+    if (layout.wide) {
+        layout.heart = {28, -26};
+        layout.playerBar = {96, -36};
+        layout.playerBarWidth = std::min(500.0f, beside - 96);
+        layout.skill = {96, -92};
+        layout.nameWithoutSkill = {96, -92};
+        layout.nameWithSkill = {96, -130};
+        layout.enemyBar = {-kPauseColumn, -36};
+        layout.enemyBarWidth = std::min(440.0f, beside - kPauseColumn);
+        layout.enemyName = {-kPauseColumn, -92};
         // Under the pause button, in the right-hand column that nothing else uses up there.
-        L.coins = {-36, -176};
-        L.coinsWidth = 300;
-        L.boostersTop = -188;
+        layout.coins = {-36, -176};
+        layout.coinsWidth = 300;
+        layout.boostersTop = -188;
     } else {
         // The bars go under the slot, either side of the clock; the pill takes the free corner.
         const float row = -(kSlotHeight + 16);
         const float besideClock = half - kClockHalf - kGap;
-        L.heart = {28, row + 10};
-        L.playerBar = {96, row};
-        L.playerBarWidth = std::clamp(besideClock - 96, 120.0f, 500.0f);
-        L.skill = {96, row - 56};
-        L.nameWithoutSkill = {96, row - 56};
-        L.nameWithSkill = {96, row - 94};
-        L.enemyBar = {-kPauseColumn, row};
-        L.enemyBarWidth = std::clamp(besideClock - kPauseColumn, 120.0f, 440.0f);
-        L.enemyName = {-kPauseColumn, row - 56};
-        L.coinsTopLeft = true;
-        L.coins = {28, -12};
-        L.coinsWidth = std::clamp(beside - 28, 160.0f, 300.0f);
+        layout.heart = {28, row + 10};
+        layout.playerBar = {96, row};
+        layout.playerBarWidth = std::clamp(besideClock - 96, 120.0f, 500.0f);
+        layout.skill = {96, row - 56};
+        layout.nameWithoutSkill = {96, row - 56};
+        layout.nameWithSkill = {96, row - 94};
+        layout.enemyBar = {-kPauseColumn, row};
+        layout.enemyBarWidth = std::clamp(besideClock - kPauseColumn, 120.0f, 440.0f);
+        layout.enemyName = {-kPauseColumn, row - 56};
+        layout.coinsTopLeft = true;
+        layout.coins = {28, -12};
+        layout.coinsWidth = std::clamp(beside - 28, 160.0f, 300.0f);
         // Under the names, smaller, so that it still ends above the movement stick's area.
-        L.boostersTop = -266;
-        L.boostersScale = 0.7f;
+        layout.boostersTop = -266;
+        layout.boostersScale = 0.7f;
     }
-    L.nameWidth = std::min({300.0f, L.playerBarWidth, L.enemyBarWidth});
-    return L;
+    layout.nameWidth = std::min({300.0f, layout.playerBarWidth, layout.enemyBarWidth});
+    return layout;
 }
 
 MatchHud* BuildMatchHud(Scene& scene) {
@@ -269,8 +271,8 @@ MatchHud* BuildMatchHud(Scene& scene) {
     auto* hud = canvas->AddComponent<MatchHud>();
     // Back with no window open pauses a running match; the pause card then takes back as resume.
     canvas->AddComponent<UiScreen>()->onBack = [] {
-        auto* gc = GameplayController::instance();
-        if (gc && gc->State() == GAMEPLAY_STATE::PLAYING) gc->PauseGame();
+        auto* gc = GameplayController::Instance();
+        if (gc && gc->State() == GameplayState::PLAYING) gc->PauseGame();
     };
     IngameUIController* ui = scene.FindObjectOfType<IngameUIController>();
     if (!ui) ui = scene.CreateObject("IngameUI")->AddComponent<IngameUIController>();
@@ -295,46 +297,47 @@ MatchHud* BuildMatchHud(Scene& scene) {
     overlay->panel = play;
     UiRect* playSafe = AddSafeArea(play->gameObject());
     UiRect* top = AddStretch(playSafe, "Top");
-    const MatchTopLayout L = MatchTopLayout::For(1920);
-    arranger->heart = AddIcon(top, "Heart", Anchor::TopLeft, L.heart, {64, 64}, Icon::Heart, theme::Red)
+    const MatchTopLayout layout = MatchTopLayout::For(1920);
+    arranger->heart = AddIcon(top, "Heart", Anchor::TopLeft, layout.heart, {64, 64}, Icon::Heart, theme::Red)
                           ->GetComponent<UiRect>();
-    bars->playerBar = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, L.playerBar, {L.playerBarWidth, 44},
-                                 FillBarStyle::Health());
-    UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, L.skill, {330, 30});
+    bars->playerBar = AddFillBar(top, "PlayerHealth", Anchor::TopLeft, layout.playerBar,
+                                 {layout.playerBarWidth, 44}, FillBarStyle::Health());
+    UiRect* skill = AddRect(top, "SkillBar", Anchor::TopLeft, layout.skill, {330, 30});
     AddIcon(skill, "Bolt", Anchor::Left, {-4, 0}, {36, 36}, Icon::Lightning, theme::Gold);
     bars->skillFill = AddFillBar(skill, "Fill", Anchor::Right, {0, 0}, {290, 24}, FillBarStyle::Skill());
     bars->skillBar = skill;
     skill->gameObject()->SetActive(false);
-    bars->nameWithSkill = L.nameWithSkill;
-    bars->nameWithoutSkill = L.nameWithoutSkill;
-    bars->playerName = AddLabel(top, "Name", Anchor::TopLeft, bars->nameWithoutSkill, {L.nameWidth, 44},
+    bars->nameWithSkill = layout.nameWithSkill;
+    bars->nameWithoutSkill = layout.nameWithoutSkill;
+    bars->playerName = AddLabel(top, "Name", Anchor::TopLeft, bars->nameWithoutSkill, {layout.nameWidth, 44},
                                 "[b]" + IngameText("player"), Caption(34, theme::Text, TextAlign::Left));
     FillBarStyle enemy = FillBarStyle::Health();
     enemy.fillColor = theme::Red;
     enemy.lowColor = Color::Clear();
     enemy.direction = UiFillBar::Direction::RightToLeft;
     bars->enemyBar =
-        AddFillBar(top, "EnemyHealth", Anchor::TopRight, L.enemyBar, {L.enemyBarWidth, 44}, enemy);
-    UiLabel* enemyName = AddLabel(top, "EnemyName", Anchor::TopRight, L.enemyName, {L.nameWidth, 44},
-                                  "[b]" + IngameText("enemy"), Caption(34, theme::Text, TextAlign::Right));
-    hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, L.pause, {130, 130}, "",
+        AddFillBar(top, "EnemyHealth", Anchor::TopRight, layout.enemyBar, {layout.enemyBarWidth, 44}, enemy);
+    UiLabel* enemyName =
+        AddLabel(top, "EnemyName", Anchor::TopRight, layout.enemyName, {layout.nameWidth, 44},
+                 "[b]" + IngameText("enemy"), Caption(34, theme::Text, TextAlign::Right));
+    hud->pauseButton = AddButton(top, "Pause", Anchor::TopRight, layout.pause, {130, 130}, "",
                                  ButtonStyle::Round(Icon::Pause, theme::PanelLight));
     hud->pauseButton->traceName = "pause";
     OnGame(hud->pauseButton.get(), [](GameplayController& gc) {
-        if (gc.State() == GAMEPLAY_STATE::PLAYING) gc.PauseGame();
+        if (gc.State() == GameplayState::PLAYING) gc.PauseGame();
     });
-    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, L.clockY}, {260, 96});
+    UiRect* timeGroup = AddRect(top, "TimeGroup", Anchor::Top, {0, layout.clockY}, {260, 96});
     hud->timeGroup = timeGroup;
     AddImage(timeGroup, "Plate", Anchor::Stretch, {}, {},
              ImageStyle::Chip(Color(0.08f, 0.10f, 0.22f, 0.55f)));
     hud->clock = AddLabel(timeGroup, "Clock", Anchor::Stretch, {}, {}, "0", LabelStyle::Hud(64));
-    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, L.killsY}, {380, 60});
+    UiRect* killGroup = AddRect(top, "KillGroup", Anchor::Top, {0, layout.killsY}, {380, 60});
     hud->killGroup = killGroup;
     hud->kills = AddLabel(killGroup, "Kills", Anchor::Stretch, {}, {}, "", Caption(40, kGoldText));
 
     // The balance, where it covers nothing; a tap opens the home shop, which pauses the fight.
     UiButton* coins = AddButton(
-        top, "Coins", Anchor::TopRight, L.coins, {L.coinsWidth, 84}, "",
+        top, "Coins", Anchor::TopRight, layout.coins, {layout.coinsWidth, 84}, "",
         {.color = Color(0.06f, 0.08f, 0.20f, 0.92f), .cornerRadius = 45, .bevel = 6, .gloss = 0.3f});
     coins->traceName = "coins";
     AddIcon(coins, "Coin", Anchor::Left, {10, 2}, {64, 64}, Icon::Coin, theme::Gold);
@@ -344,7 +347,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     auto* coinCounter = coins->gameObject()->AddComponent<CoinShowNew>();
     coinCounter->lbCoin = coinLabel;
     coins->onClick.Add([] {
-        if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->resetshop();
+        if (HomeShopWindow* shop = HomeShopWindow::Instance()) shop->ResetShop();
     });
     hud->coinButton = coins;
 
@@ -361,7 +364,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
     // Boosters: a 2 × 2 block on the left that slides away with its tab.
     // The movement stick's area starts 460 under the top of the screen: the block ends above it.
-    UiRect* boosters = AddRect(playSafe, "Boosters", Anchor::TopLeft, {24, L.boostersTop}, {340, 262});
+    UiRect* boosters = AddRect(playSafe, "Boosters", Anchor::TopLeft, {24, layout.boostersTop}, {340, 262});
     boosterBar->group = boosters;
     arranger->boosters = boosters;
     UiRect* gridHolder = AddRect(boosters, "Slide", Anchor::Left, {0, 0}, {264, 262});
@@ -444,7 +447,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
                                   ButtonStyle::Primary(), Icon::Play);
     hud->startButton->traceName = "start";
     OnGame(hud->startButton.get(), [](GameplayController& gc) {
-        if (gc.State() == GAMEPLAY_STATE::PREGAME) gc.StartGame();
+        if (gc.State() == GameplayState::PREGAME) gc.StartGame();
     });
     UiScaleTween* startPulse =
         AddScaleTween(hud->startButton.get(), {1, 1}, {1.06f, 1.06f}, 0.6f, Ease::Kind::InOutQuad);
@@ -512,7 +515,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     pResume->traceName = "pause.resume";
     pauseWindow->backButton = pResume;
     OnGame(pResume, [](GameplayController& gc) {
-        if (gc.State() == GAMEPLAY_STATE::PAUSE) gc.ResumeGame();
+        if (gc.State() == GameplayState::PAUSE) gc.ResumeGame();
     });
     AddScaleTween(pcard, {0.7f, 0.7f}, {1, 1}, 0.25f, Ease::Kind::OutBack)->playOnStart = true;
 
@@ -682,7 +685,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     // ---- on top of everything: the endless best, the countdown and the centre message ----
     UiRect* over = AddSafeArea(canvas, "Over");
     // Under the kills, never on them.
-    UiRect* best = AddRect(over, "EndlessBest", Anchor::Top, {0, L.bestY}, {520, 56});
+    UiRect* best = AddRect(over, "EndlessBest", Anchor::Top, {0, layout.bestY}, {520, 56});
     hud->endlessBest = best;
     arranger->best = best;
     EndlessBestDisplay* bestDisplay = ui->endlessBest.get();
@@ -708,34 +711,35 @@ MatchHud* BuildMatchHud(Scene& scene) {
 
 void MatchHud::Start() {
     // The match has its own pill; the home screen's would sit on the pause button.
-    if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(false);
+    if (HomeShopWindow* shop = HomeShopWindow::Instance()) shop->ShowCoinButton(false);
 }
 
 void MatchHud::OnDestroy() {
     // Shown over the match only with the shop window; the next screen shows it if it has it.
-    if (HomeShopWindow* shop = HomeShopWindow::instance()) shop->ShowCoinButton(false);
+    if (HomeShopWindow* shop = HomeShopWindow::Instance()) shop->ShowCoinButton(false);
 }
 
 void MatchHud::Update() {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!gc) return;
-    const GAMEPLAY_STATE s = gc->State();
-    IngameUIController* ui = IngameUIController::instance();
+    const GameplayState s = gc->State();
+    IngameUIController* ui = IngameUIController::Instance();
 
     // Opened over the match, the home shop shows its own balance at its corner; closed, it is gone.
-    if (HomeShopWindow* shop = HomeShopWindow::instance()) {
-        const bool open = shop->isOpen();
-        if (shop->BtCoin && shop->BtCoin->gameObject()->activeSelf() != open) shop->ShowCoinButton(open);
+    if (HomeShopWindow* shop = HomeShopWindow::Instance()) {
+        const bool open = shop->IsOpen();
+        if (shop->coinButton && shop->coinButton->gameObject()->activeSelf() != open)
+            shop->ShowCoinButton(open);
     }
     // A decided match offers no shop in the seconds before its result.
-    if (coinButton && coinButton->gameObject()->activeSelf() == gc->decided())
-        coinButton->gameObject()->SetActive(!gc->decided());
+    if (coinButton && coinButton->gameObject()->activeSelf() == gc->Decided())
+        coinButton->gameObject()->SetActive(!gc->Decided());
     if (unbuilt && unbuilt->gameObject()->activeSelf() != !gc->buildFailure.empty()) {
         unbuilt->gameObject()->SetActive(!gc->buildFailure.empty());
         if (unbuiltReason) unbuiltReason->SetText(gc->buildFailure);
     }
 
-    if (s == GAMEPLAY_STATE::PREGAME &&
+    if (s == GameplayState::PREGAME &&
         (Input::GetKeyDown(Input::Key::Attack) || Input::GetKeyDown(Input::Key::Jump)))
         gc->StartGame();
 
@@ -749,26 +753,26 @@ void MatchHud::Update() {
         if (boosters->gameObject()->activeSelf() != gc->groupItemVisible)
             boosters->gameObject()->SetActive(gc->groupItemVisible);
     if (endlessBest) {
-        bool on = MatchMode() == GAME_MODE::ENDLESS &&
-                  (s == GAMEPLAY_STATE::PREGAME || s == GAMEPLAY_STATE::PLAYING);
+        bool on =
+            MatchMode() == GameMode::ENDLESS && (s == GameplayState::PREGAME || s == GameplayState::PLAYING);
         if (endlessBest->gameObject()->activeSelf() != on) endlessBest->gameObject()->SetActive(on);
     }
     // The result panel says it itself, and the pause card wins over a result still to come.
-    const bool result = s == GAMEPLAY_STATE::POSTGAME ||
+    const bool result = s == GameplayState::POSTGAME ||
                         (ui && ui->resultPanel->panel && ui->resultPanel->panel->gameObject()->activeSelf());
-    if (centre) centre->SetText(result || s != GAMEPLAY_STATE::PLAYING ? "" : gc->lbResult.text);
+    if (centre) centre->SetText(result || s != GameplayState::PLAYING ? "" : gc->lbResult.text);
     if (countdown) {
-        bool on = gc->lbTimeCount.visible && s == GAMEPLAY_STATE::PLAYING;
+        bool on = gc->lbTimeCount.visible && s == GameplayState::PLAYING;
         if (countdown->gameObject()->activeSelf() != on) countdown->gameObject()->SetActive(on);
         countdown->SetText("[FFD34D]" + gc->lbTimeCount.text + "[-]");
         if (on && gc->lbTimeCount.growReplays != shownGrow_ && countdownGrow) countdownGrow->PlayForward();
         shownGrow_ = gc->lbTimeCount.growReplays;
     }
-    if (s == GAMEPLAY_STATE::PREGAME && problem) {
+    if (s == GameplayState::PREGAME && problem) {
         std::string why;
-        if (GameData* gd = GameData::instance()) {
-            why = gd->levelsProblem();
-            if (!gd->shopProblem().empty()) why += (why.empty() ? "" : "\n") + gd->shopProblem();
+        if (GameData* gd = GameData::Instance()) {
+            why = gd->LevelsProblem();
+            if (!gd->ShopProblem().empty()) why += (why.empty() ? "" : "\n") + gd->ShopProblem();
         }
         problem->SetText(why);
     }

@@ -65,7 +65,7 @@ size_t FirstCharLength(const std::string& s) {
 }  // namespace
 
 std::string MatchText(const std::string& key) {
-    static const std::map<std::string, std::string> english = {
+    static const std::map<std::string, std::string> kEnglish = {
         {"killz", "Kills: "},
         {"fight", "FIGHT"},
         {"win", "VICTORY"},
@@ -132,8 +132,8 @@ std::string MatchText(const std::string& key) {
         {"later", "Later"},
         {"freecoin", "Free coins"},
         {"tryfreedesc", "Liked this world? Keep it!"}};
-    auto it = english.find(key);
-    return it == english.end() ? std::string() : it->second;
+    auto it = kEnglish.find(key);
+    return it == kEnglish.end() ? std::string() : it->second;
 }
 
 std::string MissionText(int missionType, int num) {

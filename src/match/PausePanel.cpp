@@ -12,8 +12,8 @@ namespace rb {
 
 namespace {
 int ControlCount() {
-    GameData* gd = GameData::instance();
-    return std::max<int>(1, gd ? static_cast<int>(gd->ControlList.size()) : 2);
+    GameData* gd = GameData::Instance();
+    return std::max<int>(1, gd ? static_cast<int>(gd->controlList.size()) : 2);
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ void PausePanel::UpdateMusic() {
 }
 
 void PausePanel::ShowCurrentControl() {
-    Controller* c = controls ? controls.get() : Controller::instance();
+    Controller* c = controls ? controls.get() : Controller::Instance();
     if (c) c->ChangeControl();
     if (controlLabel)
         controlLabel->SetText(IngameText(GameConfig::Control() != 0 ? "twojoystick" : "onejoystick"));

@@ -28,7 +28,7 @@ void PlayOverlay::ShowSleepingEnemy(Vec2 position) {
     // The match is let go once, 2 s after the last hint.
     CancelInvoke("DefreezeAndPlay");
     Invoke("DefreezeAndPlay", 2.0, [] {
-        if (auto* gc = GameplayController::instance()) gc->DefreezeAndPlay();
+        if (auto* gc = GameplayController::Instance()) gc->DefreezeAndPlay();
     });
     UiRect* parent = panel.get();
     UiCanvas* canvas = parent ? parent->canvas() : nullptr;
@@ -87,12 +87,12 @@ void PlayOverlay::ShowDropGroup(bool show) {
 
 void PlayOverlay::ApplyDropButton() {
     hud::SetShown(dropGroup.get(), dropGroupShown);
-    Controller* c = controls ? controls.get() : Controller::instance();
+    Controller* c = controls ? controls.get() : Controller::Instance();
     if (c) c->ShowDropWeapon(dropWeaponShown && dropGroupShown);
 }
 
-void PlayOverlay::ShowFirstWorldHints(GAME_MODE mode, int worldID, int mapID) {
-    if (mode == GAME_MODE::NORMAL) {
+void PlayOverlay::ShowFirstWorldHints(GameMode mode, int worldID, int mapID) {
+    if (mode == GameMode::NORMAL) {
         hud::SetShown(hintUnderlay.get(), worldID == 0);
         hud::SetShown(moveHint.get(), worldID == 0 && mapID < 4);
         hud::SetShown(weaponHint.get(), worldID == 0 && mapID > 3);

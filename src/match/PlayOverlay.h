@@ -10,7 +10,7 @@
 namespace rb {
 
 class Controller;
-enum class GAME_MODE : int;
+enum class GameMode : int;
 
 // What floats over the running match: coin and reward texts rising from the arena, the hints over
 // sleeping bots (which let the match go 2 s after the last), the first world's control hints, and
@@ -27,7 +27,7 @@ class PlayOverlay : public Component {
     void ShowDropWeapon(bool show);
     // The drop button's group: only while the match runs.
     void ShowDropGroup(bool show);
-    void ShowFirstWorldHints(GAME_MODE mode, int worldID, int mapID);
+    void ShowFirstWorldHints(GameMode mode, int worldID, int mapID);
 
     Ref<UiRect> panel;  // the playing overlay
     Ref<UiRect> dropGroup;

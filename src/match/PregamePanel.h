@@ -7,14 +7,14 @@
 namespace rb {
 
 struct MapData;
-enum class GAME_MODE : int;
+enum class GameMode : int;
 
 // The card before a match: world and level, then the level's missions, the endless title or the
 // trial's gift, and a random tip. Its home and start buttons go straight to the match.
 class PregamePanel : public Component {
   public:
     // Fills the card for the match about to start (it is shown by the screen's owner).
-    void Show(GAME_MODE mode, int worldID, int mapID, const MapData* level);
+    void Show(GameMode mode, int worldID, int mapID, const MapData* level);
 
     Ref<UiRect> panel;
     Ref<UiLabel> worldLabel, levelLabel, tipLabel;

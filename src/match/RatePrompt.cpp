@@ -19,9 +19,9 @@ int StoredRateRequests() {
 }  // namespace
 
 void RatePrompt::Ask() {
-    int& played = Session::current().matchesPlayed;
+    int& played = Session::Current().matchesPlayed;
     played += 1;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (played <= 4 || (gd && gd->GameRated()) || StoredRateRequests() > 2) return;
     KeyValueStore::instance().SetInt("ShowRateGame", StoredRateRequests() + 1);
     masked = true;
@@ -41,17 +41,17 @@ void RatePrompt::Rate() {
     if (masked) return;
     if (openStorePage)
         openStorePage();
-    else if (Bridge* b = Bridge::instance())
+    else if (Bridge* b = Bridge::Instance())
         b->Rated();
     else
         LogWarning("no store page to open for the rating");
-    if (GameData* gd = GameData::instance()) gd->SetGameRated(true);
+    if (GameData* gd = GameData::Instance()) gd->SetGameRated(true);
     BackToResult();
 }
 
 void RatePrompt::Never() {
     if (masked) return;
-    if (GameData* gd = GameData::instance()) gd->SetGameRated(true);
+    if (GameData* gd = GameData::Instance()) gd->SetGameRated(true);
     BackToResult();
 }
 

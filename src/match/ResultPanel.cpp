@@ -22,16 +22,16 @@ constexpr Color kLoseTitle{255 / 255.0f, 72 / 255.0f, 0, 1};
 constexpr int kVideoCoins = 50;
 }  // namespace
 
-void ResultPanel::ShowMode(GAME_MODE mode) {
-    hud::SetShown(trialGroup.get(), mode == GAME_MODE::TRYFREE);
-    hud::SetShown(buttonRow.get(), mode != GAME_MODE::TRYFREE);
-    hud::SetShown(levelGroup.get(), mode == GAME_MODE::NORMAL);
-    hud::SetShown(endlessGroup.get(), mode == GAME_MODE::ENDLESS);
+void ResultPanel::ShowMode(GameMode mode) {
+    hud::SetShown(trialGroup.get(), mode == GameMode::TRYFREE);
+    hud::SetShown(buttonRow.get(), mode != GameMode::TRYFREE);
+    hud::SetShown(levelGroup.get(), mode == GameMode::NORMAL);
+    hud::SetShown(endlessGroup.get(), mode == GameMode::ENDLESS);
 }
 
 void ResultPanel::PlayLoseJingle() {
     if (!hud::VoiceOn(voice.get())) return;
-    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PauseMusic();
+    if (GameMusicPlayer* m = GameMusicPlayer::Instance()) m->PauseMusic();
     hud::PlayOn(voice.get(), loseJingle);
 }
 
@@ -40,10 +40,10 @@ void ResultPanel::ShowLevel(const MapData* level, const bool done[3], bool win) 
     starsEarned = hud::ShowMissionLines(level, missionLines, missionChecks, done, true, win);
 
     // Next level: never after the last level of the last world.
-    GameConfig* cfg = GameConfig::instance();
-    GameData* gd = GameData::instance();
-    const int world = cfg ? cfg->SelectingWorld : 0;
-    const int lv = cfg ? cfg->SelectingLevel : 0;
+    GameConfig* cfg = GameConfig::Instance();
+    GameData* gd = GameData::Instance();
+    const int world = cfg ? cfg->selectingWorld : 0;
+    const int lv = cfg ? cfg->selectingLevel : 0;
     bool showNext = false;
     if (gd) {
         const int worlds = gd->GetWorldCount();
@@ -141,7 +141,7 @@ Routine ResultPanel::LightStars(int count) {
 }
 
 void ResultPanel::WatchVideoForCoins() {
-    Bridge* bridge = Bridge::instance();
+    Bridge* bridge = Bridge::Instance();
     if (!showRewardedVideo && !bridge) {
         LogWarning("no rewarded video can be shown here");
         return;
@@ -152,7 +152,7 @@ void ResultPanel::WatchVideoForCoins() {
         // One reward per view, however often the service reports it.
         if (*paid) return;
         *paid = true;
-        if (GameData* gd = GameData::instance()) gd->AddCoin(kVideoCoins);
+        if (GameData* gd = GameData::Instance()) gd->AddCoin(kVideoCoins);
         if (ResultPanel* p = self.get()) hud::SetShown(p->videoButton.get(), false);
     };
     if (showRewardedVideo)
@@ -162,24 +162,24 @@ void ResultPanel::WatchVideoForCoins() {
 }
 
 void ResultPanel::LeaveTrial() {
-    if (GameplayController* gc = GameplayController::instance()) gc->ToMenu();
+    if (GameplayController* gc = GameplayController::Instance()) gc->ToMenu();
 }
 
 void ResultPanel::UnlockTriedWorld() {
-    GameData* gd = GameData::instance();
-    GameConfig* cfg = GameConfig::instance();
+    GameData* gd = GameData::Instance();
+    GameConfig* cfg = GameConfig::Instance();
     if (!gd || !cfg) return;
     // A world the catalogue does not sell cannot be bought, whatever the coins.
-    if (cfg->TryFreeMap < 0 || gd->GetWorldPrice(cfg->TryFreeMap) == ShopCatalogue::kMissingPrice) {
-        LogWarning("the tried world ", cfg->TryFreeMap, " is not in the catalogue; nothing is bought");
+    if (cfg->tryFreeMap < 0 || gd->GetWorldPrice(cfg->tryFreeMap) == ShopCatalogue::kMissingPrice) {
+        LogWarning("the tried world ", cfg->tryFreeMap, " is not in the catalogue; nothing is bought");
         return;
     }
-    Controller* c = controls ? controls.get() : Controller::instance();
+    Controller* c = controls ? controls.get() : Controller::Instance();
     const bool enough = c ? c->CheckEnoughCoin(worldPrice) : gd->Coin() > worldPrice;
     if (!enough) return;
     gd->AddCoin(-static_cast<long long>(worldPrice));
-    gd->SaveNewWorldUnlock(cfg->TryFreeMap, 0);
-    if (GameplayController* gc = GameplayController::instance()) gc->ToMenu();
+    gd->SaveNewWorldUnlock(cfg->tryFreeMap, 0);
+    if (GameplayController* gc = GameplayController::Instance()) gc->ToMenu();
 }
 
 }  // namespace rb

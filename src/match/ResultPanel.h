@@ -12,7 +12,7 @@ namespace rb {
 class Controller;
 class RatePrompt;
 struct MapData;
-enum class GAME_MODE : int;
+enum class GameMode : int;
 
 // The result card: for a level the title, the missions with their checks, the stars one by one and
 // the next/retry/home row; for the endless run the kills, the best and a video for coins; for a
@@ -21,7 +21,7 @@ enum class GAME_MODE : int;
 class ResultPanel : public Component {
   public:
     // Shows the part of the card for the mode (the card itself is shown by the screen's owner).
-    void ShowMode(GAME_MODE mode);
+    void ShowMode(GameMode mode);
     // A finished level: done[i] is each mission's own judgement, counted only for a win.
     void ShowLevel(const MapData* level, const bool done[3], bool win);
     void ShowEndless(int kills, int best, bool newBest);

@@ -63,9 +63,9 @@ void SupplyBox::OnCollisionEnter(const Collision& c) {
 }
 
 void SupplyBox::SetBox(int t) {
-    if (t != static_cast<int>(SUPPLY_TYPE::WEAPON) && t != static_cast<int>(SUPPLY_TYPE::BOOSTER)) {
+    if (t != static_cast<int>(SupplyType::WEAPON) && t != static_cast<int>(SupplyType::BOOSTER)) {
         LogWarning("supply box: unknown kind ", t, "; a weapon crate");
-        t = static_cast<int>(SUPPLY_TYPE::WEAPON);
+        t = static_cast<int>(SupplyType::WEAPON);
     }
     type = t;
     for (size_t i = 0; i < sprs.size(); ++i)
@@ -85,9 +85,9 @@ void SupplyBox::TakeDamage(Stickman* s) {
 }
 
 bool SupplyBox::Reward(Stickman* s) {
-    GameplayController* gc = GameplayController::instance();
-    if (!gc || gc->State() != GAMEPLAY_STATE::PLAYING || !s || !s->isAlive()) return false;
-    if (type == static_cast<int>(SUPPLY_TYPE::BOOSTER)) {
+    GameplayController* gc = GameplayController::Instance();
+    if (!gc || gc->State() != GameplayState::PLAYING || !s || !s->IsAlive()) return false;
+    if (type == static_cast<int>(SupplyType::BOOSTER)) {
         if (OpenFreeBoosterPanel(*gc)) {
             trace::Emit("supplyReward", {{"kind", "booster"}});
             return true;
@@ -99,8 +99,8 @@ bool SupplyBox::Reward(Stickman* s) {
     bool armed = s->HasWeapon();
     // The crate says what it gave.
     if (armed && s->holder)
-        if (Weapon* w = s->holder->CurrentWeapon.get())
-            if (IngameUIController* hud = IngameUIController::instance())
+        if (Weapon* w = s->holder->currentWeapon.get())
+            if (IngameUIController* hud = IngameUIController::Instance())
                 hud->ShowFlyingText(s->head ? s->head->transform().position() : s->transform().position(),
                                     "[b]" + TextFormat("gotweapon", Text(WeaponNameKey(w->id))));
     trace::Emit("supplyReward", {{"kind", "weapon"}, {"armed", armed}});
@@ -108,7 +108,7 @@ bool SupplyBox::Reward(Stickman* s) {
 }
 
 void SupplyBox::GiveWeapon(Stickman* s) {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!gc || !s) return;
     if (gc->randomWeaponIds.empty()) {
         LogWarning("supply box: the match has no random weapons");
@@ -141,7 +141,7 @@ const Template& SupplyBox::Prefab() {
     return loaded;
 }
 
-SupplyBox* SupplyBox::DropOn(Vec2 position, SUPPLY_TYPE t) {
+SupplyBox* SupplyBox::DropOn(Vec2 position, SupplyType t) {
     const Template& tpl = Prefab();
     if (tpl.empty()) {
         LogError("supply box: no crate template; nothing dropped");
@@ -157,20 +157,20 @@ SupplyBox* SupplyBox::DropOn(Vec2 position, SUPPLY_TYPE t) {
     box->SetBox(static_cast<int>(t));
     trace::Emit(
         "supplyDrop",
-        {{"kind", t == SUPPLY_TYPE::BOOSTER ? "booster" : "weapon"}, {"x", position.x}, {"y", position.y}});
+        {{"kind", t == SupplyType::BOOSTER ? "booster" : "weapon"}, {"x", position.x}, {"y", position.y}});
     return box;
 }
 
 SupplyBox* SupplyBox::SpawnSupplyBox(GameplayController& gc) {
-    MapPrefab* piece = gc.currentPiece();
+    MapPrefab* piece = gc.CurrentPiece();
     if (!piece || piece->weaponsSpawnPosition.empty()) {
         LogWarning("supply box: the map piece has no weapon marker; nothing dropped");
         return nullptr;
     }
     const auto& markers = piece->weaponsSpawnPosition;
     Vec2 at = markers[Engine::current().random().Range(0, static_cast<int>(markers.size()))];
-    SUPPLY_TYPE t =
-        gc.lastDropType == static_cast<int>(SUPPLY_TYPE::WEAPON) ? SUPPLY_TYPE::BOOSTER : SUPPLY_TYPE::WEAPON;
+    SupplyType t =
+        gc.lastDropType == static_cast<int>(SupplyType::WEAPON) ? SupplyType::BOOSTER : SupplyType::WEAPON;
     SupplyBox* box = DropOn(at, t);
     if (box) gc.lastDropType = static_cast<int>(t);
     return box;
@@ -178,7 +178,7 @@ SupplyBox* SupplyBox::SpawnSupplyBox(GameplayController& gc) {
 
 void SupplyBox::CheckDrop(GameplayController& gc) {
     if (gc.crateDropTimes.empty() || gc.crateDropTimes.front() != gc.gameTimeRun) return;
-    if (GameData* gd = GameData::instance())
+    if (GameData* gd = GameData::Instance())
         for (int i = 0; i < 4; ++i)
             if (gd->Booster(i) > 2) return;
     SpawnSupplyBox(gc);
@@ -196,7 +196,7 @@ void SupplyBox::DestroyAll() {
 }
 
 bool SupplyBox::OnClickPad(Vec2 screenPoint) {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!gc || !Engine::exists()) return false;
     Camera2D cam = view::SceneCamera(Engine::current().scene(), Screen::width, Screen::height);
     Vec2 at = cam.ScreenToWorld(screenPoint);
@@ -220,7 +220,7 @@ bool SupplyBox::OpenFreeBoosterPanel(GameplayController& gc) {
             if (StickmanMovement* m = s->movement.get()) m->Freeze();
     // A sleeping-bot hint still counting would let the fighters go under the open shop. Closing
     // the shop brings a new countdown, and its end lets them go.
-    if (IngameUIController* hud = IngameUIController::instance()) hud->CancelSleepingRelease();
+    if (IngameUIController* hud = IngameUIController::Instance()) hud->CancelSleepingRelease();
     trace::Emit("freeBoosterShop");
     return true;
 }

@@ -13,13 +13,13 @@ class Stickman;
 class SpriteRenderer;
 class GameplayController;
 
-enum class SUPPLY_TYPE { WEAPON = 0, BOOSTER = 1 };
+enum class SupplyType { WEAPON = 0, BOOSTER = 1 };
 
 // A crate the match drops on a weapon marker. The player's hits (strikes, a held melee weapon,
 // bullets) break it; broken, it gives the breaker a random weapon or opens the free booster shop.
 class SupplyBox : public HitTarget {
   public:
-    int type = static_cast<int>(SUPPLY_TYPE::WEAPON);
+    int type = static_cast<int>(SupplyType::WEAPON);
     Ref<SpriteRenderer> sprRend;        // the crate itself
     std::vector<Ref<GameObject>> sprs;  // one picture per SUPPLY_TYPE
     Ref<SpriteRenderer> healthSprite;   // the health bar, shown for a while after each hit
@@ -39,14 +39,14 @@ class SupplyBox : public HitTarget {
     bool Reward(Stickman* s);
     void ShowHealth();
     void HideHealth();
-    bool used() const { return used_; }
+    bool Used() const { return used_; }
 
     // ---- the match's side ----
     // The crate template (content/supplybox.json unless set).
     static const Template& Prefab();
     static inline Template prefabOverride;
     // A crate of kind t at a point.
-    static SupplyBox* DropOn(Vec2 position, SUPPLY_TYPE t);
+    static SupplyBox* DropOn(Vec2 position, SupplyType t);
     // A crate on a random weapon marker of the current map piece; the kinds alternate through
     // gc.lastDropType, the first one being a booster crate.
     static SupplyBox* SpawnSupplyBox(GameplayController& gc);

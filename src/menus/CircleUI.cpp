@@ -68,10 +68,10 @@ void CircleUI::SetIDStart(int id) {
         LogWarning("carousel: there is no item ", id + 1, " of ", childs.size());
         return;
     }
-    move(id + 1);
+    Turn(id + 1);
 }
 
-void CircleUI::move(int dir) {
+void CircleUI::Turn(int dir) {
     if (!canMove) return;
     HideAllButFirst();
     const int count = static_cast<int>(childs.size());

@@ -16,7 +16,7 @@ class CircleUI : public Component {
     static constexpr float kMoveSeconds = 0.5f;
 
     Vec2 content{};  // the carousel's centre, in the items' parent space
-    float gap = 3;   // how far out an item starts and ends a move
+    float gap = 3;   // how far out an item starts and ends a Step
     std::vector<Ref<GameObject>> childs;
     int currentID = 0;
     bool canMove = true;
@@ -25,11 +25,11 @@ class CircleUI : public Component {
     void Start() override;
     void Update() override;
 
-    void GoRight() { move(1); }
-    void GoLeft() { move(-1); }
+    void GoRight() { Turn(1); }
+    void GoLeft() { Turn(-1); }
     // Jumps from the first item (no choice) to item id + 1; negative ids do nothing.
     void SetIDStart(int id);
-    void move(int dir);
+    void Turn(int dir);
 
     static Vec2 ItemPosition(GameObject* item);
     static void SetItemPosition(GameObject* item, Vec2 p);

@@ -26,7 +26,7 @@ const Color kClaimOff{1, 1, 1, 95.0f / 255.0f};
 
 // ---- panel ----
 
-DailyMissionPanel* DailyMissionPanel::instance() {
+DailyMissionPanel* DailyMissionPanel::Instance() {
     return Singleton<DailyMissionPanel>::Get();
 }
 
@@ -35,7 +35,7 @@ void DailyMissionPanel::Start() {
     if (daily::RollOver()) trace::Emit("dailyRollOver", {{"day", daily::DailyMissionDay().ToString()}});
     listener_ = daily::OnDailyGoalDone().Add([this](const DailyMissionItemData& d) { ShowDoneGoal(d); });
     RefreshTick();
-    if (!mUI) mUI = MenuUI::instance();
+    if (!mUI) mUI = MenuUI::Instance();
 }
 
 void DailyMissionPanel::OnDestroy() {
@@ -47,7 +47,7 @@ void DailyMissionPanel::RefreshTick() {
     Show(tickicon, daily::CheckHasGoalDone());
 }
 
-bool DailyMissionPanel::isOpen() const {
+bool DailyMissionPanel::IsOpen() const {
     UiRect* p = panel.get();
     return p && p->gameObject()->activeSelf();
 }
@@ -61,20 +61,20 @@ std::vector<DailyMissionItem*> DailyMissionPanel::Rows() const {
 }
 
 void DailyMissionPanel::FillRow(DailyMissionItem* row, const DailyMissionItemData& m) {
-    row->SetItem(m.id, m.GoalDesc(), m.GetCurrentReward(), m.amount(), m.GetCurrentStage(),
-                 m.lastStage() < m.getStage(), this);
+    row->SetItem(m.id, m.GoalDesc(), m.GetCurrentReward(), m.Amount(), m.GetCurrentStage(),
+                 m.LastStage() < m.Stage(), this);
 }
 
 void DailyMissionPanel::OpenPanel() {
-    if (isOpen()) return;
+    if (IsOpen()) return;
     UiGrid* g = grd.get();
     if (g && dailymissionitemprefab) {
         for (DailyMissionItem* r : Rows()) Destroy(r->gameObject());
         // Claimable rows on top, the latest first; the rest in list order.
         std::vector<const DailyMissionItemData*> claimable, rest;
-        for (const auto& m : daily::dailymissions()) {
+        for (const auto& m : daily::DailyMissions()) {
             if (m.TotallyDone()) continue;
-            (m.lastStage() < m.getStage() ? claimable : rest).push_back(&m);
+            (m.LastStage() < m.Stage() ? claimable : rest).push_back(&m);
         }
         std::reverse(claimable.begin(), claimable.end());
         claimable.insert(claimable.end(), rest.begin(), rest.end());
@@ -84,19 +84,19 @@ void DailyMissionPanel::OpenPanel() {
     ResetScroll();
     Show(panel, true);
     if (UiRect* p = panel.get()) ui::PlayTweens(p->gameObject(), "show");
-    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->SetMenuLevel(ui->MenuLevel() + 1);
+    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::Instance()) ui->SetMenuLevel(ui->MenuLevel() + 1);
 }
 
 void DailyMissionPanel::HidePanel() {
-    if (!isOpen()) return;
-    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->SetMenuLevel(ui->MenuLevel() - 1);
+    if (!IsOpen()) return;
+    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::Instance()) ui->SetMenuLevel(ui->MenuLevel() - 1);
     Show(panel, false);
     for (DailyMissionItem* r : Rows()) Destroy(r->gameObject());
 }
 
 void DailyMissionPanel::ShowDoneGoal(const DailyMissionItemData&) {
     RefreshTick();
-    if (!isOpen()) return;
+    if (!IsOpen()) return;
     auto rows = Rows();
     for (auto it = rows.rbegin(); it != rows.rend(); ++it)
         if (const DailyMissionItemData* m = daily::GetDailyGoalData((*it)->id)) FillRow(*it, *m);
@@ -108,11 +108,11 @@ int DailyMissionPanel::CollectPrize(int id, DailyMissionItem* itemCall) {
         LogWarning("there is no daily mission ", id, " to claim");
         return 0;
     }
-    const int coins = m->getPrize();
+    const int coins = m->Prize();
     if (coins > 0) {
-        if (GameData* gd = GameData::instance()) gd->AddCoin(coins);
-        if (GameMusicPlayer* music = GameMusicPlayer::instance()) music->PlayCoinSound();
-        trace::Emit("dailyMissionClaim", {{"mission", id}, {"coins", coins}, {"stage", m->lastStage()}});
+        if (GameData* gd = GameData::Instance()) gd->AddCoin(coins);
+        if (GameMusicPlayer* music = GameMusicPlayer::Instance()) music->PlayCoinSound();
+        trace::Emit("dailyMissionClaim", {{"mission", id}, {"coins", coins}, {"stage", m->LastStage()}});
     }
     RefreshTick();
     if (m->TotallyDone() && itemCall) {
@@ -128,9 +128,9 @@ void DailyMissionPanel::ResetScroll() {
 
 // ---- row ----
 
-void DailyMissionItem::SetItem(int id_, const std::string& desc, int coin, int current, int target,
+void DailyMissionItem::SetItem(int missionId, const std::string& desc, int coin, int current, int target,
                                bool canCollect, DailyMissionPanel* p) {
-    id = id_;
+    id = missionId;
     dpanel = p;
     if (UiLabel* l = lbID.get()) l->SetText("[b]" + std::to_string(id + 1));
     if (UiLabel* l = lbDesc.get()) l->SetText(desc);
@@ -160,17 +160,17 @@ void DailyMissionItem::SetClaimable(bool on) {
     if (UiLabel* l = lbClaim.get()) l->color = on ? Color::White() : kClaimOff;
 }
 
-bool DailyMissionItem::canClaim() const {
+bool DailyMissionItem::CanClaim() const {
     UiButton* b = claimCol.get();
     return b && b->interactable;
 }
 
-float DailyMissionItem::progress() const {
+float DailyMissionItem::Progress() const {
     return width_;
 }
 
 void DailyMissionItem::TakeReward() {
-    if (!canClaim()) return;
+    if (!CanClaim()) return;
     SetClaimable(false);
     DailyMissionPanel* p = dpanel.get();
     if (!p) return;
@@ -178,7 +178,7 @@ void DailyMissionItem::TakeReward() {
     if (e <= 0) return;
     const DailyMissionItemData* m = daily::GetDailyGoalData(id);
     if (!m) return;
-    SetProgress(m->amount(), m->GetCurrentStage());
+    SetProgress(m->Amount(), m->GetCurrentStage());
     if (UiLabel* l = lbDesc.get()) l->SetText(m->GoalDesc());
     if (UiLabel* l = lbCoin.get()) l->SetText("[b]" + std::to_string(e));
     // The next stage may already be reached by today's count.

@@ -28,7 +28,7 @@ class DailyMissionPanel : public Component {
     Ref<UiGrid> grd;
     Ref<MenuUI> mUI;
 
-    static DailyMissionPanel* instance();
+    static DailyMissionPanel* Instance();
     void Start() override;
     void OnDestroy() override;
 
@@ -40,7 +40,7 @@ class DailyMissionPanel : public Component {
     int CollectPrize(int id, DailyMissionItem* itemCall);
     void ResetScroll();
     void RefreshTick();
-    bool isOpen() const;
+    bool IsOpen() const;
     // The rows in the order shown.
     std::vector<DailyMissionItem*> Rows() const;
 
@@ -62,8 +62,8 @@ class DailyMissionItem : public Component {
     void SetItem(int id, const std::string& desc, int coin, int current, int target, bool canCollect,
                  DailyMissionPanel* p);
     void TakeReward();
-    bool canClaim() const;
-    float progress() const;  // the bar's width, 0 to progWidth
+    bool CanClaim() const;
+    float Progress() const;  // the bar's width, 0 to progWidth
 
   private:
     void SetProgress(int current, int target);

@@ -28,17 +28,17 @@ Date LocalToday() {
     return {local.tm_mday, local.tm_mon + 1, local.tm_year + 1900};
 }
 
-HeroHelpUI* HeroHelpUI::instance() {
+HeroHelpUI* HeroHelpUI::Instance() {
     return Engine::exists() ? Engine::current().FindObjectOfType<HeroHelpUI>() : nullptr;
 }
 
-bool HeroHelpUI::shown() const {
+bool HeroHelpUI::Shown() const {
     UiRect* p = panel.get();
     return p && p->gameObject()->activeSelf();
 }
 
 void HeroHelpUI::RollDay() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     Date now = today ? today() : LocalToday();
     // Any other day starts a new count: a clock set back must not block the offers for good.
@@ -54,19 +54,19 @@ void HeroHelpUI::Start() {
     if (UiLabel* l = lbTry.get()) l->SetText("[b]" + Text("tryfree"));
     if (UiLabel* l = lbLater.get()) l->SetText("[b]" + Text("later"));
     if (UiRect* p = panel.get()) p->gameObject()->SetActive(false);
-    if (GameplayController* gc = GameplayController::instance()) seenOffers_ = gc->heroHelpOffers;
+    if (GameplayController* gc = GameplayController::Instance()) seenOffers_ = gc->heroHelpOffers;
 }
 
 void HeroHelpUI::Update() {
     // The match counts the offers it decides on; each new one is shown here.
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     if (!gc || gc->heroHelpOffers <= seenOffers_) return;
     seenOffers_ = gc->heroHelpOffers;
     ShowHeroHelp();
 }
 
 bool HeroHelpUI::ShowHeroHelp() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("no progress object: no hero help offer");
         return false;
@@ -80,7 +80,7 @@ bool HeroHelpUI::ShowHeroHelp() {
     gd->SetHeroHelpOffersShown(count + 1);
     // The heroes not owned yet are the ones that may help.
     std::vector<int> candidates;
-    for (const HeroData& h : gd->shopData().shopHeroData())
+    for (const HeroData& h : gd->Catalogue().ShopHeroData())
         if (h.id >= 0 && h.id < ShopPlayer::kHeroes && !gd->HasHero(h.id)) candidates.push_back(h.id);
     if (candidates.empty()) return false;
     // One of them, at random, is offered.
@@ -92,7 +92,7 @@ bool HeroHelpUI::ShowHeroHelp() {
     // Only that hero's figure shows.
     for (size_t i = 0; i < groupSpine.size(); ++i)
         if (GameObject* g = groupSpine[i].get()) g->SetActive(static_cast<int>(i) == showHelpID);
-    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayDialogSound();
+    if (GameMusicPlayer* m = GameMusicPlayer::Instance()) m->PlayDialogSound();
     trace::Emit("herohelpoffer", {{"hero", showHelpID}, {"count", count + 1}});
     return true;
 }
@@ -103,10 +103,10 @@ void HeroHelpUI::HelpMeNow() {
         CancelHelp();
         return;
     }
-    Session::current().help = {.pending = true, .hero = showHelpID};
+    Session::Current().help = {.pending = true, .hero = showHelpID};
     if (restart)
         restart();
-    else if (GameplayController* gc = GameplayController::instance())
+    else if (GameplayController* gc = GameplayController::Instance())
         gc->Restart();
     CancelHelp();
 }

@@ -16,7 +16,7 @@ class UiRect;
 
 class HeroHelpUI : public Component {
   public:
-    static HeroHelpUI* instance();
+    static HeroHelpUI* Instance();
     static constexpr int kOffersPerDay = 3;
 
     Ref<UiRect> panel;
@@ -35,7 +35,7 @@ class HeroHelpUI : public Component {
     bool ShowHeroHelp();
     void HelpMeNow();
     void CancelHelp();
-    bool shown() const;
+    bool Shown() const;
     // Starts a new day's count when the stored day is not today.
     void RollDay();
 

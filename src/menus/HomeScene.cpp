@@ -91,7 +91,7 @@ void BuildHomeScene(Scene& scene) {
 
     // ---- the home panel ----
     UiRect* panel = AddStretch(canvas, "ObjHome");
-    home->ObjHome = panel;
+    home->homePanel = panel;
     // What sits at the screen's edges keeps clear of a notch and the system bars.
     UiRect* safe = AddSafeArea(panel->gameObject());
 
@@ -140,7 +140,8 @@ void BuildHomeScene(Scene& scene) {
     UiRect* best = AddRect(routes, "Best", Anchor::Bottom, {0, 292}, {560, 74});
     AddImage(best, "Plate", Anchor::Stretch, {}, {}, ImageStyle::Chip(Color(0.06f, 0.06f, 0.18f, 0.78f)));
     AddIcon(best, "Star", Anchor::Left, {14, 0}, {56, 56}, Icon::Star, kGold);
-    home->BestScore = AddLabel(best, "Score", Anchor::Stretch, {40, 0}, {-90, -8}, "", Caption(42, kGold));
+    home->bestScoreLabel =
+        AddLabel(best, "Score", Anchor::Stretch, {40, 0}, {-90, -8}, "", Caption(42, kGold));
 
     // The three routes.
     UiButton* story = MainButton(routes, "BtStory", {-600, 70}, {500, 180}, theme::Orange, Icon::Sword, 60);
@@ -177,10 +178,10 @@ void BuildHomeScene(Scene& scene) {
     UiLabel* settingTitle = nullptr;
     UiButton* settingClose = nullptr;
     UiRect* card = Dialog(canvas, "ObjSetting", {1120, 800}, theme::Blue, settingTitle, settingClose, "back");
-    home->ObjSetting = card->gameObject()->transform().parent()->GetComponent<UiRect>();
+    home->settingPanel = card->gameObject()->transform().parent()->GetComponent<UiRect>();
     On(settingClose, home, &HomeScreen::ClickBtX);
     settingClose->traceName = "settings.close";
-    auto* settingWindow = home->ObjSetting->gameObject()->AddComponent<UiWindow>();
+    auto* settingWindow = home->settingPanel->gameObject()->AddComponent<UiWindow>();
     settingWindow->name = "settings";
     settingWindow->backButton = settingClose;
     auto sliderRow = [&](const char* name, float y, Icon icon, UiLabel*& caption) {
@@ -247,9 +248,9 @@ void BuildHomeScene(Scene& scene) {
     UiLabel* giftTitle = nullptr;
     UiButton* giftClose = nullptr;
     UiRect* gcard = Dialog(canvas, "DailogGift", {980, 760}, theme::Orange, giftTitle, giftClose, "showgift");
-    home->DailogGift = gcard->gameObject()->transform().parent()->GetComponent<UiRect>();
+    home->giftDialog = gcard->gameObject()->transform().parent()->GetComponent<UiRect>();
     giftClose->traceName = "gift.close";
-    auto* giftWindow = home->DailogGift->gameObject()->AddComponent<UiWindow>();
+    auto* giftWindow = home->giftDialog->gameObject()->AddComponent<UiWindow>();
     giftWindow->name = "gift";
     giftWindow->backButton = giftClose;
     giftClose->onClick.Add([homeRef] {
@@ -286,7 +287,7 @@ void BuildHomeScene(Scene& scene) {
 
     // Captions, rewritten whenever the language changes.
     captions->Bind("txtBtEndLessMode", play);
-    captions->Bind("txtbestscore", home->BestScore.get());
+    captions->Bind("txtbestscore", home->bestScoreLabel.get());
     captions->Bind("txtBtStoryMode", story);
     captions->Bind("txtBtWorlds", worlds);
     captions->Bind("btShop", shop);

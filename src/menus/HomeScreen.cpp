@@ -20,7 +20,7 @@ namespace rb {
 
 namespace {
 void ButtonSound() {
-    if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
 }
 void Show(const Ref<UiRect>& r, bool on) {
     if (UiRect* x = r.get()) x->gameObject()->SetActive(on);
@@ -34,11 +34,11 @@ void Replay(const Ref<UiScaleTween>& t) {
 }  // namespace
 
 void HomeScreen::Start() {
-    if (auto* m = GameMusicPlayer::instance()) m->StartBgMenu();
+    if (auto* m = GameMusicPlayer::Instance()) m->StartBgMenu();
     // The pack shop's coin button belongs to the home screen: shown with it, gone when it goes.
-    if (!InMatch || !InMatch()) ShowCoinButton(true);
-    if (UiLabel* l = BestScore.get()) {
-        GameData* gd = GameData::instance();
+    if (!inMatch || !inMatch()) ShowCoinButton(true);
+    if (UiLabel* l = bestScoreLabel.get()) {
+        GameData* gd = GameData::Instance();
         l->SetText(Text("highscorez") + std::to_string(gd ? gd->EndlessBest() : 0));
     }
     if (UiSlider* s = soundBar.get()) s->SetValue(GameConfig::Sound(), false);
@@ -51,7 +51,7 @@ void HomeScreen::Start() {
         };
     }
     // A gift that ran out before this screen started keeps its ready look.
-    if (!giftReady()) {
+    if (!GiftReady()) {
         if (UiButton* b = btGift.get()) b->SetInteractable(false);
         PlayGiftClip("off", false);
     }
@@ -59,7 +59,7 @@ void HomeScreen::Start() {
     Show(objDanhnhau, true);
 }
 
-bool HomeScreen::giftReady() const {
+bool HomeScreen::GiftReady() const {
     EnergyTimer* t = timer.get();
     return t && t->checkGift;
 }
@@ -116,16 +116,16 @@ void HomeScreen::ClickBtPlay() {
     ButtonSound();
     if (UiButton* b = btPlayButton.get()) b->SetInteractable(false);
     Replay(btPlay);
-    Session::current().request.route = MatchRoute::Endless;
-    Session::current().request.from = MatchOrigin::Home;
+    Session::Current().request.route = MatchRoute::Endless;
+    Session::Current().request.from = MatchOrigin::Home;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
 void HomeScreen::ClickPlayStory() {
     ButtonSound();
     Replay(btstoy);
-    Session::current().request.route = MatchRoute::Campaign;
-    Session::current().request.from = MatchOrigin::LevelSelect;
+    Session::Current().request.route = MatchRoute::Campaign;
+    Session::Current().request.from = MatchOrigin::LevelSelect;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
@@ -138,7 +138,7 @@ void HomeScreen::ClickShop(int checkClick) {
     if (checkClick != 1) return;
     ButtonSound();
     Replay(btShop);
-    Invoke("OpenPackShop", kClickDelay, [] { menus::OpenPackShop(); });
+    Invoke("OpenPackShop", kClickDelay, [] { menus::openPackShop(); });
 }
 
 // ---- gift ----
@@ -150,7 +150,7 @@ void HomeScreen::ReceivingGifts() {
 }
 
 void HomeScreen::ClickGift() {
-    if (!giftReady()) return;
+    if (!GiftReady()) return;
     ButtonSound();
     if (UiButton* b = btGift.get()) b->SetInteractable(false);
     PlayGiftClip("click", false);
@@ -160,13 +160,13 @@ void HomeScreen::ClickGift() {
 Routine HomeScreen::OpenGiftDialog() {
     co_await WaitForSecondsRealtime{kClickDelay};
     ShowCoinButton(false);
-    Show(ObjHome, false);
-    Show(DailogGift, true);
-    if (UiRect* d = DailogGift.get()) ui::PlayTweens(d->gameObject(), "showgift");
+    Show(homePanel, false);
+    Show(giftDialog, true);
+    if (UiRect* d = giftDialog.get()) ui::PlayTweens(d->gameObject(), "showgift");
 }
 
 void HomeScreen::Pay(int coins) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogError("home: no progress object; the gift of ", coins, " coins cannot be paid");
         return;
@@ -174,12 +174,12 @@ void HomeScreen::Pay(int coins) {
     long long total = static_cast<long long>(gd->Coin()) + coins;
     gd->SetCoin(total > INT_MAX ? INT_MAX : static_cast<int>(total));
     trace::Emit("gift", {{"coins", coins}});
-    if (auto* m = GameMusicPlayer::instance()) m->PlayDailyBonusSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayDailyBonusSound();
 }
 
 void HomeScreen::ReceiveGift(int id) {
     // One gift per countdown: a second claim, or a claim while the x4 video runs, is ignored.
-    if (!giftReady() || videoPending_) {
+    if (!GiftReady() || videoPending_) {
         LogWarning("home: the gift is not ready to be taken");
         return;
     }
@@ -195,7 +195,7 @@ void HomeScreen::ReceiveGift(int id) {
     }
     auto show = showRewardedVideo;
     if (!show) {
-        Bridge* bridge = Bridge::instance();
+        Bridge* bridge = Bridge::Instance();
         if (!bridge) {
             LogWarning("home: no ads bridge; the x4 gift needs a video");
             return;
@@ -215,7 +215,7 @@ void HomeScreen::ReceiveGift(int id) {
             HomeScreen* h = self.get();
             if (!h) {
                 // The screen went away while the video ran: the player still gets the gift.
-                if (GameData* gd = GameData::instance()) {
+                if (GameData* gd = GameData::Instance()) {
                     long long total = static_cast<long long>(gd->Coin()) + kVideoGiftCoins;
                     gd->SetCoin(total > INT_MAX ? INT_MAX : static_cast<int>(total));
                 }
@@ -223,7 +223,7 @@ void HomeScreen::ReceiveGift(int id) {
                 return;
             }
             h->videoPending_ = false;
-            if (!h->giftReady()) return;
+            if (!h->GiftReady()) return;
             h->Pay(kVideoGiftCoins);
             if (EnergyTimer* t = h->timer.get()) t->ResetTimer();
             h->OffObjGift(0);
@@ -244,9 +244,9 @@ void HomeScreen::OffObjGift(int chek) {
         PlayGiftClip("off", false);
         Show(showTimeGift, true);
     }
-    if (!InMatch || !InMatch()) ShowCoinButton(true);
-    Show(ObjHome, true);
-    Show(DailogGift, false);
+    if (!inMatch || !inMatch()) ShowCoinButton(true);
+    Show(homePanel, true);
+    Show(giftDialog, false);
 }
 
 void HomeScreen::OnDestroy() {
@@ -254,7 +254,7 @@ void HomeScreen::OnDestroy() {
 }
 
 void HomeScreen::ShowCoinButton(bool shown) {
-    if (ShowPackShopCoinButton) ShowPackShopCoinButton(shown);
+    if (showPackShopCoinButton) showPackShopCoinButton(shown);
 }
 
 // ---- settings ----
@@ -262,16 +262,16 @@ void HomeScreen::ShowCoinButton(bool shown) {
 void HomeScreen::ClickSetting() {
     ButtonSound();
     ShowCoinButton(false);
-    Show(ObjHome, false);
-    Show(ObjSetting, true);
-    if (UiRect* s = ObjSetting.get()) ui::PlayTweens(s->gameObject(), "back");
+    Show(homePanel, false);
+    Show(settingPanel, true);
+    if (UiRect* s = settingPanel.get()) ui::PlayTweens(s->gameObject(), "back");
 }
 
 void HomeScreen::ClickBtX() {
     ButtonSound();
     ShowCoinButton(true);
-    Show(ObjHome, true);
-    Show(ObjSetting, false);
+    Show(homePanel, true);
+    Show(settingPanel, false);
 }
 
 void HomeScreen::SettingSound() {
@@ -284,44 +284,44 @@ void HomeScreen::SettingMusic() {
 
 void HomeScreen::NextLanguage() {
     ButtonSound();
-    if (GameData* gd = GameData::instance()) gd->CycleLanguage(1);
+    if (GameData* gd = GameData::Instance()) gd->CycleLanguage(1);
     ShowLanguage();
     if (MenuNewMultiLanguage* l = loadLanguage.get()) l->ChangeLanguage();
 }
 
 void HomeScreen::PrevLanguage() {
     ButtonSound();
-    if (GameData* gd = GameData::instance()) gd->CycleLanguage(-1);
+    if (GameData* gd = GameData::Instance()) gd->CycleLanguage(-1);
     ShowLanguage();
     if (MenuNewMultiLanguage* l = loadLanguage.get()) l->ChangeLanguage();
 }
 
 void HomeScreen::ShowLanguage() {
     UiLabel* l = lbLanguage.get();
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!l || !gd) return;
     int i = gd->Language();
     if (i < 0) i = lang::Current();
-    if (i < 0 || i >= static_cast<int>(gd->LanguageList.size())) {
+    if (i < 0 || i >= static_cast<int>(gd->languageList.size())) {
         LogWarning("home: language ", i, " has no name; showing the first");
         i = 0;
     }
-    if (!gd->LanguageList.empty()) l->SetText("[b]" + gd->LanguageList[static_cast<size_t>(i)]);
+    if (!gd->languageList.empty()) l->SetText("[b]" + gd->languageList[static_cast<size_t>(i)]);
 }
 
 void HomeScreen::ClickFb() {
     ButtonSound();
-    if (Bridge* b = Bridge::instance()) b->Facebook();
+    if (Bridge* b = Bridge::Instance()) b->Facebook();
 }
 
 void HomeScreen::ClickInstar() {
     ButtonSound();
-    if (Bridge* b = Bridge::instance()) b->Instagram();
+    if (Bridge* b = Bridge::Instance()) b->Instagram();
 }
 
 void HomeScreen::ClickTwitter() {
     ButtonSound();
-    if (Bridge* b = Bridge::instance()) b->Twiter();
+    if (Bridge* b = Bridge::Instance()) b->Twiter();
 }
 
 }  // namespace rb

@@ -28,12 +28,12 @@ class HomeScreen : public Component {
     Ref<UiScaleTween> btPlay, btShop, btstoy;  // press tweens of Play, Shop and Story
     Ref<UiButton> btPlayButton;
     Ref<UiLabel> showTimeGift;  // the gift countdown
-    Ref<UiLabel> BestScore;
-    Ref<UiRect> ObjHome, ObjSetting;
+    Ref<UiLabel> bestScoreLabel;
+    Ref<UiRect> homePanel, settingPanel;
     Ref<UiRect> objDanhnhau;  // the fight on the home screen
     Ref<UiButton> btGift;
     Ref<UiRect> giftFigure;  // what the gift button's clips move
-    Ref<UiRect> DailogGift;  // the gift dialog ("showgift" tweens under it)
+    Ref<UiRect> giftDialog;  // the gift dialog ("showgift" tweens under it)
     Ref<UiLabel> lbLanguage;
     Ref<UiRect> namegame;  // the title
     Ref<MenuNewMultiLanguage> loadLanguage;
@@ -41,11 +41,11 @@ class HomeScreen : public Component {
 
     // The pack shop's coin button, which lives with the shop window: the shop installs this to
     // show or hide it while a home panel covers the screen. Unset: nothing to hide.
-    static inline std::function<void(bool shown)> ShowPackShopCoinButton;
+    static inline std::function<void(bool shown)> showPackShopCoinButton;
     // How the x4 gift asks for a rewarded video: exactly one of the two runs. Empty: the ads bridge.
     std::function<void(std::function<void()> onReward, std::function<void()> onNoReward)> showRewardedVideo;
     // Whether a match controller exists (then the coin button is left alone when the gift closes).
-    static inline std::function<bool()> InMatch;
+    static inline std::function<bool()> inMatch;
 
     void Start() override;
     void OnDestroy() override;
@@ -71,12 +71,12 @@ class HomeScreen : public Component {
     void ClickTwitter();
 
     // The vector stand-ins for the gift button's and the title's clips.
-    const std::string& giftClip() const { return giftClip_; }
-    bool giftClipLoops() const { return giftLoop_; }
-    const std::string& titleClip() const { return titleClip_; }
+    const std::string& GiftClip() const { return giftClip_; }
+    bool GiftClipLoops() const { return giftLoop_; }
+    const std::string& TitleClip() const { return titleClip_; }
     // A rewarded video for the x4 gift is being shown: the gift cannot be taken twice meanwhile.
-    bool videoPending() const { return videoPending_; }
-    bool giftReady() const;
+    bool VideoPending() const { return videoPending_; }
+    bool GiftReady() const;
 
   private:
     void PlayGiftClip(const std::string& clip, bool loop);

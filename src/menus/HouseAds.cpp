@@ -24,24 +24,24 @@ bool InMatch() {
 void OpenEndlessFromBanner() {
     trace::Emit("houseAd", {{"name", "endless"}});
     // The home screen's endless route: the fighter select, then the match.
-    Session::current().request.route = MatchRoute::Endless;
-    Session::current().request.from = MatchOrigin::Home;
+    Session::Current().request.route = MatchRoute::Endless;
+    Session::Current().request.from = MatchOrigin::Home;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
 void OpenHeroesFromBanner() {
     trace::Emit("houseAd", {{"name", "heroes"}});
-    menus::OpenHeroShop();
+    menus::openHeroShop();
 }
 
 void OpenSpinFromBanner() {
     trace::Emit("houseAd", {{"name", "spin"}});
     if (Engine::current().scene().name() == "menu") {
-        if (LuckySpinUI* spin = LuckySpinUI::instance()) spin->ShowLuckySpin();
+        if (LuckySpinUI* spin = LuckySpinUI::Instance()) spin->ShowLuckySpin();
         return;
     }
-    Session::current().openLuckySpinOnHome = true;
-    if (!Engine::current().LoadSceneWithFade("menu")) Session::current().openLuckySpinOnHome = false;
+    Session::Current().openLuckySpinOnHome = true;
+    if (!Engine::current().LoadSceneWithFade("menu")) Session::Current().openLuckySpinOnHome = false;
 }
 
 void InstallHouseAds() {

@@ -13,9 +13,9 @@
 namespace rb {
 
 namespace {
-AutoScroll* g_autoScroll = nullptr;
+AutoScroll* liveAutoScroll = nullptr;
 void ButtonSound() {
-    if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
 }
 }  // namespace
 
@@ -33,7 +33,7 @@ void LevelSelectButton::GetData(int id, int nbStarData, int unlocked, LevelSelec
     if (auto* img = GetComponent<UiImage>()) sprdata.ApplyTo(*img);
     Transform& t = transform();
     objStar = t.GetChild(0);
-    clock_ = t.GetChild(1);
+    lockIcon = t.GetChild(1);
     starShow.clear();
     showLv = nullptr;
     if (GameObject* g = objStar.get()) {
@@ -47,11 +47,11 @@ void LevelSelectButton::GetData(int id, int nbStarData, int unlocked, LevelSelec
         if (button) button->SetInteractable(false);
         return;
     }
-    if (!objStar || !clock_ || !showLv) LogWarning("level button ", id, " lacks its stars, lock or number");
+    if (!objStar || !lockIcon || !showLv) LogWarning("level button ", id, " lacks its stars, lock or number");
     if (GameObject* g = objStar.get()) g->SetActive(true);
     if (button) button->SetInteractable(true);
     if (UiLabel* l = showLv.get()) l->SetText("[b]" + std::to_string(id + 1));
-    if (GameObject* c = clock_.get()) c->SetActive(false);
+    if (GameObject* c = lockIcon.get()) c->SetActive(false);
     if (nbStarData < 0 || nbStarData > 3) {
         LogWarning("level ", id, " has ", nbStarData, " stars; showing at most 3");
         nbStarData = std::clamp(nbStarData, 0, 3);
@@ -64,12 +64,12 @@ void LevelSelectButton::GetData(int id, int nbStarData, int unlocked, LevelSelec
 // ---- one chapter ----
 
 void LevelSelectChapter::OnEnable() {
-    BtLvMe.clear();
+    levelButtons.clear();
     lstLevel.clear();
     isRunList = false;
     const auto& children = transform().children();
     for (GameObject* child : children) {
-        BtLvMe.push_back(child->GetComponent<LevelSelectButton>());
+        levelButtons.push_back(child->GetComponent<LevelSelectButton>());
         lstLevel.push_back(child);
     }
     isRunList = lstLevel.size() == children.size();
@@ -77,13 +77,13 @@ void LevelSelectChapter::OnEnable() {
 }
 
 void LevelSelectChapter::Refresh() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("chapter ", idChapter, ": no progress object; its levels stay locked");
         return;
     }
-    for (size_t i = 0; i < BtLvMe.size(); ++i) {
-        LevelSelectButton* b = BtLvMe[i].get();
+    for (size_t i = 0; i < levelButtons.size(); ++i) {
+        LevelSelectButton* b = levelButtons[i].get();
         if (!b) {
             LogWarning("chapter ", idChapter, ": child ", i, " is not a level button");
             continue;
@@ -111,38 +111,38 @@ void LevelSelectChapter::Update() {
 }
 
 void LevelSelectChapter::PlayGame(int iddata) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || iddata < 0 || iddata >= gd->GetLevelCount(idChapter) ||
         !gd->CheckHasLevel(idChapter, iddata)) {
         LogWarning("chapter ", idChapter, ": level ", iddata, " is not open to play");
         return;
     }
     ButtonSound();
-    if (GameConfig* cfg = GameConfig::instance()) {
-        cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
-        cfg->SelectingWorld = idChapter;
-        cfg->SelectingLevel = iddata;
+    if (GameConfig* cfg = GameConfig::Instance()) {
+        cfg->selectingMode = static_cast<int>(GameMode::NORMAL);
+        cfg->selectingWorld = idChapter;
+        cfg->selectingLevel = iddata;
     }
     GameConfig::SetCurrentHighestWorld(idChapter);
     GameConfig::SetCurrentHighestLevel(iddata);
-    Session::current().request.route = MatchRoute::Campaign;  // a campaign level: the match comes back here
-    Session::current().request.from = MatchOrigin::LevelSelect;
+    Session::Current().request.route = MatchRoute::Campaign;  // a campaign level: the match comes back here
+    Session::Current().request.from = MatchOrigin::LevelSelect;
     Engine::current().LoadSceneWithFade("SelectPlayer");
 }
 
 // ---- the scrolling list ----
 
-AutoScroll* AutoScroll::instance() {
-    if (g_autoScroll) return g_autoScroll;
+AutoScroll* AutoScroll::Instance() {
+    if (liveAutoScroll) return liveAutoScroll;
     return Engine::exists() ? Engine::current().FindObjectOfType<AutoScroll>() : nullptr;
 }
 
 void AutoScroll::OnDestroy() {
-    if (g_autoScroll == this) g_autoScroll = nullptr;
+    if (liveAutoScroll == this) liveAutoScroll = nullptr;
 }
 
 void AutoScroll::Start() {
-    g_autoScroll = this;
+    liveAutoScroll = this;
     if (chapterlist.empty()) return;
     int world = GameConfig::CurrentHighestWorld();
     if (world < 0 || world >= static_cast<int>(chapterlist.size()) ||

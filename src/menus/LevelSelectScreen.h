@@ -28,7 +28,7 @@ class LevelSelectButton : public Component {
     int idbt = 0;
     Ref<LevelSelectChapter> farther;
     Ref<GameObject> objStar;
-    Ref<GameObject> clock_;
+    Ref<GameObject> lockIcon;
     Ref<UiLabel> showLv;
     std::vector<Ref<UiImage>> starShow;
 
@@ -46,7 +46,7 @@ class LevelSelectChapter : public Component {
     std::vector<Ref<GameObject>> lstLevel;
     int idChapter = 0;
     std::vector<LevelSprite> sprbt;  // one per level; a missing one keeps the first
-    std::vector<Ref<LevelSelectButton>> BtLvMe;
+    std::vector<Ref<LevelSelectButton>> levelButtons;
     LevelSprite starlight;
 
     void OnEnable() override;
@@ -64,7 +64,7 @@ class AutoScroll : public Component {
     Ref<UiScrollSnap> scrollRect;
     Ref<UiRect> contentPanel;
 
-    static AutoScroll* instance();
+    static AutoScroll* Instance();
     void Start() override;
     void OnDestroy() override;
     // Brings the chapter that holds target into view.

@@ -39,19 +39,19 @@ float UnsignedAngle(Vec2 a, Vec2 b) {
 
 }  // namespace
 
-const char* SlotTypeName(SLOT_TYPE t) {
+const char* SlotTypeName(SlotType t) {
     switch (t) {
-        case SLOT_TYPE::COIN:
+        case SlotType::COIN:
             return "COIN";
-        case SLOT_TYPE::HEALTH:
+        case SlotType::HEALTH:
             return "HEALTH";
-        case SLOT_TYPE::SHIELD:
+        case SlotType::SHIELD:
             return "SHIELD";
-        case SLOT_TYPE::BUFF:
+        case SlotType::BUFF:
             return "BUFF";
-        case SLOT_TYPE::WEAPON:
+        case SlotType::WEAPON:
             return "WEAPON";
-        case SLOT_TYPE::ALLBOOSTER:
+        case SlotType::ALLBOOSTER:
             return "ALLBOOSTER";
     }
     return "COIN";
@@ -113,7 +113,7 @@ void SpinLights::Paint(const ui::Paint& p) {
 
 // ---- LuckySpinUI ----
 
-LuckySpinUI* LuckySpinUI::instance() {
+LuckySpinUI* LuckySpinUI::Instance() {
     return Singleton<LuckySpinUI>::Get();
 }
 
@@ -127,7 +127,7 @@ void LuckySpinUI::OnDestroy() {
 
 void LuckySpinUI::Start() {
     countdown_ = StartCoroutine(Countdown());
-    if (!mUI) mUI = MenuUI::instance();
+    if (!mUI) mUI = MenuUI::Instance();
     if (slots.empty()) LogWarning("the lucky spin has no slots; every spin pays nothing");
 }
 
@@ -155,7 +155,7 @@ void LuckySpinUI::ShowGroups(bool pay, bool free) {
 }
 
 void LuckySpinUI::ShowTimeLeft() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const double last = gd ? gd->LastTimeFreeSpin() : 0;
     const int secs = static_cast<int>(std::nearbyint(freespinduration - Now() + last));
     UiLabel* label = lbTimeLeft.get();
@@ -192,17 +192,17 @@ void LuckySpinUI::SetBoosters(int heal, int shield, int buff, int weapon) {
 void LuckySpinUI::ShowLuckySpin() {
     if (Shown(panel)) return;
     if (!spinning) ShowGroups(freespinturns <= 0, freespinturns > 0);
-    if (GameData* gd = GameData::instance())
+    if (GameData* gd = GameData::Instance())
         SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     Show(popupPanel, false);
     Show(panel, true);
     if (UiRect* p = panel.get()) ui::PlayTweens(p->gameObject(), "show");
-    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->SetMenuLevel(ui->MenuLevel() + 1);
+    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::Instance()) ui->SetMenuLevel(ui->MenuLevel() + 1);
 }
 
 void LuckySpinUI::HideLuckySpin() {
     if (!Shown(panel)) return;
-    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->SetMenuLevel(ui->MenuLevel() - 1);
+    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::Instance()) ui->SetMenuLevel(ui->MenuLevel() - 1);
     Show(panel, false);
     StopCoroutine(spinningcoro);
     if (spinning) {
@@ -210,7 +210,7 @@ void LuckySpinUI::HideLuckySpin() {
         GrantOnce();
         // Leaving a free spin early restarts the wait as its end would have.
         if (spinIsFree_)
-            if (GameData* gd = GameData::instance()) gd->SetLastTimeFreeSpin(static_cast<float>(Now()));
+            if (GameData* gd = GameData::Instance()) gd->SetLastTimeFreeSpin(static_cast<float>(Now()));
         spinning = false;
         phase = 2;
     }
@@ -223,8 +223,8 @@ void LuckySpinUI::HidePopup() {
 
 void LuckySpinUI::SpinWithCoin() {
     if (spinning) return;
-    MenuUI* ui = mUI ? mUI.get() : MenuUI::instance();
-    GameData* gd = GameData::instance();
+    MenuUI* ui = mUI ? mUI.get() : MenuUI::Instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     const bool enough = ui ? ui->CheckEnoughCoin(spinPrice) : gd->Coin() > spinPrice;
     if (!enough) return;
@@ -234,7 +234,7 @@ void LuckySpinUI::SpinWithCoin() {
 
 void LuckySpinUI::SpinWithVideo() {
     if (spinning) return;
-    Bridge* b = Bridge::instance();
+    Bridge* b = Bridge::Instance();
     if (!b) {
         LogWarning("no rewarded video service; the video spin does not start");
         return;
@@ -265,22 +265,22 @@ int LuckySpinUI::PrizeIndexFor(const std::vector<int>& weights, int r) {
     return 0;
 }
 
-int LuckySpinUI::getRandomPrizeIndex() {
+int LuckySpinUI::RandomPrizeIndex() {
     const int r = Engine::current().random().Range(0, 99);
     std::vector<int> w;
     for (auto& s : slots) w.push_back(s.winrate);
     return PrizeIndexFor(w, r);
 }
 
-SpinSlot LuckySpinUI::getRandomPrize() {
+SpinSlot LuckySpinUI::RandomPrize() {
     if (slots.empty()) return {};
-    return slots[static_cast<size_t>(getRandomPrizeIndex())];
+    return slots[static_cast<size_t>(RandomPrizeIndex())];
 }
 
 void LuckySpinUI::StartSpin(bool free) {
     ShowGroups(false, false);
     Show(backButton, false);
-    savePrizeIndex = slots.empty() ? -1 : getRandomPrizeIndex();
+    savePrizeIndex = slots.empty() ? -1 : RandomPrizeIndex();
     savePrize = savePrizeIndex >= 0 ? slots[static_cast<size_t>(savePrizeIndex)] : SpinSlot{};
     prizeGranted_ = false;
     spinIsFree_ = free;
@@ -341,7 +341,7 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
     // The prize lights up and is granted once.
     Show(prize.lightUp, true);
     GrantOnce();
-    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlaySpinReward();
+    if (GameMusicPlayer* m = GameMusicPlayer::Instance()) m->PlaySpinReward();
     // The rim lights blink.
     if (SpinLights* l = sprsang.get()) l->sprite = "spindenled";
     co_await WaitForSecondsRealtime{0.15};
@@ -352,7 +352,7 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
     if (SpinLights* l = sprsang.get()) l->sprite = "spindenled";
     // A free spin starts the wait for the next one.
     if (free)
-        if (GameData* gd = GameData::instance()) gd->SetLastTimeFreeSpin(static_cast<float>(Now()));
+        if (GameData* gd = GameData::Instance()) gd->SetLastTimeFreeSpin(static_cast<float>(Now()));
     if (freespinturns > 0) ShowGroups(false, false);
     Show(backButton, true);
     spinning = false;
@@ -361,24 +361,24 @@ Routine LuckySpinUI::Spinning(SpinSlot prize, bool free) {
 }
 
 void LuckySpinUI::Reward(const SpinSlot& prize) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     trace::Emit("spinReward",
-                {{"prize", prize.ToString()}, {"coins", prize.sType == SLOT_TYPE::COIN ? prize.num : 0}});
+                {{"prize", prize.ToString()}, {"coins", prize.sType == SlotType::COIN ? prize.num : 0}});
     switch (prize.sType) {
-        case SLOT_TYPE::COIN:
+        case SlotType::COIN:
             gd->AddCoin(prize.num);
-            if (menus::RefreshCoins.fn) menus::RefreshCoins();
+            if (menus::refreshCoins.fn) menus::refreshCoins();
             return;
-        case SLOT_TYPE::HEALTH:
-        case SLOT_TYPE::SHIELD:
-        case SLOT_TYPE::BUFF:
-        case SLOT_TYPE::WEAPON: {
+        case SlotType::HEALTH:
+        case SlotType::SHIELD:
+        case SlotType::BUFF:
+        case SlotType::WEAPON: {
             const int index = static_cast<int>(prize.sType) - 1;
             gd->AddBooster(index, prize.num);
             break;
         }
-        case SLOT_TYPE::ALLBOOSTER:
+        case SlotType::ALLBOOSTER:
             for (int i = 0; i < 4; ++i) gd->AddBooster(i, prize.num);
             break;
     }

@@ -16,8 +16,8 @@ class UiButton;
 class UiImage;
 class MenuUI;
 
-enum class SLOT_TYPE { COIN = 0, HEALTH = 1, SHIELD = 2, BUFF = 3, WEAPON = 4, ALLBOOSTER = 5 };
-const char* SlotTypeName(SLOT_TYPE t);
+enum class SlotType { COIN = 0, HEALTH = 1, SHIELD = 2, BUFF = 3, WEAPON = 4, ALLBOOSTER = 5 };
+const char* SlotTypeName(SlotType t);
 
 // The wheel's face: one coloured wedge per slot, the first centred straight up, counter-clockwise.
 class SpinWheel : public UiGraphic {
@@ -36,7 +36,7 @@ class SpinLights : public UiGraphic {
 
 // One slot of the prize wheel.
 struct SpinSlot {
-    SLOT_TYPE sType = SLOT_TYPE::COIN;
+    SlotType sType = SlotType::COIN;
     int num = 0;
     int winrate = 0;        // weight, in percent points
     Ref<UiRect> transfrom;  // where the slot sits on the wheel
@@ -70,7 +70,7 @@ class LuckySpinUI : public Component {
     Vec2 toPointerDirection{0, 1};
     Ref<UiLabel> healBooster, shieldBooster, killBooster, weaponBooster;
 
-    static LuckySpinUI* instance();
+    static LuckySpinUI* Instance();
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -83,8 +83,8 @@ class LuckySpinUI : public Component {
     void SpinWithFree();
 
     void StartSpin(bool free);
-    int getRandomPrizeIndex();
-    SpinSlot getRandomPrize();
+    int RandomPrizeIndex();
+    SpinSlot RandomPrize();
     // The slot a draw r (0 to 98) picks from weights, in order; slot 0 when the weights run out.
     static int PrizeIndexFor(const std::vector<int>& weights, int r);
     void Reward(const SpinSlot& prize);

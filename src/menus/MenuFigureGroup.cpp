@@ -27,7 +27,7 @@ int MenuFigureGroup::ShowOneAtRandom() {
 }
 
 void MenuFigureGroup::OpenShop() {
-    if (ShopAllUI* shop = ShopAllUI::instance())
+    if (ShopAllUI* shop = ShopAllUI::Instance())
         shop->DirectShowShopHero();
     else
         LogWarning("menu figure: there is no shop window to open the heroes page in");

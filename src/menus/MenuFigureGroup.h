@@ -17,7 +17,7 @@ class MenuFigureGroup : public Component {
     // Hides every figure and shows one chosen at random; returns its index (-1 with none).
     int ShowOneAtRandom();
     void OpenShop();
-    int shown() const { return shown_; }
+    int Shown() const { return shown_; }
 
   private:
     int shown_ = -1;

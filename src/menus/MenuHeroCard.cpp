@@ -47,7 +47,7 @@ UiButton* AddMenuHeroCard(Parent parent, const Anchor& anchor, Vec2 at, MultiLan
     group->figures = heroes;
     Ref<MenuFigureGroup> ref = group;
     card->onClick.Add([ref] {
-        if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+        if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
         if (MenuFigureGroup* g = ref.get()) g->OpenShop();
     });
     return card;

@@ -24,7 +24,7 @@ namespace rb {
 namespace {
 
 GameMusicPlayer* Music() {
-    return GameMusicPlayer::instance();
+    return GameMusicPlayer::Instance();
 }
 
 void Show(const Ref<UiRect>& r, bool on) {
@@ -45,8 +45,8 @@ const char* const kControlKeys[] = {"onejoystick", "twojoystick"};
 
 std::string ControlName(int style) {
     if (style >= 0 && style < 2) return Text(kControlKeys[style]);
-    GameData* gd = GameData::instance();
-    if (gd && style >= 0 && style < static_cast<int>(gd->ControlList.size())) return gd->ControlList[style];
+    GameData* gd = GameData::Instance();
+    if (gd && style >= 0 && style < static_cast<int>(gd->controlList.size())) return gd->controlList[style];
     return {};
 }
 
@@ -54,7 +54,7 @@ std::string ControlName(int style) {
 
 // ---- MenuUI ----
 
-MenuUI* MenuUI::instance() {
+MenuUI* MenuUI::Instance() {
     return Singleton<MenuUI>::Get();
 }
 
@@ -64,13 +64,13 @@ void MenuUI::Awake() {
 
 void MenuUI::OnDestroy() {
     Singleton<MenuUI>::Unregister(this);
-    if (GameData* gd = GameData::instance(); gd && coinListener_) gd->OnChangeCoin.Remove(coinListener_);
+    if (GameData* gd = GameData::Instance(); gd && coinListener_) gd->onChangeCoin.Remove(coinListener_);
     if (langListener_) lang::OnChanged().Remove(langListener_);
 }
 
 void MenuUI::Start() {
-    GameData* gd = GameData::instance();
-    GameConfig* cfg = GameConfig::instance();
+    GameData* gd = GameData::Instance();
+    GameConfig* cfg = GameConfig::Instance();
     SetMenuLevel(0);
     Show(menuPanel, true);
     Show(selectLevelsPanel, false);
@@ -78,7 +78,7 @@ void MenuUI::Start() {
     Show(dailyBonusPanel, false);
     ShowLanguage();
     ShowCoins();
-    if (gd) coinListener_ = gd->OnChangeCoin.Add([this](int) { ShowCoins(); });
+    if (gd) coinListener_ = gd->onChangeCoin.Add([this](int) { ShowCoins(); });
     langListener_ = lang::OnChanged().Add([this](int) { ShowLanguage(); });
     // The daily bonus waits until the first tutorial is done.
     if (gd && gd->FirstTutorialDone()) {
@@ -90,31 +90,31 @@ void MenuUI::Start() {
         Show(mVisual, true);
     }
     // Asked for before the menu loaded (the house banner's spin ad).
-    if (bool& openSpin = Session::current().openLuckySpinOnHome; openSpin) {
+    if (bool& openSpin = Session::Current().openLuckySpinOnHome; openSpin) {
         openSpin = false;
         // After every window of the menu has started.
         Invoke("OpenSpin", 0.05, [] {
-            if (LuckySpinUI* spin = LuckySpinUI::instance()) spin->ShowLuckySpin();
+            if (LuckySpinUI* spin = LuckySpinUI::Instance()) spin->ShowLuckySpin();
         });
     }
     // Back from a match: the music moves on.
     if (cfg && cfg->fromGameplay) {
         if (GameMusicPlayer* m = Music()) m->NextClip();
         cfg->fromGameplay = false;
-        switch (static_cast<GAME_MODE>(cfg->SelectingMode)) {
-            case GAME_MODE::NORMAL: {
+        switch (static_cast<GameMode>(cfg->selectingMode)) {
+            case GameMode::NORMAL: {
                 SelectLevels();
-                const int world = cfg->SelectingWorld;
+                const int world = cfg->selectingWorld;
                 Invoke("ShowLevels", 0.04, [this, world] { ShowLevels(world); });
                 break;
             }
-            case GAME_MODE::TRYFREE:
-                if (cfg->TryFreeHero == -1)
+            case GameMode::TRYFREE:
+                if (cfg->tryFreeHero == -1)
                     SelectLevels();
                 else
                     ShopHeroes();
                 break;
-            case GAME_MODE::ENDLESS:
+            case GameMode::ENDLESS:
                 break;
         }
     }
@@ -136,7 +136,7 @@ void MenuUI::Update() {
 void MenuUI::SetMenuLevel(int value) {
     menuLevel_ = value;
     // Fighters on the showcase are quieter on the menu and silent under any sub-menu.
-    if (GameConfig* cfg = GameConfig::instance()) cfg->SoundMultiplier = value <= 0 ? 0.25f : 0.0f;
+    if (GameConfig* cfg = GameConfig::Instance()) cfg->soundMultiplier = value <= 0 ? 0.25f : 0.0f;
 }
 
 void MenuUI::AfterMenuShown() {
@@ -148,22 +148,22 @@ void MenuUI::PlayButton() {
     if (GameMusicPlayer* m = Music()) m->PlayButtonSound();
 }
 
-void MenuUI::LoadGame(GAME_MODE gMod, int world, int level) {
-    if (GameConfig* cfg = GameConfig::instance()) {
-        cfg->SelectingMode = static_cast<int>(gMod);
-        cfg->SelectingWorld = world;
-        cfg->SelectingLevel = level;
+void MenuUI::LoadGame(GameMode gMod, int world, int level) {
+    if (GameConfig* cfg = GameConfig::Instance()) {
+        cfg->selectingMode = static_cast<int>(gMod);
+        cfg->selectingWorld = world;
+        cfg->selectingLevel = level;
     }
     trace::Emit("loadGame", {{"mode", static_cast<int>(gMod)}, {"world", world}, {"level", level}});
     Engine::current().LoadSceneWithFade("gameplay");
 }
 
 void MenuUI::Continue() {
-    LoadGame(GAME_MODE::NORMAL, GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel());
+    LoadGame(GameMode::NORMAL, GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel());
 }
 
 void MenuUI::Endless() {
-    LoadGame(GAME_MODE::ENDLESS, -1, -1);
+    LoadGame(GameMode::ENDLESS, -1, -1);
 }
 
 void MenuUI::SelectLevels() {
@@ -180,8 +180,8 @@ void MenuUI::BackToMenu() {
 }
 
 void MenuUI::ShowWorlds() {
-    GameData* gd = GameData::instance();
-    GameConfig* cfg = GameConfig::instance();
+    GameData* gd = GameData::Instance();
+    GameConfig* cfg = GameConfig::Instance();
     // The level cards are made anew each time.
     for (auto& l : levels_)
         if (LevelItem* p = l.get()) Destroy(p->gameObject());
@@ -189,7 +189,7 @@ void MenuUI::ShowWorlds() {
     Show(worldsPanel, true);
     Show(levelsPanel, false);
     if (!worlds_.empty()) {
-        const int w = cfg ? cfg->SelectingWorld : -1;
+        const int w = cfg ? cfg->selectingWorld : -1;
         if (w == -1) return;
         if (w < 0 || w >= static_cast<int>(worlds_.size())) {
             LogWarning("world ", w, " has no card; the list stays where it is");
@@ -234,7 +234,7 @@ WorldItem* MenuUI::CenteredWorld() const {
 }
 
 void MenuUI::ShowLevels(int world) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || world < 0 || world >= gd->GetWorldCount()) {
         LogWarning("there is no world ", world, " to show the levels of");
         return;
@@ -256,7 +256,7 @@ void MenuUI::ShowLevels(int world) {
 }
 
 void MenuUI::SetSelectCaption() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     WorldItem* w = CenteredWorld();
     if (!gd || !w) return;
     SetLabel(lbSelect, gd->CheckHasWorld(w->id) ? "[b]" + Text("selectitem") : "[b]" + Text("unlock"));
@@ -272,18 +272,18 @@ void MenuUI::SelectLevel() {
 }
 
 bool MenuUI::CheckEnoughCoin(int price) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const int coins = gd ? gd->Coin() : 0;
     if (coins > price) return true;
     if (GameMusicPlayer* m = Music()) m->PlayNotEnoughMoneySound();
     if (UiRect* chip = coinChip.get()) ui::PlayTweens(chip->gameObject(), "shake");
     trace::Emit("notEnoughCoin", {{"coins", coins}, {"price", price}});
-    OnNotEnoughCoin.Raise(price);
+    onNotEnoughCoin.Raise(price);
     return false;
 }
 
 bool MenuUI::UnlockLevel(int id, int price, WorldItem* item) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || gd->CheckHasWorld(id)) return false;
     // The fallback price means the catalogue does not sell this world at all.
     if (price == ShopCatalogue::kMissingPrice) {
@@ -303,10 +303,10 @@ bool MenuUI::UnlockLevel(int id, int price, WorldItem* item) {
 
 void MenuUI::Options() {
     SetMenuLevel(menuLevel_ + 1);
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (gd) {
         const int l = std::max(0, gd->Language());
-        if (l < static_cast<int>(gd->LanguageList.size())) SetLabel(lbLanguage, "[b]" + gd->LanguageList[l]);
+        if (l < static_cast<int>(gd->languageList.size())) SetLabel(lbLanguage, "[b]" + gd->languageList[l]);
     }
     SetLabel(lbControl, "[b]" + ControlName(GameConfig::Control()));
     Show(optionsPanel, true);
@@ -321,36 +321,36 @@ void MenuUI::HideOptions() {
 }
 
 void MenuUI::NextLanguage() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     const int l = gd->CycleLanguage(+1);
-    if (l >= 0 && l < static_cast<int>(gd->LanguageList.size()))
-        SetLabel(lbLanguage, "[b]" + gd->LanguageList[l]);
+    if (l >= 0 && l < static_cast<int>(gd->languageList.size()))
+        SetLabel(lbLanguage, "[b]" + gd->languageList[l]);
     SetLabel(lbControl, "[b]" + ControlName(GameConfig::Control()));
     if (MenuMultiLanguage* m = mmLang.get()) m->ChangeLanguage();
 }
 
 void MenuUI::PrevLanguage() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     const int l = gd->CycleLanguage(-1);
-    if (l >= 0 && l < static_cast<int>(gd->LanguageList.size()))
-        SetLabel(lbLanguage, "[b]" + gd->LanguageList[l]);
+    if (l >= 0 && l < static_cast<int>(gd->languageList.size()))
+        SetLabel(lbLanguage, "[b]" + gd->languageList[l]);
     SetLabel(lbControl, "[b]" + ControlName(GameConfig::Control()));
     if (MenuMultiLanguage* m = mmLang.get()) m->ChangeLanguage();
 }
 
 void MenuUI::NextControl() {
-    GameData* gd = GameData::instance();
-    const int n = gd ? static_cast<int>(gd->ControlList.size()) : 2;
+    GameData* gd = GameData::Instance();
+    const int n = gd ? static_cast<int>(gd->controlList.size()) : 2;
     const int c = lang::Cycle(GameConfig::Control(), +1, n);
     GameConfig::SetControl(c);
     SetLabel(lbControl, "[b]" + ControlName(c));
 }
 
 void MenuUI::PrevControl() {
-    GameData* gd = GameData::instance();
-    const int n = gd ? static_cast<int>(gd->ControlList.size()) : 2;
+    GameData* gd = GameData::Instance();
+    const int n = gd ? static_cast<int>(gd->controlList.size()) : 2;
     const int c = lang::Cycle(GameConfig::Control(), -1, n);
     GameConfig::SetControl(c);
     SetLabel(lbControl, "[b]" + ControlName(c));
@@ -371,15 +371,15 @@ void MenuUI::UpdateMusic() {
 }
 
 void MenuUI::ShopBooster() {
-    menus::OpenBoosterShop();
+    menus::openBoosterShop();
 }
 
 void MenuUI::ShopHeroes() {
-    menus::OpenHeroShop();
+    menus::openHeroShop();
 }
 
 void MenuUI::LoadTutorial() {
-    if (GameData* gd = GameData::instance()) gd->SetTutorial(0);
+    if (GameData* gd = GameData::Instance()) gd->SetTutorial(0);
     Engine::current().LoadSceneWithFade("tutorial");
 }
 
@@ -407,7 +407,7 @@ void MenuUI::BackToHome() {
 }
 
 void MenuUI::OpenDailyReward() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || Shown(dailyBonusPanel)) return;
     dailyByButton_ = true;
     if (auto day = DailyBonusDue(*gd, daily::Today())) {
@@ -421,7 +421,7 @@ void MenuUI::OpenDailyReward() {
 }
 
 void MenuUI::ShowLanguage() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     // A stored level past the world's maps points at its last map.
     const int hw = GameConfig::CurrentHighestWorld();
@@ -438,7 +438,7 @@ void MenuUI::ShowLanguage() {
 }
 
 void MenuUI::ShowCoins() {
-    if (GameData* gd = GameData::instance()) SetLabel(lbCoin, "[b]" + std::to_string(gd->Coin()));
+    if (GameData* gd = GameData::Instance()) SetLabel(lbCoin, "[b]" + std::to_string(gd->Coin()));
 }
 
 // ---- daily reward ----
@@ -472,13 +472,13 @@ void MenuUI::ShowDaily(int day) {
 bool MenuUI::CollectPrize() {
     // One payment per showing, however often the button is reached before the panel goes.
     if (dailyCollected_ || !Shown(dailyBonusPanel)) return false;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return false;
     dailyCollected_ = true;
     gd->AddCoin(prize);
     if (UiButton* b = collectButton.get()) b->gameObject()->SetActive(false);
     if (today >= 0 && today < static_cast<int>(listDailyItem.size()))
-        if (DailyItem* item = listDailyItem[static_cast<size_t>(today)].get()) item->showCollect();
+        if (DailyItem* item = listDailyItem[static_cast<size_t>(today)].get()) item->ShowCollect();
     if (GameMusicPlayer* m = Music()) m->PlayCoinSound();
     Invoke("HideDailyPanel", 1.0, [this] { HideDailyPanel(); });
     const int paid = today;
@@ -498,21 +498,21 @@ void MenuUI::HideDailyPanel() {
 
 // ---- WorldItem ----
 
-void WorldItem::SetItem(int id_, int earnedStar, int totalStar, int price_, MenuUI* ui) {
-    id = id_;
-    price = price_;
+void WorldItem::SetItem(int itemId, int earnedStar, int totalStar, int itemPrice, MenuUI* ui) {
+    id = itemId;
+    price = itemPrice;
     mUI = ui;
     SetLabel(lbName, "[b]" + Text("world") + " " + std::to_string(id + 1));
     SetLabel(lbStar, "[b]" + std::to_string(earnedStar) + "/" + std::to_string(totalStar));
     SetLabel(lbfreetryworld, Text("tryfree"));
     if (id >= 0 && id < 9) SetLabel(lbTheme, Text("world" + std::to_string(id + 1)));
     SetLabel(lbprice, "[b]" + std::to_string(price));
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     Show(locker, !(gd && gd->CheckHasWorld(id)));
     dragger = !(gd && gd->Tutorial() >= 0);
 }
 
-bool WorldItem::locked() const {
+bool WorldItem::Locked() const {
     return Shown(locker);
 }
 
@@ -520,13 +520,13 @@ void WorldItem::Select() {
     MenuUI* ui = mUI.get();
     if (!ui) return;
     if (ui->CenteredWorld() == this) {
-        if (locked())
+        if (Locked())
             ui->UnlockLevel(id, price, this);
         else
             ui->ShowLevels(id);
         return;
     }
-    const auto& cards = ui->worldCards();
+    const auto& cards = ui->WorldCards();
     for (size_t i = 0; i < cards.size(); ++i)
         if (cards[i].get() == this && ui->worldScrollView)
             ui->worldScrollView->SnapTo(static_cast<int>(i), true);
@@ -537,11 +537,11 @@ void WorldItem::UnlockThis() {
 }
 
 void WorldItem::TryForFree() {
-    if (GameConfig* cfg = GameConfig::instance()) {
-        cfg->TryFreeHero = -1;
-        cfg->TryFreeMap = id;
+    if (GameConfig* cfg = GameConfig::Instance()) {
+        cfg->tryFreeHero = -1;
+        cfg->tryFreeMap = id;
     }
-    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::instance()) ui->LoadGame(GAME_MODE::TRYFREE, id, 0);
+    if (MenuUI* ui = mUI ? mUI.get() : MenuUI::Instance()) ui->LoadGame(GameMode::TRYFREE, id, 0);
 }
 
 float WorldItem::ScaleAt(float x) const {
@@ -569,25 +569,25 @@ void WorldItem::LateUpdate() {
 
 // ---- LevelItem ----
 
-void LevelItem::SetItem(int world_, int id_, int starCount, MenuUI* ui) {
-    world = world_;
-    id = id_;
+void LevelItem::SetItem(int worldId, int levelId, int starCount, MenuUI* ui) {
+    world = worldId;
+    id = levelId;
     mUI = ui;
     SetLabel(lbName, "[b]" + std::to_string(id + 1));
     for (size_t i = 0; i < stars.size(); ++i)
         if (UiImage* s = stars[i].get())
             s->color = static_cast<int>(i) < starCount ? ui::theme::Gold : Color(0.28f, 0.32f, 0.50f, 1);
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     Show(locker, !(gd && gd->CheckHasLevel(world, id)));
 }
 
-bool LevelItem::locked() const {
+bool LevelItem::Locked() const {
     return Shown(locker);
 }
 
 void LevelItem::SelectItem() {
-    if (locked()) return;
-    if (MenuUI* ui = mUI.get()) ui->LoadGame(GAME_MODE::NORMAL, world, id);
+    if (Locked()) return;
+    if (MenuUI* ui = mUI.get()) ui->LoadGame(GameMode::NORMAL, world, id);
 }
 
 // ---- DailyItem ----
@@ -607,7 +607,7 @@ void DailyItem::SetItem(int amount, int day, int todayIndex) {
     }
 }
 
-void DailyItem::showCollect() {
+void DailyItem::ShowCollect() {
     Show(mask, true);
     if (UiScaleTween* t = tscale.get()) t->PlayForward();
 }

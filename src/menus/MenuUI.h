@@ -67,7 +67,7 @@ class MenuUI : public Component {
     // Offers a hero and refreshes the heroes page once the menu shows; the heroes shop installs it.
     static inline std::function<void()> offerHero;
 
-    static MenuUI* instance();
+    static MenuUI* Instance();
     void Awake() override;
     void Start() override;
     void Update() override;
@@ -76,7 +76,7 @@ class MenuUI : public Component {
     int MenuLevel() const { return menuLevel_; }
     void SetMenuLevel(int value);
 
-    void LoadGame(GAME_MODE gMod, int world, int level);
+    void LoadGame(GameMode gMod, int world, int level);
     void Continue();
     void Endless();
     void SelectLevels();
@@ -118,10 +118,10 @@ class MenuUI : public Component {
     // not-enough-money sound plays and false comes back.
     bool CheckEnoughCoin(int price);
 
-    const std::vector<Ref<WorldItem>>& worldCards() const { return worlds_; }
-    const std::vector<Ref<LevelItem>>& levelButtons() const { return levels_; }
+    const std::vector<Ref<WorldItem>>& WorldCards() const { return worlds_; }
+    const std::vector<Ref<LevelItem>>& LevelButtons() const { return levels_; }
     WorldItem* CenteredWorld() const;
-    Event<int> OnNotEnoughCoin;  // the price refused
+    Event<int> onNotEnoughCoin;  // the price refused
     int dragSounds = 0;          // card drag ticks played (what the carousel sounds like, for tests)
 
   private:
@@ -156,7 +156,7 @@ class WorldItem : public Component {
     void Select();
     void UnlockThis();
     void TryForFree();
-    bool locked() const;
+    bool Locked() const;
     void LateUpdate() override;
     // The scale at x world units from the middle.
     float ScaleAt(float x) const;
@@ -179,7 +179,7 @@ class LevelItem : public Component {
 
     void SetItem(int world, int id, int starCount, MenuUI* mUI);
     void SelectItem();
-    bool locked() const;
+    bool Locked() const;
 };
 
 // One card of the daily reward row.
@@ -191,7 +191,7 @@ class DailyItem : public Component {
     Ref<UiRect> masktoday;     // the highlight of the day due
 
     void SetItem(int amount, int day, int today);
-    void showCollect();
+    void ShowCollect();
 };
 
 // Registers the "menu" scene; prepare runs first in each build (it makes the kept objects).

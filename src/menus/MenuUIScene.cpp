@@ -39,7 +39,7 @@ class WorldPicture : public UiGraphic {
   public:
     int world = 0;
     void Paint(const ui::Paint& p) override {
-        static const Color skies[][2] = {
+        static const Color kSkies[][2] = {
             {{0.36f, 0.64f, 0.98f, 1}, {0.70f, 0.88f, 1.0f, 1}},
             {{0.95f, 0.48f, 0.30f, 1}, {1.0f, 0.78f, 0.45f, 1}},
             {{0.20f, 0.18f, 0.42f, 1}, {0.55f, 0.36f, 0.70f, 1}},
@@ -50,7 +50,7 @@ class WorldPicture : public UiGraphic {
             {{0.90f, 0.62f, 0.25f, 1}, {1.0f, 0.88f, 0.55f, 1}},
             {{0.30f, 0.48f, 0.62f, 1}, {0.80f, 0.90f, 0.96f, 1}},
         };
-        const auto& sky = skies[static_cast<size_t>(((world % 9) + 9) % 9)];
+        const auto& sky = kSkies[static_cast<size_t>(((world % 9) + 9) % 9)];
         const Rect r = p.rect;
         const float rad = 30;
         p.FillRoundedRect(r, rad, sky[0]);
@@ -98,7 +98,7 @@ void OnClick(UiButton* b, T* target, void (T::*fn)()) {
 
 void ButtonSound(UiButton* b) {
     b->onClick.Add([] {
-        if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+        if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
     });
 }
 
@@ -205,7 +205,7 @@ UiRect* CoinChip(Parent parent, MenuUI* ui) {
     plus.iconSize = 44;
     UiButton* add = AddButton(chip, "More", Anchor::Right, {-6, 0}, {76, 76}, "", plus);
     add->traceName = "menu.coins";
-    add->onClick.Add([] { menus::OpenCoinShop(); });
+    add->onClick.Add([] { menus::openCoinShop(); });
     // Shaken when a price is out of reach.
     UiMoveTween* shake = AddMoveTween(chip, {190, -40}, {214, -40}, 0.06f, Ease::Kind::InOutQuad, "shake");
     shake->pingPong = true;
@@ -625,25 +625,25 @@ void BuildDailyReward(Parent root, MenuUI* ui, MenuMultiLanguage* lang) {
 // ---- lucky spin ----
 
 struct SlotLook {
-    SLOT_TYPE type;
+    SlotType type;
     int num;
     int weight;
     Color color;
 };
 
-Icon SlotIcon(SLOT_TYPE t) {
+Icon SlotIcon(SlotType t) {
     switch (t) {
-        case SLOT_TYPE::COIN:
+        case SlotType::COIN:
             return Icon::Coin;
-        case SLOT_TYPE::HEALTH:
+        case SlotType::HEALTH:
             return Icon::Heart;
-        case SLOT_TYPE::SHIELD:
+        case SlotType::SHIELD:
             return Icon::Shield;
-        case SLOT_TYPE::BUFF:
+        case SlotType::BUFF:
             return Icon::Lightning;
-        case SLOT_TYPE::WEAPON:
+        case SlotType::WEAPON:
             return Icon::Sword;
-        case SLOT_TYPE::ALLBOOSTER:
+        case SlotType::ALLBOOSTER:
             return Icon::Gift;
     }
     return Icon::Coin;
@@ -680,19 +680,19 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
     face->raycastTarget = false;
     spin->wheel = wheelR;
     const SlotLook looks[] = {
-        {SLOT_TYPE::COIN, 100, 22, Color(0.95f, 0.62f, 0.16f, 1)},
-        {SLOT_TYPE::HEALTH, 1, 14, Color(0.28f, 0.72f, 0.36f, 1)},
-        {SLOT_TYPE::COIN, 300, 10, Color(0.86f, 0.30f, 0.34f, 1)},
-        {SLOT_TYPE::SHIELD, 1, 14, Color(0.24f, 0.50f, 0.92f, 1)},
-        {SLOT_TYPE::COIN, 1000, 3, Color(0.55f, 0.36f, 0.90f, 1)},
-        {SLOT_TYPE::BUFF, 1, 14, Color(0.95f, 0.62f, 0.16f, 1)},
-        {SLOT_TYPE::ALLBOOSTER, 1, 5, Color(0.86f, 0.30f, 0.34f, 1)},
-        {SLOT_TYPE::WEAPON, 1, 18, Color(0.24f, 0.50f, 0.92f, 1)},
+        {SlotType::COIN, 100, 22, Color(0.95f, 0.62f, 0.16f, 1)},
+        {SlotType::HEALTH, 1, 14, Color(0.28f, 0.72f, 0.36f, 1)},
+        {SlotType::COIN, 300, 10, Color(0.86f, 0.30f, 0.34f, 1)},
+        {SlotType::SHIELD, 1, 14, Color(0.24f, 0.50f, 0.92f, 1)},
+        {SlotType::COIN, 1000, 3, Color(0.55f, 0.36f, 0.90f, 1)},
+        {SlotType::BUFF, 1, 14, Color(0.95f, 0.62f, 0.16f, 1)},
+        {SlotType::ALLBOOSTER, 1, 5, Color(0.86f, 0.30f, 0.34f, 1)},
+        {SlotType::WEAPON, 1, 18, Color(0.24f, 0.50f, 0.92f, 1)},
     };
     const int n = static_cast<int>(std::size(looks));
     for (int i = 0; i < n; ++i) {
-        const SlotLook& L = looks[i];
-        face->wedges.push_back(L.color);
+        const SlotLook& prize = looks[i];
+        face->wedges.push_back(prize.color);
         const float ang = 2 * kPi * static_cast<float>(i) / static_cast<float>(n);
         const Vec2 at = Rotate({0, 200}, ang);
         UiRect* slot = AddRect(wheelR, "Slot" + std::to_string(i), Anchor::Center, at, {150, 170});
@@ -705,14 +705,14 @@ void BuildLuckySpin(Parent root, LuckySpinUI* spin, MenuUI* ui, MenuMultiLanguag
         AddImage(slot, "Icon", Anchor::Top, {0, 0}, {96, 96},
                  {.color = Color(1, 1, 1, 0.95f),
                   .shape = UiImage::Shape::Circle,
-                  .icon = SlotIcon(L.type),
-                  .iconColor = L.type == SLOT_TYPE::COIN ? theme::Gold : ui::Shaded(L.color, 0.8f),
+                  .icon = SlotIcon(prize.type),
+                  .iconColor = prize.type == SlotType::COIN ? theme::Gold : ui::Shaded(prize.color, 0.8f),
                   .iconScale = 0.66f,
                   .raycastTarget = false});
         const std::string amount =
-            L.type == SLOT_TYPE::COIN ? std::to_string(L.num) : "x" + std::to_string(L.num);
+            prize.type == SlotType::COIN ? std::to_string(prize.num) : "x" + std::to_string(prize.num);
         AddLabel(slot, "Amount", Anchor::Bottom, {0, 0}, {150, 64}, "[b]" + amount, Caption(44));
-        spin->slots.push_back({L.type, L.num, L.weight, slot, light});
+        spin->slots.push_back({prize.type, prize.num, prize.weight, slot, light});
     }
     AddImage(holder, "Hub", Anchor::Center, {}, {130, 130},
              {.color = theme::Gold,
@@ -876,13 +876,13 @@ class MenuPreview : public Component {
     void Update() override {
         if (done_) return;
         done_ = true;
-        MenuUI* ui = MenuUI::instance();
+        MenuUI* ui = MenuUI::Instance();
         if (!ui) return;
         // The screen asked for, not the day's reward over it.
         if (screen != "daily") ui->HideDailyPanel();
         if (screen == "worlds") ui->SelectLevels();
         if (screen == "popup")
-            if (auto* s = LuckySpinUI::instance()) s->popupPanel->gameObject()->SetActive(true);
+            if (auto* s = LuckySpinUI::Instance()) s->popupPanel->gameObject()->SetActive(true);
         if (screen == "levels") {
             ui->SelectLevels();
             ui->ShowLevels(0);
@@ -890,9 +890,9 @@ class MenuPreview : public Component {
         if (screen == "options") ui->Options();
         if (screen == "daily") ui->ShowDaily(2);
         if (screen == "spin")
-            if (auto* s = LuckySpinUI::instance()) s->ShowLuckySpin();
+            if (auto* s = LuckySpinUI::Instance()) s->ShowLuckySpin();
         if (screen == "missions")
-            if (auto* m = DailyMissionPanel::instance()) m->OpenPanel();
+            if (auto* m = DailyMissionPanel::Instance()) m->OpenPanel();
     }
 
   private:

@@ -104,7 +104,7 @@ class ChapterBuilder : public Component {
 };
 
 void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLanguage* captions) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const int worlds = gd ? gd->GetWorldCount() : 0;
     int starsWon = 0, starsAll = 0;
     for (int w = 0; gd && w < worlds; ++w) {
@@ -134,7 +134,7 @@ void ChapterBuilder::Build(GameObject* safe, AutoScroll* scroll, SelectLvMultiLa
     UiRect* bandBottom = AddRect(band, "BandBottom", Anchor::Bottom, {0, 0}, {4, 4});
 
     if (worlds == 0) {
-        std::string why = gd ? gd->levelsProblem() : std::string();
+        std::string why = gd ? gd->LevelsProblem() : std::string();
         AddLabel(safe, "NoLevels", Anchor::Center, {0, -80}, {1400, 200}, why, Caption(44, theme::Muted));
     }
     for (int w = 0; w < worlds; ++w) {
@@ -192,7 +192,7 @@ void BuildSelectLvScene(Scene& scene) {
     canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* captions = canvas->AddComponent<SelectLvMultiLanguage>();
     captions->onStart = [] {
-        if (auto* music = GameMusicPlayer::instance()) music->PlayMusicSelectCharacter();
+        if (auto* music = GameMusicPlayer::Instance()) music->PlayMusicSelectCharacter();
     };
     auto* scroll = canvas->AddComponent<AutoScroll>();
     AddStretch(canvas, "Backdrop")->gameObject()->AddComponent<SelectBackdrop>();

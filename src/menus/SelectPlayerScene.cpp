@@ -39,45 +39,49 @@ class WeaponGlyph : public UiGraphic {
         Rect r = p.rect;
         float s = std::min(r.width(), r.height()) * 0.5f;
         Vec2 c = r.center();
-        auto P = [&](float x, float y) { return Vec2{c.x + x * s, c.y + y * s}; };
+        auto point = [&](float x, float y) { return Vec2{c.x + x * s, c.y + y * s}; };
         const Color steel(0.86f, 0.9f, 0.96f, 1), wood(0.62f, 0.40f, 0.22f, 1), dark(0.22f, 0.24f, 0.3f, 1);
         switch (weapon) {
             case 0:  // sword
-                p.Capsule(P(-0.75f, -0.75f), P(-0.45f, -0.45f), s * 0.16f, wood);
-                p.Capsule(P(-0.62f, -0.28f), P(-0.28f, -0.62f), s * 0.12f, kGoldText);
-                p.Capsule(P(-0.4f, -0.4f), P(0.75f, 0.75f), s * 0.18f, steel);
+                p.Capsule(point(-0.75f, -0.75f), point(-0.45f, -0.45f), s * 0.16f, wood);
+                p.Capsule(point(-0.62f, -0.28f), point(-0.28f, -0.62f), s * 0.12f, kGoldText);
+                p.Capsule(point(-0.4f, -0.4f), point(0.75f, 0.75f), s * 0.18f, steel);
                 break;
             case 1: {  // axe
-                p.Capsule(P(-0.7f, -0.8f), P(0.35f, 0.75f), s * 0.14f, wood);
-                Vec2 head[] = {P(0.05f, 0.55f), P(0.75f, 0.85f), P(0.85f, 0.15f), P(0.3f, 0.2f)};
+                p.Capsule(point(-0.7f, -0.8f), point(0.35f, 0.75f), s * 0.14f, wood);
+                Vec2 head[] = {point(0.05f, 0.55f), point(0.75f, 0.85f), point(0.85f, 0.15f),
+                               point(0.3f, 0.2f)};
                 p.FillPolygon(head, steel);
                 break;
             }
             case 2: {  // pistol
-                Vec2 body[] = {P(-0.7f, 0.1f), P(0.75f, 0.1f), P(0.75f, 0.42f), P(-0.7f, 0.42f)};
+                Vec2 body[] = {point(-0.7f, 0.1f), point(0.75f, 0.1f), point(0.75f, 0.42f),
+                               point(-0.7f, 0.42f)};
                 p.FillPolygon(body, dark);
-                Vec2 grip[] = {P(-0.62f, 0.12f), P(-0.22f, 0.12f), P(-0.34f, -0.6f), P(-0.74f, -0.6f)};
+                Vec2 grip[] = {point(-0.62f, 0.12f), point(-0.22f, 0.12f), point(-0.34f, -0.6f),
+                               point(-0.74f, -0.6f)};
                 p.FillPolygon(grip, wood);
                 break;
             }
             case 3:  // shotgun
-                p.Capsule(P(-0.2f, 0.18f), P(0.9f, 0.18f), s * 0.14f, dark);
-                p.Capsule(P(-0.2f, 0.0f), P(0.6f, 0.0f), s * 0.12f, dark);
+                p.Capsule(point(-0.2f, 0.18f), point(0.9f, 0.18f), s * 0.14f, dark);
+                p.Capsule(point(-0.2f, 0.0f), point(0.6f, 0.0f), s * 0.12f, dark);
                 {
-                    Vec2 stock[] = {P(-0.95f, -0.35f), P(-0.15f, -0.05f), P(-0.15f, 0.28f), P(-0.95f, 0.1f)};
+                    Vec2 stock[] = {point(-0.95f, -0.35f), point(-0.15f, -0.05f), point(-0.15f, 0.28f),
+                                    point(-0.95f, 0.1f)};
                     p.FillPolygon(stock, wood);
                 }
                 break;
             case 4: {  // spear
-                p.Capsule(P(-0.9f, -0.9f), P(0.5f, 0.5f), s * 0.12f, wood);
-                Vec2 tip[] = {P(0.35f, 0.55f), P(0.95f, 0.95f), P(0.55f, 0.35f)};
+                p.Capsule(point(-0.9f, -0.9f), point(0.5f, 0.5f), s * 0.12f, wood);
+                Vec2 tip[] = {point(0.35f, 0.55f), point(0.95f, 0.95f), point(0.55f, 0.35f)};
                 p.FillPolygon(tip, steel);
                 break;
             }
             default:  // bare fist
-                p.FillCircle(P(0, 0), s * 0.5f, Color(0.98f, 0.84f, 0.7f, 1));
+                p.FillCircle(point(0, 0), s * 0.5f, Color(0.98f, 0.84f, 0.7f, 1));
                 for (int i = 0; i < 4; ++i)
-                    p.FillCircle(P(-0.3f + i * 0.2f, 0.42f), s * 0.13f, Color(0.93f, 0.76f, 0.62f, 1));
+                    p.FillCircle(point(-0.3f + i * 0.2f, 0.42f), s * 0.13f, Color(0.93f, 0.76f, 0.62f, 1));
                 break;
         }
     }
@@ -112,14 +116,14 @@ class CoinCounter : public Component {
   public:
     Ref<UiLabel> label;
     void Start() override {
-        Show(GameData::instance() ? GameData::instance()->Coin() : 0);
-        if (GameData* gd = GameData::instance()) {
+        Show(GameData::Instance() ? GameData::Instance()->Coin() : 0);
+        if (GameData* gd = GameData::Instance()) {
             gd_ = gd;
-            listener_ = gd->OnChangeCoin.Add([this](int c) { Show(c); });
+            listener_ = gd->onChangeCoin.Add([this](int c) { Show(c); });
         }
     }
     void OnDestroy() override {
-        if (GameData* gd = gd_.get()) gd->OnChangeCoin.Remove(listener_);
+        if (GameData* gd = gd_.get()) gd->onChangeCoin.Remove(listener_);
     }
 
   private:
@@ -250,7 +254,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     // The arena's bounds put the preview fighters back instead of the showcase's.
     for (auto* b : visual->gameObject()->GetComponentsInChildren<ShowcaseFighterReset>(true)) {
         b->mode = true;
-        b->Selectplayer = sp;
+        b->selectPlayer = sp;
     }
     if (auto* view = scene.FindObjectOfType<ShowcaseCamera>()) view->preview = sp;
 
@@ -366,7 +370,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     auto refresh = [ref, hero, weapon, badge = Ref<HeroBadge>(badge), glyph = Ref<WeaponGlyph>(glyph)] {
         ShopPlayer* s = ref.get();
         if (!s) return;
-        int h = Session::current().request.hero, w = Session::current().request.startWeapon;
+        int h = Session::Current().request.hero, w = Session::Current().request.startWeapon;
         if (HeroBadge* b = badge.get()) b->hero = h;
         if (WeaponGlyph* g = glyph.get()) g->weapon = w;
         // What each pick costs, or that it is the player's already.
@@ -396,10 +400,10 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
             priceLine(
                 weapon, true, false,
                 "[b]" + std::to_string(s->loadoutWeaponPrice) + "[/b] [C9D2EEFF]" +
-                    Text(Session::current().request.route == MatchRoute::Endless ? "perrun" : "perlevel") +
+                    Text(Session::Current().request.route == MatchRoute::Endless ? "perrun" : "perlevel") +
                     "[-]");
         if (UiLabel* t = s->modeLabel.get())
-            t->SetText("[b]" + Text(Session::current().request.route == MatchRoute::Endless ? "endless"
+            t->SetText("[b]" + Text(Session::Current().request.route == MatchRoute::Endless ? "endless"
                                                                                             : "selectlevel"));
     };
     sp->onChanged = refresh;

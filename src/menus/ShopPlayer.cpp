@@ -42,7 +42,7 @@ int WeaponIdOf(const Template& t) {
 }
 
 void ButtonSound() {
-    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+    if (GameMusicPlayer* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
 }
 void SetShown(const Ref<UiButton>& b, bool on) {
     if (UiButton* x = b.get()) x->gameObject()->SetActive(on);
@@ -79,14 +79,14 @@ const Template* ShopPlayer::OwnWeaponTemplate(int id) const {
 namespace {
 ShopPlayer* openScreen = nullptr;  // the fighter select is one screen at a time
 MatchRequest& Request() {
-    return Session::current().request;
+    return Session::Current().request;
 }
 bool EndlessRoute() {
     return Request().route == MatchRoute::Endless;
 }
 }  // namespace
 
-ShopPlayer* ShopPlayer::instance() {
+ShopPlayer* ShopPlayer::Instance() {
     return openScreen;
 }
 
@@ -111,14 +111,14 @@ bool ShopPlayer::OwnsHero(int hero) const {
     return hero >= 0 && hero < kHeroes && heroUnlocked[hero] == 1;
 }
 
-bool ShopPlayer::paidShown() const {
+bool ShopPlayer::PaidShown() const {
     return totalPrice > 0 && !FreeHero(Request().hero);
 }
 
 void ShopPlayer::Start() {
     openScreen = this;
     Request().startWeaponPaid = false;
-    if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayMusicSelectCharacter();
+    if (GameMusicPlayer* m = GameMusicPlayer::Instance()) m->PlayMusicSelectCharacter();
     Ref<ShopPlayer> self = this;
     Stickman::onDemoBotHit = [self](Stickman* s, int, bool diedNow) {
         ShopPlayer* sp = self.get();
@@ -127,7 +127,7 @@ void ShopPlayer::Start() {
     // The title says where the start leads.
     if (UiLabel* t = modeLabel.get()) t->SetText("[b]" + Text(EndlessRoute() ? "endless" : "selectlevel"));
     // Prices of the heroes: the catalogue's, so that a hero costs here what it costs in the shop.
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (heroPrices.size() < 9) {
         heroPrices.assign(9, ShopCatalogue::kMissingPrice);
         heroPrices[8] = 0;
@@ -159,15 +159,15 @@ void ShopPlayer::Start() {
 
 void ShopPlayer::OpenOnLastChoice() {
     // A weapon handed to an earlier match stays with that match's restarts only.
-    Session::current().startWeaponPass = {};
+    Session::Current().startWeaponPass = {};
     // The hero: the one in use when it was chosen elsewhere since the last start (the heroes
     // shop), else this run's choice, else the one in use.
-    const int using_ = GameConfig::UsingHero();
-    if (Session::current().heroHandedOver == -2)
-        Session::current().heroHandedOver = using_;  // the first visit of a run
-    int hero = using_ != Session::current().heroHandedOver ? using_
-               : Request().hero != -1                      ? Request().hero
-                                                           : using_;
+    const int heroInUse = GameConfig::UsingHero();
+    if (Session::Current().heroHandedOver == -2)
+        Session::Current().heroHandedOver = heroInUse;  // the first visit of a run
+    int hero = heroInUse != Session::Current().heroHandedOver ? heroInUse
+               : Request().hero != -1                         ? Request().hero
+                                                              : heroInUse;
     if (hero < -1 || hero >= kHeroes || (hero >= 0 && !OwnsHero(hero))) hero = -1;
     Request().hero = hero;
     if (Request().startWeapon != -1 && WeaponPrice(Request().startWeapon) > 0) Request().startWeapon = -1;
@@ -181,10 +181,10 @@ int ShopPlayer::WeaponPrice(int weapon) const {
 
 void ShopPlayer::Target(int& mode, int& world, int& level) const {
     if (EndlessRoute()) {
-        mode = static_cast<int>(GAME_MODE::ENDLESS);
+        mode = static_cast<int>(GameMode::ENDLESS);
         world = level = -1;
     } else {
-        mode = static_cast<int>(GAME_MODE::NORMAL);
+        mode = static_cast<int>(GameMode::NORMAL);
         world = GameConfig::CurrentHighestWorld();
         level = GameConfig::CurrentHighestLevel();
     }
@@ -221,7 +221,7 @@ void ShopPlayer::SpawnPreviewPlayer() {
     int costume = -1, skin = -1;
     if (EndlessRoute() || Request().hero >= 0) {
         costume = skin = Request().hero;
-    } else if (GameData* gd = GameData::instance()) {
+    } else if (GameData* gd = GameData::Instance()) {
         if (auto map = gd->GetMap(GameConfig::CurrentHighestWorld(), GameConfig::CurrentHighestLevel()))
             costume = map->player.costume;
     }
@@ -248,7 +248,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(setup.bot ? -1 : 1);
     s->currentHealth = s->maxHealth = std::max(1, setup.health);
     s->heroId = skin;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const Template* own = hero ? OwnWeaponTemplate(hero->ownWeapon) : nullptr;
     if (!hero) {
         showcase::DressPlain(s, setup.costume, setup.bot, setup.color);
@@ -318,7 +318,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
         // A hit big enough to knock the fighter apart brings a fresh one.
         Ref<ShopPlayer> self = this;
         Ref<Stickman> me = s;
-        s->OnStickmanDie.Add([self, me](Stickman* v, Stickman*) {
+        s->onDied.Add([self, me](Stickman* v, Stickman*) {
             ShopPlayer* sp = self.get();
             if (!sp || v != me.get()) return;
             sp->Invoke("RespawnPlayer", 1.0, [sp] { sp->SpawnPreviewPlayer(); });
@@ -391,7 +391,7 @@ void ShopPlayer::UpdateStartButtons() {
     });
     totalPrice = loadoutWeaponPrice + loadoutHeroPrice;
     if (UiLabel* t = priceLabel.get()) t->SetText("[b]" + std::to_string(totalPrice));
-    ShowButtons(paidShown());
+    ShowButtons(PaidShown());
     Changed();
 }
 
@@ -427,7 +427,7 @@ void ShopPlayer::SelectSkill(int contac) {
 void ShopPlayer::ClickStart() {
     ButtonSound();
     // Only the free button calls this: a loadout with a price goes through the paid start.
-    if (paidShown()) {
+    if (PaidShown()) {
         LogWarning("the loadout costs ", totalPrice, " coins; the free start is refused");
         return;
     }
@@ -436,31 +436,31 @@ void ShopPlayer::ClickStart() {
 
 void ShopPlayer::StartMatch(bool paid) {
     if (starting_) return;
-    GameConfig* cfg = GameConfig::instance();
+    GameConfig* cfg = GameConfig::Instance();
     starting_ = true;
     GameConfig::SetUsingHero(Request().hero);
-    Session::current().heroHandedOver = Request().hero;
-    Session::current().startWeaponPass = {};
+    Session::Current().heroHandedOver = Request().hero;
+    Session::Current().startWeaponPass = {};
     if (Request().startWeapon >= 0) {
         using Kind = StartWeaponPass::Kind;
-        Session::current().startWeaponPass.kind = Request().tryingHero      ? Kind::Try
+        Session::Current().startWeaponPass.kind = Request().tryingHero      ? Kind::Try
                                                   : loadoutWeaponPrice == 0 ? Kind::Free
                                                   : paid                    ? Kind::Paid
                                                                             : Kind::None;
-        Session::current().startWeaponPass.weapon = Request().startWeapon;
-        Session::current().startWeaponPass.hero = Request().hero;
-        Target(Session::current().startWeaponPass.mode, Session::current().startWeaponPass.world,
-               Session::current().startWeaponPass.level);
+        Session::Current().startWeaponPass.weapon = Request().startWeapon;
+        Session::Current().startWeaponPass.hero = Request().hero;
+        Target(Session::Current().startWeaponPass.mode, Session::Current().startWeaponPass.world,
+               Session::Current().startWeaponPass.level);
     }
     if (cfg) {
         if (!EndlessRoute()) {
-            cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
-            cfg->SelectingWorld = GameConfig::CurrentHighestWorld();
-            cfg->SelectingLevel = GameConfig::CurrentHighestLevel();
+            cfg->selectingMode = static_cast<int>(GameMode::NORMAL);
+            cfg->selectingWorld = GameConfig::CurrentHighestWorld();
+            cfg->selectingLevel = GameConfig::CurrentHighestLevel();
         } else {
-            cfg->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
-            cfg->SelectingWorld = -1;
-            cfg->SelectingLevel = -1;
+            cfg->selectingMode = static_cast<int>(GameMode::ENDLESS);
+            cfg->selectingWorld = -1;
+            cfg->selectingLevel = -1;
         }
     }
     trace::Emit("loadout", {{"hero", Request().hero},
@@ -473,14 +473,14 @@ void ShopPlayer::StartMatch(bool paid) {
 void ShopPlayer::ClickBuyCoin() {
     ButtonSound();
     if (starting_) return;  // a second press while the match loads would pay twice
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogError("no progress object: the paid start cannot charge");
         return;
     }
     if (gd->Coin() < totalPrice) {
-        if (GameMusicPlayer* m = GameMusicPlayer::instance()) m->PlayNotEnoughMoneySound();
-        menus::OpenCoinShop();
+        if (GameMusicPlayer* m = GameMusicPlayer::Instance()) m->PlayNotEnoughMoneySound();
+        menus::openCoinShop();
         return;
     }
     if (totalPrice > 0) gd->AddCoin(-static_cast<long long>(totalPrice));
@@ -491,14 +491,14 @@ void ShopPlayer::ClickBuyCoin() {
         gd->UnlockHero(Request().hero);
     }
     ShowButtons(false);
-    menus::RefreshCoins();
+    menus::refreshCoins();
     StartMatch(true);
 }
 
 void ShopPlayer::ClickTryHero() {
     ButtonSound();
     if (starting_) return;
-    Bridge* b = Bridge::instance();
+    Bridge* b = Bridge::Instance();
     if (!b) {
         LogWarning("no ads service: the try cannot start");
         return;

@@ -22,7 +22,7 @@ class GameData;
 class ShopPlayer : public Component {
   public:
     // The screen while it is open.
-    static ShopPlayer* instance();
+    static ShopPlayer* Instance();
 
     static constexpr int kWeapons = 5;
     static constexpr int kHeroes = 8;
@@ -84,7 +84,7 @@ class ShopPlayer : public Component {
     void TrackLooseWeapon(Weapon* w);
     void UpdateStartButtons();
     void ResetFighterPositions();
-    bool paidShown() const;  // the paid and try buttons are the ones on screen
+    bool PaidShown() const;  // the paid and try buttons are the ones on screen
     int HeroPrice(int hero) const;
     bool OwnsHero(int hero) const;
 
@@ -106,7 +106,7 @@ class ShopPlayer : public Component {
     Vec2 playerLift_, botLift_;  // first body part above the spawn points
 
   public:
-    bool starting() const { return starting_; }
+    bool Starting() const { return starting_; }
 };
 
 }  // namespace rb

@@ -140,7 +140,7 @@ void PlaceFighter(Stickman* s, Vec2 p) {
         if (StickmanPart* part = ref.get())
             if (Rigidbody* b = part->RBody()) move(b);
     if (StickmanHolder* h = s->holder.get())
-        if (Weapon* w = h->CurrentWeapon.get())
+        if (Weapon* w = h->currentWeapon.get())
             for (Rigidbody* b : w->gameObject()->GetComponentsInChildren<Rigidbody>(true)) move(b);
 }
 
@@ -162,19 +162,20 @@ void ShowcaseBackdrop::Draw(DrawList& list, const Camera2D& camera, int w, int h
     struct Look {
         Color skyTop, skyBottom, far, near, accent;
     };
-    static const Look looks[showcase::kFloors] = {
+    static const Look kLooks[showcase::kFloors] = {
         {Rgb(96, 170, 232), Rgb(206, 236, 250), Rgb(150, 196, 214), Rgb(110, 170, 120), Rgb(255, 250, 220)},
         {Rgb(246, 130, 92), Rgb(255, 214, 150), Rgb(196, 110, 110), Rgb(120, 70, 90), Rgb(255, 236, 170)},
         {Rgb(22, 30, 66), Rgb(70, 72, 132), Rgb(48, 52, 100), Rgb(30, 34, 70), Rgb(240, 240, 210)},
     };
-    const Look& L = looks[std::clamp(picture, 0, showcase::kFloors - 1)];
+    const Look& look = kLooks[std::clamp(picture, 0, showcase::kFloors - 1)];
     DrawOrder sky{-100, 0, Space::Screen};
-    list.GradientRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, L.skyTop, L.skyBottom, sky);
+    list.GradientRect({0, 0}, {static_cast<float>(w), static_cast<float>(h)}, look.skyTop, look.skyBottom,
+                      sky);
     (void)camera;
     DrawOrder at{-90, 0, Space::World};
     float x0 = center.x - width * 0.5f, x1 = center.x + width * 0.5f;
     // Sun or moon.
-    list.FillCircle({center.x + width * 0.22f, center.y + 15}, 2.6f, L.accent, at);
+    list.FillCircle({center.x + width * 0.22f, center.y + 15}, 2.6f, look.accent, at);
     if (picture == 2)
         for (int i = 0; i < 24; ++i) {
             float x = x0 + std::fmod(i * 37.3f, width), y = center.y + 10 + std::fmod(i * 13.7f, 12.0f);
@@ -185,7 +186,7 @@ void ShowcaseBackdrop::Draw(DrawList& list, const Camera2D& camera, int w, int h
     for (int i = 0; x0 + i * 3.2f < x1; ++i) {
         float x = x0 + i * 3.2f;
         float top = center.y + 3 + std::fmod(i * 5.3f, 6.0f);
-        list.FillRect({x, center.y - 12}, {x + 2.9f, top}, L.far, at);
+        list.FillRect({x, center.y - 12}, {x + 2.9f, top}, look.far, at);
     }
     // Near hills.
     at.order = 2;
@@ -196,7 +197,7 @@ void ShowcaseBackdrop::Draw(DrawList& list, const Camera2D& camera, int w, int h
         hill.push_back({x, center.y + 1.2f + 1.6f * std::sin(x * 0.23f) + 0.8f * std::sin(x * 0.61f)});
     }
     hill.push_back({x1, center.y - 12});
-    list.FillPolygon(hill, L.near, at);
+    list.FillPolygon(hill, look.near, at);
 }
 
 // ---- VisualMenu ----
@@ -244,7 +245,7 @@ Stickman* VisualMenu::Spawn(int which) {
     }
     s->isBot = true;
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(first ? 1 : -1);
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (first) {
         stick1 = s;
         lift1 = showcase::FirstPartLift(s, at);
@@ -289,7 +290,7 @@ Stickman* VisualMenu::Spawn(int which) {
 void VisualMenu::Watch(Stickman* s, int which) {
     Ref<VisualMenu> self = this;
     Ref<Stickman> me = s;
-    s->OnStickmanDie.Add([self, me, which](Stickman* victim, Stickman*) {
+    s->onDied.Add([self, me, which](Stickman* victim, Stickman*) {
         VisualMenu* v = self.get();
         if (!v || victim != me.get()) return;
         const std::string name = which == 1 ? "Rebuild1" : "Rebuild2";
@@ -320,7 +321,7 @@ void VisualMenu::FixedUpdate() {
         Stickman* s = (which == 1 ? stick1 : stick2).get();
         const std::string name = which == 1 ? "Rebuild1" : "Rebuild2";
         // Gone or broken by something that raised no death: rebuilt all the same.
-        if ((!s || s->disjointed()) && !IsInvoking(name))
+        if ((!s || s->Disjointed()) && !IsInvoking(name))
             Invoke(name, respawnDelay, [this, which] { Rebuild(which); });
         if (s && s->delayHit) hit = true;
     }
@@ -338,7 +339,7 @@ void VisualMenu::ShowFight(bool on) {
         if (!s) continue;
         s->gameObject()->SetActive(on);
         if (StickmanHolder* h = s->holder.get())
-            if (Weapon* w = h->CurrentWeapon.get()) w->gameObject()->SetActive(on);
+            if (Weapon* w = h->currentWeapon.get()) w->gameObject()->SetActive(on);
     }
 }
 
@@ -442,7 +443,7 @@ void ShowcaseFighterReset::OnTriggerEnter(Collider* other) {
     GameObject* o = other->gameObject();
     if (o->CompareTag("Stickman")) {
         if (mode) {
-            if (ShopPlayer* sp = Selectplayer.get()) sp->ResetFighterPositions();
+            if (ShopPlayer* sp = selectPlayer.get()) sp->ResetFighterPositions();
             return;
         }
         VisualMenu* v = visual.get();
@@ -477,19 +478,19 @@ VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighte
     v->bg = back;
     const float half = opt.width * 0.5f;
     for (int i = 0; i < showcase::kFloors; ++i) {
-        const FloorLook& L = kFloorLooks[i];
+        const FloorLook& floorLook = kFloorLooks[i];
         GameObject* floor = scene.CreateObject("Floor" + std::to_string(i), root);
         floor->tag = "Ground";
         floor->layer = Layers::Ground;
         floor->transform().localPosition = {0, -1.5f};
         floor->AddComponent<BoxCollider>()->size = {opt.width, 3};
-        Box(scene, floor, "Body", {0, -0.3f}, {opt.width, 2.4f}, L.body, -10);
+        Box(scene, floor, "Body", {0, -0.3f}, {opt.width, 2.4f}, floorLook.body, -10);
         // The ground under the floor, down past the bottom of any view: the arena is a plateau.
-        Box(scene, floor, "Under", {0, -21.5f}, {opt.width, 40}, Shade(L.body, 0.7f), -11);
-        Box(scene, floor, "Top", {0, 1.1f}, {opt.width + 0.4f, 0.8f}, L.top, -9);
+        Box(scene, floor, "Under", {0, -21.5f}, {opt.width, 40}, Shade(floorLook.body, 0.7f), -11);
+        Box(scene, floor, "Top", {0, 1.1f}, {opt.width + 0.4f, 0.8f}, floorLook.top, -9);
         for (int k = 0; k < 6; ++k)
             Box(scene, floor, "Trim", {-half + opt.width * (k + 0.5f) / 6.0f, -0.4f},
-                {opt.width / 9.0f, 0.3f}, L.trim, -9);
+                {opt.width / 9.0f, 0.3f}, floorLook.trim, -9);
         v->visualGroundGroup.push_back(floor);
         v->floorBackdrops.push_back(i);
     }

@@ -67,8 +67,8 @@ class VisualMenu : public Component {
     void ResetFighterPositions();
     // Hides or shows the two fighters and what they hold; the floor and backdrop stay.
     void ShowFight(bool on);
-    bool fightShown() const { return shown_; }
-    int rebuilds() const { return rebuilds_; }
+    bool FightShown() const { return shown_; }
+    int Rebuilds() const { return rebuilds_; }
 
   private:
     Stickman* Spawn(int which);
@@ -125,7 +125,7 @@ class ShowcaseCamera : public Component {
 class ShowcaseFighterReset : public Component {
   public:
     bool mode = false;  // true: serves the fighter select
-    Ref<ShopPlayer> Selectplayer;
+    Ref<ShopPlayer> selectPlayer;
     Ref<VisualMenu> visual;  // found on the root object when not set
     void OnTriggerEnter(Collider* other) override;
 };

@@ -23,8 +23,8 @@ class ContentIssues {
   public:
     explicit ContentIssues(std::string document) : document_(std::move(document)) {}
     void Add(std::string path, std::string message);
-    const std::vector<ContentIssue>& list() const { return list_; }
-    bool empty() const { return list_.empty(); }
+    const std::vector<ContentIssue>& List() const { return list_; }
+    bool Empty() const { return list_.empty(); }
     // One warning line per issue.
     void Log() const;
 
@@ -55,7 +55,7 @@ class ContentReader {
     const nlohmann::json* Array(const char* key);
 
     std::string Path(const char* key) const { return path_ + "." + key; }
-    ContentIssues& issues() { return issues_; }
+    ContentIssues& Issues() { return issues_; }
 
   private:
     const nlohmann::json& obj_;

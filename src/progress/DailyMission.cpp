@@ -48,35 +48,35 @@ Date SystemToday() {
 
 }  // namespace
 
-const char* DailyMissionName(DAILY_MISSION m) {
+const char* DailyMissionName(DailyMission m) {
     switch (m) {
-        case DAILY_MISSION::KILL_CAMPAIGN_MODE:
+        case DailyMission::KILL_CAMPAIGN_MODE:
             return "KILL_CAMPAIGN_MODE";
-        case DAILY_MISSION::HIT_HEAD:
+        case DailyMission::HIT_HEAD:
             return "HIT_HEAD";
-        case DAILY_MISSION::GET_ENDLESS_HIGHSCORE:
+        case DailyMission::GET_ENDLESS_HIGHSCORE:
             return "GET_ENDLESS_HIGHSCORE";
-        case DAILY_MISSION::USE_BOOSTER:
+        case DailyMission::USE_BOOSTER:
             return "USE_BOOSTER";
-        case DAILY_MISSION::PLAY_ENDLESS:
+        case DailyMission::PLAY_ENDLESS:
             return "PLAY_ENDLESS";
-        case DAILY_MISSION::PICKUP_WEAPON:
+        case DailyMission::PICKUP_WEAPON:
             return "PICKUP_WEAPON";
     }
     return "KILL_CAMPAIGN_MODE";
 }
 
 const char* DailyMissionTextKey(int id) {
-    static const char* const keys[] = {"killcampaign", "hithead",     "endlesshighscore",
-                                       "usebooster",   "playendless", "pickupweapon"};
-    return id >= 0 && id < 6 ? keys[id] : nullptr;
+    static const char* const kMissionKeys[] = {"killcampaign", "hithead",     "endlesshighscore",
+                                               "usebooster",   "playendless", "pickupweapon"};
+    return id >= 0 && id < 6 ? kMissionKeys[id] : nullptr;
 }
 
 // ---- one mission ----
 
-DailyMissionItemData::DailyMissionItemData(int id_, std::string_view dailystages,
+DailyMissionItemData::DailyMissionItemData(int missionId, std::string_view dailystages,
                                            std::string_view dailyrewards)
-    : id(id_) {
+    : id(missionId) {
     std::vector<int> s = ParseNumbers(dailystages, id, "threshold");
     std::vector<int> r = ParseNumbers(dailyrewards, id, "reward");
     // A threshold not above the one before could never be a stage of its own.
@@ -96,24 +96,24 @@ DailyMissionItemData::DailyMissionItemData(int id_, std::string_view dailystages
     rewards.assign(r.begin(), r.begin() + static_cast<long>(n));
 }
 
-std::string DailyMissionItemData::storeKey() const {
-    if (id >= 0 && id <= 5) return DailyMissionName(static_cast<DAILY_MISSION>(id));
+std::string DailyMissionItemData::StoreKey() const {
+    if (id >= 0 && id <= 5) return DailyMissionName(static_cast<DailyMission>(id));
     return "DAILY_MISSION_" + std::to_string(id);
 }
 
-int DailyMissionItemData::amount() const {
-    int v = Store().GetInt(storeKey(), 0);
+int DailyMissionItemData::Amount() const {
+    int v = Store().GetInt(StoreKey(), 0);
     if (v >= 0) return v;
-    LogWarning("saved '", storeKey(), "' holds ", v, ", not a count; reading 0");
+    LogWarning("saved '", StoreKey(), "' holds ", v, ", not a count; reading 0");
     return 0;
 }
 
 void DailyMissionItemData::SetAmount(long long value) {
-    Store().SetInt(storeKey(), stored::Saturate(value));
+    Store().SetInt(StoreKey(), stored::Saturate(value));
 }
 
-int DailyMissionItemData::lastStage() const {
-    const std::string key = storeKey() + "stage";
+int DailyMissionItemData::LastStage() const {
+    const std::string key = StoreKey() + "stage";
     int v = Store().GetInt(key, -1);
     const int top = static_cast<int>(stages.size()) - 1;
     if (v >= -1 && v <= top) return v;
@@ -124,11 +124,11 @@ int DailyMissionItemData::lastStage() const {
 }
 
 void DailyMissionItemData::SetLastStage(int stage) {
-    Store().SetInt(storeKey() + "stage", std::clamp(stage, -1, static_cast<int>(stages.size()) - 1));
+    Store().SetInt(StoreKey() + "stage", std::clamp(stage, -1, static_cast<int>(stages.size()) - 1));
 }
 
-int DailyMissionItemData::getStage() const {
-    const int a = amount();
+int DailyMissionItemData::Stage() const {
+    const int a = Amount();
     for (int i = static_cast<int>(stages.size()) - 1; i >= 0; --i)
         if (a >= stages[i]) return i;
     return -1;
@@ -136,13 +136,13 @@ int DailyMissionItemData::getStage() const {
 
 int DailyMissionItemData::GetCurrentStage() const {
     if (stages.empty()) return 0;
-    const int next = lastStage() + 1;
+    const int next = LastStage() + 1;
     if (next < static_cast<int>(stages.size())) return stages[next];
-    return stages[std::max(0, lastStage())];
+    return stages[std::max(0, LastStage())];
 }
 
 int DailyMissionItemData::GetCurrentReward() const {
-    const int next = lastStage() + 1;
+    const int next = LastStage() + 1;
     return next < static_cast<int>(rewards.size()) ? rewards[next] : 0;
 }
 
@@ -150,13 +150,13 @@ std::string DailyMissionItemData::GoalDesc() const {
     const char* key = DailyMissionTextKey(id);
     if (!key) return "Just a test description";
     if (stages.empty()) return TextFormat(key, 0);
-    const int s = std::clamp(getStage(), 0, std::min(100, static_cast<int>(stages.size()) - 1));
+    const int s = std::clamp(Stage(), 0, std::min(100, static_cast<int>(stages.size()) - 1));
     return TextFormat(key, stages[s]);
 }
 
-int DailyMissionItemData::getPrize() {
-    const int s = getStage();
-    const int from = lastStage() + 1;
+int DailyMissionItemData::Prize() {
+    const int s = Stage();
+    const int from = LastStage() + 1;
     long long sum = 0;
     for (int k = from; k <= s; ++k) sum += rewards[k];
     if (s >= from) SetLastStage(s);
@@ -174,7 +174,7 @@ std::vector<DailyMissionItemData> DefaultMissions() {
     };
 }
 
-std::vector<DailyMissionItemData>& dailymissions() {
+std::vector<DailyMissionItemData>& DailyMissions() {
     static std::vector<DailyMissionItemData> list = DefaultMissions();
     return list;
 }
@@ -189,11 +189,11 @@ void SetMissions(std::vector<DailyMissionItemData> missions) {
         }
         unique.push_back(std::move(m));
     }
-    dailymissions() = std::move(unique);
+    DailyMissions() = std::move(unique);
 }
 
 DailyMissionItemData* GetDailyGoalData(int id) {
-    for (auto& m : dailymissions())
+    for (auto& m : DailyMissions())
         if (m.id == id) return &m;
     return nullptr;
 }
@@ -204,12 +204,12 @@ bool CheckDailyGoalPrize(int id) {
 }
 
 bool CheckHasGoalDone() {
-    auto& list = dailymissions();
+    auto& list = DailyMissions();
     return std::any_of(list.begin(), list.end(), [](const auto& m) { return m.CanCollect(); });
 }
 
 void ResetDailyGoals() {
-    for (auto& m : dailymissions()) m.ResetData();
+    for (auto& m : DailyMissions()) m.ResetData();
 }
 
 Event<const DailyMissionItemData&>& OnDailyGoalDone() {
@@ -224,7 +224,7 @@ bool Later(const Date& a, const Date& b) {
 Date Today() {
     if (auto& fn = DateSourceFn()) {
         Date d = fn();
-        if (d.valid()) return d;
+        if (d.Valid()) return d;
         LogWarning("the date source gave ", d.ToString(), ", not a date; using the system clock");
     }
     return SystemToday();
@@ -242,7 +242,7 @@ Date DailyMissionDay() {
 }
 
 void SetDailyMissionDay(const Date& day) {
-    if (!day.valid()) {
+    if (!day.Valid()) {
         LogWarning("not saving the impossible date ", day.ToString(), " as the missions' day");
         return;
     }
@@ -259,7 +259,7 @@ bool RollOver() {
 
 }  // namespace daily
 
-void AddDailyMission(DAILY_MISSION m, int amount) {
+void AddDailyMission(DailyMission m, int amount) {
     const char* key = DailyMissionName(m);
     if (amount <= 0) {
         LogWarning("daily mission ", key, ": ignoring a report of ", amount);
@@ -267,11 +267,11 @@ void AddDailyMission(DAILY_MISSION m, int amount) {
     }
     daily::RollOver();
     trace::Emit("daily", {{"mission", key}, {"amount", amount}});
-    for (auto& mission : daily::dailymissions()) {
+    for (auto& mission : daily::DailyMissions()) {
         if (mission.id != static_cast<int>(m)) continue;
-        const int before = mission.getStage();
-        mission.SetAmount(static_cast<long long>(mission.amount()) + amount);
-        if (mission.getStage() != before) daily::OnDailyGoalDone().Raise(mission);
+        const int before = mission.Stage();
+        mission.SetAmount(static_cast<long long>(mission.Amount()) + amount);
+        if (mission.Stage() != before) daily::OnDailyGoalDone().Raise(mission);
         return;
     }
 }

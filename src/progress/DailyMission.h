@@ -9,7 +9,7 @@
 
 namespace rb {
 
-enum class DAILY_MISSION {
+enum class DailyMission {
     KILL_CAMPAIGN_MODE = 0,
     HIT_HEAD = 1,
     GET_ENDLESS_HIGHSCORE = 2,
@@ -18,7 +18,7 @@ enum class DAILY_MISSION {
     PICKUP_WEAPON = 5
 };
 
-const char* DailyMissionName(DAILY_MISSION m);
+const char* DailyMissionName(DailyMission m);
 // The language key of a mission kind's description ("killcampaign"); nullptr for an id outside
 // the kinds.
 const char* DailyMissionTextKey(int id);
@@ -36,27 +36,27 @@ class DailyMissionItemData {
     // not read, thresholds out of order and rewards without a threshold are dropped with a log line.
     DailyMissionItemData(int id, std::string_view dailystages, std::string_view dailyrewards);
 
-    std::string storeKey() const;
-    int amount() const;               // a damaged stored counter reads 0
+    std::string StoreKey() const;
+    int Amount() const;               // a damaged stored counter reads 0
     void SetAmount(long long value);  // stored within 0 to INT_MAX
-    int lastStage() const;            // -1 when none collected; clamped into the stages
+    int LastStage() const;            // -1 when none collected; clamped into the stages
     void SetLastStage(int stage);
 
-    int getStage() const;  // highest reached, -1 none
-    bool CanCollect() const { return lastStage() < getStage(); }
+    int Stage() const;  // highest reached, -1 none
+    bool CanCollect() const { return LastStage() < Stage(); }
     int GetCurrentStage() const;   // the next threshold, or the last one when all are collected
     int GetCurrentReward() const;  // coins of the next stage, 0 when none is left
-    bool TotallyDone() const { return lastStage() >= static_cast<int>(stages.size()) - 1; }
+    bool TotallyDone() const { return LastStage() >= static_cast<int>(stages.size()) - 1; }
     std::string GoalDesc() const;
     void ResetData() { SetAmount(0); }
     // Collects every reached, uncollected stage: returns their coins and marks them collected.
-    int getPrize();
+    int Prize();
 };
 
 namespace daily {
 
 // The authored missions, one per kind, in the order the missions screen lists them.
-std::vector<DailyMissionItemData>& dailymissions();
+std::vector<DailyMissionItemData>& DailyMissions();
 void SetMissions(std::vector<DailyMissionItemData> missions);
 std::vector<DailyMissionItemData> DefaultMissions();
 
@@ -85,13 +85,13 @@ bool RollOver();
 // The list's operations by the names the rest of the game knows them.
 using daily::CheckDailyGoalPrize;
 using daily::CheckHasGoalDone;
-using daily::dailymissions;
+using daily::DailyMissions;
 using daily::GetDailyGoalData;
 using daily::OnDailyGoalDone;
 using daily::ResetDailyGoals;
 
 // Adds progress to today's count of a daily mission. A new day is rolled over first, so what the
 // player does after midnight counts for the new day.
-void AddDailyMission(DAILY_MISSION m, int amount);
+void AddDailyMission(DailyMission m, int amount);
 
 }  // namespace rb

@@ -32,7 +32,7 @@ float ReadVolume(const char* key) {
 }
 }  // namespace
 
-GameConfig* GameConfig::instance() {
+GameConfig* GameConfig::Instance() {
     return Singleton<GameConfig>::Get();
 }
 
@@ -68,7 +68,7 @@ float GameConfig::Music() {
 void GameConfig::SetMusic(float volume) {
     volume = std::clamp(volume, 0.0f, 1.0f);
     Store().SetFloat("Music", volume);
-    if (auto* config = instance()) config->OnMusicVolume.Raise(volume * 0.5f);
+    if (auto* config = Instance()) config->onMusicVolume.Raise(volume * 0.5f);
 }
 
 bool GameConfig::Particles() {

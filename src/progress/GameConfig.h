@@ -6,25 +6,25 @@
 
 namespace rb {
 
-enum class GAME_MODE : int { NORMAL = 0, ENDLESS = 1, TRYFREE = 2 };
+enum class GameMode : int { NORMAL = 0, ENDLESS = 1, TRYFREE = 2 };
 
 // The settings object: the player's stored settings, the campaign's current position, and what the
 // menus hand to the next match. One per run, kept across scene loads.
 class GameConfig : public Component {
   public:
     // What the next match plays (not stored).
-    int SelectingWorld = 0;
-    int SelectingLevel = 0;  // -1 for the endless mode
+    int selectingWorld = 0;
+    int selectingLevel = 0;  // -1 for the endless mode
     bool fromGameplay = false;
-    int SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
-    int TryFreeHero = -1;  // -1 when a world is tried
-    int TryFreeMap = 0;
-    float SoundMultiplier = 1;
+    int selectingMode = static_cast<int>(GameMode::NORMAL);
+    int tryFreeHero = -1;  // -1 when a world is tried
+    int tryFreeMap = 0;
+    float soundMultiplier = 1;
 
     // Raised with the music player's volume (half the setting) whenever the setting changes.
-    Event<float> OnMusicVolume;
+    Event<float> onMusicVolume;
 
-    static GameConfig* instance();
+    static GameConfig* Instance();
     void Awake() override;
     void OnDestroy() override;
 

@@ -18,7 +18,7 @@ namespace rb {
 
 namespace {
 
-std::string g_systemLanguage;
+std::string systemLanguage;
 
 constexpr int kLanguageCount = lang::kCount;
 constexpr int kMaxStar = 3;
@@ -79,7 +79,7 @@ Date ReadDate(const char* key) {
 }
 
 void WriteDate(const char* key, const Date& d) {
-    if (!d.valid()) {
+    if (!d.Valid()) {
         LogWarning("not saving the impossible date ", d.ToString(), " in '", key, "'");
         return;
     }
@@ -105,7 +105,7 @@ int StoredLanguage() {
 int ChooseLanguage() {
     int lang = StoredLanguage();
     if (lang == -1) {
-        lang = GameData::LanguageForSystem(g_systemLanguage);
+        lang = GameData::LanguageForSystem(systemLanguage);
         Store().SetInt("Language", lang);
     }
     return lang;
@@ -113,7 +113,7 @@ int ChooseLanguage() {
 
 }  // namespace
 
-GameData* GameData::instance() {
+GameData* GameData::Instance() {
     return Singleton<GameData>::Get();
 }
 
@@ -129,7 +129,7 @@ void GameData::OnDestroy() {
 }
 
 void GameData::SetSystemLanguage(std::string code) {
-    g_systemLanguage = std::move(code);
+    systemLanguage = std::move(code);
 }
 
 int GameData::LanguageForSystem(std::string_view code) {
@@ -152,7 +152,7 @@ void GameData::LoadGameData(std::string_view mapText, std::string_view shopText)
     mapIssues.Log();
     levelsProblem_.clear();
     if (mapData_.WorldCount() == 0) {
-        levelsProblem_ = mapIssues.empty() ? "there are no levels" : mapIssues.list().front().message;
+        levelsProblem_ = mapIssues.Empty() ? "there are no levels" : mapIssues.List().front().message;
         LogError("campaign unavailable: ", levelsProblem_);
     }
 
@@ -160,14 +160,14 @@ void GameData::LoadGameData(std::string_view mapText, std::string_view shopText)
     shop_ = ShopCatalogue::Parse(shopText, shopIssues);
     shopIssues.Log();
     shopProblem_.clear();
-    if (!shop_.loaded()) {
-        shopProblem_ = shopIssues.list().front().message;
+    if (!shop_.Loaded()) {
+        shopProblem_ = shopIssues.List().front().message;
         LogError("shop unavailable: ", shopProblem_);
     }
 }
 
 std::optional<MapData> GameData::GetMap(int world, int map) const {
-    auto m = mapData_.GetMap(world, map, usingLanguage());
+    auto m = mapData_.GetMap(world, map, UsingLanguage());
     if (!m) LogWarning("there is no level ", map, " in world ", world);
     return m;
 }
@@ -179,7 +179,7 @@ Color GameData::HexToColor(std::string_view hex) {
 }
 
 int GameData::GetWorldMapCount(int world) const {
-    const auto& counts = levelCounts();
+    const auto& counts = LevelCounts();
     return world >= 0 && world < static_cast<int>(counts.size()) ? counts[world] : 0;
 }
 
@@ -251,7 +251,7 @@ void GameData::SetCoin(long long coins) {
     const int balance = ClampAmount("Coin", coins);
     Store().SetInt("Coin", balance);
     trace::Emit("coins", {{"balance", balance}, {"change", static_cast<long long>(balance) - before}});
-    OnChangeCoin.Raise(balance);
+    onChangeCoin.Raise(balance);
 }
 
 int GameData::AddCoin(long long delta) {
@@ -359,7 +359,7 @@ int GameData::Tutorial() const {
     return ReadIntIn("GameTutorial", -1, -1, 2);
 }
 void GameData::SetTutorial(int stage) {
-    if (stage < 0) OnTutorialEnd.Raise();
+    if (stage < 0) onTutorialEnd.Raise();
     Store().SetInt("GameTutorial", stage);
 }
 
@@ -388,7 +388,7 @@ void GameData::SetLanguage(int language) {
     }
     Store().SetInt("Language", language);
     LoadNewLangPack(language);
-    OnLanguageChange.Raise(language);
+    onLanguageChange.Raise(language);
 }
 
 DailyBonus GameData::CurrentDailyBonus() const {
@@ -400,7 +400,7 @@ DailyBonus GameData::CurrentDailyBonus() const {
 }
 
 void GameData::SetCurrentDailyBonus(const DailyBonus& bonus) {
-    if (!bonus.date.valid() || bonus.day < 0 || bonus.day > 4) {
+    if (!bonus.date.Valid() || bonus.day < 0 || bonus.day > 4) {
         LogWarning("not saving the daily reward state ", bonus.ToString());
         return;
     }
@@ -588,7 +588,7 @@ void GameData::AddPrefabUnlock(int prefabID) {
 
 // --- Language ----------------------------------------------------------------------------------
 
-const nlohmann::json& GameData::usingLanguage() {
+const nlohmann::json& GameData::UsingLanguage() {
     if (!lang::Tried()) LoadNewLangPack(ChooseLanguage());
     return lang::Document();
 }
@@ -602,7 +602,7 @@ bool GameData::LoadNewLangPack(int langid) {
 }
 
 int GameData::CycleLanguage(int step) {
-    int count = std::min(static_cast<int>(LanguageList.size()), kLanguageCount);
+    int count = std::min(static_cast<int>(languageList.size()), kLanguageCount);
     if (count < 1) {
         LogWarning("there are no languages to choose from");
         return Language();

@@ -22,14 +22,14 @@ class GameData : public Component {
   public:
     // Authored.
     bool unlockAll = false;  // every world and level counts as unlocked (heroes do not)
-    std::vector<std::string> LanguageList{"English", "Русский", "Tiếng Việt"};
-    std::vector<std::string> ControlList{"One joystick", "Two joysticks"};
+    std::vector<std::string> languageList{"English", "Русский", "Tiếng Việt"};
+    std::vector<std::string> controlList{"One joystick", "Two joysticks"};
 
-    Event<int> OnChangeCoin;      // the new balance, after every write of Coin
-    Event<> OnTutorialEnd;        // before a tutorial stage below 0 is stored
-    Event<int> OnLanguageChange;  // the language the player set, once its pack is loaded
+    Event<int> onChangeCoin;      // the new balance, after every write of Coin
+    Event<> onTutorialEnd;        // before a tutorial stage below 0 is stored
+    Event<int> onLanguageChange;  // the language the player set, once its pack is loaded
 
-    static GameData* instance();
+    static GameData* Instance();
     void Awake() override;
     void OnDestroy() override;
 
@@ -41,18 +41,18 @@ class GameData : public Component {
     // Documents. The content folder is Paths::contentDir.
     void LoadGameData();
     void LoadGameData(std::string_view mapText, std::string_view shopText);
-    const MapDocument& mapData() const { return mapData_; }
-    const ShopCatalogue& shopData() const { return shop_; }
+    const MapDocument& Maps() const { return mapData_; }
+    const ShopCatalogue& Catalogue() const { return shop_; }
     // Why the campaign or the shop is empty, for the screens to say; empty when all is well.
-    const std::string& levelsProblem() const { return levelsProblem_; }
-    const std::string& shopProblem() const { return shopProblem_; }
+    const std::string& LevelsProblem() const { return levelsProblem_; }
+    const std::string& ShopProblem() const { return shopProblem_; }
 
     std::optional<MapData> GetMap(int world, int map) const;
     static Color HexToColor(std::string_view hex);
     int GetWorldCount() const { return mapData_.WorldCount(); }
     int GetLevelCount(int world) const { return mapData_.LevelCount(world); }
     int GetWorldMapCount(int world) const;
-    const std::vector<int>& levelCounts() const { return mapData_.levelCounts(); }
+    const std::vector<int>& LevelCounts() const { return mapData_.LevelCounts(); }
 
     // Catalogue. A price that the catalogue does not give is ShopCatalogue::kMissingPrice.
     int GetWorldPrice(int id) const { return shop_.GetWorldPrice(id); }
@@ -149,7 +149,7 @@ class GameData : public Component {
 
     // Language packs (see progress/Localization.h).
     // The loaded pack, chosen from the stored or system language on first use.
-    static const nlohmann::json& usingLanguage();
+    static const nlohmann::json& UsingLanguage();
     // rb::Text: the current pack's text, else the English one, else the key.
     static std::string Text(const std::string& key);
     // Loads pack 0 to 2 from the content folder; a missing or broken pack keeps the current one.

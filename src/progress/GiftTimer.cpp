@@ -12,7 +12,7 @@
 namespace rb {
 
 namespace {
-EnergyTimer* g_instance = nullptr;
+EnergyTimer* liveTimer = nullptr;
 
 // The seconds left as stored, or none (with a log line) when the stored value is unusable.
 std::optional<float> StoredSeconds(const GameData& gd) {
@@ -29,8 +29,8 @@ std::optional<float> StoredSeconds(const GameData& gd) {
 }
 }  // namespace
 
-EnergyTimer* EnergyTimer::instance() {
-    if (g_instance) return g_instance;
+EnergyTimer* EnergyTimer::Instance() {
+    if (liveTimer) return liveTimer;
     if (!Engine::exists()) return nullptr;
     return Engine::current().FindObjectOfType<EnergyTimer>();
 }
@@ -40,8 +40,8 @@ EnergyTimer::Clock::time_point EnergyTimer::Now() {
 }
 
 void EnergyTimer::Start() {
-    g_instance = this;
-    GameData* gd = GameData::instance();
+    liveTimer = this;
+    GameData* gd = GameData::Instance();
     if (!gd || !gd->GiftTimerMoment()) timer = kGiftSeconds;
     LoadTime();
     Show();
@@ -70,7 +70,7 @@ void EnergyTimer::OnDisable() {
 }
 
 void EnergyTimer::OnDestroy() {
-    if (g_instance == this) g_instance = nullptr;
+    if (liveTimer == this) liveTimer = nullptr;
 }
 
 void EnergyTimer::ResetTimer() {
@@ -80,7 +80,7 @@ void EnergyTimer::ResetTimer() {
 }
 
 void EnergyTimer::SaveTime() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("gift timer: no progress object; the countdown is not saved");
         return;
@@ -94,7 +94,7 @@ void EnergyTimer::SaveTime() {
 }
 
 void EnergyTimer::LoadTime() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     std::optional<std::string> text = gd->GiftTimerMoment();
     if (!text) return;
@@ -116,12 +116,12 @@ void EnergyTimer::LoadTime() {
 }
 
 void EnergyTimer::ResetStored() {
-    if (EnergyTimer* t = instance()) {
+    if (EnergyTimer* t = Instance()) {
         t->ResetTimer();
         t->SaveTime();
         return;
     }
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     gd->SetGiftTimerMoment(FormatMoment(Now() - std::chrono::milliseconds(1200)));
     gd->SetGiftTimerSeconds(kGiftSeconds);

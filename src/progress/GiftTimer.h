@@ -27,7 +27,7 @@ class EnergyTimer : public Component {
     std::function<void()> onGiftReady;
 
     // The last started timer, else one found in the scene.
-    static EnergyTimer* instance();
+    static EnergyTimer* Instance();
     // The wall clock the timer measures time away with; tests set their own. Empty: the system's.
     static inline std::function<Clock::time_point()> now;
 

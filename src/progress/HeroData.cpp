@@ -16,19 +16,19 @@ int Cost(int first, int level, int increase) {
 }
 }  // namespace
 
-int HeroData::videoWatched() const {
-    int v = KeyValueStore::instance().GetInt(key(), 0);
+int HeroData::VideoWatched() const {
+    int v = KeyValueStore::instance().GetInt(VideoKey(), 0);
     if (v >= 0) return v;
-    LogWarning("saved '", key(), "' holds ", v, ", not a count; reading 0");
+    LogWarning("saved '", VideoKey(), "' holds ", v, ", not a count; reading 0");
     return 0;
 }
 
 void HeroData::SetVideoWatched(int count) const {
-    KeyValueStore::instance().SetInt(key(), std::max(0, count));
+    KeyValueStore::instance().SetInt(VideoKey(), std::max(0, count));
 }
 
 int HeroData::VideosLeft() const {
-    return std::max(0, videoPrice - videoWatched());
+    return std::max(0, videoPrice - VideoWatched());
 }
 
 int HeroData::HealthUpgradeCost() const {

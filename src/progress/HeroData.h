@@ -26,8 +26,8 @@ struct HeroData {
     int maxDamage = 0;
 
     // "VideoBuyHero" followed by the id: the stored count of videos watched toward this hero.
-    std::string key() const { return "VideoBuyHero" + std::to_string(id); }
-    int videoWatched() const;
+    std::string VideoKey() const { return "VideoBuyHero" + std::to_string(id); }
+    int VideoWatched() const;
     void SetVideoWatched(int count) const;
     // Videos still to watch before the hero is unlocked that way; never below 0.
     int VideosLeft() const;

@@ -200,11 +200,11 @@ class RowReader {
     }
     RowReader Child(const char* key) {
         const Json* v = Get(key, true);
-        static const Json empty = Json::object();
+        static const Json kEmpty = Json::object();
         if (v && !v->is_object()) Report(key, "not an object");
-        return RowReader(v && v->is_object() ? *v : empty, path_ + "." + key, issues_);
+        return RowReader(v && v->is_object() ? *v : kEmpty, path_ + "." + key, issues_);
     }
-    bool present() const { return !obj_.empty(); }
+    bool Present() const { return !obj_.empty(); }
     void Report(const std::string& key, std::string message) {
         issues_.push_back({path_ + "." + key, std::move(message)});
     }
@@ -286,7 +286,7 @@ void ReadRow(const Json& obj, const std::string& path, HeroRow& h, std::vector<H
     }
     r.Read("repeatAttackAfter", 0.0, 10.0, h.repeatAttackAfter, kOptional);
     RowReader c = r.Child("colours");
-    if (c.present()) {
+    if (c.Present()) {
         c.Known({"body", "upArm", "downArm", "upLeg", "downLeg", "head", "hit"});
         c.Colour("body", h.colours.body);
         c.Colour("upArm", h.colours.upArm);
@@ -309,12 +309,12 @@ bool ReadFile(const std::string& path, std::string& out) {
 }  // namespace
 
 const HeroTable& HeroTable::BuiltIn() {
-    static const HeroTable table = [] {
+    static const HeroTable kTable = [] {
         HeroTable t;
         t.rows_ = BuiltInRows();
         return t;
     }();
-    return table;
+    return kTable;
 }
 
 HeroTable HeroTable::Parse(const std::string& text, std::vector<HeroTableIssue>& issues) {
@@ -377,7 +377,7 @@ const HeroTable& HeroTable::Current() {
 }
 
 const HeroRow* HeroTable::Find(int id) const {
-    if (id < 0 || id >= count()) return nullptr;
+    if (id < 0 || id >= Count()) return nullptr;
     return &rows_[static_cast<size_t>(id)];
 }
 

@@ -68,8 +68,8 @@ class HeroTable {
     static HeroTable Parse(const std::string& text, std::vector<HeroTableIssue>& issues);
 
     const HeroRow* Find(int id) const;  // none for the plain fighter (-1) and unknown ids
-    int count() const { return static_cast<int>(rows_.size()); }
-    const std::vector<HeroRow>& rows() const { return rows_; }
+    int Count() const { return static_cast<int>(rows_.size()); }
+    const std::vector<HeroRow>& Rows() const { return rows_; }
     // A hero's size as the player's fighter of a level, or of a free try; 1 for the plain fighter.
     float Scale(int id, bool trial) const {
         const HeroRow* h = Find(id);

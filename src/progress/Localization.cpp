@@ -17,15 +17,15 @@ namespace rb {
 
 namespace {
 
-using json = nlohmann::json;
+using Json = nlohmann::json;
 
 const char* const kPackNames[lang::kCount] = {"langEnglish", "langRussian", "langVietnamese"};
 
 struct LangState {
-    json current = json::object();
+    Json current = Json::object();
     int currentIndex = -1;
     bool tried = false;
-    json english = json::object();  // the fallback, read once when first needed
+    Json english = Json::object();  // the fallback, read once when first needed
     bool englishTried = false;
     std::set<std::pair<int, std::string>> warned;
     Event<int> changed;
@@ -42,7 +42,7 @@ std::string Lower(std::string_view s) {
     return out;
 }
 
-bool ReadPack(int langid, json& out, bool quiet) {
+bool ReadPack(int langid, Json& out, bool quiet) {
     const char* name = lang::PackName(langid);
     std::string text;
     ReadTextFile(lang::PackPath(langid), text);
@@ -56,7 +56,7 @@ bool ReadPack(int langid, json& out, bool quiet) {
     return ok;
 }
 
-const json& English() {
+const Json& English() {
     auto& s = State();
     if (s.currentIndex == lang::kEnglish) return s.current;
     if (!s.englishTried) {
@@ -66,7 +66,7 @@ const json& English() {
     return s.english;
 }
 
-const std::string* Find(const json& pack, const std::string& key) {
+const std::string* Find(const Json& pack, const std::string& key) {
     auto it = pack.find(key);
     if (it == pack.end() || !it->is_string()) return nullptr;
     const auto& t = it->get_ref<const std::string&>();
@@ -160,7 +160,7 @@ size_t TagLength(std::string_view s) {
 // --- Lookup ------------------------------------------------------------------------------------
 
 std::string Text(const std::string& key) {
-    const json& pack = GameData::usingLanguage();  // chooses and loads on first use
+    const Json& pack = GameData::UsingLanguage();  // chooses and loads on first use
     auto& s = State();
     const std::string k = Lower(key);
     if (auto* t = Find(pack, k)) return *t;
@@ -200,13 +200,13 @@ std::string PackPath(int langid) {
     return std::filesystem::exists(flat, ec) ? flat : inFolder;
 }
 
-bool ParsePack(std::string_view text, json& out, ContentIssues& issues) {
-    json doc = json::parse(text, nullptr, false);
+bool ParsePack(std::string_view text, Json& out, ContentIssues& issues) {
+    Json doc = Json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) {
         issues.Add("", "not a JSON object of key to text");
         return false;
     }
-    json pack = json::object();
+    Json pack = Json::object();
     for (auto it = doc.begin(); it != doc.end(); ++it) {
         if (!it->is_string()) {
             issues.Add(it.key(), "not a text; left out");
@@ -231,7 +231,7 @@ bool Load(int langid) {
         LogWarning("there is no language ", langid, "; loading English");
         langid = kEnglish;
     }
-    json doc;
+    Json doc;
     if (!ReadPack(langid, doc, false)) {
         if (s.currentIndex >= 0) {
             LogWarning("keeping the texts of '", PackName(s.currentIndex), "'");
@@ -247,7 +247,7 @@ bool Load(int langid) {
     }
     s.current = std::move(doc);
     s.currentIndex = langid;
-    s.english = json::object();  // read again from where this pack came from, if needed
+    s.english = Json::object();  // read again from where this pack came from, if needed
     s.englishTried = false;
     s.changed.Raise(langid);
     return true;
@@ -261,7 +261,7 @@ int Current() {
     return State().currentIndex;
 }
 
-const json& Document() {
+const Json& Document() {
     return State().current;
 }
 
@@ -271,10 +271,10 @@ Event<int>& OnChanged() {
 
 void Reset() {
     auto& s = State();
-    s.current = json::object();
+    s.current = Json::object();
     s.currentIndex = -1;
     s.tried = false;
-    s.english = json::object();
+    s.english = Json::object();
     s.englishTried = false;
     s.warned.clear();
 }
@@ -386,9 +386,9 @@ std::span<const char* const> Keys() {
 std::vector<ContentIssue> CheckPacks(const std::string& contentDir) {
     std::vector<ContentIssue> all;
     auto take = [&](const ContentIssues& issues) {
-        all.insert(all.end(), issues.list().begin(), issues.list().end());
+        all.insert(all.end(), issues.List().begin(), issues.List().end());
     };
-    json packs[kCount];
+    Json packs[kCount];
     bool read[kCount] = {};
     for (int id = 0; id < kCount; ++id) {
         ContentIssues issues(PackName(id));
@@ -398,7 +398,7 @@ std::vector<ContentIssue> CheckPacks(const std::string& contentDir) {
         if (text.empty()) {
             issues.Add("", "missing or empty");
         } else {
-            json doc = json::parse(text, nullptr, false);
+            Json doc = Json::parse(text, nullptr, false);
             if (doc.is_object())
                 for (auto it = doc.begin(); it != doc.end(); ++it)
                     if (it.key() != Lower(it.key())) issues.Add(it.key(), "keys are written in lower case");
@@ -500,8 +500,8 @@ void MultiLanguage::OnDestroy() {
     listener_ = 0;
 }
 
-void MultiLanguage::Configure(const json& j) {
-    auto form = [](const json& v) {
+void MultiLanguage::Configure(const Json& j) {
+    auto form = [](const Json& v) {
         std::string f = v.is_string() ? v.get<std::string>() : "";
         return f == "bold" ? Form::Bold : f == "caption" ? Form::Caption : Form::Plain;
     };
@@ -510,14 +510,14 @@ void MultiLanguage::Configure(const json& j) {
             if (l->is_string()) paths_.push_back({l->get<std::string>(), l.key(), "", "", Form::Plain});
     if (auto it = j.find("captions"); it != j.end() && it->is_array())
         for (const auto& c : *it) {
-            if (!c.is_object() || !c.value("label", json()).is_string() ||
-                !c.value("key", json()).is_string()) {
+            if (!c.is_object() || !c.value("label", Json()).is_string() ||
+                !c.value("key", Json()).is_string()) {
                 LogWarning("a caption needs a \"label\" path and a \"key\"; left out");
                 continue;
             }
-            std::string suffix = c.value("suffix", json()).is_string() ? c["suffix"].get<std::string>() : "";
+            std::string suffix = c.value("suffix", Json()).is_string() ? c["suffix"].get<std::string>() : "";
             paths_.push_back({c["label"].get<std::string>(), "", c["key"].get<std::string>(), suffix,
-                              form(c.value("form", json()))});
+                              form(c.value("form", Json()))});
         }
 }
 
@@ -542,8 +542,8 @@ void MultiLanguage::ResolvePaths() {
 
 namespace {
 using F = MultiLanguage::Form;
-constexpr F B = F::Bold;
-constexpr F C = F::Caption;
+constexpr F kBold = F::Bold;
+constexpr F kCaption = F::Caption;
 
 const MultiLanguage::Entry kHome[] = {
     {"txtBtEndLessMode", "endless"}, {"txtbestscore", "highscorez"}, {"txtBtStoryMode", "selectlevel"},
@@ -552,13 +552,13 @@ const MultiLanguage::Entry kHome[] = {
     {"txtFollow", "followsetting"},  {"txtNameReward", "gifttitle"}, {"txtClaim", "claim"},
     {"txtX4Reward", "x4reward"}};
 
-const MultiLanguage::Entry kMenu[] = {{"lbselectlevel", "selectlevel", B},
-                                      {"lbcontinue", "continue", B},
-                                      {"lbendless", "endless", B},
-                                      {"lbexit", "exit", B},
-                                      {"lbdailyreward", "dailyreward", B},
-                                      {"lbcollect", "collect", B},
-                                      {"lboptions", "options", B},
+const MultiLanguage::Entry kMenu[] = {{"lbselectlevel", "selectlevel", kBold},
+                                      {"lbcontinue", "continue", kBold},
+                                      {"lbendless", "endless", kBold},
+                                      {"lbexit", "exit", kBold},
+                                      {"lbdailyreward", "dailyreward", kBold},
+                                      {"lbcollect", "collect", kBold},
+                                      {"lboptions", "options", kBold},
                                       {"lbsound", "sound"},
                                       {"lbmusic", "music"},
                                       {"lbparticles", "particles"},
@@ -568,20 +568,20 @@ const MultiLanguage::Entry kMenu[] = {{"lbselectlevel", "selectlevel", B},
                                       {"lbonoption", "on"},
                                       {"lboff", "off"},
                                       {"lboffoptions", "off"},
-                                      {"lbselect", "select", B},
-                                      {"lbselectworld", "selectworld", B},
+                                      {"lbselect", "select", kBold},
+                                      {"lbselectworld", "selectworld", kBold},
                                       {"lbbackworld", "back"},
                                       {"lbbacklevel", "back"},
                                       {"lbbackoptions", "back"},
                                       {"lbbackmission", "back"},
                                       {"lbdailymission", "dailymission"},
                                       {"lbprespinin", "freespinin"},
-                                      {"lbspin", "spinfreenow", B},
+                                      {"lbspin", "spinfreenow", kBold},
                                       {"lbhelp", "help"},
                                       {"lbplaytut", "playtutorial"},
                                       {"lbspindesc", "lbspindesc"},
-                                      {"lbspinow", "lbspinow", B},
-                                      {"lbspintitle", "lbspinpopuptitle", B}};
+                                      {"lbspinow", "lbspinow", kBold},
+                                      {"lbspintitle", "lbspinpopuptitle", kBold}};
 
 const MultiLanguage::Entry kSelectLv[] = {
     {"NameScene", "selectlevel"}, {"txtBack", "back"},     {"txtClassic", "world1"}, {"txtAngry", "world2"},
@@ -592,39 +592,39 @@ const MultiLanguage::Entry kSelectPlayer[] = {
     {"namedialog", "selectcharacter"}, {"txtback", "back"},   {"letgo", "letgo"}, {"trytime", "trytime"},
     {"random_", "randomweapon"},       {"none", "noneplayer"}};
 
-const MultiLanguage::Entry kIngame[] = {{"lbtolevelpre", "tolevel", B},
-                                        {"pbstartpre", "start", B},
-                                        {"lbtolevelpost", "tomenu", B},
-                                        {"lbreplaypost", "restart", B},
-                                        {"lbnextlevelpost", "nextlevel", B},
-                                        {"lbtomenupause", "tomenu", C},
-                                        {"lbreplaypause", "restart", C},
-                                        {"lbresumepause", "resume", C},
-                                        {"lbsoundpause", "sound", C},
-                                        {"lbmusicpause", "music", C},
-                                        {"lbendlessmode", "endless", C},
+const MultiLanguage::Entry kIngame[] = {{"lbtolevelpre", "tolevel", kBold},
+                                        {"pbstartpre", "start", kBold},
+                                        {"lbtolevelpost", "tomenu", kBold},
+                                        {"lbreplaypost", "restart", kBold},
+                                        {"lbnextlevelpost", "nextlevel", kBold},
+                                        {"lbtomenupause", "tomenu", kCaption},
+                                        {"lbreplaypause", "restart", kCaption},
+                                        {"lbresumepause", "resume", kCaption},
+                                        {"lbsoundpause", "sound", kCaption},
+                                        {"lbmusicpause", "music", kCaption},
+                                        {"lbendlessmode", "endless", kCaption},
                                         {"lbgameover", "gameover"},
                                         {"lbpausetitle", "gamepaused"},
                                         {"txtJoytick", "joystick"},
-                                        {"lbtime", "time", B, ":"},
-                                        {"lbendessstart", "start", B},
-                                        {"lbendlesstolevel", "tomenu", B},
-                                        {"lbendlesstolevel2", "tomenu", B},
-                                        {"lbendessreplay", "restart", B},
-                                        {"lbkillendless", "killz", B},
-                                        {"lbkillamount", "killz", B},
-                                        {"lbhighscoreendless", "highscorez", B},
-                                        {"lbliketitle", "liketitle", B},
+                                        {"lbtime", "time", kBold, ":"},
+                                        {"lbendessstart", "start", kBold},
+                                        {"lbendlesstolevel", "tomenu", kBold},
+                                        {"lbendlesstolevel2", "tomenu", kBold},
+                                        {"lbendessreplay", "restart", kBold},
+                                        {"lbkillendless", "killz", kBold},
+                                        {"lbkillamount", "killz", kBold},
+                                        {"lbhighscoreendless", "highscorez", kBold},
+                                        {"lbliketitle", "liketitle", kBold},
                                         {"lbdescliketitle", "likedesc"},
-                                        {"lbrnow", "ratenow", B},
-                                        {"lbrlater", "ratelater", B},
-                                        {"lbrnever", "neverrate", B},
-                                        {"lbSleeping", "sleepingzzz", B},
+                                        {"lbrnow", "ratenow", kBold},
+                                        {"lbrlater", "ratelater", kBold},
+                                        {"lbrnever", "neverrate", kBold},
+                                        {"lbSleeping", "sleepingzzz", kBold},
                                         {"lbPlayer", "player"},
                                         {"lbEnemy", "enemy"},
                                         {"lbaskendless", "continuedieendless"},
-                                        {"lbfreeendless", "continue", B},
-                                        {"lbmenu1", "tolevel", B},
+                                        {"lbfreeendless", "continue", kBold},
+                                        {"lbmenu1", "tolevel", kBold},
                                         {"lbMoveLeft", "joymoveleft"},
                                         {"txttutoMove", "joymoveleft"},
                                         {"lbAttackRight", "joyattackright"},
@@ -643,7 +643,7 @@ std::span<const MultiLanguage::Entry> MenuNewMultiLanguage::Table() const {
 
 std::string MenuNewMultiLanguage::Suffix(const Entry& e) const {
     if (std::string_view(e.field) != "txtbestscore") return e.suffix;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     return gd ? std::to_string(gd->EndlessBest()) : std::string();
 }
 
@@ -684,7 +684,7 @@ std::string IngameMultiLanguage::KillBannerAttachment(int language) {
 void IngameMultiLanguage::ChangeLanguage() {
     MultiLanguage::ChangeLanguage();
     if (!endlessKillSpine) return;
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     std::string attachment = KillBannerAttachment(gd ? gd->Language() : lang::Current());
     if (!attachment.empty()) endlessKillSpine(attachment);
 }

@@ -116,7 +116,7 @@ class MultiLanguage : public Component {
     // The text a caption shows.
     static std::string CaptionText(const std::string& key, Form form, std::string_view suffix);
     virtual std::span<const Entry> Table() const { return {}; }
-    size_t boundCount() const { return captions_.size(); }
+    size_t BoundCount() const { return captions_.size(); }
 
     void Start() override;
     void OnDestroy() override;

@@ -45,19 +45,19 @@ std::string ReplaceArg0(std::string pattern, int value) {
 std::vector<int> ReadPrefabs(ContentReader& r) {
     std::vector<int> ids;
     const json* v = r.Find("prefab");
-    if (v && !v->is_string()) r.issues().Add(r.Path("prefab"), "not a string of ids joined by '-'");
+    if (v && !v->is_string()) r.Issues().Add(r.Path("prefab"), "not a string of ids joined by '-'");
     if (v && v->is_string()) {
         for (const auto& piece : stored::SplitList(v->get_ref<const std::string&>())) {
             auto id = stored::ParseInt(piece);
             if (id)
                 ids.push_back(*id);
             else
-                r.issues().Add(r.Path("prefab"), "'" + piece + "' is not a map-piece id");
+                r.Issues().Add(r.Path("prefab"), "'" + piece + "' is not a map-piece id");
         }
     }
     if (ids.empty()) {
         // Every wave indexes the list, so a level always gets at least the first piece.
-        r.issues().Add(r.Path("prefab"), "no map-piece id; using piece 0");
+        r.Issues().Add(r.Path("prefab"), "no map-piece id; using piece 0");
         ids.push_back(0);
     }
     return ids;
@@ -174,17 +174,17 @@ bool MapMission::IsAchieved(const Fighter& player, int timeRun, int killAllRequi
     return false;
 }
 
-MapData::MapData(int worldID_, int mapID_, int mapTime_, std::vector<MapMission> missions_,
-                 std::vector<MapBot> bots_, std::vector<MapWeapon> weapons_, std::vector<int> prefabs_,
-                 MapPlayer player_)
-    : worldID(worldID_),
-      mapID(mapID_),
-      mapTime(mapTime_),
-      player(player_),
-      missions(std::move(missions_)),
-      bots(std::move(bots_)),
-      weapons(std::move(weapons_)),
-      prefabs(std::move(prefabs_)) {
+MapData::MapData(int world, int level, int seconds, std::vector<MapMission> missionList,
+                 std::vector<MapBot> botList, std::vector<MapWeapon> weaponList, std::vector<int> pieceIds,
+                 MapPlayer playerEntry)
+    : worldID(world),
+      mapID(level),
+      mapTime(seconds),
+      player(playerEntry),
+      missions(std::move(missionList)),
+      bots(std::move(botList)),
+      weapons(std::move(weaponList)),
+      prefabs(std::move(pieceIds)) {
     for (const auto& b : bots)
         if (b.order > maxOrder) maxOrder = b.order;
 }

@@ -106,11 +106,11 @@ class MapDocument {
     // A document that is empty, not JSON or not an array gives no worlds (and an issue saying so).
     static MapDocument Parse(std::string_view text, ContentIssues& issues);
 
-    bool loaded() const { return loaded_; }
+    bool Loaded() const { return loaded_; }
     int WorldCount() const { return static_cast<int>(worlds_.size()); }
     // 0 for a world that does not exist.
     int LevelCount(int world) const;
-    const std::vector<int>& levelCounts() const { return levelCounts_; }
+    const std::vector<int>& LevelCounts() const { return levelCounts_; }
 
     // A fresh record of level `map` of `world`, its mission texts from `language`. Asking for
     // level n of a world with n levels gives the last one (the step after the final level does

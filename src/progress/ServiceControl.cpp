@@ -20,23 +20,23 @@ std::string Printable(std::string_view text) {
 }
 }  // namespace
 
-Ref<ServiceControl>& ServiceControl::registered() {
+Ref<ServiceControl>& ServiceControl::Registered() {
     static Ref<ServiceControl> r;
     return r;
 }
 
-ServiceControl* ServiceControl::instance() {
-    if (ServiceControl* s = registered().get()) return s;
+ServiceControl* ServiceControl::Instance() {
+    if (ServiceControl* s = Registered().get()) return s;
     if (!Engine::exists()) return nullptr;
     return Engine::current().FindObjectOfType<ServiceControl>();
 }
 
 void ServiceControl::Start() {
-    if (ServiceControl* other = registered().get(); other && other != this) {
+    if (ServiceControl* other = Registered().get(); other && other != this) {
         Destroy(gameObject());
         return;
     }
-    registered() = this;
+    Registered() = this;
     DontDestroyOnLoad(gameObject());
     if (RemoteConfig::instance().Url().empty()) {
         // Not an error: a build without a remote configuration plays with the built-in values.
@@ -56,12 +56,12 @@ void ServiceControl::Start() {
 }
 
 void ServiceControl::Update() {
-    if (registered().get() == this) RemoteConfig::instance().DispatchCompletions();
+    if (Registered().get() == this) RemoteConfig::instance().DispatchCompletions();
 }
 
 void ServiceControl::OnDestroy() {
-    if (registered().get() != this) return;
-    registered().reset();
+    if (Registered().get() != this) return;
+    Registered().reset();
     // Nobody is left to hear the answer; let the worker stop waiting on the network.
     if (RemoteConfig* rc = RemoteConfig::existing()) rc->Cancel();
 }

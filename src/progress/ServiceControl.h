@@ -15,7 +15,7 @@ class ServiceControl : public Component {
     static constexpr const char* kIntervalKey = "adduration";
 
     // The registered instance, or the one found in the scene when none is registered.
-    static ServiceControl* instance();
+    static ServiceControl* Instance();
 
     // Unavailable until the check answers. Written on the main thread, readable from any.
     std::atomic<DependencyStatus> dependencyStatus{DependencyStatus::UnavailableOther};
@@ -47,7 +47,7 @@ class ServiceControl : public Component {
   private:
     void ApplyInterval(const std::string& text);
 
-    static Ref<ServiceControl>& registered();
+    static Ref<ServiceControl>& Registered();
 };
 
 }  // namespace rb

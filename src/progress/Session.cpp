@@ -7,7 +7,7 @@ Session fallbackSession;
 Session* installedSession = nullptr;
 }  // namespace
 
-Session& Session::current() {
+Session& Session::Current() {
     return installedSession ? *installedSession : fallbackSession;
 }
 

@@ -64,7 +64,7 @@ struct Session {
     void StartWeaponHandedOut();
 
     // The one game/ installed, or a default one for code running without it (tests, tools).
-    static Session& current();
+    static Session& Current();
     static void Install(Session* session);
 };
 

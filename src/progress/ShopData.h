@@ -26,7 +26,7 @@ class ShopCatalogue {
     // an issue saying so); a bad element is reported and left out, so its lookup falls back.
     static ShopCatalogue Parse(std::string_view text, ContentIssues& issues);
 
-    bool loaded() const { return loaded_; }
+    bool Loaded() const { return loaded_; }
     int GetWorldPrice(int id) const;
     int GetBoosterPrice(int id) const;
     // The booster buttons read the array by position: 0 heal, 1 shield, 2 buff, 3 weapon.
@@ -34,9 +34,9 @@ class ShopCatalogue {
     // The catalogue part of hero `id`, levels 0; none when the catalogue has no such hero.
     std::optional<HeroData> GetHeroData(int id) const;
 
-    const std::vector<Price>& worldShopData() const { return worlds_; }
-    const std::vector<Price>& shopBoosterData() const { return boosters_; }
-    const std::vector<HeroData>& shopHeroData() const { return heroes_; }
+    const std::vector<Price>& WorldShopData() const { return worlds_; }
+    const std::vector<Price>& ShopBoosterData() const { return boosters_; }
+    const std::vector<HeroData>& ShopHeroData() const { return heroes_; }
 
   private:
     bool loaded_ = false;

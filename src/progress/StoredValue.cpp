@@ -86,12 +86,12 @@ bool IsLeap(int y) {
     return (y % 4 == 0 && y % 100 != 0) || y % 400 == 0;
 }
 int DaysInMonth(int y, int m) {
-    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
-    return m == 2 && IsLeap(y) ? 29 : days[m - 1];
+    static const int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    return m == 2 && IsLeap(y) ? 29 : kDaysInMonth[m - 1];
 }
 }  // namespace
 
-bool Date::valid() const {
+bool Date::Valid() const {
     return year >= 1 && year <= 9999 && month >= 1 && month <= 12 && day >= 1 &&
            day <= DaysInMonth(year, month);
 }
@@ -124,7 +124,7 @@ std::optional<Date> Date::Parse(std::string_view text) {
     auto f = stored::ParseRecord(text, 3);
     if (!f) return std::nullopt;
     Date d{(*f)[0], (*f)[1], (*f)[2]};
-    if (!d.valid()) return std::nullopt;
+    if (!d.Valid()) return std::nullopt;
     return d;
 }
 
@@ -156,7 +156,7 @@ std::optional<DailyBonus> DailyBonus::Parse(std::string_view text) {
     auto f = stored::ParseRecord(text, 4);
     if (!f) return std::nullopt;
     DailyBonus b{{(*f)[0], (*f)[1], (*f)[2]}, (*f)[3]};
-    if (!b.date.valid() || b.day > 4) return std::nullopt;
+    if (!b.date.Valid() || b.day > 4) return std::nullopt;
     return b;
 }
 

@@ -36,7 +36,7 @@ struct Date {
     constexpr auto operator<=>(const Date&) const = default;
 
     // A real calendar day (31:2:2024 is not one); years 1 to 9999.
-    bool valid() const;
+    bool Valid() const;
     // Days since 1 January 1970; valid dates only.
     long DaysSinceEpoch() const;
     static Date FromDaysSinceEpoch(long days);

@@ -14,7 +14,7 @@
 
 namespace rb {
 
-Bridge* Bridge::instance() {
+Bridge* Bridge::Instance() {
     return Singleton<Bridge>::Get();
 }
 
@@ -23,7 +23,7 @@ void Bridge::Awake() {
 }
 
 void Bridge::Update() {
-    ExecuteOnMainThread->Drain();
+    mainThreadQueue->Drain();
 }
 
 void Bridge::OnDestroy() {
@@ -36,7 +36,7 @@ void Bridge::ShowReward(std::function<void()> e) {
 
 void Bridge::ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onNoReward) {
     // Both answers go through this object's queue, so they reach the caller on the main thread.
-    std::weak_ptr<ActionQueue> queue = ExecuteOnMainThread;
+    std::weak_ptr<ActionQueue> queue = mainThreadQueue;
     auto relay = [queue](std::function<void()> fn) -> std::function<void()> {
         if (!fn) return nullptr;
         return [queue, fn = std::move(fn)] {
@@ -46,7 +46,7 @@ void Bridge::ShowRewardedVideo(std::function<void()> onReward, std::function<voi
     ShowAds* ads = ShowAds::Instance();
     if (!ads) {
         LogWarning("no ads object: the rewarded video cannot show");
-        if (onNoReward) ExecuteOnMainThread->Push(std::move(onNoReward));
+        if (onNoReward) mainThreadQueue->Push(std::move(onNoReward));
         return;
     }
     ads->ShowAd(relay(std::move(onReward)), relay(std::move(onNoReward)));
@@ -97,14 +97,14 @@ class AdsPreview : public Component {
   public:
     Ref<UiLabel> status;
     void Update() override {
-        Bridge* bridge = Bridge::instance();
+        Bridge* bridge = Bridge::Instance();
         if (asked_ || !bridge) return;
         const char* env = std::getenv("RB_ADS_PREVIEW");
         if (env && std::string(env) == "interstitial") {
             ShowAds* ads = ShowAds::Instance();
             if (!ads || !ads->IsInterstitialReady()) return;
             asked_ = true;
-            ads->settimeshowad(-1e9);  // the interval since launch does not hold the preview back
+            ads->SetLastInterstitialTime(-1e9);  // the interval since launch does not hold the preview back
             if (status) status->SetText("Waiting for the interstitial to close");
             Ref<UiLabel> label = status;
             bridge->ShowInterstitial([label] {

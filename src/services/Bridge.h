@@ -14,9 +14,9 @@ class Scene;
 class Bridge : public Component {
   public:
     // The registered instance, or the one found in the scene when none is registered.
-    static Bridge* instance();
+    static Bridge* Instance();
 
-    std::shared_ptr<ActionQueue> ExecuteOnMainThread = std::make_shared<ActionQueue>();
+    std::shared_ptr<ActionQueue> mainThreadQueue = std::make_shared<ActionQueue>();
 
     void Awake() override;
     void Update() override;

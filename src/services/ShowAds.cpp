@@ -35,7 +35,7 @@ void ShowAds::Awake() {
     service_ = ads::Service();
     // The listener runs on the service's thread: it only queues. It holds the queue, not this
     // object, so a late event after destruction finds no one.
-    std::weak_ptr<ActionQueue> queue = ExecuteOnMainThread;
+    std::weak_ptr<ActionQueue> queue = mainThreadQueue;
     Ref<ShowAds> self = this;
     listenerId_ = service_->AddListener([queue, self](const AdEvent& e) {
         if (std::shared_ptr<ActionQueue> q = queue.lock())
@@ -56,7 +56,7 @@ void ShowAds::Start() {
 }
 
 void ShowAds::Update() {
-    ExecuteOnMainThread->Drain();
+    mainThreadQueue->Drain();
     // A service that never answers must not keep the caller (a scene change) waiting.
     if (interstitialPending_ && !interstitialOpened_ &&
         Time::unscaledTime() - interstitialAskedAt_ > kInterstitialOpenWait) {
@@ -83,13 +83,13 @@ void ShowAds::ShowAd(std::function<void()> onSuccess, std::function<void()> onNo
     if (rewardedPending_) {
         // Taking the callback over would pay the earlier video's reward to this caller.
         LogWarning("a rewarded video is already on screen; this one is refused");
-        if (onNoReward) ExecuteOnMainThread->Push(std::move(onNoReward));
+        if (onNoReward) mainThreadQueue->Push(std::move(onNoReward));
         return;
     }
     timecallshowinter = Now();
     if (!service_ || !serviceReady_) {
         LogInfo("rewarded video gave no reward: ads are off");
-        if (onNoReward) ExecuteOnMainThread->Push(std::move(onNoReward));
+        if (onNoReward) mainThreadQueue->Push(std::move(onNoReward));
         return;
     }
     onSuccessEvent = std::move(onSuccess);
@@ -104,7 +104,7 @@ bool ShowAds::IsInterstitialReady() const {
 
 void ShowAds::ShowInterstitial(std::function<void(bool shown)> then) {
     Ref<ShowAds> self = this;
-    ExecuteOnMainThread->Push([self, then = std::move(then)]() mutable {
+    mainThreadQueue->Push([self, then = std::move(then)]() mutable {
         if (ShowAds* s = self.get())
             s->TryInterstitial(std::move(then));
         else if (then)
@@ -158,11 +158,11 @@ void ShowAds::EndInterstitial(bool shown) {
     if (then) then(shown);
 }
 
-void ShowAds::showBanner() {
+void ShowAds::ShowBanner() {
     if (service_) service_->DisplayBanner();
 }
 
-void ShowAds::hideBanner() {
+void ShowAds::HideBanner() {
     if (service_) service_->HideBanner();
 }
 

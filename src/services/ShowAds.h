@@ -12,7 +12,7 @@ class Scene;
 
 // Wraps the advertising service: the banner, interstitials between matches (no closer together
 // than GlobalVariable::adInterval seconds after the last ad of any kind) and rewarded videos. The
-// service reports from its own thread; every effect goes through ExecuteOnMainThread, drained each
+// service reports from its own thread; every effect goes through mainThreadQueue, drained each
 // frame. One instance, kept across scene loads; a later copy destroys itself.
 class ShowAds : public Component {
   public:
@@ -27,7 +27,7 @@ class ShowAds : public Component {
     float timeReloadIntersitial = 0;
     // The reward of the rewarded video being shown.
     std::function<void()> onSuccessEvent;
-    std::shared_ptr<ActionQueue> ExecuteOnMainThread = std::make_shared<ActionQueue>();
+    std::shared_ptr<ActionQueue> mainThreadQueue = std::make_shared<ActionQueue>();
 
     void Awake() override;
     void Start() override;
@@ -45,16 +45,16 @@ class ShowAds : public Component {
     // given) runs once on the main thread: with true after the interstitial has closed, with false
     // as soon as it is clear that none shows.
     void ShowInterstitial(std::function<void(bool shown)> then = {});
-    void showBanner();
-    void hideBanner();
-    void settimeshowad(double time) { timecallshowinter = time; }
+    void ShowBanner();
+    void HideBanner();
+    void SetLastInterstitialTime(double time) { timecallshowinter = time; }
 
-    bool rewardedVideoPending() const { return rewardedPending_; }
+    bool RewardedVideoPending() const { return rewardedPending_; }
     bool IsRewardedVideoAvailable() const;
-    int interstitialsShown() const { return interstitialsShown_; }
-    int interstitialsMissed() const { return interstitialsMissed_; }
+    int InterstitialsShown() const { return interstitialsShown_; }
+    int InterstitialsMissed() const { return interstitialsMissed_; }
     // An interstitial was asked of the service and has not closed yet.
-    bool interstitialPending() const { return interstitialPending_; }
+    bool InterstitialPending() const { return interstitialPending_; }
     bool IsInterstitialReady() const;
 
   private:

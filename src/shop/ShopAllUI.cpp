@@ -36,7 +36,7 @@ void ShopCoinUI::UnFadeCoin() {
 
 // ---- booster items ----
 
-std::string BoosterItem::boosterDesc() const {
+std::string BoosterItem::BoosterDesc() const {
     static const char* keys[] = {"healdesc", "shielddesc", "buffdesc", "equipdesc"};
     if (id < 0 || id > 3) return {};
     return Text(keys[id]);
@@ -51,7 +51,7 @@ void BoosterItem::SetItem(int newId, int count, int newPrice, ShopBoosterUI* pag
 }
 
 void BoosterItem::Select() {
-    if (ShopBoosterUI* page = mUI.get()) page->SelectBooster(boosterDesc(), selector.get(), this);
+    if (ShopBoosterUI* page = mUI.get()) page->SelectBooster(BoosterDesc(), selector.get(), this);
 }
 
 void BoosterItem::Buy() {
@@ -92,11 +92,11 @@ void ShopBoosterUI::ShowShop(float discount) {
     ShowBoostersAmount();
     if (UiLabel* l = lbDesc.get()) l->SetText("");
     if (BoosterItem* heal = healItem.get()) heal->Select();
-    if (GameplayController* gc = GameplayController::instance()) gc->CancelInvoke("CountGameTime");
+    if (GameplayController* gc = GameplayController::Instance()) gc->CancelInvoke("CountGameTime");
 }
 
 void ShopBoosterUI::ShowBoostersAmount() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     for (int i = 0; i < 4; ++i) {
         BoosterItem* item = Item(i);
         if (!item) continue;
@@ -120,14 +120,14 @@ void ShopBoosterUI::SelectBooster(const std::string& desc, UiRect* newselector, 
 }
 
 bool ShopBoosterUI::BuyBooster(int id, int price) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || id < 0 || id > 3) {
         LogWarning("booster page: cannot sell booster ", id);
         return false;
     }
     CoinShowUI* counter = coinShow.get();
     if (!counter)
-        if (ShopAllUI* w = ShopAllUI::instance()) counter = w->counter();
+        if (ShopAllUI* w = ShopAllUI::Instance()) counter = w->Counter();
     const bool enough = counter ? counter->CheckEnoughCoin(price) : gd->Coin() > price;
     if (!enough) {
         if (!counter) shop::PlayNoMoney();
@@ -139,8 +139,8 @@ bool ShopBoosterUI::BuyBooster(int id, int price) {
         if (UiLabel* l = item->lbX.get()) l->SetText("x" + std::to_string(count));
     shop::PlayBuy();
     trace::Emit("boosterBought", {{"id", id}, {"price", price}, {"count", count}});
-    if (GameplayController::instance())
-        if (IngameUIController* hud = IngameUIController::instance())
+    if (GameplayController::Instance())
+        if (IngameUIController* hud = IngameUIController::Instance())
             hud->SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     return true;
 }
@@ -148,12 +148,12 @@ bool ShopBoosterUI::BuyBooster(int id, int price) {
 void ShopBoosterUI::SetLanguage() {
     if (UiLabel* l = lbBack.get()) l->SetText(Text("back"));
     if (BoosterItem* item = selectingbItem.get())
-        if (UiLabel* l = lbDesc.get()) l->SetText("[b]" + item->boosterDesc());
+        if (UiLabel* l = lbDesc.get()) l->SetText("[b]" + item->BoosterDesc());
 }
 
 // ---- the window ----
 
-ShopAllUI* ShopAllUI::instance() {
+ShopAllUI* ShopAllUI::Instance() {
     return Singleton<ShopAllUI>::Get();
 }
 
@@ -178,12 +178,12 @@ void ShopAllUI::OnDestroy() {
     Singleton<ShopAllUI>::Unregister(this);
 }
 
-bool ShopAllUI::isOpen() const {
-    UiRect* r = PanelAll.get();
+bool ShopAllUI::IsOpen() const {
+    UiRect* r = mainPanel.get();
     return r && r->gameObject()->activeSelf();
 }
 
-CoinShowUI* ShopAllUI::counter() const {
+CoinShowUI* ShopAllUI::Counter() const {
     ShopCoinUI* c = coinUI.get();
     return c ? c->coinShow.get() : nullptr;
 }
@@ -196,16 +196,16 @@ void ShopAllUI::SetLanguage() {
 }
 
 void ShopAllUI::ShowShopAll() {
-    const bool wasOpen = isOpen();
+    const bool wasOpen = IsOpen();
     if (!wasOpen && menuLevelChanged) menuLevelChanged(+1);
-    SetShown(PanelAll.get(), true);
+    SetShown(mainPanel.get(), true);
     if (ShopBoosterUI* b = boosterUI.get()) b->ShowBoostersAmount();
-    if (CoinShowUI* c = counter()) c->ShowNow();
+    if (CoinShowUI* c = Counter()) c->ShowNow();
     if (firstTime) {
         firstTime = false;
         if (UiScrollSnap* s = scrView.get()) s->SnapTo(kBoosterPage, false);
     }
-    if (GameplayController* gc = GameplayController::instance())
+    if (GameplayController* gc = GameplayController::Instance())
         for (auto& p : gc->players)
             if (Stickman* st = p.get())
                 if (StickmanMovement* m = st->movement.get()) m->Freeze();
@@ -213,12 +213,12 @@ void ShopAllUI::ShowShopAll() {
 }
 
 void ShopAllUI::HideShopAll() {
-    const bool wasOpen = isOpen();
-    SetShown(PanelAll.get(), false);
+    const bool wasOpen = IsOpen();
+    SetShown(mainPanel.get(), false);
     if (!wasOpen) return;  // the match closes it on every state change; only a real close counts
     if (menuLevelChanged) menuLevelChanged(-1);
-    if (GameplayController* gc = GameplayController::instance())
-        if (gc->gameTimeRun > 0 && gc->State() == GAMEPLAY_STATE::PLAYING) gc->StartCount();
+    if (GameplayController* gc = GameplayController::Instance())
+        if (gc->gameTimeRun > 0 && gc->State() == GameplayState::PLAYING) gc->StartCount();
     trace::Emit("shopAll", {{"open", false}});
 }
 
@@ -245,7 +245,7 @@ void ShopAllUI::OnCenter(int page) {
     if (UiLabel* l = lbShopBooster.get()) l->color = page == kBoosterPage ? kShownTitle : kHiddenTitle;
     if (UiLabel* l = lbShopHeroes.get()) l->color = page == kHeroPage ? kShownTitle : kHiddenTitle;
     // The window's name in the interface report says which page is in front.
-    if (UiRect* r = PanelAll.get())
+    if (UiRect* r = mainPanel.get())
         if (auto* w = r->GetComponent<UiWindow>()) w->name = page == kHeroPage ? "shop.heroes" : "shop";
 }
 
@@ -254,7 +254,7 @@ void OnOffEffectShop::Update() {
     GameObject* r = right.get();
     if (!l || !r) return;
     const float lo = l->transform().position().x, hi = r->transform().position().x;
-    for (auto& e : StartEffect)
+    for (auto& e : startEffects)
         if (GameObject* o = e.get()) {
             const float x = o->transform().position().x;
             o->SetActive(x >= lo && x <= hi);

@@ -38,7 +38,7 @@ class BoosterItem : public Component {
     Ref<UiRect> selector;
 
     // The language text of this kind; empty for an unknown id.
-    std::string boosterDesc() const;
+    std::string BoosterDesc() const;
     void SetItem(int id, int count, int price, ShopBoosterUI* page);
     void Select();
     void Buy();
@@ -76,7 +76,7 @@ class ShopAllUI : public Component {
     static constexpr int kBoosterPage = 0;
     static constexpr int kHeroPage = 1;
 
-    Ref<UiRect> PanelAll;
+    Ref<UiRect> mainPanel;
     Ref<ShopCoinUI> coinUI;
     Ref<ShopBoosterUI> boosterUI;
     Ref<ShopHeroesUI> heroesUI;
@@ -89,7 +89,7 @@ class ShopAllUI : public Component {
     // The world menu counts the panels open over it; it installs this (+1 open, -1 closed).
     static inline std::function<void(int delta)> menuLevelChanged;
 
-    static ShopAllUI* instance();
+    static ShopAllUI* Instance();
     void Awake() override;
     void Start() override;
     void OnDestroy() override;
@@ -101,8 +101,8 @@ class ShopAllUI : public Component {
     void ShowHeroShop();
     void SetLanguage();
     void OnCenter(int page);
-    bool isOpen() const;
-    CoinShowUI* counter() const;
+    bool IsOpen() const;
+    CoinShowUI* Counter() const;
 
   private:
     int langListener_ = 0;
@@ -114,7 +114,7 @@ class ShopAllUI : public Component {
 class OnOffEffectShop : public Component {
   public:
     Ref<GameObject> left, right;
-    std::vector<Ref<GameObject>> StartEffect;
+    std::vector<Ref<GameObject>> startEffects;
     void Update() override;
 };
 

@@ -25,14 +25,14 @@ using shop::SetText;
 
 CoinShowUI* CounterOr(const Ref<CoinShowUI>& own) {
     if (CoinShowUI* c = own.get()) return c;
-    ShopAllUI* w = ShopAllUI::instance();
-    return w ? w->counter() : nullptr;
+    ShopAllUI* w = ShopAllUI::Instance();
+    return w ? w->Counter() : nullptr;
 }
 
 // The refusal comes from the counter (shake and sound); without one, the sound alone.
 bool Afford(const Ref<CoinShowUI>& own, int price) {
     if (CoinShowUI* c = CounterOr(own)) return c->CheckEnoughCoin(price);
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (gd && price >= 0 && gd->Coin() > price) return true;
     shop::PlayNoMoney();
     return false;
@@ -41,22 +41,22 @@ bool Afford(const Ref<CoinShowUI>& own, int price) {
 // One completed video toward a hero; true when it unlocked the hero. The count is stored, so a
 // watch earned while a screen went away is not lost.
 bool AddHeroVideo(int id) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return false;
     std::optional<HeroData> h = gd->GetHeroData(id);
     if (!h || h->videoPrice <= 0 || gd->HasHero(id)) return false;
-    const int watched = h->videoWatched() + 1;
+    const int watched = h->VideoWatched() + 1;
     h->SetVideoWatched(watched);
     trace::Emit("heroVideo", {{"hero", id}, {"watched", watched}, {"price", h->videoPrice}});
     if (watched < h->videoPrice) return false;
     gd->UnlockHero(id);
-    if (auto* m = GameMusicPlayer::instance()) m->PlayUnlockSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayUnlockSound();
     return true;
 }
 
 // Why a hero cannot be had by video now; empty when it can.
 const char* VideoRefusal(const std::optional<HeroData>& h) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !h) return "no such hero";
     if (gd->HasHero(h->id)) return "already owned";
     if (h->videoPrice <= 0) return "not sold for videos";
@@ -64,7 +64,7 @@ const char* VideoRefusal(const std::optional<HeroData>& h) {
 }
 
 int VideosLeftClamped(const HeroData& h) {
-    return std::clamp(h.videoPrice - h.videoWatched(), 0, std::max(0, h.videoPrice));
+    return std::clamp(h.videoPrice - h.VideoWatched(), 0, std::max(0, h.videoPrice));
 }
 
 }  // namespace
@@ -107,8 +107,8 @@ void ShopHeroesUI::OnDestroy() {
 }
 
 void ShopHeroesUI::InitShow() {
-    const int using_ = GameConfig::UsingHero();
-    ShowHero(using_ < 0 ? 0 : using_);
+    const int heroInUse = GameConfig::UsingHero();
+    ShowHero(heroInUse < 0 ? 0 : heroInUse);
     ChangeLanguage();
 }
 
@@ -130,13 +130,13 @@ void ShopHeroesUI::ChangeLanguage() {
 }
 
 void ShopHeroesUI::ShowWeapon() {
-    const int weapon = HeroWeaponId(shownHero());
+    const int weapon = HeroWeaponId(ShownHero());
     SetShown(lbWeapon.get(), weapon >= 0);
     if (weapon >= 0) SetText(lbWeapon, TextFormat("heroweapon", Text(WeaponNameKey(weapon))));
 }
 
 void ShopHeroesUI::ShowHero(int id) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     std::optional<HeroData> h = gd ? gd->GetHeroData(id) : std::nullopt;
     if (!h) {
         LogWarning("heroes page: the catalogue has no hero ", id, "; the page stays as it is");
@@ -163,7 +163,7 @@ void ShopHeroesUI::ShowHero(int id) {
 }
 
 void ShopHeroesUI::ShowUnlock() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const bool owned = gd && selectingHero && gd->HasHero(selectingHero->id);
     SetShown(groupBuy.get(), !owned);
     SetShown(groupUpgrade.get(), owned);
@@ -172,7 +172,7 @@ void ShopHeroesUI::ShowUnlock() {
 }
 
 void ShopHeroesUI::ShowOwned() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     for (size_t i = 0; i < groupHeroButton.size(); ++i) {
         UiButton* b = groupHeroButton[i].get();
         GameObject* tag = b ? b->transform().Find("Owned") : nullptr;
@@ -191,7 +191,7 @@ bool ShopHeroesUI::Check(int price) {
 }
 
 bool ShopHeroesUI::BuyWithCoin() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !selectingHero) return false;
     if (gd->HasHero(selectingHero->id)) {
         LogWarning("heroes page: hero ", selectingHero->id, " is owned already; nothing charged");
@@ -205,7 +205,7 @@ bool ShopHeroesUI::BuyWithCoin() {
 
 void ShopHeroesUI::BuyWithVideo() {
     if (const char* why = VideoRefusal(selectingHero); *why) {
-        LogWarning("heroes page: no video for hero ", shownHero(), ": ", why);
+        LogWarning("heroes page: no video for hero ", ShownHero(), ": ", why);
         return;
     }
     if (videoPending_) return;  // one video at a time
@@ -235,16 +235,16 @@ void ShopHeroesUI::CountVideo(int id) {
 }
 
 void ShopHeroesUI::Unlock() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !selectingHero) return;
     gd->UnlockHero(selectingHero->id);
-    if (auto* m = GameMusicPlayer::instance()) m->PlayUnlockSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayUnlockSound();
     UseHero();
     ShowUnlock();
 }
 
 void ShopHeroesUI::UseHero() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !selectingHero) return;
     if (!gd->HasHero(selectingHero->id)) {
         LogWarning("heroes page: hero ", selectingHero->id, " is not owned and cannot be used");
@@ -269,7 +269,7 @@ void ShopHeroesUI::CheckUse() {
 }
 
 void ShopHeroesUI::ShowUpgradeData() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !selectingHero) return;
     HeroData& h = *selectingHero;
     h.healthLevel = gd->GetHeroLevel(h.id, true);
@@ -299,7 +299,7 @@ void ShopHeroesUI::ShowUpgradeData() {
 }
 
 bool ShopHeroesUI::Upgrade(bool health) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !selectingHero) return false;
     HeroData& h = *selectingHero;
     if (!gd->HasHero(h.id)) {
@@ -331,13 +331,13 @@ bool ShopHeroesUI::UpgradeDamage() {
 void ShopHeroesUI::TryForFree() {
     if (!selectingHero) return;
     shop::PlayButton();
-    GameConfig* cfg = GameConfig::instance();
+    GameConfig* cfg = GameConfig::Instance();
     if (cfg) {
-        cfg->TryFreeMap = 0;
-        cfg->TryFreeHero = selectingHero->id;
+        cfg->tryFreeMap = 0;
+        cfg->tryFreeHero = selectingHero->id;
     }
     if (loadGame) {
-        loadGame(GAME_MODE::TRYFREE, 0, 0);
+        loadGame(GameMode::TRYFREE, 0, 0);
         return;
     }
     // Opened over a screen that has no route of its own: go straight to the match.
@@ -345,16 +345,16 @@ void ShopHeroesUI::TryForFree() {
         LogWarning("heroes page: no settings object, the try-free match cannot start");
         return;
     }
-    cfg->SelectingMode = static_cast<int>(GAME_MODE::TRYFREE);
-    cfg->SelectingWorld = 0;
-    cfg->SelectingLevel = 0;
-    if (ShopAllUI* w = ShopAllUI::instance()) w->HideShopAll();
+    cfg->selectingMode = static_cast<int>(GameMode::TRYFREE);
+    cfg->selectingWorld = 0;
+    cfg->selectingLevel = 0;
+    if (ShopAllUI* w = ShopAllUI::Instance()) w->HideShopAll();
     Engine::current().LoadSceneWithFade("gameplay");
 }
 
 // ---- hero offer ----
 
-bool SaleOffUI::shown() const {
+bool SaleOffUI::Shown() const {
     UiRect* p = panel.get();
     return p && p->gameObject()->activeSelf();
 }
@@ -369,7 +369,7 @@ void SaleOffUI::WriteCaptions() {
 }
 
 bool SaleOffUI::ShowPanel(bool forceShow) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd || !gd->FirstTutorialDone()) return false;
     if (dailyBonusOpen && dailyBonusOpen()) return false;
     const double now = Time::time();
@@ -377,7 +377,7 @@ bool SaleOffUI::ShowPanel(bool forceShow) {
     WriteCaptions();
     lastTimeShow = now == 0 ? 1 : now;
     std::vector<int> candidates;
-    for (const HeroData& h : gd->shopData().shopHeroData())
+    for (const HeroData& h : gd->Catalogue().ShopHeroData())
         if (h.id != -1 && !gd->HasHero(h.id) &&
             std::find(candidates.begin(), candidates.end(), h.id) == candidates.end())
             candidates.push_back(h.id);
@@ -411,7 +411,7 @@ bool SaleOffUI::ShowPanel(bool forceShow) {
     };
     StopAllCoroutines();
     StartCoroutine(Wait::Run(this));
-    if (auto* m = GameMusicPlayer::instance()) m->PlayDialogSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayDialogSound();
     trace::Emit("heroOffer", {{"hero", showID}, {"forced", forceShow}});
     return true;
 }
@@ -421,8 +421,8 @@ void SaleOffUI::ReEnable() {
 }
 
 bool SaleOffUI::UnlockSaleOffWithCoin() {
-    GameData* gd = GameData::instance();
-    if (!gd || !selectingHero || !shown()) return false;
+    GameData* gd = GameData::Instance();
+    if (!gd || !selectingHero || !Shown()) return false;
     if (gd->HasHero(showID)) {
         Hide();
         return false;
@@ -430,14 +430,14 @@ bool SaleOffUI::UnlockSaleOffWithCoin() {
     if (!Afford(coinShow, selectingHero->coinPrice) || !shop::TakeCoins(selectingHero->coinPrice))
         return false;
     gd->UnlockHero(showID);
-    if (auto* m = GameMusicPlayer::instance()) m->PlayUnlockSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayUnlockSound();
     trace::Emit("heroBought", {{"hero", showID}, {"coins", selectingHero->coinPrice}});
     Hide();
     return true;
 }
 
 void SaleOffUI::UnlockSaleOffWithVideo() {
-    if (!shown()) return;
+    if (!Shown()) return;
     if (const char* why = VideoRefusal(selectingHero); *why) {
         LogWarning("hero offer: no video for hero ", showID, ": ", why);
         return;
@@ -468,36 +468,36 @@ void SaleOffUI::CountVideo(int id) {
 }
 
 void SaleOffUI::TryHero() {
-    if (!shown() || !selectingHero) return;
+    if (!Shown() || !selectingHero) return;
     shop::PlayButton();
     const int id = showID;
     Hide();
-    GameConfig* cfg = GameConfig::instance();
+    GameConfig* cfg = GameConfig::Instance();
     if (!cfg) {
         LogWarning("hero offer: no settings object, the try-free match cannot start");
         return;
     }
-    cfg->TryFreeMap = 0;
-    cfg->TryFreeHero = id;
+    cfg->tryFreeMap = 0;
+    cfg->tryFreeHero = id;
     // Set here too: the loader of a screen without the world menu only loads the match.
-    cfg->SelectingMode = static_cast<int>(GAME_MODE::TRYFREE);
-    cfg->SelectingWorld = 0;
-    cfg->SelectingLevel = 0;
+    cfg->selectingMode = static_cast<int>(GameMode::TRYFREE);
+    cfg->selectingWorld = 0;
+    cfg->selectingLevel = 0;
     trace::Emit("heroOfferTry", {{"hero", id}});
-    if (ShopAllUI* w = ShopAllUI::instance()) w->HideShopAll();
+    if (ShopAllUI* w = ShopAllUI::Instance()) w->HideShopAll();
     if (ShopHeroesUI::loadGame) {
-        ShopHeroesUI::loadGame(GAME_MODE::TRYFREE, 0, 0);
+        ShopHeroesUI::loadGame(GameMode::TRYFREE, 0, 0);
     } else if (Engine::exists()) {
         Engine::current().LoadSceneWithFade("gameplay");
     }
 }
 
 void SaleOffUI::OpenHeroesPage() {
-    if (!shown()) return;
+    if (!Shown()) return;
     shop::PlayButton();
     const int id = showID;
     Hide();
-    ShopAllUI* w = ShopAllUI::instance();
+    ShopAllUI* w = ShopAllUI::Instance();
     if (!w) {
         LogWarning("hero offer: the shop window does not exist");
         return;
@@ -524,9 +524,9 @@ void SaleOffUI::Later() {
 void SaleOffUI::Hide() {
     SetShown(panel.get(), false);
     // The heroes page may be showing the hero that was just bought.
-    if (ShopAllUI* w = ShopAllUI::instance())
+    if (ShopAllUI* w = ShopAllUI::Instance())
         if (ShopHeroesUI* page = w->heroesUI.get(); page && page->selectingHero)
-            page->ShowHero(page->shownHero());
+            page->ShowHero(page->ShownHero());
 }
 
 }  // namespace rb

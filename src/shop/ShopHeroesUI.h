@@ -17,7 +17,7 @@ class UiButton;
 class UiImage;
 class UiFillBar;
 class CoinShowUI;
-enum class GAME_MODE : int;
+enum class GameMode : int;
 
 // A hero in its colours, with its costume pieces and weapon, moving through its idle clip: the
 // shop's preview picture (with a MenuFigureAnimation beside it, it performs its action now and
@@ -65,7 +65,7 @@ class ShopHeroesUI : public Component {
     static constexpr float kBarMaxWidth = 560;
 
     // The try-for-free route; the world menu installs its LoadGame. Unset: the match is loaded here.
-    static inline std::function<void(GAME_MODE mode, int world, int level)> loadGame;
+    static inline std::function<void(GameMode mode, int world, int level)> loadGame;
 
     void Start() override;
     void OnDestroy() override;
@@ -84,9 +84,9 @@ class ShopHeroesUI : public Component {
     bool UpgradeDamage();
     void TryForFree();
 
-    int shownHero() const { return selectingHero ? selectingHero->id : -1; }
-    float healthBarWidth() const { return healthBarWidth_; }
-    bool videoPending() const { return videoPending_; }
+    int ShownHero() const { return selectingHero ? selectingHero->id : -1; }
+    float HealthBarWidth() const { return healthBarWidth_; }
+    bool VideoPending() const { return videoPending_; }
 
   private:
     void ShowUnlock();
@@ -139,8 +139,8 @@ class SaleOffUI : public Component {
     void Later();
     void Hide();
     void ReEnable();
-    bool shown() const;
-    bool videoPending() const { return videoPending_; }
+    bool Shown() const;
+    bool VideoPending() const { return videoPending_; }
 
   private:
     void WriteCaptions();

@@ -427,7 +427,7 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     auto* w = canvas->AddComponent<ShopAllUI>();
     canvas->AddComponent<MultiLanguage>();  // the item captions
     UiRect* all = AddStretch(canvas, "PanelAll");
-    w->PanelAll = all;
+    w->mainPanel = all;
     auto* shopWindow = all->gameObject()->AddComponent<UiWindow>();
     shopWindow->name = "shop";  // "shop.heroes" while the heroes page is centred
     AddImage(all, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
@@ -476,7 +476,7 @@ ShopAllUI* BuildShopAllWindow(Scene& scene) {
     UiButton* plus = AddButton(safe, "MoreCoins", Anchor::TopRight, {-40, -44}, {96, 96}, "",
                                ButtonStyle::Round(Icon::Plus, theme::Green));
     plus->traceName = "shop.coins";
-    plus->onClick.Add([] { menus::OpenCoinShop(); });
+    plus->onClick.Add([] { menus::openCoinShop(); });
     // The strip of pages.
     UiScrollSnap* strip = AddScrollSnap(safe, "Strip", Anchor::Center, {0, -128}, {1920, 770}, 160);
     w->scrView = strip;
@@ -499,7 +499,7 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     canvas->GetComponent<UiCanvas>()->expand = true;  // laid out for 16:9, whole on 4:3
     auto* s = canvas->AddComponent<HomeShopWindow>();
     UiRect* win = AddStretch(canvas, "ObjShop");
-    s->ObjShop = win;
+    s->shopPanel = win;
     auto* homeShopWindow = win->gameObject()->AddComponent<UiWindow>();
     homeShopWindow->name = "shop.home";
     AddImage(win, "Veil", Anchor::Stretch, {}, {}, ImageStyle::Dim());
@@ -508,7 +508,7 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     fit->gameObject()->AddComponent<UiFit>()->content = {1600, 0};
     UiImage* card = AddImage(fit, "Dialog", Anchor::Center, {0, -70}, {1560, 800}, ImageStyle::Card());
     UiRect* cardRect = card->GetComponent<UiRect>();
-    s->DailogShop = cardRect;
+    s->shopDialog = cardRect;
     AddScaleTween(card, {0.6f, 0.6f}, {1, 1}, 0.35f, Ease::Kind::OutBack, "show");
     AddAlphaTween(card, 0, 1, 0.2f, Ease::Kind::Linear, "show");
     UiImage* ribbon = Ribbon(card, "Ribbon", 620);
@@ -531,7 +531,7 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
                        {300, 100}, "", ts, tabIcons[k], id == 0 ? theme::Gold : theme::Text);
         s->btShop[id] = tab;
         tab->traceName = id == 0 ? "shop.tab.coins" : "shop.tab.boosters";
-        s->ShowModelShop[id] = tab->label;
+        s->tabLabels[id] = tab->label;
         (id == 0 ? s->txtCoin : s->txtItems) = tab->label;
         OnClick(tab, s, [id](HomeShopWindow& o) { o.ClickSelectShop(id); });
     }
@@ -545,7 +545,7 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     es.outlineColor = Color(1, 0.84f, 0.3f, 0.45f);
     es.outlineWidth = 5;
     UiImage* entry = AddImage(coins, "FreeCoins", Anchor::Center, {0, 10}, {620, 580}, es);
-    s->BtTablePrice[HomeShopWindow::kFreeEntry] =
+    s->priceTweens[HomeShopWindow::kFreeEntry] =
         AddScaleTween(entry, {1.15f, 1.15f}, {1, 1}, 0.4f, Ease::Kind::OutBack);
     s->txtGetFree = AddLabel(entry, "Caption", Anchor::Top, {0, -24}, {560, 70}, "", Hud(48, kGoldText));
     UiRect* pile = AddRect(entry, "Pile", Anchor::Center, {0, 66}, {300, 200});
@@ -553,11 +553,11 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     for (int i = 0; i < 6; ++i)
         AddIcon(pile, "Coin" + std::to_string(i), Anchor::Center, coinsAt[i], {112, 112}, Icon::Coin,
                 theme::Gold);
-    s->ShowCoinAdd[HomeShopWindow::kFreeEntry] =
+    s->coinAddLabels[HomeShopWindow::kFreeEntry] =
         AddLabel(entry, "Amount", Anchor::Center, {0, -92}, {560, 64}, "", Hud(46));
     UiButton* free = IconButton(entry, "GetFree", Anchor::Bottom, {0, 36}, {400, 120}, "",
                                 ButtonStyle::Primary(), Icon::Video);
-    s->ShowMoney[HomeShopWindow::kFreeEntry] = free->label;
+    s->moneyLabels[HomeShopWindow::kFreeEntry] = free->label;
     free->traceName = "shop.coins.video";
     OnClick(free, s, [](HomeShopWindow& o) { o.ClickShopCoin(HomeShopWindow::kFreeEntry); });
     // Items tab: boosters for coins.
@@ -594,11 +594,11 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
                                    .outlineColor = Color::White(),
                                    .outlineWidth = 4,
                                    .raycastTarget = false});
-        s->ShowNbItem[i] = AddLabel(badge, "Count", Anchor::Stretch, {}, {}, "[b]0", Hud(36));
+        s->itemCountLabels[i] = AddLabel(badge, "Count", Anchor::Stretch, {}, {}, "[b]0", Hud(36));
         badge->gameObject()->SetActive(false);
         UiButton* buy = IconButton(itemCard, "Buy", Anchor::Bottom, {0, 30}, {260, 100}, "[b]0",
                                    ButtonStyle::Primary(), Icon::Coin, theme::Gold);
-        s->ShowPriceItem[i] = buy->label;
+        s->itemPriceLabels[i] = buy->label;
         buy->traceName = std::string("shop.booster.") + kBoosterNames[i];
         OnClick(buy, s, [i](HomeShopWindow& o) { o.BuyItem(i); });
     }
@@ -609,7 +609,7 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     UiButton* btCoin = AddButton(
         AddSafeArea(canvas, "CoinSafe"), "BtCoin", Anchor::TopRight, {-212, -55}, {300, 100}, "",
         {.color = Color(0.06f, 0.08f, 0.20f, 0.92f), .cornerRadius = 50, .bevel = 6, .gloss = 0.3f});
-    s->BtCoin = btCoin;
+    s->coinButton = btCoin;
     btCoin->traceName = "coins";
     AddIcon(btCoin, "Coin", Anchor::Left, {10, 0}, {80, 80}, Icon::Coin, theme::Gold);
     AddIcon(btCoin, "Plus", Anchor::Right, {-12, 0}, {60, 60}, Icon::Plus, theme::Green);
@@ -619,45 +619,45 @@ HomeShopWindow* BuildHomeShopWindow(Scene& scene) {
     auto* counter = btCoin->gameObject()->AddComponent<CoinShowNew>();
     counter->lbCoin = coinLabel;
     counter->twCoin = Shake(btCoin);
-    s->ShowCoinCode = counter;
-    OnClick(btCoin, s, [](HomeShopWindow& o) { o.resetshop(); });
+    s->coinCounter = counter;
+    OnClick(btCoin, s, [](HomeShopWindow& o) { o.ResetShop(); });
     btCoin->gameObject()->SetActive(false);
     return s;
 }
 
 void InstallShopLinks() {
-    menus::OpenPackShop.fn = [] {
-        if (HomeShopWindow* s = HomeShopWindow::instance())
-            s->resetshop();
+    menus::openPackShop.fn = [] {
+        if (HomeShopWindow* s = HomeShopWindow::Instance())
+            s->ResetShop();
         else
             LogWarning("the home shop window does not exist");
     };
-    menus::OpenCoinShop.fn = menus::OpenPackShop.fn;
-    menus::OpenBoosterShop.fn = [] {
-        if (ShopAllUI* w = ShopAllUI::instance()) {
+    menus::openCoinShop.fn = menus::openPackShop.fn;
+    menus::openBoosterShop.fn = [] {
+        if (ShopAllUI* w = ShopAllUI::Instance()) {
             w->ShowShopAll();
             w->ShowBoosterShop();
         } else {
             LogWarning("the shop window does not exist");
         }
     };
-    menus::OpenHeroShop.fn = [] {
-        if (ShopAllUI* w = ShopAllUI::instance())
+    menus::openHeroShop.fn = [] {
+        if (ShopAllUI* w = ShopAllUI::Instance())
             w->DirectShowShopHero();
         else
             LogWarning("the shop window does not exist");
     };
-    menus::RefreshCoins.fn = [] {
-        if (ShopAllUI* w = ShopAllUI::instance()) {
-            if (CoinShowUI* c = w->counter()) c->ShowNow();
+    menus::refreshCoins.fn = [] {
+        if (ShopAllUI* w = ShopAllUI::Instance()) {
+            if (CoinShowUI* c = w->Counter()) c->ShowNow();
             if (ShopBoosterUI* b = w->boosterUI.get()) b->ShowBoostersAmount();
         }
-        if (HomeShopWindow* s = HomeShopWindow::instance())
-            if (CoinShowNew* c = s->ShowCoinCode.get()) c->ShowNow();
+        if (HomeShopWindow* s = HomeShopWindow::Instance())
+            if (CoinShowNew* c = s->coinCounter.get()) c->ShowNow();
     };
     // A broken booster crate opens the booster page; closing it restarts the countdown.
     SupplyBox::showFreeBoosterShop = [] {
-        ShopAllUI* w = ShopAllUI::instance();
+        ShopAllUI* w = ShopAllUI::Instance();
         if (!w) return false;
         w->ShowShopAll();
         w->ShowBoosterShop();
@@ -681,19 +681,19 @@ class ShopPreview : public Component {
     void Start() override {
         const char* env = std::getenv("RB_SHOP_PREVIEW");
         const std::string what = env ? env : "boosters";
-        GameData* gd = GameData::instance();
+        GameData* gd = GameData::Instance();
         if (gd) {
             gd->SetCoin(4850);
             gd->SetFirstTutorialDone(true);
             gd->SetBooster(0, 3);
             gd->SetBooster(2, 1);
         }
-        ShopAllUI* w = ShopAllUI::instance();
-        HomeShopWindow* s = HomeShopWindow::instance();
+        ShopAllUI* w = ShopAllUI::Instance();
+        HomeShopWindow* s = HomeShopWindow::Instance();
         if (what == "coins" || what == "items") {
             if (s) {
                 s->ShowCoinButton(true);
-                s->resetshop();
+                s->ResetShop();
                 if (what == "items") s->ClickSelectShop(2);
             }
         } else if (what == "offer") {

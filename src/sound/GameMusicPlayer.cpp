@@ -6,7 +6,7 @@
 
 namespace rb {
 
-GameMusicPlayer* GameMusicPlayer::instance() {
+GameMusicPlayer* GameMusicPlayer::Instance() {
     return Singleton<GameMusicPlayer>::Get();
 }
 
@@ -18,18 +18,18 @@ void GameMusicPlayer::Awake() {
         source->loop = false;
     }
     if (!soundSource) soundSource = gameObject()->AddComponent<AudioSource>();
-    if (GameConfig* cfg = GameConfig::instance())
-        volumeListener_ = cfg->OnMusicVolume.Add([this](float v) {
+    if (GameConfig* cfg = GameConfig::Instance())
+        volumeListener_ = cfg->onMusicVolume.Add([this](float v) {
             if (source) source->volume = v;
         });
 }
 
 void GameMusicPlayer::OnDestroy() {
     Singleton<GameMusicPlayer>::Unregister(this);
-    if (GameConfig* cfg = GameConfig::instance()) cfg->OnMusicVolume.Remove(volumeListener_);
+    if (GameConfig* cfg = GameConfig::Instance()) cfg->onMusicVolume.Remove(volumeListener_);
 }
 
-float GameMusicPlayer::volume() const {
+float GameMusicPlayer::Volume() const {
     return source ? source->volume : GameConfig::Music() * 0.5f;
 }
 void GameMusicPlayer::ChangeVolume(float value) {

@@ -20,7 +20,7 @@ class GameMusicPlayer : public Component {
         unlockClip{"spin_win"}, coinClip{"coin"}, dragWorldClip{"spin_tick"}, spinRewardClip{"spin_win"},
         dialogClip{"button"}, sceneChangeClip{"swing"};
 
-    static GameMusicPlayer* instance();
+    static GameMusicPlayer* Instance();
     void Awake() override;
     void OnDestroy() override;
     void Update() override;
@@ -31,7 +31,7 @@ class GameMusicPlayer : public Component {
     void NextClip();
     void PauseMusic();
     void ChangeVolume(float value);
-    float volume() const;
+    float Volume() const;
     void SetVolume(float v) { ChangeVolume(v); }
 
     void PlayDailyBonusSound() { OneShot(dailyClip); }

@@ -23,8 +23,8 @@ namespace {
 
 // Endless, and not the tutorial (whose controller is a match controller too).
 bool InEndlessMatch() {
-    return GameplayController::instance() && !TutorialController::instance() &&
-           MatchMode() == GAME_MODE::ENDLESS;
+    return GameplayController::Instance() && !TutorialController::Instance() &&
+           MatchMode() == GameMode::ENDLESS;
 }
 
 void Show(const Ref<UiRect>& r, bool on) {
@@ -43,7 +43,7 @@ constexpr Vec2 kChipSize{470, 96};
 // ---- EndlessControlsHint ----
 
 void EndlessControlsHint::Start() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     showing_ = false;
     if (InEndlessMatch() && gd) {
         chekShowTuto = gd->EndlessHintShown() ? 1 : 0;
@@ -77,7 +77,7 @@ void EndlessControlsHint::Hide() {
 // ---- WeaponThrowHint ----
 
 void WeaponThrowHint::OnEnable() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!InEndlessMatch() || !gd || showing_) return;
     chekShowTutonemVuKhi = gd->WeaponThrowHintShown() ? 1 : 0;
     if (chekShowTutonemVuKhi != 0) return;
@@ -99,34 +99,34 @@ void WeaponThrowHint::Hide() {
 // ---- EndlessHintPlacer ----
 
 bool EndlessHintPlacer::ControlsOnScreen() {
-    GameplayController* gc = GameplayController::instance();
-    return gc && gc->State() == GAMEPLAY_STATE::PLAYING && gc->joyButtonsVisible;
+    GameplayController* gc = GameplayController::Instance();
+    return gc && gc->State() == GameplayState::PLAYING && gc->joyButtonsVisible;
 }
 
 void EndlessHintPlacer::LateUpdate() {
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     WeaponThrowHint* wh = weapon.get();
     if (!weaponSeen_ && wh && gc && ControlsOnScreen() && InEndlessMatch()) {
         Stickman* me = gc->controlStickman.get();
-        if (me && me->isAlive() && me->HasWeapon()) {
+        if (me && me->IsAlive() && me->HasWeapon()) {
             weaponSeen_ = true;
             wh->gameObject()->SetActive(true);
         }
     }
     EndlessControlsHint* ch = controls.get();
-    const bool controlsUp = ch && ch->showing();
-    const bool weaponUp = wh && wh->showing();
+    const bool controlsUp = ch && ch->Showing();
+    const bool weaponUp = wh && wh->Showing();
     UiRect* top = root.get();
     if (!top) return;
     const bool visible = (controlsUp || weaponUp) && ControlsOnScreen();
     top->alpha = visible ? 1.0f : 0.0f;
     if (!visible) return;
-    Controller* ctl = Controller::instance();
+    Controller* ctl = Controller::Instance();
     if (!ctl) return;
     // The controls' canvas is laid out when it is drawn; headless frames draw nothing.
     if (UiRect* group = ctl->group.get())
         if (UiCanvas* cv = group->canvas()) cv->UpdateLayout();
-    const bool oneStick = ctl->cStyle == static_cast<int>(CONTROL_STYLE::ONE_JOYSTICK);
+    const bool oneStick = ctl->cStyle == static_cast<int>(ControlStyle::ONE_JOYSTICK);
     if (controlsUp) {
         UiJoystick* stick = ctl->movementJoystick.get();
         UiRect* base = stick ? stick->background.get() : nullptr;
@@ -143,10 +143,10 @@ void EndlessHintPlacer::LateUpdate() {
             l->SetText("[b]" + HintText(oneStick ? "tutoattackleft" : "tutoattack"));
     }
     if (weaponUp) {
-        Place(wh->hdme.get(), RectOf(ctl->dropButton()), false, {300, 200});
+        Place(wh->hdme.get(), RectOf(ctl->DropButton()), false, {300, 200});
         if (UiLabel* l = throwText.get()) l->SetText("[b]" + HintText("dropit"));
         // The attack hint sits where the weapon's would: the newer one wins.
-        if (ch && ch->showing()) Show(ch->tutoAttack, false);
+        if (ch && ch->Showing()) Show(ch->tutoAttack, false);
     }
 }
 

@@ -20,7 +20,7 @@ class EndlessControlsHint : public Component {
     void Start() override;
     void Update() override;
     // Whether the hints are up (they may still wait for the controls to come on screen).
-    bool showing() const { return showing_; }
+    bool Showing() const { return showing_; }
     void Hide();
 
   private:
@@ -38,7 +38,7 @@ class WeaponThrowHint : public Component {
     float seconds = 10;
 
     void OnEnable() override;
-    bool showing() const { return showing_; }
+    bool Showing() const { return showing_; }
     void Hide();
 
   private:

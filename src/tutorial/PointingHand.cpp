@@ -23,7 +23,7 @@ void PointingHand::Update() {
     time_ += Time::unscaledDeltaTime();
 }
 
-float PointingHand::press() const {
+float PointingHand::Press() const {
     if (tapPeriod <= 0) return 0;
     return TapCurve(std::fmod(time_, tapPeriod) / tapPeriod);
 }
@@ -31,11 +31,11 @@ float PointingHand::press() const {
 void PointingHand::Paint(const ui::Paint& p) {
     // Drawn in a 120 x 170 box under the fingertip at (0, 0); scaled to the element's height.
     const float k = p.rect.height() > 0 ? p.rect.height() / 170.0f : 1;
-    const float tap = press();
+    const float tap = Press();
     const Vec2 tip{p.rect.center().x, p.rect.max.y};
     const Vec2 at = tip - Vec2{0, (1 - tap) * tapDepth};
-    auto P = [&](float x, float y) { return at + Vec2{x * k, y * k}; };
-    auto R = [&](float x0, float y0, float x1, float y1) { return ui::Rect{P(x0, y0), P(x1, y1)}; };
+    auto point = [&](float x, float y) { return at + Vec2{x * k, y * k}; };
+    auto box = [&](float x0, float y0, float x1, float y1) { return ui::Rect{point(x0, y0), point(x1, y1)}; };
 
     // The touch ripple at the fingertip while it presses.
     if (tap > 0.6f) {
@@ -44,16 +44,16 @@ void PointingHand::Paint(const ui::Paint& p) {
     }
 
     const Color shadow(0.02f, 0.03f, 0.12f, 0.30f);
-    const Vec2 fingerA = P(-12, -14), fingerB = P(-12, -78);
-    const Vec2 thumbA = P(-36, -104), thumbB = P(-56, -76);
-    const Vec2 knuckles[] = {P(4, -66), P(18, -70), P(30, -76)};
+    const Vec2 fingerA = point(-12, -14), fingerB = point(-12, -78);
+    const Vec2 thumbA = point(-36, -104), thumbB = point(-56, -76);
+    const Vec2 knuckles[] = {point(4, -66), point(18, -70), point(30, -76)};
     // Three passes of the same shapes: the shadow and the dark rim drawn wider, then the glove.
     auto pass = [&](Color body, Color band, float grow, Vec2 offset) {
         ui::Paint q = p;
         q.m = p.m * ui::Affine::Translate(offset);
         const float g = grow * 0.5f;
-        q.FillRoundedRect(R(-40 - g, -166 - g, 36 + g, -126 + g), (10 + g) * k, band);
-        q.FillRoundedRect(R(-38 - g, -128 - g, 34 + g, -60 + g), (20 + g) * k, body);
+        q.FillRoundedRect(box(-40 - g, -166 - g, 36 + g, -126 + g), (10 + g) * k, band);
+        q.FillRoundedRect(box(-38 - g, -128 - g, 34 + g, -60 + g), (20 + g) * k, body);
         q.Capsule(fingerA, fingerB, (26 + grow) * k, body);
         q.Capsule(thumbA, thumbB, (22 + grow) * k, body);
         for (Vec2 c : knuckles) q.FillCircle(c, (12 + g) * k, body);
@@ -63,10 +63,10 @@ void PointingHand::Paint(const ui::Paint& p) {
     pass(glove, cuff, 0, {});
     // Seams between the folded fingers and a stripe on the cuff.
     const Color seam(0.62f, 0.66f, 0.78f, 1);
-    p.Capsule(P(-4, -84), P(-4, -100), 3 * k, seam);
-    p.Capsule(P(11, -88), P(11, -102), 3 * k, seam);
-    p.Capsule(P(24, -92), P(24, -104), 3 * k, seam);
-    p.Capsule(P(-32, -146), P(30, -146), 4 * k, Color(1, 1, 1, 0.45f));
+    p.Capsule(point(-4, -84), point(-4, -100), 3 * k, seam);
+    p.Capsule(point(11, -88), point(11, -102), 3 * k, seam);
+    p.Capsule(point(24, -92), point(24, -104), 3 * k, seam);
+    p.Capsule(point(-32, -146), point(30, -146), 4 * k, Color(1, 1, 1, 0.45f));
 }
 
 void TapBurst::Update() {

@@ -20,7 +20,7 @@ class PointingHand : public UiGraphic {
     void Paint(const ui::Paint& p) override;
 
     // 0 while the hand is drawn back, 1 at the moment the finger touches (for tests and effects).
-    float press() const;
+    float Press() const;
 
   private:
     float time_ = 0;
@@ -39,7 +39,7 @@ class TapBurst : public UiGraphic {
     void OnEnable() override { time_ = 0; }
     void Update() override;
     void Paint(const ui::Paint& p) override;
-    bool playing() const { return time_ < seconds; }
+    bool Playing() const { return time_ < seconds; }
 
   private:
     float time_ = 0;

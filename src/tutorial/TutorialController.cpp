@@ -44,12 +44,12 @@ void Pulse(const Ref<UiScaleTween>& t) {
 }
 }  // namespace
 
-TutorialController* TutorialController::instance() {
+TutorialController* TutorialController::Instance() {
     return Singleton<TutorialController>::Get();
 }
 
 int TutorialController::Stage() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     return gd ? gd->Tutorial() : -1;
 }
 
@@ -69,7 +69,7 @@ void TutorialController::Awake() {
                          [self] {
                              if (TutorialController* tc = self.get()) tc->StartUp();
                          }};
-    match_->OnFighterDied.Add([self](Stickman* s) {
+    match_->onFighterDied.Add([self](Stickman* s) {
         if (TutorialController* tc = self.get()) tc->OnFighterDied(s);
     });
 }
@@ -78,13 +78,13 @@ void TutorialController::OnDestroy() {
     Singleton<TutorialController>::Unregister(this);
     // Leaving the scene at any stage ends the tutorial, so no stage outlives it.
     if (Stage() >= 0)
-        if (GameData* gd = GameData::instance()) gd->SetTutorial(-1);
+        if (GameData* gd = GameData::Instance()) gd->SetTutorial(-1);
 }
 
 // ---- start-up ----
 
 void TutorialController::StartUp() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     // The tutorial starts from its own start button. Stage 0 is what the menu stores on the way
     // here; a later one was left by a run that never ended (the app was closed mid-tutorial).
     if (gd && Stage() != -1) {
@@ -92,7 +92,7 @@ void TutorialController::StartUp() {
             LogWarning("a tutorial stage ", Stage(), " was still saved; the tutorial starts over");
         gd->SetTutorial(-1);
     }
-    if (MapPrefab* piece = MapTutorial.get()) {
+    if (MapPrefab* piece = tutorialPiece.get()) {
         piece->SetSolid(true);
         if (!match_->mapController) match_->mapController = match_->gameObject()->AddComponent<Map>();
         match_->mapController->pieceObject = piece->gameObject();
@@ -109,18 +109,18 @@ void TutorialController::StartUp() {
     SetLabel(lbstart, "[b]" + Text("start"));
     SetLabel(lbcontinue, "[b]" + Text("continue"));
     ShowControlTexts();
-    GameConfig* cfg = GameConfig::instance();
+    GameConfig* cfg = GameConfig::Instance();
     // The tutorial's fighters are the campaign's (an endless bot would come armed).
-    if (cfg) cfg->SelectingMode = 0;
-    if (cfg) cfg->SoundMultiplier = 1;
-    if (cfg) cfg->SoundMultiplier = 0.75f;
+    if (cfg) cfg->selectingMode = 0;
+    if (cfg) cfg->soundMultiplier = 1;
+    if (cfg) cfg->soundMultiplier = 0.75f;
     Show(preTut, true);
     Show(playingTut, false);
     Show(postTut, false);
-    if (CameraFollow* cam = CameraFollow::instance()) cam->allowFollow = true;
+    if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = true;
     if (gd) SetBoosters(gd->HealBooster(), gd->ShieldBooster(), gd->BuffBooster(), gd->WeaponBooster());
     playingstage = playingcheckpoint = 0;
-    match_->SetState(GAMEPLAY_STATE::PREGAME);
+    match_->SetState(GameplayState::PREGAME);
 }
 
 void TutorialController::SetBoosters(int heal, int shield, int kill, int weapon) {
@@ -137,7 +137,7 @@ void TutorialController::SetBoosters(int heal, int shield, int kill, int weapon)
 
 void TutorialController::StartTutorial() {
     if (Stage() >= 0) return;  // a second press of the start button
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("the tutorial cannot start without the saved progress");
         return;
@@ -156,7 +156,7 @@ void TutorialController::StartTutorial() {
 void TutorialController::ListenForBoosters(Stickman& s) {
     Ref<TutorialController> self = this;
     // The boosters lesson: a shield or a hit buff lets the fighters go on to the next booster.
-    s.OnBoosterApplied.Add([self](Stickman*, BoosterKind kind) {
+    s.onBoosterApplied.Add([self](Stickman*, BoosterKind kind) {
         TutorialController* t = self.get();
         if (t && Stage() == 2 && (kind == BoosterKind::Shield || kind == BoosterKind::HitBuff))
             t->DeFreezePlayers();
@@ -164,11 +164,11 @@ void TutorialController::ListenForBoosters(Stickman& s) {
 }
 
 Stickman* TutorialController::SpawnTutorialPlayer() {
-    MapPrefab* piece = MapTutorial.get();
+    MapPrefab* piece = tutorialPiece.get();
     Vec2 at = piece && !piece->playerSpawnPosition.empty() ? piece->playerSpawnPosition[0] : Vec2{};
     // The route to the next match (a bought start weapon, a hero on trial) is not the tutorial's:
     // spawning with it would charge the weapon or use up the trial here.
-    MatchRequest& request = Session::current().request;
+    MatchRequest& request = Session::Current().request;
     const MatchRequest kept = request;
     request.startWeapon = -1;
     request.tryingHero = false;
@@ -189,7 +189,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
 }
 
 Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
-    MapPrefab* piece = MapTutorial.get();
+    MapPrefab* piece = tutorialPiece.get();
     if (!piece || piece->botSpawnPosition.empty()) {
         LogError("the tutorial arena has no bot marker; no sparring bot");
         return nullptr;
@@ -345,7 +345,7 @@ void TutorialController::CompleteCheckPoint(int stage, int checkpoint) {
 }
 
 void TutorialController::NextTutorialStage() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     int next = Stage() + 1;
     if (next < 3) {
@@ -417,7 +417,7 @@ void TutorialController::DeFreezePlayers() {
 }
 
 void TutorialController::UseTutorialBooster(int index) {
-    Controller* ctl = Controller::instance();
+    Controller* ctl = Controller::Instance();
     if (!ctl) return;
     // Only the booster being taught; the others would skip or repeat a lesson.
     if (Stage() != 2 || playingstage != 2 || playingcheckpoint != index + 1) return;
@@ -429,17 +429,17 @@ void TutorialController::UseTutorialBooster(int index) {
 }
 
 void TutorialController::Continue() {
-    if (GameConfig* cfg = GameConfig::instance()) {
-        cfg->SelectingMode = 0;
-        cfg->SelectingWorld = GameConfig::CurrentHighestWorld();
-        cfg->SelectingLevel = GameConfig::CurrentHighestLevel();
+    if (GameConfig* cfg = GameConfig::Instance()) {
+        cfg->selectingMode = 0;
+        cfg->selectingWorld = GameConfig::CurrentHighestWorld();
+        cfg->selectingLevel = GameConfig::CurrentHighestLevel();
     }
     Engine::current().LoadSceneWithFade("gameplay");
 }
 
 void TutorialController::ToMenu() {
     if (Stage() >= 0)
-        if (GameData* gd = GameData::instance()) gd->SetTutorial(-1);
+        if (GameData* gd = GameData::Instance()) gd->SetTutorial(-1);
     Engine::current().LoadSceneWithFade("menu");
 }
 
@@ -458,7 +458,7 @@ void TutorialController::OnFighterDied(Stickman* s) {
     // Without a fighter of its own the player could never finish the stage.
     if (!s->isBot)
         Invoke("RespawnPlayer", playerRespawnDelay, [this] {
-            if (Stage() >= 0 && !(match_->controlStickman && match_->controlStickman->isAlive()))
+            if (Stage() >= 0 && !(match_->controlStickman && match_->controlStickman->IsAlive()))
                 SpawnTutorialPlayer();
         });
 }
@@ -468,9 +468,9 @@ void TutorialController::OnFighterDied(Stickman* s) {
 void TutorialController::Update() {
     if (hintGeneration_ != Input::DeviceGeneration()) ShowControlTexts();
     // The match's attack pad strikes only in a running match; here it works while the tutorial runs.
-    Controller* ctl = Controller::instance();
+    Controller* ctl = Controller::Instance();
     Stickman* me = match_->controlStickman.get();
-    if (ctl && ctl->AttackHeld() && Stage() >= 0 && me && me->isAlive() && me->torso && me->movement) {
+    if (ctl && ctl->AttackHeld() && Stage() >= 0 && me && me->IsAlive() && me->torso && me->movement) {
         Vec2 mine = me->torso->transform().position();
         Stickman* best = nullptr;
         float bestD = 1000;
@@ -508,10 +508,10 @@ void TutorialController::Update() {
 
 bool TutorialController::CrouchHeld() const {
     Stickman* me = match_->controlStickman.get();
-    if (!me || !me->isAlive() || !me->CheckGrounded()) return false;
+    if (!me || !me->IsAlive() || !me->CheckGrounded()) return false;
     // The same reading of the controls as the fighter's crouch.
     float y = 0;
-    if (Controller* ctl = Controller::instance())
+    if (Controller* ctl = Controller::Instance())
         if (UiJoystick* j = ctl->movementJoystick.get()) y = j->value().y;
     if (Input::GetKey(Input::Key::Down)) y = -1;
     if (Input::LeftStick().Length() > 0.2f) y = std::min(y, Input::LeftStick().y);
@@ -525,7 +525,7 @@ void TutorialCheckpoint::OnTriggerEnter(Collider* other) {
     auto* part = other->gameObject()->GetComponentInParent<StickmanPart>();
     Stickman* s = part ? part->stickman.get() : nullptr;
     if (!s) return;
-    TutorialController* t = tController ? tController.get() : TutorialController::instance();
+    TutorialController* t = tController ? tController.get() : TutorialController::Instance();
     if (t) t->CompleteCheckPoint(stage, checkpoint);
 }
 

@@ -16,12 +16,12 @@ class TutorialCheckpoint;
 // the object has none), sets the match's rules and listens to its start-up and deaths.
 class TutorialController : public Component {
   public:
-    static TutorialController* instance();
+    static TutorialController* Instance();
     // The match the lessons run in; there from Awake on.
-    GameplayController* match() const { return match_.get(); }
+    GameplayController* Match() const { return match_.get(); }
 
     // The arena: its first player marker and first bot marker are used.
-    Ref<MapPrefab> MapTutorial;
+    Ref<MapPrefab> tutorialPiece;
     // Every reference below may be missing; what is missing is skipped.
     Ref<GameObject> leftJoystick, rightJoyStick, touchAttackObject;
     Ref<GameObject> stage1, stage2, stage3;  // per-stage hint layers

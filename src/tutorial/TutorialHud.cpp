@@ -9,8 +9,8 @@ namespace rb {
 
 void TutorialHud::Update() {
     UiFillBar* bar = health.get();
-    TutorialController* tc = TutorialController::instance();
-    GameplayController* match = tc ? tc->match() : nullptr;
+    TutorialController* tc = TutorialController::Instance();
+    GameplayController* match = tc ? tc->Match() : nullptr;
     if (!bar || !match) return;
     Stickman* s = match->controlStickman.get();
     float ratio =

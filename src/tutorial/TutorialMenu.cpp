@@ -42,10 +42,10 @@ void CollectAround(GameObject* node, const GameObject* focus, std::vector<Ref<Ui
 // ---- TutorialMenuOverlay ----
 
 void TutorialMenuOverlay::Start() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     // Entering the menu ends any tutorial.
     if (gd && gd->Tutorial() != -1) gd->SetTutorial(-1);
-    if (gd && !gd->FirstTutorialDone() && !Session::current().tutorialDeclined) StartTutorial();
+    if (gd && !gd->FirstTutorialDone() && !Session::Current().tutorialDeclined) StartTutorial();
 }
 
 void TutorialMenuOverlay::StartTutorial() {
@@ -61,12 +61,12 @@ void TutorialMenuOverlay::StopTutorial() {
 }
 
 void TutorialMenuOverlay::Decline() {
-    Session::current().tutorialDeclined = true;
+    Session::Current().tutorialDeclined = true;
     StopTutorial();
 }
 
 void TutorialMenuOverlay::LateUpdate() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     // Done elsewhere (another screen marked it): nothing left to guide to.
     if (pending_ && gd && gd->FirstTutorialDone()) StopTutorial();
     UiRect* f = focus.get();
@@ -162,12 +162,12 @@ void TutorialSpotlight::Update() {
 void TutorialSpotlight::Paint(const ui::Paint& p) {
     TutorialMenuOverlay* o = overlay.get();
     const Rect area = p.rect.Expanded(4);
-    if (!o || o->holeRadius() <= 0) {
+    if (!o || o->HoleRadius() <= 0) {
         p.FillRoundedRect(area, 0, veil);
         return;
     }
-    const Vec2 c = o->holeCenter();
-    const float r = o->holeRadius();
+    const Vec2 c = o->HoleCenter();
+    const float r = o->HoleRadius();
     // One ring from the hole out past the farthest corner: a single shape has no seams.
     float reach = 0;
     for (Vec2 corner : {area.min, area.max, Vec2{area.min.x, area.max.y}, Vec2{area.max.x, area.min.y}})

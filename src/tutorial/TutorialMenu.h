@@ -35,12 +35,12 @@ class TutorialMenuOverlay : public Component {
     // The menu's "later": the overlay goes away until the game is started again.
     void Decline();
     // The overlay is wanted (the first tutorial is not done and was not declined) ...
-    bool pending() const { return pending_; }
+    bool Pending() const { return pending_; }
     // ... and stands over the menu now.
-    bool applied() const { return applied_; }
+    bool Applied() const { return applied_; }
     // Where the hole is, in the overlay's canvas units, and its radius.
-    Vec2 holeCenter() const { return holeCenter_; }
-    float holeRadius() const { return holeRadius_; }
+    Vec2 HoleCenter() const { return holeCenter_; }
+    float HoleRadius() const { return holeRadius_; }
 
   private:
     void Apply(bool on);

@@ -25,8 +25,8 @@ bool MarkNewInstall(KeyValueStore& store) {
 }
 
 bool TutorialOffer::Due() {
-    GameData* gd = GameData::instance();
-    return gd && !gd->FirstTutorialDone() && !Session::current().tutorialSkipped;
+    GameData* gd = GameData::Instance();
+    return gd && !gd->FirstTutorialDone() && !Session::Current().tutorialSkipped;
 }
 
 void TutorialOffer::Start() {
@@ -34,7 +34,7 @@ void TutorialOffer::Start() {
     if (Due()) Invoke("Show", delay, [this] { Show(); });
 }
 
-bool TutorialOffer::shown() const {
+bool TutorialOffer::Shown() const {
     UiRect* p = panel.get();
     return p && p->gameObject()->activeInHierarchy();
 }
@@ -48,9 +48,9 @@ void TutorialOffer::Show() {
 }
 
 void TutorialOffer::Play() {
-    if (!shown()) return;
-    if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
-    GameData* gd = GameData::instance();
+    if (!Shown()) return;
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("the tutorial cannot open without the saved progress");
         return;
@@ -62,9 +62,9 @@ void TutorialOffer::Play() {
 }
 
 void TutorialOffer::Skip() {
-    if (!shown()) return;
-    if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
-    Session::current().tutorialSkipped = true;
+    if (!Shown()) return;
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
+    Session::Current().tutorialSkipped = true;
     CancelInvoke("Show");
     if (UiRect* p = panel.get()) p->gameObject()->SetActive(false);
     trace::Emit("tutorialOffer", {{"choice", "later"}});

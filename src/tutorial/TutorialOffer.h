@@ -23,7 +23,7 @@ class TutorialOffer : public Component {
     // Opens the tutorial as the menu's tutorial button does.
     void Play();
     void Skip();
-    bool shown() const;
+    bool Shown() const;
 };
 
 // Builds the offer window over the home screen's canvas (hidden; it shows itself when due).

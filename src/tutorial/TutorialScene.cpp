@@ -350,7 +350,7 @@ GameObject* BuildTutorialArena(Scene& scene, TutorialController* tc) {
     Zone(root, tc, "ZoneRight", 0, 0, {arena::kRightZoneX - w, 0}, {arena::kRightZoneX + w, 12}, true);
     Zone(root, tc, "ZoneLeft", 0, 1, {arena::kLeftZoneX - w, 0}, {arena::kLeftZoneX + w, 12}, true);
     Zone(root, tc, "ZoneJump", 0, 2, {-39, arena::kJumpZoneBottom}, {39, arena::kJumpZoneTop}, false);
-    if (tc) tc->MapTutorial = piece;
+    if (tc) tc->tutorialPiece = piece;
     return root;
 }
 

@@ -223,7 +223,7 @@ void Bullet::HitFighter(StickmanPart* part, Vec2 point) {
         return;
     }
     const int team = s ? s->allyFlag : shooterTeam_;
-    if (!victim->isAlive() || victim->allyFlag == team || !firstHitPending) return;
+    if (!victim->IsAlive() || victim->allyFlag == team || !firstHitPending) return;
     firstHitPending = false;
     if (freezes) {
         FreezeFighter(part, point);

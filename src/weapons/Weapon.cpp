@@ -189,19 +189,19 @@ void Weapon::OnCollisionEnter(const Collision& c) {
         StickmanPart* part = other->GetComponentInParent<StickmanPart>();
         Stickman* touched = part ? part->stickman.get() : nullptr;
         if (!holder) {
-            if (touched && touched->isAlive() && touched->holder && touched != recentOwner.get())
+            if (touched && touched->IsAlive() && touched->holder && touched != recentOwner.get())
                 touched->holder->PickUpWeapon(this, false);
             return;
         }
         Stickman* owner = holder->stickman.get();
         StickmanMovement* m = owner ? owner->movement.get() : nullptr;
-        if (type != WeaponType::Melee || !m || !m->attacking() || !part) return;
+        if (type != WeaponType::Melee || !m || !m->Attacking() || !part) return;
         if (!impactClips.empty() && SoundOn() && soundSource) {
             soundSource->volume = GameConfig::Sound() * 0.15f;
             soundSource->PlayOneShot(
                 impactClips[Engine::current().random().Range(0, static_cast<int>(impactClips.size()))]);
         }
-        if (!touched || !touched->isAlive() || touched->allyFlag == owner->allyFlag ||
+        if (!touched || !touched->IsAlive() || touched->allyFlag == owner->allyFlag ||
             touched == lastMeleeVictim.get())
             return;
         StartCoroutine(RememberMeleeVictim(touched));
@@ -211,7 +211,7 @@ void Weapon::OnCollisionEnter(const Collision& c) {
         part->DirectHit(hand, dir, static_cast<int>(owner->hitMultiplier * static_cast<float>(damage)),
                         owner);
         if (owner->gameObject()->activeInHierarchy())
-            if (GameParticlesManager* pm = GameParticlesManager::instance()) {
+            if (GameParticlesManager* pm = GameParticlesManager::Instance()) {
                 float deg = std::acos(std::clamp(dir.Normalized().x, -1.0f, 1.0f)) / kDeg2Rad;
                 if (dir.y < 0) deg = -deg;
                 pm->ShowHitParticle(hand, deg, touched->looks ? touched->looks->handColor : Color::White());

@@ -17,14 +17,14 @@
 namespace rb {
 
 void CoinShowUI::Start() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("coin counter: no progress object, showing 0");
         Show(0);
         return;
     }
     Ref<CoinShowUI> self = this;
-    listener_ = gd->OnChangeCoin.Add([self](int c) {
+    listener_ = gd->onChangeCoin.Add([self](int c) {
         if (CoinShowUI* s = self.get()) s->OnCoinChanged(c);
     });
     subscribed_ = true;
@@ -33,7 +33,7 @@ void CoinShowUI::Start() {
 
 void CoinShowUI::OnDestroy() {
     if (!subscribed_) return;
-    if (GameData* gd = GameData::instance()) gd->OnChangeCoin.Remove(listener_);
+    if (GameData* gd = GameData::Instance()) gd->onChangeCoin.Remove(listener_);
     subscribed_ = false;
 }
 
@@ -48,21 +48,21 @@ bool CoinShowNew::Counting() const {
 }
 
 void CoinShowNew::Start() {
-    if (!AttackSource) AttackSource = GetComponent<AudioSource>();
+    if (!coinSource) coinSource = GetComponent<AudioSource>();
     CoinShowUI::Start();
 }
 
 void CoinShowNew::OnCoinChanged(int coins) {
     CoinShowUI::OnCoinChanged(coins);
-    if (AttackSource && GameConfig::Sound() > 0) {
-        AttackSource->volume = GameConfig::Sound() * 0.5f;
-        AttackSource->PlayOneShot(AttackClip);
+    if (coinSource && GameConfig::Sound() > 0) {
+        coinSource->volume = GameConfig::Sound() * 0.5f;
+        coinSource->PlayOneShot(coinClip);
         ++coinSounds;
     }
 }
 
 void CoinShowUI::Update() {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) return;
     const int target = gd->Coin();
     if (target == coinShow) return;
@@ -88,11 +88,11 @@ std::string CoinShowUI::Format(int value) const {
 }
 
 void CoinShowUI::ShowNow() {
-    if (GameData* gd = GameData::instance()) Show(gd->Coin());
+    if (GameData* gd = GameData::Instance()) Show(gd->Coin());
 }
 
 bool CoinShowUI::CheckEnoughCoin(int price) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const int coins = gd ? gd->Coin() : 0;
     if (gd && price >= 0 && Enough(coins, price)) return true;
     ++refusals_;

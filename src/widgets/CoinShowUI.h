@@ -29,7 +29,7 @@ class CoinShowUI : public Component {
     bool CheckEnoughCoin(int price);
     // Shows the balance at once (a counter that was hidden or a store written behind its back).
     void ShowNow();
-    int refusals() const { return refusals_; }
+    int Refusals() const { return refusals_; }
 
   protected:
     virtual bool Enough(int coins, int price) const { return coins > price; }
@@ -48,8 +48,8 @@ class CoinShowUI : public Component {
 // game runs (paused, it shows the balance at once); a balance equal to the price is enough.
 class CoinShowNew : public CoinShowUI {
   public:
-    Ref<AudioSource> AttackSource;
-    AudioClip AttackClip{"coin"};
+    Ref<AudioSource> coinSource;
+    AudioClip coinClip{"coin"};
     int coinSounds = 0;  // changes that made the coin sound
 
     void Start() override;

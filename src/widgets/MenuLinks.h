@@ -20,10 +20,10 @@ struct Link {
     }
 };
 
-inline Link OpenPackShop{"OpenPackShop", {}};  // the coin and booster packs window
-inline Link OpenCoinShop{"OpenCoinShop", {}};  // its coins page
-inline Link OpenBoosterShop{"OpenBoosterShop", {}};
-inline Link OpenHeroShop{"OpenHeroShop", {}};  // the heroes window
-inline Link RefreshCoins{"RefreshCoins", {}};  // every coin counter shows the balance again
+inline Link openPackShop{"OpenPackShop", {}};  // the coin and booster packs window
+inline Link openCoinShop{"OpenCoinShop", {}};  // its coins page
+inline Link openBoosterShop{"OpenBoosterShop", {}};
+inline Link openHeroShop{"OpenHeroShop", {}};  // the heroes window
+inline Link refreshCoins{"RefreshCoins", {}};  // every coin counter shows the balance again
 
 }  // namespace rb::menus

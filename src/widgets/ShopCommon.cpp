@@ -9,17 +9,17 @@
 namespace rb::shop {
 
 void PlayButton() {
-    if (auto* m = GameMusicPlayer::instance()) m->PlayButtonSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayButtonSound();
 }
 void PlayBuy() {
-    if (auto* m = GameMusicPlayer::instance()) m->PlayBuyBoosterSound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayBuyBoosterSound();
 }
 void PlayNoMoney() {
-    if (auto* m = GameMusicPlayer::instance()) m->PlayNotEnoughMoneySound();
+    if (auto* m = GameMusicPlayer::Instance()) m->PlayNotEnoughMoneySound();
 }
 
 bool TakeCoins(int price) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     if (!gd) {
         LogWarning("shop: no progress object, nothing can be bought");
         return false;
@@ -39,7 +39,7 @@ void ShowRewardedVideo(std::function<void()> onReward, std::function<void()> onN
         rewardedVideo(std::move(onReward), std::move(onNoReward));
         return;
     }
-    if (Bridge* b = Bridge::instance()) {
+    if (Bridge* b = Bridge::Instance()) {
         b->ShowRewardedVideo(std::move(onReward), std::move(onNoReward));
         return;
     }

@@ -105,21 +105,21 @@ class BotDuelTest : public test::SimulationTest, public ::testing::WithParamInte
         for (int i = 0; i < 2; ++i) {
             Side& side = duel.sides[i];
             Stickman* foe = fighters[1 - i];
-            fighters[i]->OnHurt.Add(
+            fighters[i]->onHurt.Add(
                 [&duel, &side, foe, i](Stickman*, Stickman* by, int damage, StickmanPart*) {
                     ++side.hurts;
                     side.damageTaken += damage;
                     if (by != foe) ++side.hurtBySelfOrStranger;
                     duel.hurtLog.push_back(i == 0 ? -damage : damage);
                 });
-            fighters[i]->OnStickmanDie.Add([&side](Stickman*, Stickman*) { side.died = true; });
+            fighters[i]->onDied.Add([&side](Stickman*, Stickman*) { side.died = true; });
         }
         for (int step = 0; step < kSteps; ++step) {
             engine->Frame(0.02f);
             // A death flings the loose parts anywhere; only the living must keep to the arena.
             for (int i = 0; i < 2; ++i)
                 for (auto& part : fighters[i]->listStickmanPart) {
-                    if (!fighters[i]->isAlive()) break;
+                    if (!fighters[i]->IsAlive()) break;
                     if (!part) continue;
                     Vec2 p = part->gameObject()->transform().position();
                     duel.sides[i].lowestPart = std::min(duel.sides[i].lowestPart, p.y);

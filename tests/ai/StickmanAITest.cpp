@@ -84,12 +84,12 @@ TEST_F(BotTest, SleepingBotWakesWhenHitAndThenComesForThePlayer) {
     StickmanAI* ai = Bot({20, 0}, player, 0, false);
     Seconds(2);
     ASSERT_FALSE(ai->readyAttack);
-    EXPECT_TRUE(ai->moveState == AI_MOVEMENT_STATE::IDLE || ai->moveState == AI_MOVEMENT_STATE::PATROL);
+    EXPECT_TRUE(ai->moveState == AiMovementState::IDLE || ai->moveState == AiMovementState::PATROL);
     ai->stickman->TakeDamage(player, 1, nullptr);
     EXPECT_TRUE(ai->readyAttack);
     const float before = std::fabs(Torso(ai).x - Torso(player).x);
     Seconds(3);
-    EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::TO_TARGET);
+    EXPECT_EQ(ai->moveState, AiMovementState::TO_TARGET);
     EXPECT_LT(std::fabs(Torso(ai).x - Torso(player).x), before - 10);
 }
 
@@ -101,7 +101,7 @@ TEST_F(BotTest, BotWalksToItsTargetAndBeatsIt) {
     StickmanAI* ai = Bot({25, 0}, player, 2);
     bool reached = RunUntil(8, [&] { return std::fabs(Torso(ai).x - Torso(player).x) < 5; });
     ASSERT_TRUE(reached) << "bot at " << Torso(ai).x;
-    EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::TO_TARGET);
+    EXPECT_EQ(ai->moveState, AiMovementState::TO_TARGET);
     Seconds(10);
     EXPECT_LT(player->currentHealth, player->maxHealth) << "no strike landed";
     EXPECT_LT(std::fabs(Torso(ai).x - Torso(player).x), 15);  // it stays in the fight
@@ -220,9 +220,9 @@ TEST_F(BotTest, PatrollingBotStopsBeforeAHole) {
     Floor(-60, 10);
     Stickman* player = Dummy({-50, 0}, 1);
     StickmanAI* ai = Bot({0, 0}, player, 0, false, 1);
-    ai->moveState = AI_MOVEMENT_STATE::PATROL;
+    ai->moveState = AiMovementState::PATROL;
     engine->Frame(0.02f);  // Start picks its sleeping state; this test wants the walk
-    ai->moveState = AI_MOVEMENT_STATE::PATROL;
+    ai->moveState = AiMovementState::PATROL;
     ai->patrolMove = 1;
     float lowest = 1e9f, farthest = -1e9f;
     RunUntil(6, [&] {
@@ -271,7 +271,7 @@ TEST_F(BotTest, WeakerUnarmedBotEvadesANearbyHazard) {
         top = std::max(top, Torso(ai).y);
         return false;
     });
-    EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::EVADE);
+    EXPECT_EQ(ai->moveState, AiMovementState::EVADE);
     EXPECT_EQ(ai->targetMovement.get(), hazard);
     EXPECT_GT(top, 8.0f) << "it jumped";
 }
@@ -370,7 +370,7 @@ TEST_F(BotTest, UnarmedBotTakesALooseWeaponByWalkingIntoItThenFightsAtItsRange) 
     arena->weapons.push_back(blade);
     bool taken = RunUntil(8, [&] { return ai->stickman->HasWeapon(); });
     ASSERT_TRUE(taken);
-    EXPECT_EQ(ai->stickman->holder->CurrentWeapon.get(), blade);
+    EXPECT_EQ(ai->stickman->holder->currentWeapon.get(), blade);
     EXPECT_FLOAT_EQ(ai->weaponAttackRange, 5);
     Seconds(0.4);
     EXPECT_EQ(ai->targetMovement.get(), player->torso.get());
@@ -406,7 +406,7 @@ TEST_F(BotTest, GunBotFiresInBurstsOfTwoToFourThenPauses) {
     ai->stickman->holder->PickUpWeapon(gun, true);
     ASSERT_EQ(ai->weaponAttackRange, 15);
     std::vector<double> shots;
-    ai->stickman->OnStickmanAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
+    ai->stickman->onAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
     Seconds(12);
     ASSERT_GE(shots.size(), 6u);
     // Shots of a burst are attackRate apart; a pause of at least burstDelay separates bursts.

@@ -40,7 +40,7 @@ struct DownCase {
     int hero;
     bool matchTakesOver;  // the endless run's continue offer takes the lethal hit
     const char* cry;      // a prefix of the death cry
-    int deaths;           // OnStickmanDie raised
+    int deaths;           // onDied raised
 };
 
 TEST_F(LooksTest, EveryLandedHitFlashesOnceAndTheFighterCriesOnceWhenDown) {
@@ -57,7 +57,7 @@ TEST_F(LooksTest, EveryLandedHitFlashesOnceAndTheFighterCriesOnceWhenDown) {
         v->heroId = c.hero;
         if (c.matchTakesOver) v->hooks.interceptLethalHit = [](Stickman&) { return true; };
         int deaths = 0;
-        v->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
+        v->onDied.Add([&](Stickman*, Stickman*) { ++deaths; });
         FighterLooks* looks = v->looks.get();
         AudioSource* cries = v->voice->hitSource.get();
         ASSERT_NE(cries, nullptr);
@@ -94,7 +94,7 @@ TEST_F(LooksTest, ADeadFightersLooksSettle) {
     Steps(1);
     const Color own = torso->sprRend[0]->color;
     v->TakeDamage(nullptr, 200, torso);
-    ASSERT_FALSE(v->isAlive());
+    ASSERT_FALSE(v->IsAlive());
     EXPECT_EQ(looks->healthTint->color, looks->hitColor) << "no health left: the tint is the hit colour";
     Wait(4);
     EXPECT_EQ(torso->sprRend[0]->color, own) << "the flash has faded back";

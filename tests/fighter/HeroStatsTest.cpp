@@ -63,10 +63,10 @@ int WeaponIdOf(const Template& t) {
 }
 
 int Held(Stickman* s) {
-    return s->HasWeapon() ? s->holder->CurrentWeapon->id : kNoWeapon;
+    return s->HasWeapon() ? s->holder->currentWeapon->id : kNoWeapon;
 }
 int OwnWeapon(Stickman* s) {
-    return s->holder && !s->holder->CurrentWeaponSkill.empty() ? WeaponIdOf(s->holder->CurrentWeaponSkill)
+    return s->holder && !s->holder->currentWeaponSkill.empty() ? WeaponIdOf(s->holder->currentWeaponSkill)
                                                                : kNoWeapon;
 }
 Color PartColor(Stickman* s, const char* name) {
@@ -85,7 +85,7 @@ bool ClawsOut(Stickman* s) {
 }
 
 void SetHealthLevel(int hero, int level) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     ASSERT_NE(gd, nullptr);
     HeroData h;
     h.id = hero;
@@ -171,7 +171,7 @@ TEST_F(LevelHeroTest, TheBruteStandsTallerAsThePlayer) {
     for (const Case& c : cases) {
         GameConfig::SetUsingHero(c.hero);
         LoadGameplay();
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
         Stickman* p = gc->controlStickman.get();
         ASSERT_NE(p, nullptr);

@@ -152,15 +152,15 @@ TEST_F(HeroSpawnTest, HeroesWithAnOwnWeaponStartWithIt) {
     for (const Case& c : cases) {
         GameConfig::SetUsingHero(c.hero);
         LoadGameplay();
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
         Stickman* p = gc->controlStickman.get();
         ASSERT_NE(p, nullptr) << "hero " << c.hero;
         EXPECT_EQ(p->heroId, c.hero);
-        const int held = p->HasWeapon() ? p->holder->CurrentWeapon->id : -1;
+        const int held = p->HasWeapon() ? p->holder->currentWeapon->id : -1;
         EXPECT_EQ(held, c.weaponId) << "hero " << c.hero;
         if (c.weaponId >= 0) {
-            EXPECT_FALSE(p->holder->CurrentWeaponSkill.empty());
+            EXPECT_FALSE(p->holder->currentWeaponSkill.empty());
         }
     }
 }

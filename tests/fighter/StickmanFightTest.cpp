@@ -60,8 +60,8 @@ TEST_F(FightTest, HoldingAttackLandsAlternatingStrikesOncePerCooldown) {
         bool before = m->nonWeaponAttack;
         m->Attack(AtDefender());
         if (!before && m->nonWeaponAttack)
-            for (auto* p : {m->LeftHandPart.get(), m->RightHandPart.get(), m->LeftKneePart.get(),
-                            m->RightKneePart.get()})
+            for (auto* p : {m->leftHandPart.get(), m->rightHandPart.get(), m->leftKneePart.get(),
+                            m->rightKneePart.get()})
                 if (p->onAttackState) strikers.push_back(p->gameObject()->name);
     });
     // Side 0 strikes with the left hand (the right knee when the hip is high), side 1 with the right
@@ -142,7 +142,7 @@ TEST_F(FightTest, PushBackTakesControlForSixStepsAndGivesItBack) {
     Pair(20);
     StickmanMovement* m = Move(b);
     float x0 = HipOf(b).x;
-    m->stickHitPushBack(b->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
+    m->PushBackFromHit(b->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
     std::vector<bool> out;
     std::vector<bool> gravity;
     StepWith(12, [&](int) {
@@ -158,10 +158,10 @@ TEST_F(FightTest, PushBackTakesControlForSixStepsAndGivesItBack) {
     EXPECT_TRUE(m->stickmanHip->useGravity());
     EXPECT_GT(HipOf(b).x, x0 + 0.5f);  // shoved along the push despite walking left afterwards
     // A second push while the first holds it gives no push at all.
-    m->stickHitPushBack(b->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
+    m->PushBackFromHit(b->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
     EXPECT_TRUE(m->onOutControl);
     float x1 = HipOf(b).x;
-    m->stickHitPushBack(b->torso->transform().position(), {-1, -0.5f}, m->stickmanNeck.get());
+    m->PushBackFromHit(b->torso->transform().position(), {-1, -0.5f}, m->stickmanNeck.get());
     Steps(6);
     EXPECT_GT(HipOf(b).x, x1);  // only the first push acted
     StepWith(100, [&](int) { m->Standing(); });
@@ -176,10 +176,10 @@ TEST_F(FightTest, KicksReplacePunchesWhenTheHipIsHigh) {
     for (auto& r : m->listRigs) r->SetPositionAndRotation(r->position() + Vec2{0, 4}, r->rotation());
     Steps(1);
     m->maintainHeight->groundHeight = 0;
-    ASSERT_TRUE(m->maintainHeight->liftOffGround());
+    ASSERT_TRUE(m->maintainHeight->LiftOffGround());
     m->Attack({1, 0});
-    EXPECT_TRUE(m->RightKneePart->onAttackState);
-    EXPECT_FALSE(m->LeftHandPart->onAttackState);
+    EXPECT_TRUE(m->rightKneePart->onAttackState);
+    EXPECT_FALSE(m->leftHandPart->onAttackState);
 }
 
 // A bot whose strike ends while it is in the air lets the limb go: the stop was once jittered
@@ -242,7 +242,7 @@ TEST_F(FightTest, ALimbHeldOnALongAimInTheAirDoesNotCarryTheFighterUp) {
             highest = std::max(highest, HipOf(s).y);
         });
         EXPECT_LT(highest, startY + 1);
-        if (!s->isAlive()) {
+        if (!s->IsAlive()) {
             ADD_FAILURE() << "left the arena";
             continue;
         }
@@ -277,7 +277,7 @@ TEST_F(FightTest, AHeadHitKnocksAHeldWeaponAway) {
     wo->AddComponent<Rigidbody>();
     wo->AddComponent<BoxCollider>()->size = {0.3f, 2};
     Weapon* w = wo->AddComponent<Weapon>();
-    b->holder->CurrentWeapon = w;
+    b->holder->currentWeapon = w;
     Steps(1);
     StickmanPart* head = Part(b, "Head");
     head->DirectHit(head->transform().position(), {1, -0.5f}, 5, a);
@@ -291,10 +291,10 @@ TEST_F(FightTest, BlockIsRefusedWhileArmedAndAReleaseOutOfControlIsKept) {
     StickmanMovement* m = Move(b);
     GameObject* wo = scene().CreateObject("Stick");
     wo->AddComponent<Rigidbody>();
-    b->holder->CurrentWeapon = wo->AddComponent<Weapon>();
+    b->holder->currentWeapon = wo->AddComponent<Weapon>();
     m->Block();
     EXPECT_FALSE(m->blocking);
-    b->holder->CurrentWeapon.reset();
+    b->holder->currentWeapon.reset();
     m->Block();
     EXPECT_TRUE(m->blocking);
     m->Stun(0.5f);
@@ -314,9 +314,9 @@ TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
     Weapon* gun = wo->AddComponent<Weapon>();
     gun->type = WeaponType::Ranged;
     gun->attackDelay = 0.25f;
-    a->holder->CurrentWeapon = gun;
+    a->holder->currentWeapon = gun;
     std::vector<double> shots;
-    a->OnStickmanAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
+    a->onAttack.Add([&](Stickman*, Vec2) { shots.push_back(Time::time()); });
     StickmanMovement* m = Move(a);
     int index = m->attackIndex;
     m->Attack({1, 0});
@@ -342,7 +342,7 @@ TEST_F(FightTest, DeathBreaksTheBodyIntoLooseFlungPartsThatNeverMoveByThemselves
     std::vector<Vec2> before;
     for (auto& p : b->listStickmanPart) before.push_back(p->transform().position());
     b->TakeDamage(a, 5000, Part(b, "Torso"));
-    EXPECT_FALSE(b->isAlive());
+    EXPECT_FALSE(b->IsAlive());
     Steps(2);
     EXPECT_FALSE(b->movement);
     for (auto& p : b->listStickmanPart) EXPECT_FALSE(p->GetComponent<HingeJoint>()) << p->gameObject()->name;

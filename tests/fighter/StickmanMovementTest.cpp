@@ -280,7 +280,7 @@ TEST_F(MovementTest, AFighterFarOffTheArenaIsKilledByTheFallOutRule) {
         SCOPED_TRACE(c.name);
         Stickman* s = Standing({0, 0}, true);
         int deaths = 0;
-        s->OnStickmanDie.Add([&](Stickman*, Stickman* by) {
+        s->onDied.Add([&](Stickman*, Stickman* by) {
             ++deaths;
             EXPECT_EQ(by, nullptr);
         });
@@ -291,7 +291,7 @@ TEST_F(MovementTest, AFighterFarOffTheArenaIsKilledByTheFallOutRule) {
         }
         Steps(2);
         EXPECT_EQ(deaths, c.dies ? 1 : 0);
-        EXPECT_EQ(s->isAlive(), !c.dies);
+        EXPECT_EQ(s->IsAlive(), !c.dies);
         Destroy(s->gameObject());
         Steps(1);
     }
@@ -302,7 +302,7 @@ TEST_F(MovementTest, AFighterFarOffTheArenaIsKilledByTheFallOutRule) {
 TEST_F(MovementTest, AStunDuringAPushBackOutlastsIt) {
     Stickman* s = Standing({0, 0}, true);
     StickmanMovement* m = Move(s);
-    m->stickHitPushBack(s->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
+    m->PushBackFromHit(s->torso->transform().position(), {1, -0.5f}, m->stickmanNeck.get());
     Steps(2);
     m->Stun(0.6f);
     Steps(10);  // the push-back is over

@@ -153,10 +153,10 @@ TEST_F(StickmanTest, TakeDamageRules) {
              auto* ai = v->gameObject()->AddComponent<StickmanAI>();
              v->brain = ai;
              ai->readyAttack = false;
-             ai->moveState = AI_MOVEMENT_STATE::TO_TARGET;
+             ai->moveState = AiMovementState::TO_TARGET;
              v->TakeDamage(a, 5, nullptr);
              EXPECT_TRUE(ai->readyAttack);
-             EXPECT_EQ(ai->moveState, AI_MOVEMENT_STATE::IDLE);
+             EXPECT_EQ(ai->moveState, AiMovementState::IDLE);
          },
          95, 0, 0},
     };
@@ -168,7 +168,7 @@ TEST_F(StickmanTest, TakeDamageRules) {
             nlohmann::json::parse(R"({"name": "HitNumber", "components": [{"type": "ShowHitDame"}]})"));
         int deaths = 0;
         Stickman* lastAttacker = nullptr;
-        victim->OnStickmanDie.Add([&](Stickman* v, Stickman* a) {
+        victim->onDied.Add([&](Stickman* v, Stickman* a) {
             EXPECT_EQ(v, victim);
             lastAttacker = a;
             ++deaths;
@@ -205,7 +205,7 @@ TEST_F(StickmanTest, HeadHitKnocksTheWeaponAway) {
         wo->AddComponent<Rigidbody>();
         wo->AddComponent<BoxCollider>();
         auto* w = wo->AddComponent<Weapon>();
-        s->holder->CurrentWeapon = w;
+        s->holder->currentWeapon = w;
         s->TakeDamage(nullptr, 5, Part(s, "Torso"));
         EXPECT_TRUE(s->HasWeapon());
         engine->RunFor(0.2, 0.02f);
@@ -245,7 +245,7 @@ TEST_F(StickmanTest, HealthTintBlendsFromHitColourToHandColour) {
 
 TEST_F(StickmanTest, SoundsPlayOnlyWhenTheVolumeIsOn) {
     Stickman* s = Spawn({0, 0}, false);
-    config->SoundMultiplier = 0.75f;
+    config->soundMultiplier = 0.75f;
     GameConfig::SetSound(0.8f);
     FighterVoice* voice = s->voice.get();
     voice->PlayJump();

@@ -72,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, AnswerWindowTest, ::testing::ValuesIn(kAnswerCas
 // what the test does decides anything.
 class AutoplayWindowTest : public test::AdsMatchTest {
   public:
-    void Load(GAME_MODE mode, bool autoplay) {
+    void Load(GameMode mode, bool autoplay) {
         SelectMode(mode);
         if (autoplay)
             engine->onSceneLoaded = [](Scene& s) {
@@ -99,25 +99,25 @@ class AutoplayCrateTest : public AutoplayWindowTest, public ::testing::WithParam
 // The free booster shop of a broken crate freezes the match until it is closed.
 TEST_P(AutoplayCrateTest, CrateShopIsClosedAndFightGoesOn) {
     const CrateCase& c = GetParam();
-    Load(GAME_MODE::NORMAL, c.autoplay);
+    Load(GameMode::NORMAL, c.autoplay);
     gc->StartGame();
     Run(3.2 + 2.2);  // the countdown and the sleeping-bot hint are over; the clock runs
     ASSERT_GE(gc->gameTimeRun, 1);
     Stickman* player = gc->controlStickman.get();
     ASSERT_TRUE(player && player->movement);
     SupplyBox* crate =
-        SupplyBox::DropOn(player->torso->transform().position() + Vec2{0, 3}, SUPPLY_TYPE::BOOSTER);
+        SupplyBox::DropOn(player->torso->transform().position() + Vec2{0, 3}, SupplyType::BOOSTER);
     ASSERT_NE(crate, nullptr);
     ASSERT_TRUE(crate->Reward(player));
     Run(0.1);
     ASSERT_EQ(TopName(), "shop");
     EXPECT_TRUE(player->movement->freeze);
     Run(10);
-    ShopAllUI* shop = ShopAllUI::instance();
+    ShopAllUI* shop = ShopAllUI::Instance();
     ASSERT_NE(shop, nullptr);
-    EXPECT_EQ(shop->isOpen(), !c.closed);
+    EXPECT_EQ(shop->IsOpen(), !c.closed);
     EXPECT_EQ(Events("autoplay_answer").size(), c.closed ? 1u : 0u);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     // Closed, it brings a new countdown, after which the fighters move again.
     EXPECT_EQ(player->movement->freeze, !c.closed);
 }
@@ -126,18 +126,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, AutoplayCrateTest, ::testing::ValuesIn(kCrateCas
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(AutoplayWindowTest, AnAutoplayedEndlessRunTurnsDownTheContinueAndEnds) {
-    Load(GAME_MODE::ENDLESS, true);
+    Load(GameMode::ENDLESS, true);
     Run(1.7 + 3.1);
     ASSERT_NO_FATAL_FAILURE(KnockOutPlayer());
     Run(2.2);
     EXPECT_EQ(TopName(), "continue");
     EXPECT_TRUE(
-        gc->endless.continuePanel->open());  // nothing to turn it down with before declining is offered
+        gc->endless.continuePanel->IsOpen());  // nothing to turn it down with before declining is offered
     Run(2.5);
-    EXPECT_FALSE(gc->endless.continuePanel->open());
+    EXPECT_FALSE(gc->endless.continuePanel->IsOpen());
     EXPECT_EQ(gc->endless.continuePanel->respawns, 0);
     Run(2.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_FALSE(gc->lastWin);
 }
 

@@ -41,7 +41,7 @@ class InterfaceTest : public test::GameTest {
         ui::ResetReport();
     }
     void TearDown() override {
-        Session::current().matchesPlayed = 0;
+        Session::Current().matchesPlayed = 0;
         GameTest::TearDown();
     }
     void Run(double seconds) { engine->RunFor(seconds, 0.05f); }
@@ -70,17 +70,17 @@ class InterfaceTest : public test::GameTest {
     // Builds what a screen makes only when it is opened: world cards, level tiles, mission rows.
     void OpenLazyParts(const std::string& scene) {
         if (scene != "menu") return;
-        MenuUI* m = MenuUI::instance();
+        MenuUI* m = MenuUI::Instance();
         ASSERT_NE(m, nullptr);
         m->SelectLevels();
         m->ShowLevels(0);
         Run(0.2);
-        ASSERT_NE(DailyMissionPanel::instance(), nullptr);
-        DailyMissionPanel::instance()->OpenPanel();
+        ASSERT_NE(DailyMissionPanel::Instance(), nullptr);
+        DailyMissionPanel::Instance()->OpenPanel();
         Run(0.2);
     }
     GameplayController* StartMatch() {
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         if (!gc) return nullptr;
         gc->StartGame();
         Run(0.5);
@@ -154,15 +154,15 @@ TEST_F(InterfaceTest, BackPausesARunningMatchAndTheSecondBackResumesIt) {
     EXPECT_FALSE(ui::Back()) << "the pre-game card is answered with its own buttons";
     GameplayController* gc = StartMatch();
     ASSERT_NE(gc, nullptr);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    ASSERT_EQ(gc->State(), GameplayState::PLAYING);
     EXPECT_EQ(Top(), "gameplay");
     EXPECT_TRUE(ui::Back());
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
     Run(0.3);
     EXPECT_EQ(Top(), "pause");
     ASSERT_NE(ui::Snapshot().Find("pause.resume"), nullptr);
     EXPECT_TRUE(ui::Back());
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     Run(0.3);
     EXPECT_EQ(Top(), "gameplay");
 }
@@ -174,13 +174,13 @@ TEST_F(InterfaceTest, BackInTheTutorialLeavesForTheMenu) {
     };
     const Case cases[] = {
         {"tutorial.card", [] {}},
-        {"tutorial.done", [] { TutorialController::instance()->ToDoneTutorial(); }},
-        {"tutorial", [] { TutorialController::instance()->StartTutorial(); }},
+        {"tutorial.done", [] { TutorialController::Instance()->ToDoneTutorial(); }},
+        {"tutorial", [] { TutorialController::Instance()->StartTutorial(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.top);
         Load("tutorial");
-        ASSERT_NE(TutorialController::instance(), nullptr);
+        ASSERT_NE(TutorialController::Instance(), nullptr);
         c.open();
         Run(0.5);
         EXPECT_EQ(Top(), c.top);
@@ -208,33 +208,33 @@ TEST_F(InterfaceTest, EachWindowIsTheTopWhileOpenAndBackClosesIt) {
              t.Run(0.1);
              home->ClickGift();
          }},
-        {"Home", "shop.home", "Home", [](InterfaceTest&) { menus::OpenPackShop(); }},
-        {"Home", "shop", "Home", [](InterfaceTest&) { menus::OpenBoosterShop(); }},
-        {"Home", "shop.heroes", "Home", [](InterfaceTest&) { menus::OpenHeroShop(); }},
-        {"menu", "worlds", "menu", [](InterfaceTest&) { MenuUI::instance()->SelectLevels(); }},
+        {"Home", "shop.home", "Home", [](InterfaceTest&) { menus::openPackShop(); }},
+        {"Home", "shop", "Home", [](InterfaceTest&) { menus::openBoosterShop(); }},
+        {"Home", "shop.heroes", "Home", [](InterfaceTest&) { menus::openHeroShop(); }},
+        {"menu", "worlds", "menu", [](InterfaceTest&) { MenuUI::Instance()->SelectLevels(); }},
         {"menu", "levels", "worlds",
          [](InterfaceTest&) {
-             MenuUI::instance()->SelectLevels();
-             MenuUI::instance()->ShowLevels(0);
+             MenuUI::Instance()->SelectLevels();
+             MenuUI::Instance()->ShowLevels(0);
          }},
-        {"menu", "options", "menu", [](InterfaceTest&) { MenuUI::instance()->Options(); }},
-        {"menu", "daily", "menu", [](InterfaceTest&) { MenuUI::instance()->ShowDaily(2); }},
-        {"menu", "spin", "menu", [](InterfaceTest&) { LuckySpinUI::instance()->ShowLuckySpin(); }},
-        {"menu", "missions", "menu", [](InterfaceTest&) { DailyMissionPanel::instance()->OpenPanel(); }},
-        {"menu", "shop.heroes", "menu", [](InterfaceTest&) { MenuUI::instance()->ShopHeroes(); }},
-        {"menu", "offer", "menu", [](InterfaceTest&) { ShopAllUI::instance()->saleOffUI->ShowPanel(true); }},
+        {"menu", "options", "menu", [](InterfaceTest&) { MenuUI::Instance()->Options(); }},
+        {"menu", "daily", "menu", [](InterfaceTest&) { MenuUI::Instance()->ShowDaily(2); }},
+        {"menu", "spin", "menu", [](InterfaceTest&) { LuckySpinUI::Instance()->ShowLuckySpin(); }},
+        {"menu", "missions", "menu", [](InterfaceTest&) { DailyMissionPanel::Instance()->OpenPanel(); }},
+        {"menu", "shop.heroes", "menu", [](InterfaceTest&) { MenuUI::Instance()->ShopHeroes(); }},
+        {"menu", "offer", "menu", [](InterfaceTest&) { ShopAllUI::Instance()->saleOffUI->ShowPanel(true); }},
         {"gameplay", "pause", "gameplay",
          [](InterfaceTest& t) {
              t.StartMatch();
-             GameplayController::instance()->PauseGame();
+             GameplayController::Instance()->PauseGame();
          }},
-        {"gameplay", "herohelp", "pregame", [](InterfaceTest&) { HeroHelpUI::instance()->ShowHeroHelp(); }},
+        {"gameplay", "herohelp", "pregame", [](InterfaceTest&) { HeroHelpUI::Instance()->ShowHeroHelp(); }},
         {"gameplay", "rating", "result",
          [](InterfaceTest& t) {
-             GameplayController::instance()->SetState(GAMEPLAY_STATE::POSTGAME);
+             GameplayController::Instance()->SetState(GameplayState::POSTGAME);
              t.Run(1.5);
-             Session::current().matchesPlayed = 4;
-             IngameUIController::instance()->ShowRateDialog();
+             Session::Current().matchesPlayed = 4;
+             IngameUIController::Instance()->ShowRateDialog();
              t.Run(2.1);  // held off against stray taps for 2 s
          }},
     };
@@ -257,7 +257,7 @@ TEST_F(InterfaceTest, TheResultCardIsAnsweredWithItsButtons) {
     ASSERT_NE(gc, nullptr);
     gc->PostGame(true);
     Run(3.0);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     ui::Report r = ui::Snapshot();
     EXPECT_EQ(r.top, "result");
     for (const char* name : {"result.home", "result.restart", "result.next"})

@@ -35,46 +35,46 @@ struct SceneCase {
     const char* top;       // the top layer it shows: its window, or the scene's name
     const char* scene;     // the scene loaded
     const char* shopPage;  // RB_SHOP_PREVIEW, or nullptr
-    GAME_MODE mode;
+    GameMode mode;
     double seconds;  // until the screen has settled (previews open their window on a timer)
     bool newPlayer;  // a first start: the tutorial offer comes up over Home
 };
 
 const SceneCase kScenes[] = {
-    {"Home", "Home", "Home", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"HomeTutorialOffer", "tutorial.offer", "Home", nullptr, GAME_MODE::NORMAL, 2, true},
-    {"HomeSettings", "settings", "Home-settings", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"HomeGift", "gift", "Home-gift", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"SelectLv", "SelectLv", "SelectLv", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"SelectPlayer", "SelectPlayer", "SelectPlayer", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"Menu", "menu", "menu", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"MenuPopup", "menu-popup", "menu-popup", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"MenuWorlds", "worlds", "menu-worlds", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"MenuLevels", "levels", "menu-levels", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"MenuOptions", "options", "menu-options", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"MenuDaily", "daily", "menu-daily", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"MenuSpin", "spin", "menu-spin", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"MenuMissions", "missions", "menu-missions", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"Gameplay", "pregame", "gameplay", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"GameplayPlaying", "gameplay-playing", "gameplay-playing", nullptr, GAME_MODE::NORMAL, 4, false},
-    {"GameplayPause", "pause", "gameplay-pause", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"GameplayResult", "result", "gameplay-result", nullptr, GAME_MODE::NORMAL, 4, false},
-    {"GameplayResultEndless", "result", "gameplay-result", nullptr, GAME_MODE::ENDLESS, 4, false},
-    {"GameplayResultTryFree", "result", "gameplay-result", nullptr, GAME_MODE::TRYFREE, 4, false},
-    {"GameplayLost", "result", "gameplay-lost", nullptr, GAME_MODE::NORMAL, 4, false},
-    {"GameplayRating", "rating", "gameplay-rating", nullptr, GAME_MODE::NORMAL, 3, false},
-    {"GameplayContinue", "continue", "gameplay-continue", nullptr, GAME_MODE::ENDLESS, 8, false},
-    {"GameplayHeroHelp", "herohelp", "gameplay-herohelp", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"Tutorial", "tutorial.card", "tutorial", nullptr, GAME_MODE::NORMAL, 2, false},
-    {"TutorialPlaying", "tutorial-playing", "tutorial-playing", nullptr, GAME_MODE::NORMAL, 4, false},
-    {"TutorialDone", "tutorial.done", "tutorial-done", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"AdsPreview", "rewarded", "AdsPreview", nullptr, GAME_MODE::NORMAL, 1.5, false},
-    {"ShopBoosters", "shop", "ShopPreview", "boosters", GAME_MODE::NORMAL, 1.5, false},
-    {"ShopHeroes", "shop.heroes", "ShopPreview", "heroes", GAME_MODE::NORMAL, 1.5, false},
-    {"ShopUpgrade", "shop.heroes", "ShopPreview", "upgrade", GAME_MODE::NORMAL, 1.5, false},
-    {"ShopOffer", "offer", "ShopPreview", "offer", GAME_MODE::NORMAL, 2.5, false},  // its buttons wait 2 s
-    {"ShopCoins", "shop.home", "ShopPreview", "coins", GAME_MODE::NORMAL, 1.5, false},
-    {"ShopItems", "shop.home", "ShopPreview", "items", GAME_MODE::NORMAL, 1.5, false},
+    {"Home", "Home", "Home", nullptr, GameMode::NORMAL, 2, false},
+    {"HomeTutorialOffer", "tutorial.offer", "Home", nullptr, GameMode::NORMAL, 2, true},
+    {"HomeSettings", "settings", "Home-settings", nullptr, GameMode::NORMAL, 1.5, false},
+    {"HomeGift", "gift", "Home-gift", nullptr, GameMode::NORMAL, 1.5, false},
+    {"SelectLv", "SelectLv", "SelectLv", nullptr, GameMode::NORMAL, 2, false},
+    {"SelectPlayer", "SelectPlayer", "SelectPlayer", nullptr, GameMode::NORMAL, 2, false},
+    {"Menu", "menu", "menu", nullptr, GameMode::NORMAL, 2, false},
+    {"MenuPopup", "menu-popup", "menu-popup", nullptr, GameMode::NORMAL, 1.5, false},
+    {"MenuWorlds", "worlds", "menu-worlds", nullptr, GameMode::NORMAL, 1.5, false},
+    {"MenuLevels", "levels", "menu-levels", nullptr, GameMode::NORMAL, 1.5, false},
+    {"MenuOptions", "options", "menu-options", nullptr, GameMode::NORMAL, 1.5, false},
+    {"MenuDaily", "daily", "menu-daily", nullptr, GameMode::NORMAL, 1.5, false},
+    {"MenuSpin", "spin", "menu-spin", nullptr, GameMode::NORMAL, 1.5, false},
+    {"MenuMissions", "missions", "menu-missions", nullptr, GameMode::NORMAL, 1.5, false},
+    {"Gameplay", "pregame", "gameplay", nullptr, GameMode::NORMAL, 2, false},
+    {"GameplayPlaying", "gameplay-playing", "gameplay-playing", nullptr, GameMode::NORMAL, 4, false},
+    {"GameplayPause", "pause", "gameplay-pause", nullptr, GameMode::NORMAL, 2, false},
+    {"GameplayResult", "result", "gameplay-result", nullptr, GameMode::NORMAL, 4, false},
+    {"GameplayResultEndless", "result", "gameplay-result", nullptr, GameMode::ENDLESS, 4, false},
+    {"GameplayResultTryFree", "result", "gameplay-result", nullptr, GameMode::TRYFREE, 4, false},
+    {"GameplayLost", "result", "gameplay-lost", nullptr, GameMode::NORMAL, 4, false},
+    {"GameplayRating", "rating", "gameplay-rating", nullptr, GameMode::NORMAL, 3, false},
+    {"GameplayContinue", "continue", "gameplay-continue", nullptr, GameMode::ENDLESS, 8, false},
+    {"GameplayHeroHelp", "herohelp", "gameplay-herohelp", nullptr, GameMode::NORMAL, 1.5, false},
+    {"Tutorial", "tutorial.card", "tutorial", nullptr, GameMode::NORMAL, 2, false},
+    {"TutorialPlaying", "tutorial-playing", "tutorial-playing", nullptr, GameMode::NORMAL, 4, false},
+    {"TutorialDone", "tutorial.done", "tutorial-done", nullptr, GameMode::NORMAL, 1.5, false},
+    {"AdsPreview", "rewarded", "AdsPreview", nullptr, GameMode::NORMAL, 1.5, false},
+    {"ShopBoosters", "shop", "ShopPreview", "boosters", GameMode::NORMAL, 1.5, false},
+    {"ShopHeroes", "shop.heroes", "ShopPreview", "heroes", GameMode::NORMAL, 1.5, false},
+    {"ShopUpgrade", "shop.heroes", "ShopPreview", "upgrade", GameMode::NORMAL, 1.5, false},
+    {"ShopOffer", "offer", "ShopPreview", "offer", GameMode::NORMAL, 2.5, false},  // its buttons wait 2 s
+    {"ShopCoins", "shop.home", "ShopPreview", "coins", GameMode::NORMAL, 1.5, false},
+    {"ShopItems", "shop.home", "ShopPreview", "items", GameMode::NORMAL, 1.5, false},
 };
 
 struct Shape {
@@ -117,9 +117,9 @@ class LayoutTest : public test::GameTest, public ::testing::WithParamInterface<s
             MarkNewInstall(KeyValueStore::instance());
         else
             KeyValueStore::instance().SetInt("TutorialFirstTime", 1);
-        Session::current().tutorialSkipped = false;
+        Session::Current().tutorialSkipped = false;
         GameObject* cfgObj = engine->persistentScene().CreateObject("GameConfig");
-        cfgObj->AddComponent<GameConfig>()->SelectingMode = static_cast<int>(scene.mode);
+        cfgObj->AddComponent<GameConfig>()->selectingMode = static_cast<int>(scene.mode);
         ui::ResetReport();
     }
     void TearDown() override {
@@ -130,7 +130,7 @@ class LayoutTest : public test::GameTest, public ::testing::WithParamInterface<s
         ui::SetSafeInsets({});
         Screen::width = savedScreen_.first;
         Screen::height = savedScreen_.second;
-        Session::current().tutorialSkipped = false;
+        Session::Current().tutorialSkipped = false;
     }
 
     // Frames for this many seconds of real time: the previews open their windows on real time,

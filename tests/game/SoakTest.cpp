@@ -39,12 +39,12 @@ class SoakTest : public test::GameTest {
         engine->Frame(0);
         engine->Frame(0);
     }
-    void Select(GAME_MODE mode, int world, int level) {
-        GameConfig* cfg = GameConfig::instance();
+    void Select(GameMode mode, int world, int level) {
+        GameConfig* cfg = GameConfig::Instance();
         ASSERT_NE(cfg, nullptr);
-        cfg->SelectingMode = static_cast<int>(mode);
-        cfg->SelectingWorld = world;
-        cfg->SelectingLevel = level;
+        cfg->selectingMode = static_cast<int>(mode);
+        cfg->selectingWorld = world;
+        cfg->selectingLevel = level;
     }
 };
 
@@ -81,14 +81,14 @@ TEST_F(SoakTest, AFoughtMatchLeavesNothingOnceItsSceneIsGone) {
     for (int round = 0; round < 2; ++round) {
         engine->LoadScene("gameplay");
         engine->Frame(0);
-        Select(GAME_MODE::NORMAL, 0, 1);
+        Select(GameMode::NORMAL, 0, 1);
         LoadGameplay();
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
         ASSERT_TRUE(gc->buildFailure.empty()) << gc->buildFailure;
         gc->StartGame();
         engine->RunFor(8, 1 / 50.f);  // the countdown, the release and some fighting
-        EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+        EXPECT_EQ(gc->State(), GameplayState::PLAYING);
         EXPECT_GE(world().bodyCount(), 22);  // two fighters at least
         Leave();
         const Counts now = Now(*engine);
@@ -132,19 +132,19 @@ TEST_F(SoakTest, TheSoakNamesWhatWasLeftAndFindsPositionsThatAreNotNumbers) {
 TEST_F(SoakTest, AMatchWithNoLevelSaysSoAndNeverStarts) {
     engine->LoadScene("gameplay");
     engine->Frame(0);
-    Select(GAME_MODE::NORMAL, 7, 0);  // no such world
+    Select(GameMode::NORMAL, 7, 0);  // no such world
     LoadGameplay();
     events.clear();
     LoadGameplay();  // the match scene loaded afresh: its own build only
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
     EXPECT_EQ(gc->buildFailure, "no level 7:0 in the level document");
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::NONE);
+    EXPECT_EQ(gc->State(), GameplayState::NONE);
     EXPECT_TRUE(gc->players.empty());
     EXPECT_EQ(Events("unbuilt").size(), 1u);
     gc->StartGame();
     engine->RunFor(1, 1 / 50.f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::NONE);
+    EXPECT_EQ(gc->State(), GameplayState::NONE);
     EXPECT_TRUE(Events("beat").empty());
     MatchHud* hud = scene().FindObjectOfType<MatchHud>(true);
     ASSERT_NE(hud, nullptr);
@@ -162,7 +162,7 @@ TEST_F(SoakTest, AMatchWithNoLevelSaysSoAndNeverStarts) {
 }
 
 TEST_F(SoakTest, AMatchWhoseFighterCannotBeMadeSaysSo) {
-    for (GAME_MODE mode : {GAME_MODE::NORMAL, GAME_MODE::ENDLESS}) {
+    for (GameMode mode : {GameMode::NORMAL, GameMode::ENDLESS}) {
         engine->LoadScene("gameplay");
         engine->Frame(0);
         Select(mode, 0, 0);
@@ -172,10 +172,10 @@ TEST_F(SoakTest, AMatchWhoseFighterCannotBeMadeSaysSo) {
         };
         LoadGameplay();
         engine->onSceneLoaded = nullptr;
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
         EXPECT_EQ(gc->buildFailure, "the player's fighter could not be built from the fighter template");
-        EXPECT_EQ(gc->State(), GAMEPLAY_STATE::NONE);
+        EXPECT_EQ(gc->State(), GameplayState::NONE);
     }
 }
 

@@ -123,7 +123,7 @@ TEST_F(ContentLoadTest, AMatchOnDamagedTemplatesPlaysOn) {
         });
     Paths::contentDir = dir.string();
     LoadGameplay();
-    auto* gc = GameplayController::instance();
+    auto* gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
     ASSERT_FALSE(gc->players.empty());
     gc->StartGame();

@@ -37,7 +37,7 @@ class TrapTest : public test::FighterTest {
     void Settle(int steps = 25) {
         StepWith(steps, [&](int) {
             for (Stickman* s : scene().FindObjectsOfType<Stickman>())
-                if (Move(s) && s->isAlive()) Move(s)->Standing();
+                if (Move(s) && s->IsAlive()) Move(s)->Standing();
         });
     }
     void StandFor(double seconds) { Settle(static_cast<int>(std::lround(seconds / 0.02))); }
@@ -123,23 +123,23 @@ TEST_F(TrapTest, RollerWaitsItsStartTimeAndRestartPutsItBackStill) {
     auto* roller = o->AddComponent<SpikeRoller>();
     roller->startDelay = 1;
     Steps(45);
-    EXPECT_FALSE(roller->rolling());
+    EXPECT_FALSE(roller->Rolling());
     EXPECT_NEAR(o->transform().position().x, 0, 0.05f);
     Steps(50);
-    EXPECT_TRUE(roller->rolling());
+    EXPECT_TRUE(roller->Rolling());
     EXPECT_GT(o->transform().position().x, 1.0f);
 
     EXPECT_EQ(TrapRestart::RestartAll(scene()), 1);
     Steps(1);
-    EXPECT_FALSE(roller->rolling());
+    EXPECT_FALSE(roller->Rolling());
     Steps(45);
     EXPECT_NEAR(o->transform().position().x, 0, 0.1f) << "it rolled on after the restart";
 
     TrapRestart::StartNewAll(scene());
     Steps(45);
-    EXPECT_FALSE(roller->rolling());
+    EXPECT_FALSE(roller->Rolling());
     Steps(50);
-    EXPECT_TRUE(roller->rolling());
+    EXPECT_TRUE(roller->Rolling());
     EXPECT_GT(o->transform().position().x, 1.0f);
 }
 
@@ -151,7 +151,7 @@ TEST_F(TrapTest, ShippedRollerSpinsOnItsAxleAndHurtsWhoWalksIntoIt) {
     ASSERT_NE(wheel, nullptr);
     Vec2 start = wheel->transform().position();
     StepWith(150, [&](int) {
-        if (s->isAlive()) Move(s)->MoveRight(1);
+        if (s->IsAlive()) Move(s)->MoveRight(1);
     });
     EXPECT_GT(std::fabs(wheel->GetComponent<Rigidbody>()->angularVelocity()), 1.0f);
     EXPECT_LT(Vec2::Distance(start, wheel->transform().position()), 0.2f) << "the axle let go";
@@ -187,17 +187,17 @@ TEST_F(BombTest, ThirdHardKnockLightsTheFuseAndItBlowsThreeSecondsLater) {
     SetUpBomb(false);
     for (float v : {50.0f, 50.0f, 39.0f}) Knock(v);
     EXPECT_EQ(bomb->hitsTaken, 2) << "a knock under 40 counts";
-    EXPECT_FALSE(bomb->lit());
+    EXPECT_FALSE(bomb->Lit());
     Knock(40);
     EXPECT_EQ(bomb->hitsTaken, 3);
-    EXPECT_TRUE(bomb->lit());
+    EXPECT_TRUE(bomb->Lit());
     Ref<GameObject> obj = bomb->gameObject();
     Steps(135);  // 2.7 s since the knock plus the 0.22 s the knock itself took
-    EXPECT_FALSE(bomb->exploded());
+    EXPECT_FALSE(bomb->Exploded());
     Steps(10);
-    ASSERT_TRUE(bomb->exploded());
+    ASSERT_TRUE(bomb->Exploded());
     EXPECT_FALSE(obj->activeSelf());
-    GameObject* blast = bomb->lastBlast();
+    GameObject* blast = bomb->LastBlast();
     ASSERT_NE(blast, nullptr);
     Vec2 normal = json::Vector(Template::FromContent("bullets/blast.json").description(), "scale", {1, 1});
     EXPECT_FLOAT_EQ(blast->transform().localScale.x, normal.x * 2);
@@ -218,7 +218,7 @@ TEST_F(BombTest, TriggerShotSetsOffAnyBombAtOnce) {
         if (selfLit)
             EXPECT_FALSE(obj) << "a self-lit bomb goes away";
         else
-            EXPECT_TRUE(b && b->exploded() && !obj->activeSelf());
+            EXPECT_TRUE(b && b->Exploded() && !obj->activeSelf());
     }
 }
 
@@ -283,7 +283,7 @@ TEST_F(LaserTest, CycleIsDarkThenWarnsThenBurnsAndRepeats) {
         Steps(static_cast<int>(std::lround((s.at - t) / 0.02)));
         t = s.at;
         SCOPED_TRACE(s.at);
-        EXPECT_EQ(l->charging(), s.charging);
+        EXPECT_EQ(l->Charging(), s.charging);
         EXPECT_EQ(l->isFiring, s.on);
         EXPECT_EQ(l->beamObject->activeSelf(), s.on);
     }
@@ -310,7 +310,7 @@ TEST_F(TrapTest, JawTrapNobodyStepsIntoFoldsAfterFiveSecondsAndVanishes) {
     Ref<GameObject> trap = o;
     JawTrap* body = o->GetComponent<JawTrap>();
     Steps(60);
-    EXPECT_TRUE(body->landed());
+    EXPECT_TRUE(body->Landed());
     EXPECT_NEAR(body->rightJaw->transform().localRotation, 0, 1e-3f);
     Steps(210);  // 5.4 s
     EXPECT_NEAR(body->rightJaw->transform().localRotation * kRad2Deg, 90, 0.5f);
@@ -328,7 +328,7 @@ TEST_F(TrapTest, JawTrapHoldsAndStunsTheFighterForThreeSecondsAndGoesWithIt) {
     Ref<GameObject> trap = o;
     Steps(10);
     JawTrap* sensor = o->transform().Find("saw")->GetComponent<JawTrap>();
-    ASSERT_TRUE(sensor->caught());
+    ASSERT_TRUE(sensor->Caught());
     EXPECT_TRUE(Move(s)->cStun.running());
     int joints = 0;
     for (auto& p : s->listStickmanPart)
@@ -398,8 +398,8 @@ TEST_F(TrapTest, FireTotemRaisesItsFlameOnlyWhileSomebodyStandsInIt) {
     Settle();
     FireTotem* f = totem->GetComponent<FireTotem>();
     StandFor(1.5);
-    EXPECT_FALSE(f->raised());
-    EXPECT_FLOAT_EQ(f->flameFraction(), 0);
+    EXPECT_FALSE(f->Raised());
+    EXPECT_FLOAT_EQ(f->FlameFraction(), 0);
     EXPECT_EQ(Lost(s), 0);
 
     Fresh();
@@ -407,15 +407,15 @@ TEST_F(TrapTest, FireTotemRaisesItsFlameOnlyWhileSomebodyStandsInIt) {
     s = Spawn({0.5f, 0}, true);
     f = totem->GetComponent<FireTotem>();
     StandFor(1.5);
-    EXPECT_TRUE(f->raised());
-    EXPECT_FLOAT_EQ(f->flameFraction(), 1);
+    EXPECT_TRUE(f->Raised());
+    EXPECT_FLOAT_EQ(f->FlameFraction(), 1);
     EXPECT_GT(Lost(s), 0);
 
     // A fighter removed inside never leaves the volume: the flame must still come down.
     Destroy(s->gameObject());
     StandFor(1.5);
-    EXPECT_FALSE(f->raised());
-    EXPECT_FLOAT_EQ(f->flameFraction(), 0);
+    EXPECT_FALSE(f->Raised());
+    EXPECT_FLOAT_EQ(f->FlameFraction(), 0);
 }
 
 // ---- bridges, kill and hiding zones ----
@@ -440,7 +440,7 @@ TEST_F(TrapTest, KillZoneKillsAShieldedFighterAndSwallowsWeapons) {
     ASSERT_NE(w, nullptr);
     Ref<GameObject> weapon = w;
     Steps(100);
-    EXPECT_FALSE(s->isAlive());
+    EXPECT_FALSE(s->IsAlive());
     EXPECT_EQ(s->shieldCharges, 0);
     EXPECT_FALSE(weapon);
 }
@@ -451,7 +451,7 @@ TEST_F(TrapTest, HidingZoneTakesTheFighterOutOfPlay) {
     Settle();
     GameObject* root = s->gameObject();
     StepWith(150, [&](int) {
-        if (root->activeSelf() && s->isAlive()) Move(s)->MoveRight(1);
+        if (root->activeSelf() && s->IsAlive()) Move(s)->MoveRight(1);
     });
     EXPECT_FALSE(root->activeSelf());
     EXPECT_LT(TorsoOf(s).x, 8.0f) << "it walked through";

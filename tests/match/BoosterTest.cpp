@@ -30,15 +30,15 @@ class BoosterTest : public test::MatchTest {
     void SetUp() override {
         MatchTest::SetUp();
         if (HasFatalFailure()) return;
-        gd = GameData::instance();
+        gd = GameData::Instance();
         ASSERT_TRUE(gd);
         ASSERT_TRUE(gc->controlStickman);
         GameConfig::SetSound(1);
     }
     Stickman* me() { return gc->controlStickman.get(); }
     static int UsesCounted() { return KeyValueStore::instance().GetInt("USE_BOOSTER", 0); }
-    const std::string& lastClip() { return ctl->AudioSource_->lastPlayed(); }
-    int clipsPlayed() { return ctl->AudioSource_->playCount(); }
+    const std::string& lastClip() { return ctl->audioSource->lastPlayed(); }
+    int clipsPlayed() { return ctl->audioSource->playCount(); }
     // Puts the fighter where each effect can be seen: hurt, unshielded, unbuffed, unarmed.
     void Ready() {
         me()->currentHealth = me()->maxHealth / 2;
@@ -95,7 +95,7 @@ TEST_F(BoosterTest, AStoredBoosterIsTakenFromTheStockAndCostsNoCoins) {
         EXPECT_TRUE(Acted(b.index));
         EXPECT_TRUE(me()->boosted);
         EXPECT_EQ(UsesCounted(), uses + 1);
-        EXPECT_EQ(IngameUIController::instance()->boosterBar->counts[b.index], 2);
+        EXPECT_EQ(IngameUIController::Instance()->boosterBar->counts[b.index], 2);
         if (b.clipWhenFromStock) {
             EXPECT_EQ(clipsPlayed(), sounds + 1);
             EXPECT_EQ(lastClip(), b.clip);
@@ -108,7 +108,7 @@ TEST_F(BoosterTest, AStoredBoosterIsTakenFromTheStockAndCostsNoCoins) {
 TEST_F(BoosterTest, AnEmptyStockBuysOneUseOnlyWithCoinsStrictlyAboveThePrice) {
     gc->StartGame();
     int refusals = 0;
-    ctl->OnNotEnoughCoin.Add([&](int) { ++refusals; });
+    ctl->onNotEnoughCoin.Add([&](int) { ++refusals; });
     for (const Button& b : kButtons) {
         const int price = gd->GetBoosterPriceAt(b.index);
         ASSERT_GT(price, 0);
@@ -137,7 +137,7 @@ TEST_F(BoosterTest, AnEmptyStockBuysOneUseOnlyWithCoinsStrictlyAboveThePrice) {
 TEST_F(BoosterTest, ButtonsActDuringTheCountdownButNotBeforeTheStartOrWhilePaused) {
     gd->SetHealBooster(2);
     Ready();
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     EXPECT_FALSE(ctl->Heal());
     EXPECT_EQ(gd->HealBooster(), 2);
 
@@ -160,7 +160,7 @@ TEST_F(BoosterTest, ADeadFighterIsNotChargedForABoosterItCannotTake) {
     gd->SetCoin(1000);
     gd->SetHealBooster(1);
     me()->TakeDamage(nullptr, 100000, nullptr);
-    ASSERT_FALSE(me()->isAlive());
+    ASSERT_FALSE(me()->IsAlive());
     int uses = UsesCounted();
     EXPECT_FALSE(ctl->Heal());
     EXPECT_FALSE(ctl->Shield());
@@ -198,7 +198,7 @@ TEST_F(BoosterTest, ATutorialMatchAtStageTwoPaysAndCountsNothing) {
     gd->SetCoin(0);  // too poor to buy: the tutorial gives them anyway
     Ready();
     int uses = UsesCounted(), sounds = clipsPlayed();
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     EXPECT_TRUE(ctl->Heal());
     EXPECT_TRUE(Acted(0));
     EXPECT_EQ(clipsPlayed(), sounds);  // the tutorial's heal is silent

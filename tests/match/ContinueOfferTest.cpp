@@ -34,10 +34,10 @@ class ContinueOfferTest : public test::AdsMatchTest {
 
     void SetUp() override {
         AdsMatchTest::SetUp();
-        SelectMode(GAME_MODE::ENDLESS);
+        SelectMode(GameMode::ENDLESS);
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
         EndlessContinuePanel::rewardedVideo = [](std::function<void(bool)> done) {
-            Bridge* b = Bridge::instance();
+            Bridge* b = Bridge::Instance();
             if (!b || !b->IsRewardedVideoAvailable()) return false;
             b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });
             return true;
@@ -57,7 +57,7 @@ class ContinueOfferTest : public test::AdsMatchTest {
         view = scene().FindObjectOfType<ContinueOfferView>();
         ASSERT_TRUE(offer && view);
         ASSERT_NO_FATAL_FAILURE(KnockOutPlayer());
-        ASSERT_TRUE(offer->open());
+        ASSERT_TRUE(offer->IsOpen());
     }
     // The element as the player finds it on the top layer: shown, enabled and not covered.
     bool Offered(const std::string& name) {
@@ -121,9 +121,9 @@ TEST_F(ContinueOfferTest, PayingBringsANewFighterAndTheCardGoes) {
     Run(1);
     ASSERT_TRUE(gc->controlStickman);
     EXPECT_NE(gc->controlStickman.get(), fallen);
-    EXPECT_TRUE(gc->controlStickman->isAlive());
+    EXPECT_TRUE(gc->controlStickman->IsAlive());
     EXPECT_EQ(offer->respawns, 1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
 }
 
 struct VideoCase {
@@ -198,10 +198,10 @@ TEST_F(ContinueOfferTest, APauseTakesTheTopAndTheOfferComesBackWhereItWas) {
     EXPECT_TRUE(Offered("pause.resume"));
     EXPECT_TRUE(ui::Back());  // back on the pause card resumes
     Run(0.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     EXPECT_EQ(TopName(), "continue");
     EXPECT_EQ(Number(), "[b]5");  // the countdown stood still
-    EXPECT_TRUE(offer->open());
+    EXPECT_TRUE(offer->IsOpen());
 }
 
 TEST_F(ContinueOfferTest, BackDeclinesOnceDecliningIsOffered) {
@@ -209,10 +209,10 @@ TEST_F(ContinueOfferTest, BackDeclinesOnceDecliningIsOffered) {
     Run(2.2);
     ASSERT_EQ(TopName(), "continue");
     EXPECT_FALSE(ui::Back());  // the first two seconds must be answered on the card
-    EXPECT_TRUE(offer->open());
+    EXPECT_TRUE(offer->IsOpen());
     Run(2);
     EXPECT_TRUE(ui::Back());
-    EXPECT_FALSE(offer->open());
+    EXPECT_FALSE(offer->IsOpen());
     EXPECT_EQ(Events("continue_declined").size(), 1u);
 }
 
@@ -223,9 +223,9 @@ TEST_F(ContinueOfferTest, DecliningShowsTheGameOverWithCoinsForAVideo) {
     Run(4.2);
     Press("continue.decline");
     Run(2.1);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(TopName(), "result");
-    IngameUIController* hud = IngameUIController::instance();
+    IngameUIController* hud = IngameUIController::Instance();
     ASSERT_TRUE(hud && hud->resultPanel->endlessGroup);
     EXPECT_TRUE(hud->resultPanel->endlessGroup->gameObject()->activeInHierarchy());
     Press("result.video");

@@ -79,8 +79,8 @@ TEST_F(AttackKeyTest, ThePlayersFighterCarriesAMarkerOnItsFacingSide) {
     for (int facing : {-1, 1}) {
         me()->movement->SetLookSide(facing);
         engine->Frame(1 / 50.f);
-        EXPECT_TRUE(marker->shown());
-        EXPECT_EQ(marker->side(), facing);
+        EXPECT_TRUE(marker->Shown());
+        EXPECT_EQ(marker->Side(), facing);
         const float fromHead = marker->transform().position().x - me()->head->transform().position().x;
         EXPECT_GT(fromHead * static_cast<float>(facing), 0.5f);
     }
@@ -112,7 +112,7 @@ TEST_F(HintDeviceTest, HintTextsFollowTheLastInputDevice) {
     EXPECT_EQ(HintKey("fightenemy", Input::Device::Keyboard), "fightenemy");  // names no control
 
     // The match screen's pad hint, as the player switches devices.
-    IngameUIController* ui = IngameUIController::instance();
+    IngameUIController* ui = IngameUIController::Instance();
     ASSERT_TRUE(ui && ui->overlay->moveHint);
     UiLabel* label = nullptr;
     if (GameObject* t = ui->overlay->moveHint->gameObject()->transform().Find("Text"))

@@ -67,7 +67,7 @@ TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
 TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
     Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);
-    EXPECT_TRUE(me()->attacking());
+    EXPECT_TRUE(me()->Attacking());
     Input::SetRightStick({});
     engine->RunFor(1.0, 1 / 60.f);
 
@@ -77,7 +77,7 @@ TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
     g->AddComponent<BoxCollider>();
     auto* gun = g->AddComponent<Weapon>();
     gun->type = WeaponType::Ranged;
-    gc->controlStickman->holder->CurrentWeapon = gun;
+    gc->controlStickman->holder->currentWeapon = gun;
     Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);
     EXPECT_FALSE(me()->nonWeaponAttack);
@@ -105,11 +105,11 @@ TEST_F(ControlsTest, TheKeyboardDrivesTheSameCommands) {
     EXPECT_LT(gc->controlStickman->hip->transform().position().x, x0 - 0.3f);
     Input::SetKey(Input::Key::Attack, true);
     engine->Frame(1 / 60.f);
-    EXPECT_TRUE(me()->attacking());
+    EXPECT_TRUE(me()->Attacking());
     Input::SetKey(Input::Key::Attack, false);
     Input::SetKey(Input::Key::Pause, true);
     engine->Frame(1 / 60.f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
 }
 
 TEST_F(ControlsTest, SwitchingTheLayoutMirrorsTheControls) {
@@ -254,7 +254,7 @@ TEST_F(EffectsTest, MusicPlaysAtHalfItsSettingAndSoundZeroSilencesEffects) {
     GameConfig::SetMusic(0.6f);
     GameConfig::SetSound(0);
     music->StartBgMenu();
-    EXPECT_NEAR(music->volume(), 0.3f, 1e-5);
+    EXPECT_NEAR(music->Volume(), 0.3f, 1e-5);
     EXPECT_TRUE(music->source->isPlaying());
     music->PlayButtonSound();
     EXPECT_EQ(music->soundSource->playCount(), 0);

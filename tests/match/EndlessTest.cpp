@@ -31,11 +31,11 @@ class EndlessTest : public test::GameTest {
     void SetUp() override {
         GameTest::SetUp();
         cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
-        cfg->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
+        cfg->selectingMode = static_cast<int>(GameMode::ENDLESS);
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        Session::current().request.startWeapon = -1;
-        Session::current().request.startWeaponPaid = false;
-        Session::current().request.tryingHero = false;
+        Session::Current().request.startWeapon = -1;
+        Session::Current().request.startWeaponPaid = false;
+        Session::Current().request.tryingHero = false;
         GameConfig::SetUsingHero(-1);
         EndlessContinuePanel::rewardedVideo = nullptr;
     }
@@ -45,7 +45,7 @@ class EndlessTest : public test::GameTest {
     }
     void Load() {
         LoadGameplay();
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
         gc->enableAI = false;
         for (Stickman* b : Bots()) b->brain->SetEnabled(false);
@@ -56,7 +56,7 @@ class EndlessTest : public test::GameTest {
     void LoadAndFight() {
         Load();
         Run(1.7 + 3.1);
-        ASSERT_TRUE(gc->currentPiece() && gc->currentPiece()->solid);
+        ASSERT_TRUE(gc->CurrentPiece() && gc->CurrentPiece()->solid);
     }
     std::vector<Stickman*> Bots() {
         std::vector<Stickman*> out;
@@ -97,12 +97,12 @@ TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
     EXPECT_EQ(gc->controlStickman->maxHealth, 100);
     EXPECT_EQ(gc->endless.data->botCount, 1);
     Run(1.6);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     Run(0.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);  // no start button in an endless run
-    EXPECT_FALSE(gc->currentPiece()->solid);          // the countdown runs first
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);  // no start button in an endless run
+    EXPECT_FALSE(gc->CurrentPiece()->solid);         // the countdown runs first
     Run(3.1);
-    EXPECT_TRUE(gc->currentPiece()->solid);
+    EXPECT_TRUE(gc->CurrentPiece()->solid);
     EXPECT_FALSE(gc->players.empty());
 }
 
@@ -146,21 +146,21 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         Stickman* player = gc->controlStickman.get();
         player->TakeDamage(nullptr, 40, nullptr);
         ASSERT_EQ(player->currentHealth, 60);
-        Ref<GameObject> oldPiece = gc->currentPiece()->gameObject();
+        Ref<GameObject> oldPiece = gc->CurrentPiece()->gameObject();
         int coins = gd->Coin();
         KillAllBots();
         EXPECT_EQ(gd->Coin(), coins + c.coins);
         EXPECT_EQ(player->killCount, 1);
         Run(0.1);
         // Only the weapon in the player's hand survives the clear.
-        Weapon* held = player->holder ? player->holder->CurrentWeapon.get() : nullptr;
+        Weapon* held = player->holder ? player->holder->currentWeapon.get() : nullptr;
         for (auto& w : gc->weapons)
             if (w) {
                 EXPECT_EQ(w.get(), held);
             }
         Run(3.0);
         EXPECT_FALSE(oldPiece);
-        MapPrefab* piece = gc->currentPiece();
+        MapPrefab* piece = gc->CurrentPiece();
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(gc->endless.data->mapStage, c.nextMap);
         auto bots = Bots();
@@ -195,9 +195,9 @@ TEST_F(EndlessTest, TheOfferRunsOutAndTheRunEnds) {
     LethalHitOnPlayer();
     Stickman* fallen = gc->controlStickman.get();
     EXPECT_EQ(fallen->currentHealth, 0);
-    EXPECT_TRUE(fallen->disjointed());
+    EXPECT_TRUE(fallen->Disjointed());
     EXPECT_EQ(static_cast<int>(Events("death").size()), deaths);  // no death event yet
-    EXPECT_TRUE(panel->open());
+    EXPECT_TRUE(panel->IsOpen());
     for (Stickman* b : Bots()) EXPECT_TRUE(b->movement->freeze);
     int clock = gc->gameTimeRun;
     Run(1.9);
@@ -220,7 +220,7 @@ TEST_F(EndlessTest, TheOfferRunsOutAndTheRunEnds) {
     EXPECT_FALSE(gc->lastWin);
     EXPECT_EQ(gd->Coin(), 50);
     Run(2.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gc->lbResult.text, "GAME OVER");
     EXPECT_EQ(Daily("PLAY_ENDLESS"), 1);
     // The ended run's clock stays stopped.
@@ -240,7 +240,7 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     ASSERT_TRUE(panel->panel);
     EXPECT_TRUE(panel->btCoin);
     EXPECT_FALSE(panel->btVideo);
-    EXPECT_EQ(panel->kill_, "Kills: 1");
+    EXPECT_EQ(panel->killsText, "Kills: 1");
     panel->RespawnWithCoin();
     panel->RespawnWithCoin();  // a second tap pays nothing and brings nobody
     EXPECT_EQ(gd->Coin(), 250 + 5 - 200);
@@ -276,9 +276,9 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     // The offer came once; this death ends the run.
     fresh->shieldCharges = 0;
     fresh->TakeDamage(nullptr, 9999, nullptr);
-    EXPECT_FALSE(panel->open());
+    EXPECT_FALSE(panel->IsOpen());
     Run(2.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gc->playerSnapshot.killCount, 2);
     EXPECT_EQ(panel->respawns, 1);
 }
@@ -345,7 +345,7 @@ TEST_F(EndlessTest, TheRewardedVideoPath) {
         EXPECT_EQ(gc->controlStickman.get() != fallen.get(), c.respawned);
         EXPECT_FALSE(panel->panel);
         Run(2.1);
-        EXPECT_EQ(gc->State() == GAMEPLAY_STATE::POSTGAME, !c.respawned);
+        EXPECT_EQ(gc->State() == GameplayState::POSTGAME, !c.respawned);
     }
 }
 
@@ -374,7 +374,7 @@ TEST_F(EndlessTest, TheBestScoreIsKeptAtOnceAndCountedOnce) {
         EXPECT_EQ(panel->best, "Best: " + std::to_string(c.bestAfter));
         panel->NoThanks();
         Run(2.1);
-        EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+        EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
         EXPECT_EQ(gd->EndlessBest(), c.bestAfter);
         EXPECT_EQ(Daily("GET_ENDLESS_HIGHSCORE"), c.highscoreMissions);
     }
@@ -396,13 +396,13 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         GameConfig::SetUsingHero(c.hero);
-        Session::current().request.tryingHero = c.tried;
-        Session::current().request.startWeapon = c.startWeapon;
-        Session::current().request.startWeaponPaid = true;
+        Session::Current().request.tryingHero = c.tried;
+        Session::Current().request.startWeapon = c.startWeapon;
+        Session::Current().request.startWeaponPaid = true;
         // Paid for on the fighter select: the match hands it out and charges nothing.
-        Session::current().startWeaponPass = {
+        Session::Current().startWeaponPass = {
             StartWeaponPass::Kind::Paid, c.startWeapon,       c.hero,
-            cfg->SelectingMode,          cfg->SelectingWorld, cfg->SelectingLevel};
+            cfg->selectingMode,          cfg->selectingWorld, cfg->selectingLevel};
         gd->SetCoin(1000);
         LoadAndFight();
         const int price = 0;
@@ -420,8 +420,8 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         Run(0.1);
         ASSERT_TRUE(gc->controlStickman);
         EXPECT_EQ(gc->controlStickman->heroId, c.hero);
-        EXPECT_EQ(gd->Coin(), 1000 - price - panel->RespawnPrice);
-        EXPECT_EQ(Session::current().request.startWeapon,
+        EXPECT_EQ(gd->Coin(), 1000 - price - panel->respawnPrice);
+        EXPECT_EQ(Session::Current().request.startWeapon,
                   c.startWeapon);  // the selection holds for the next match
     }
 }
@@ -438,7 +438,7 @@ TEST_F(EndlessTest, AStageClearedWhileTheOfferIsOpenMovesOnAfterTheContinue) {
     Run(0.7 + 3.05);
     EXPECT_EQ(gc->endless.data->botStage, 2);
     EXPECT_EQ(Bots().size(), 2u);
-    EXPECT_TRUE(gc->controlStickman && gc->controlStickman->isAlive());
+    EXPECT_TRUE(gc->controlStickman && gc->controlStickman->IsAlive());
 }
 
 }  // namespace

@@ -40,16 +40,16 @@ class FighterEventsTest : public test::FighterTest {
 }  // namespace
 
 TEST_F(FighterEventsTest, EndlessContinueIsOfferedOnceAndNotForAFall) {
-    config->SelectingMode = static_cast<int>(GAME_MODE::ENDLESS);
+    config->selectingMode = static_cast<int>(GameMode::ENDLESS);
     int deaths = 0;
     auto lethal = [&](Stickman* s) {
-        s->OnStickmanDie.Add([&](Stickman*, Stickman*) { ++deaths; });
+        s->onDied.Add([&](Stickman*, Stickman*) { ++deaths; });
         s->TakeDamage(nullptr, 500, nullptr);
     };
     Stickman* p = Spawn({0, 0}, false);
     lethal(p);
     EXPECT_EQ(p->currentHealth, 0);
-    EXPECT_TRUE(p->disjointed());
+    EXPECT_TRUE(p->Disjointed());
     EXPECT_EQ(deaths, 0);
     EXPECT_TRUE(gc->endless.continueOffered);
 

@@ -24,7 +24,7 @@ class GameplayTest : public test::GameTest {
     GameplayController* gc = nullptr;
     void LoadMatch() {
         LoadGameplay();
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
     }
     double BeatTime(const std::string& label, int nth = 0) {
@@ -47,11 +47,11 @@ class GameplayTest : public test::GameTest {
 
 TEST_F(GameplayTest, CountdownBeatsAndRelease) {
     LoadMatch();
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     EXPECT_GE(gc->players.size(), 2u);
     EXPECT_TRUE(AllFrozen());
     gc->StartGame();
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     engine->RunFor(2.9, 1 / 60.f);
     EXPECT_TRUE(AllFrozen());  // the countdown runs inside PLAYING with everyone held
     engine->RunFor(1.0, 1 / 60.f);
@@ -104,11 +104,11 @@ TEST_F(GameplayTest, PauseStopsCountdownClockAndTimersResumeContinues) {
 TEST_F(GameplayTest, SettingTheSameStateRaisesNothing) {
     LoadMatch();
     int raised = 0;
-    gc->OnStateChange.Add([&](GAMEPLAY_STATE) { ++raised; });
-    gc->SetState(GAMEPLAY_STATE::PREGAME);
+    gc->onStateChange.Add([&](GameplayState) { ++raised; });
+    gc->SetState(GameplayState::PREGAME);
     EXPECT_EQ(raised, 0);
-    gc->SetState(GAMEPLAY_STATE::PLAYING);
-    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    gc->SetState(GameplayState::PLAYING);
+    gc->SetState(GameplayState::PLAYING);
     EXPECT_EQ(raised, 1);
 }
 
@@ -125,12 +125,12 @@ TEST_F(GameplayTest, KillingTheLastBotWinsAndPostgameFollowsTwoSecondsLater) {
     bot->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
     EXPECT_EQ(gc->controlStickman->killCount, 1);
     EXPECT_TRUE(gc->lastWin);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);  // still playing until POSTGAME
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);  // still playing until POSTGAME
     engine->RunFor(1.9, 1 / 60.f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     EXPECT_FALSE(botObj);  // removed one second after its death
     engine->RunFor(0.2, 1 / 60.f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     double postAt = Events("state").back()["t"].get<double>();
     EXPECT_NEAR(postAt - killedAt, 2.0, 0.02 + 1e-6);
     auto deaths = Events("death");
@@ -146,7 +146,7 @@ TEST_F(GameplayTest, ThePlayersDeathLoses) {
     gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_FALSE(gc->lastWin);
     engine->RunFor(2.1, 1 / 60.f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
 }
 
 // Two runs with the same seed tell the same story, event for event.
@@ -216,7 +216,7 @@ TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
         part->SetVelocity({0, 0});
     }
     engine->RunFor(1.0, 1 / 60.f);
-    EXPECT_FALSE(player->isAlive());
+    EXPECT_FALSE(player->IsAlive());
     EXPECT_EQ(gc->instantKillObject->GetComponent<InstantKill>()->kills, 1);
     EXPECT_FALSE(gc->lastWin);
 }
@@ -233,7 +233,7 @@ TEST_F(GameplayTest, ADeathAfterTheWinKeepsTheWin) {
     gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_TRUE(gc->lastWin);
     engine->RunFor(1.2, 1 / 60.f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(Events("postgame").size(), 1u);
     EXPECT_EQ(gc->lbResult.text, "VICTORY");
 }

@@ -37,21 +37,21 @@ class IngameUITest : public test::GameTest {
 
     void SetUp() override {
         GameTest::SetUp();
-        Session::current().matchesPlayed = 0;
+        Session::Current().matchesPlayed = 0;
         GameConfig::SetSound(1);
     }
     // Loads the match scene for a mode and level (the settings object comes with the first load).
-    void LoadMatch(GAME_MODE mode = GAME_MODE::NORMAL, int world = 0, int level = 0) {
+    void LoadMatch(GameMode mode = GameMode::NORMAL, int world = 0, int level = 0) {
         engine->LoadScene("gameplay");
         engine->Frame(0);
-        GameConfig* cfg = GameConfig::instance();
+        GameConfig* cfg = GameConfig::Instance();
         ASSERT_NE(cfg, nullptr);
-        cfg->SelectingMode = static_cast<int>(mode);
-        cfg->SelectingWorld = world;
-        cfg->SelectingLevel = level;
+        cfg->selectingMode = static_cast<int>(mode);
+        cfg->selectingWorld = world;
+        cfg->selectingLevel = level;
         LoadGameplay();
-        gc = GameplayController::instance();
-        ui = IngameUIController::instance();
+        gc = GameplayController::Instance();
+        ui = IngameUIController::Instance();
         ASSERT_NE(gc, nullptr);
         ASSERT_NE(ui, nullptr);
     }
@@ -67,18 +67,18 @@ bool SameColor(Color a, Color b) {
 
 TEST_F(IngameUITest, EachStateShowsItsPanelAndSetsTheTimeScale) {
     LoadMatch();
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    ASSERT_EQ(gc->State(), GameplayState::PREGAME);
     EXPECT_TRUE(Shown(ui->pregamePanel->panel.get()));
     struct Step {
-        GAMEPLAY_STATE state;
+        GameplayState state;
         float scale;
         const Ref<UiRect>* panel;
     };
     const Step steps[] = {
-        {GAMEPLAY_STATE::PLAYING, 1, &ui->overlay->panel},
-        {GAMEPLAY_STATE::PAUSE, 0, &ui->pausePanel->panel},
-        {GAMEPLAY_STATE::PLAYING, 1, &ui->overlay->panel},
-        {GAMEPLAY_STATE::POSTGAME, 1, &ui->resultPanel->panel},
+        {GameplayState::PLAYING, 1, &ui->overlay->panel},
+        {GameplayState::PAUSE, 0, &ui->pausePanel->panel},
+        {GameplayState::PLAYING, 1, &ui->overlay->panel},
+        {GameplayState::POSTGAME, 1, &ui->resultPanel->panel},
     };
     for (const Step& s : steps) {
         gc->SetState(s.state);
@@ -92,9 +92,9 @@ TEST_F(IngameUITest, EachStateShowsItsPanelAndSetsTheTimeScale) {
 
 TEST_F(IngameUITest, PauseFromTheShopOverlayShowsNoPausePanel) {
     LoadMatch();
-    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    gc->SetState(GameplayState::PLAYING);
     gc->shopOpen = true;
-    gc->SetState(GAMEPLAY_STATE::PAUSE);
+    gc->SetState(GameplayState::PAUSE);
     EXPECT_FLOAT_EQ(Time::timeScale(), 0);
     EXPECT_FALSE(Shown(ui->pausePanel->panel.get()));
     EXPECT_FALSE(Shown(ui->overlay->panel.get()));
@@ -102,10 +102,10 @@ TEST_F(IngameUITest, PauseFromTheShopOverlayShowsNoPausePanel) {
 
 TEST_F(IngameUITest, DestroyedInterfaceNoLongerListens) {
     LoadMatch();
-    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    gc->SetState(GameplayState::PLAYING);
     Destroy(ui->gameObject());
     engine->Frame(0);
-    gc->SetState(GAMEPLAY_STATE::PAUSE);
+    gc->SetState(GameplayState::PAUSE);
     EXPECT_FLOAT_EQ(Time::timeScale(), 1);
 }
 
@@ -124,7 +124,7 @@ TEST_F(IngameUITest, ResultChecksMissionsOnlyForAWin) {
         gc->lastWin = c.win;
         gc->playerSnapshot = {
             .killCount = 0, .boosted = false, .currentHealth = 80, .maxHealth = 100, .alive = true};
-        gc->SetState(GAMEPLAY_STATE::POSTGAME);
+        gc->SetState(GameplayState::POSTGAME);
         Run(1.5);
         EXPECT_EQ(ui->resultPanel->starsEarned, c.starsShown);
         EXPECT_EQ(ui->resultPanel->starsLit, c.starsShown);
@@ -147,7 +147,7 @@ TEST_F(IngameUITest, ResultChecksMissionsOnlyForAWin) {
 
 TEST_F(IngameUITest, LastLevelOfLastWorldHasNoNextButtonAndTwoButtons) {
     LoadMatch();
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const int world = gd->GetWorldCount() - 1, level = gd->GetLevelCount(world) - 1;
     ASSERT_GE(level, 1);
     struct Case {
@@ -156,12 +156,12 @@ TEST_F(IngameUITest, LastLevelOfLastWorldHasNoNextButtonAndTwoButtons) {
     };
     for (const Case c : {Case{world, level, false}, Case{world, level - 1, true}}) {
         SCOPED_TRACE(c.level);
-        LoadMatch(GAME_MODE::NORMAL, c.world, c.level);
+        LoadMatch(GameMode::NORMAL, c.world, c.level);
         gc->StartGame();
         gc->lastWin = true;
         gc->playerSnapshot = {
             .killCount = 99, .boosted = false, .currentHealth = 100, .maxHealth = 100, .alive = true};
-        gc->SetState(GAMEPLAY_STATE::POSTGAME);
+        gc->SetState(GameplayState::POSTGAME);
         EXPECT_EQ(Shown(ui->resultPanel->nextButton.get()), c.next);
         for (int i = 0; i < (c.next ? 3 : 2); ++i) {
             Vec2 want = c.next ? ui->resultPanel->threeButtonSlots[i] : ui->resultPanel->twoButtonSlots[i];
@@ -174,9 +174,9 @@ TEST_F(IngameUITest, LastLevelOfLastWorldHasNoNextButtonAndTwoButtons) {
 
 TEST_F(IngameUITest, FifthFinishedMatchAsksForARatingAndNeverStopsIt) {
     LoadMatch();
-    gc->SetState(GAMEPLAY_STATE::POSTGAME);
+    gc->SetState(GameplayState::POSTGAME);
     Run(1.5);  // the stars count as a finished match
-    const int before = Session::current().matchesPlayed;
+    const int before = Session::Current().matchesPlayed;
     for (int i = before; i < 4; ++i) ui->ShowRateDialog();
     EXPECT_FALSE(Shown(ui->ratePrompt->dialog.get()));
     ui->ShowRateDialog();
@@ -189,14 +189,14 @@ TEST_F(IngameUITest, FifthFinishedMatchAsksForARatingAndNeverStopsIt) {
     ui->ratePrompt->Never();
     EXPECT_FALSE(Shown(ui->ratePrompt->dialog.get()));
     EXPECT_TRUE(Shown(ui->resultPanel->panel.get()));
-    EXPECT_TRUE(GameData::instance()->GameRated());
+    EXPECT_TRUE(GameData::Instance()->GameRated());
     for (int i = 0; i < 12; ++i) ui->ShowRateDialog();
     EXPECT_FALSE(Shown(ui->ratePrompt->dialog.get()));
 }
 
 TEST_F(IngameUITest, AtMostThreeRatingRequests) {
     LoadMatch();
-    gc->SetState(GAMEPLAY_STATE::POSTGAME);
+    gc->SetState(GameplayState::POSTGAME);
     int shown = 0;
     for (int i = 0; i < 40; ++i) {
         ui->ShowRateDialog();
@@ -207,13 +207,13 @@ TEST_F(IngameUITest, AtMostThreeRatingRequests) {
         }
     }
     EXPECT_EQ(shown, 3);
-    EXPECT_FALSE(GameData::instance()->GameRated());
+    EXPECT_FALSE(GameData::Instance()->GameRated());
 }
 
 TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce) {
     GameData* gd = nullptr;
-    LoadMatch(GAME_MODE::ENDLESS);
-    gd = GameData::instance();
+    LoadMatch(GameMode::ENDLESS);
+    gd = GameData::Instance();
     gd->SetEndlessBest(2);
     gc->StartGame();
     Run(3.5);
@@ -222,19 +222,19 @@ TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce)
     player->killCount = 3;
     gc->PostGame(false);
     Run(2.2);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gd->EndlessBest(), 3);
     const std::string shown = ui->resultPanel->bestLabel->text;
     EXPECT_EQ(shown.rfind(Spaced(IngameText("newhighscorez")), 0), 0u) << shown;
     EXPECT_NE(shown.find('3'), std::string::npos);
-    EXPECT_EQ(KeyValueStore::instance().GetInt(DailyMissionName(DAILY_MISSION::GET_ENDLESS_HIGHSCORE), 0), 1);
+    EXPECT_EQ(KeyValueStore::instance().GetInt(DailyMissionName(DailyMission::GET_ENDLESS_HIGHSCORE), 0), 1);
     EXPECT_TRUE(Shown(ui->resultPanel->endlessGroup.get()));
     EXPECT_FALSE(Shown(ui->resultPanel->levelGroup.get()));
 }
 
 TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
-    LoadMatch(GAME_MODE::ENDLESS);
-    GameData::instance()->SetEndlessBest(9);
+    LoadMatch(GameMode::ENDLESS);
+    GameData::Instance()->SetEndlessBest(9);
     gc->StartGame();
     Run(3.5);
     gc->controlStickman->killCount = 4;
@@ -243,12 +243,12 @@ TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
     const std::string shown = ui->resultPanel->bestLabel->text;
     EXPECT_EQ(shown, Spaced(IngameText("highscorez")) + "9");
     EXPECT_EQ(ui->resultPanel->killsLabel->text, "[b]4");
-    EXPECT_EQ(GameData::instance()->EndlessBest(), 9);
+    EXPECT_EQ(GameData::Instance()->EndlessBest(), 9);
 }
 
 TEST_F(IngameUITest, NewBestBlinksTwoSecondsAfterTheLastCallAndKeepsTheLabelColour) {
-    LoadMatch(GAME_MODE::ENDLESS);
-    GameData::instance()->SetEndlessBest(4);
+    LoadMatch(GameMode::ENDLESS);
+    GameData::Instance()->SetEndlessBest(4);
     UiLabel* label = ui->endlessBest->label.get();
     const Color own = label->color;
     ui->ShowNewEndlessBest(5);
@@ -259,9 +259,9 @@ TEST_F(IngameUITest, NewBestBlinksTwoSecondsAfterTheLastCallAndKeepsTheLabelColo
     Run(0.7);
     EXPECT_FALSE(ui->endlessBest->blink->playing());
     EXPECT_TRUE(SameColor(label->color, own));
-    EXPECT_EQ(GameData::instance()->EndlessBest(), 6);
+    EXPECT_EQ(GameData::Instance()->EndlessBest(), 6);
     ui->ShowNewEndlessBest(3);  // never lowers the stored best
-    EXPECT_EQ(GameData::instance()->EndlessBest(), 6);
+    EXPECT_EQ(GameData::Instance()->EndlessBest(), 6);
 }
 
 TEST_F(IngameUITest, HealthBarBeepsOnlyWhenItWasAlreadyLow) {
@@ -288,7 +288,7 @@ TEST_F(IngameUITest, HealthBarBeepsOnlyWhenItWasAlreadyLow) {
 
 TEST_F(IngameUITest, BoosterButtonsShowTheStockOrThePrice) {
     LoadMatch();
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     ui->SetBoosters(2, 0, 5, 0);
     Ref<UiRect> con[4] = {ui->boosterBar->available[0], ui->boosterBar->available[1],
                           ui->boosterBar->available[2], ui->boosterBar->available[3]};
@@ -308,7 +308,7 @@ TEST_F(IngameUITest, BoosterButtonsShowTheStockOrThePrice) {
 
 TEST_F(IngameUITest, ControlStyleWrapsBothWays) {
     LoadMatch();
-    const int n = static_cast<int>(GameData::instance()->ControlList.size());
+    const int n = static_cast<int>(GameData::Instance()->controlList.size());
     ASSERT_GE(n, 2);
     GameConfig::SetControl(n - 1);
     ui->pausePanel->NextControl();
@@ -323,8 +323,8 @@ TEST_F(IngameUITest, PauseSlidersShowAndStoreTheVolumes) {
     LoadMatch();
     GameConfig::SetSound(0.3f);
     GameConfig::SetMusic(0.6f);
-    gc->SetState(GAMEPLAY_STATE::PLAYING);
-    gc->SetState(GAMEPLAY_STATE::PAUSE);
+    gc->SetState(GameplayState::PLAYING);
+    gc->SetState(GameplayState::PAUSE);
     EXPECT_FLOAT_EQ(ui->pausePanel->soundSlider->value(), 0.3f);
     EXPECT_FLOAT_EQ(ui->pausePanel->musicSlider->value(), 0.6f);
     ui->pausePanel->musicSlider->SetValue(0.9f);  // a drag reports through onChange
@@ -334,7 +334,7 @@ TEST_F(IngameUITest, PauseSlidersShowAndStoreTheVolumes) {
 
 TEST_F(IngameUITest, FlyingCoinTextRisesAndRemovesItself) {
     LoadMatch();
-    gc->SetState(GAMEPLAY_STATE::PLAYING);
+    gc->SetState(GameplayState::PLAYING);
     ui->ShowFlyingText(Vec2{1, 2}, 15);
     engine->Frame(0);
     auto texts = scene().FindObjectsOfType<FlyingText>();
@@ -349,9 +349,9 @@ TEST_F(IngameUITest, FlyingCoinTextRisesAndRemovesItself) {
 }
 
 TEST_F(IngameUITest, TryFreeUnlockNeedsMoreCoinsThanThePrice) {
-    LoadMatch(GAME_MODE::TRYFREE);
-    GameData* gd = GameData::instance();
-    GameConfig::instance()->TryFreeMap = 1;
+    LoadMatch(GameMode::TRYFREE);
+    GameData* gd = GameData::Instance();
+    GameConfig::Instance()->tryFreeMap = 1;
     ASSERT_FALSE(gd->CheckHasWorld(1));
     ui->resultPanel->worldPrice = 100;
     struct Case {
@@ -367,9 +367,9 @@ TEST_F(IngameUITest, TryFreeUnlockNeedsMoreCoinsThanThePrice) {
 }
 
 TEST_F(IngameUITest, UnknownTriedWorldBuysNothing) {
-    LoadMatch(GAME_MODE::TRYFREE);
-    GameData* gd = GameData::instance();
-    GameConfig::instance()->TryFreeMap = 999;
+    LoadMatch(GameMode::TRYFREE);
+    GameData* gd = GameData::Instance();
+    GameConfig::Instance()->tryFreeMap = 999;
     gd->SetCoin(5000);
     ui->resultPanel->worldPrice = 10;
     ui->resultPanel->UnlockTriedWorld();
@@ -387,18 +387,18 @@ TEST(IngameTexts, CaptionTransform) {
 }
 
 TEST_F(IngameUITest, EndlessVideoPaysFiftyCoinsOnceAndHidesItsButton) {
-    LoadMatch(GAME_MODE::ENDLESS);
+    LoadMatch(GameMode::ENDLESS);
     std::function<void()> reward;
     ui->resultPanel->showRewardedVideo = [&](std::function<void()> r) { reward = std::move(r); };
-    gc->SetState(GAMEPLAY_STATE::POSTGAME);
+    gc->SetState(GameplayState::POSTGAME);
     ASSERT_TRUE(Shown(ui->resultPanel->videoButton.get()));
-    GameData::instance()->SetCoin(10);
+    GameData::Instance()->SetCoin(10);
     ui->resultPanel->WatchVideoForCoins();
     ASSERT_TRUE(reward);
-    EXPECT_EQ(GameData::instance()->Coin(), 10);  // nothing before the video ends
+    EXPECT_EQ(GameData::Instance()->Coin(), 10);  // nothing before the video ends
     reward();
     reward();  // a service that reports twice still pays once
-    EXPECT_EQ(GameData::instance()->Coin(), 60);
+    EXPECT_EQ(GameData::Instance()->Coin(), 60);
     EXPECT_FALSE(Shown(ui->resultPanel->videoButton.get()));
 }
 
@@ -414,7 +414,7 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
     ASSERT_NE(bot, nullptr);
 
     player->TakeDamage(nullptr, player->maxHealth / 4, nullptr);
-    EXPECT_FLOAT_EQ(ui->bars->playerHealth, player->healthRatio());
+    EXPECT_FLOAT_EQ(ui->bars->playerHealth, player->HealthRatio());
     EXPECT_LT(ui->bars->playerHealth, 1);
     EXPECT_FLOAT_EQ(ui->bars->enemyHealth, 1);
     bot->TakeDamage(player, bot->maxHealth / 2, nullptr);

@@ -30,7 +30,7 @@ class LeaveMatchTest : public test::AdsMatchTest {
     void RunTo(double t) {
         while (Time::time() + 1e-6 < t) Step(0.1f);
     }
-    void OpenGate() { ShowAds::Instance()->settimeshowad(Time::time() - 1000); }
+    void OpenGate() { ShowAds::Instance()->SetLastInterstitialTime(Time::time() - 1000); }
     AdPlaceholder* Placeholder() { return engine->FindPersistent<AdPlaceholder>(); }
     bool AdShowing() { return Placeholder() && Placeholder()->showing(); }
     std::vector<nlohmann::json> Interstitials() { return Events("interstitial"); }
@@ -58,7 +58,7 @@ class LeaveCaseTest : public LeaveMatchTest, public ::testing::WithParamInterfac
         EXPECT_FALSE(AdShowing());
         EXPECT_FALSE(match);
         EXPECT_EQ(scene().name(), c.scene);
-        EXPECT_EQ(GameConfig::instance()->SelectingLevel, c.level);
+        EXPECT_EQ(GameConfig::Instance()->selectingLevel, c.level);
         auto lines = Interstitials();
         EXPECT_EQ(lines.size(), 1u);
         return lines.empty() ? nlohmann::json::object() : lines[0];
@@ -107,11 +107,11 @@ TEST_F(LeaveMatchTest, PressesWhileTheAdShowsChangeNothingMore) {
     gc->Restart();
     gc->ToMenu();
     gc->ToDirectMenu();
-    EXPECT_EQ(GameConfig::instance()->SelectingLevel, 1);  // moved on once
+    EXPECT_EQ(GameConfig::Instance()->selectingLevel, 1);  // moved on once
     Placeholder()->CloseEarly();
     Run(1.3);
     EXPECT_EQ(scene().name(), "gameplay");
-    EXPECT_EQ(GameConfig::instance()->SelectingLevel, 1);
+    EXPECT_EQ(GameConfig::Instance()->selectingLevel, 1);
     EXPECT_EQ(Events("leave").size(), 1u);
     EXPECT_EQ(Interstitials().size(), 1u);
     int loads = 0;
@@ -131,20 +131,20 @@ TEST_F(LeaveMatchTest, ARestartFromThePauseKeepsTheMatchStillUnderTheAd) {
     Run(1);
     ASSERT_TRUE(AdShowing());
     EXPECT_EQ(Time::timeScale(), 0);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
     Placeholder()->CloseEarly();
     Run(1.3);
     EXPECT_EQ(Time::timeScale(), 1);
-    GameplayController* fresh = GameplayController::instance();
+    GameplayController* fresh = GameplayController::Instance();
     ASSERT_NE(fresh, nullptr);
-    EXPECT_NE(fresh->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_NE(fresh->State(), GameplayState::PAUSE);
 }
 
 TEST_F(LeaveMatchTest, APressDuringTheFadeIsKeptUntilTheFadeEnds) {
     engine->LoadSceneWithFade("gameplay");  // a new match, fading in
     Run(0.75);
     ASSERT_TRUE(engine->fading());
-    gc = GameplayController::instance();
+    gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
     Ref<GameplayController> match = gc;
     gc->ToMenu();
@@ -175,14 +175,14 @@ TEST_P(LeaveRewardTest, AVideoHoldsBackTheInterstitial) {
     RunTo(40);
     if (c.watchVideo) {
         int rewards = 0;
-        Bridge::instance()->ShowReward([&rewards] { ++rewards; });
+        Bridge::Instance()->ShowReward([&rewards] { ++rewards; });
         Run(0.1);
         ASSERT_EQ(rewards, 1);
     }
     RunTo(55);
     ASSERT_NO_FATAL_FAILURE(LoseMatch());
     Run(2.1);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     ASSERT_NEAR(Time::time(), 60.3, 0.5);
     gc->Restart();
     Run(0.2);

@@ -46,7 +46,7 @@ class MatchHudTest : public test::AdsMatchTest {
     void Load() {
         ASSERT_NO_FATAL_FAILURE(LoadMatch());
         hud = scene().FindObjectOfType<MatchHud>();
-        ui = IngameUIController::instance();
+        ui = IngameUIController::Instance();
         ASSERT_TRUE(hud && ui);
     }
     // Every canvas laid out for this screen, as a draw would.
@@ -73,23 +73,23 @@ TEST_F(MatchHudTest, PauseJustAfterTheWinningKillKeepsThePauseCardOnTopUntilResu
     ASSERT_FALSE(hud->centre->text.empty()) << "the victory shows over the fight";
     gc->PauseGame();
     Run(0.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
     EXPECT_EQ(TopName(), "pause");
     EXPECT_TRUE(Shown(ui->pausePanel->panel.get()));
     EXPECT_EQ(hud->centre->text, "") << "the victory must not sit on the pause card";
     // Paused, the result does not come, however long the player takes.
     Run(4);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
     EXPECT_FALSE(Shown(ui->resultPanel->panel.get()));
     EXPECT_EQ(TopName(), "pause");
 
     Press("pause.resume");
     Run(0.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     EXPECT_FALSE(gc->joyButtonsVisible) << "a decided match gives no controls back";
     EXPECT_EQ(hud->centre->text, IngameText("win"));
     Run(2);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(TopName(), "result");
     EXPECT_FALSE(Shown(ui->pausePanel->panel.get()));
     EXPECT_EQ(Events("postgame").size(), 1u);
@@ -107,13 +107,13 @@ TEST_P(MatchShapeTest, PauseTapPausesAndTopCoversNothing) {
     const Shape s = GetParam();
     Screen::width = s.width;
     Screen::height = s.height;
-    SelectMode(GAME_MODE::NORMAL);
+    SelectMode(GameMode::NORMAL);
     ASSERT_NO_FATAL_FAILURE(Load());
-    HomeShopWindow* shop = HomeShopWindow::instance();
+    HomeShopWindow* shop = HomeShopWindow::Instance();
     ASSERT_NE(shop, nullptr);
     shop->ShowCoinButton(true);  // as the home screen leaves it
     ASSERT_NO_FATAL_FAILURE(Load());
-    EXPECT_FALSE(Shown(shop->BtCoin.get())) << "the match shows its own pill";
+    EXPECT_FALSE(Shown(shop->coinButton.get())) << "the match shows its own pill";
     QuietBots();
     gc->StartGame();
     Run(3.2);
@@ -140,8 +140,8 @@ TEST_P(MatchShapeTest, PauseTapPausesAndTopCoversNothing) {
     ui::PointerDown(1, at.x, at.y);
     ui::PointerUp(1, at.x, at.y);
     Run(0.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
-    EXPECT_FALSE(shop->isOpen()) << "the tap reached the shop";
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
+    EXPECT_FALSE(shop->IsOpen()) << "the tap reached the shop";
     EXPECT_EQ(TopName(), "pause");
 
     // The pill itself opens the shop, which then shows its balance at its own corner.
@@ -152,11 +152,11 @@ TEST_P(MatchShapeTest, PauseTapPausesAndTopCoversNothing) {
     ui::PointerDown(2, pill.x, pill.y);
     ui::PointerUp(2, pill.x, pill.y);
     Run(0.1);
-    EXPECT_TRUE(shop->isOpen());
-    EXPECT_TRUE(Shown(shop->BtCoin.get()));
+    EXPECT_TRUE(shop->IsOpen());
+    EXPECT_TRUE(Shown(shop->coinButton.get()));
     shop->ClickX();
     Run(0.1);
-    EXPECT_FALSE(Shown(shop->BtCoin.get()));
+    EXPECT_FALSE(Shown(shop->coinButton.get()));
 }
 
 // In an endless run the best score and the kills were drawn on top of each other.
@@ -164,11 +164,11 @@ TEST_P(MatchShapeTest, TheEndlessBestStandsUnderTheKills) {
     const Shape s = GetParam();
     Screen::width = s.width;
     Screen::height = s.height;
-    SelectMode(GAME_MODE::ENDLESS);
+    SelectMode(GameMode::ENDLESS);
     ASSERT_NO_FATAL_FAILURE(Load());
     QuietBots();
     Run(1.7 + 3.1);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    ASSERT_EQ(gc->State(), GameplayState::PLAYING);
     LayOut(s.width, s.height);
     ASSERT_TRUE(Shown(hud->killGroup.get()) && Shown(hud->endlessBest.get()));
     const ui::Rect kills = hud->killGroup->screenRect(), best = hud->endlessBest->screenRect();
@@ -189,7 +189,7 @@ INSTANTIATE_TEST_SUITE_P(Phones, MatchShapeTest,
 // The kill counter after a continue, the wave call and the countdown's last word were English in
 // every language.
 TEST_F(MatchHudTest, AnEndlessRunSpeaksThePlayersLanguage) {
-    SelectMode(GAME_MODE::ENDLESS);
+    SelectMode(GameMode::ENDLESS);
     GameData* gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
     gd->SetLanguage(1);
     gd->SetCoin(1000);

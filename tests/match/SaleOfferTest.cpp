@@ -22,17 +22,17 @@ class SaleOfferTest : public test::AdsMatchTest {
         AdsMatchTest::SetUp();
         KeyValueStore::instance().SetInt("TutorialFirstTime", 1);
         ASSERT_NO_FATAL_FAILURE(LoadMatch());
-        gd = GameData::instance();
+        gd = GameData::Instance();
         ASSERT_NE(gd, nullptr);
     }
     SaleOffUI* Offer() {
-        ShopAllUI* w = ShopAllUI::instance();
+        ShopAllUI* w = ShopAllUI::Instance();
         return w ? w->saleOffUI.get() : nullptr;
     }
-    bool OfferShown() { return Offer() && Offer()->shown(); }
+    bool OfferShown() { return Offer() && Offer()->Shown(); }
     // The offer open over the result, its buttons past their wait.
     void OpenOffer() {
-        Session::current().lossStreak.losses = Session::current().lossStreak.lossesBeforeOffer - 1;
+        Session::Current().lossStreak.losses = Session::Current().lossStreak.lossesBeforeOffer - 1;
         LoseMatch();
         Run(2.1);
         ASSERT_TRUE(OfferShown());
@@ -56,16 +56,16 @@ class SaleOfferCountTest : public SaleOfferTest, public ::testing::WithParamInte
 
 TEST_P(SaleOfferCountTest, EveryFifthMatchOpensTheOffer) {
     const CountCase& c = GetParam();
-    ASSERT_EQ(Session::current().lossStreak.lossesBeforeOffer, 5);
-    Session::current().lossStreak.losses = c.finishedBefore;
+    ASSERT_EQ(Session::Current().lossStreak.lossesBeforeOffer, 5);
+    Session::Current().lossStreak.losses = c.finishedBefore;
     LoseMatch();
     Run(1.9);
     EXPECT_FALSE(OfferShown());  // not over the fight's last moments
     Run(0.2);
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(OfferShown(), c.opens);
     EXPECT_EQ(TopName(), c.opens ? "offer" : "result");
-    EXPECT_EQ(Session::current().lossStreak.losses, c.opens ? 0 : c.finishedBefore + 1);
+    EXPECT_EQ(Session::Current().lossStreak.losses, c.opens ? 0 : c.finishedBefore + 1);
     auto offers = Events("heroOffer");
     ASSERT_EQ(offers.size(), c.opens ? 1u : 0u);
     if (c.opens) {
@@ -79,12 +79,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, SaleOfferCountTest, ::testing::ValuesIn(kCountCa
 
 TEST_F(SaleOfferTest, WithEveryHeroOwnedTheResultStaysOnTop) {
     for (int id = 0; id < 8; ++id) gd->UnlockHero(id);
-    Session::current().lossStreak.losses = Session::current().lossStreak.lossesBeforeOffer - 1;
+    Session::Current().lossStreak.losses = Session::Current().lossStreak.lossesBeforeOffer - 1;
     LoseMatch();
     Run(2.1);
     EXPECT_FALSE(OfferShown());
     EXPECT_EQ(TopName(), "result");
-    EXPECT_EQ(Session::current().lossStreak.losses, 0);
+    EXPECT_EQ(Session::Current().lossStreak.losses, 0);
 }
 
 TEST_F(SaleOfferTest, LaterOrBackClosesItAndTheResultIsThere) {
@@ -115,9 +115,9 @@ TEST_F(SaleOfferTest, TryStartsAFreeMatchWithTheOfferedHero) {
     Run(1.3);
     EXPECT_FALSE(match);
     EXPECT_EQ(scene().name(), "gameplay");
-    GameConfig* cfg = GameConfig::instance();
-    EXPECT_EQ(cfg->SelectingMode, static_cast<int>(GAME_MODE::TRYFREE));
-    EXPECT_EQ(cfg->TryFreeHero, id);
+    GameConfig* cfg = GameConfig::Instance();
+    EXPECT_EQ(cfg->selectingMode, static_cast<int>(GameMode::TRYFREE));
+    EXPECT_EQ(cfg->tryFreeHero, id);
     EXPECT_FALSE(gd->HasHero(id));  // only lent for the match
 }
 
@@ -128,15 +128,15 @@ TEST_F(SaleOfferTest, TheHeroesPageOpensOnTheOfferedHeroAndClosesBackToTheResult
     Press("offer.heroes");
     Run(1);
     EXPECT_FALSE(OfferShown());
-    ShopAllUI* shop = ShopAllUI::instance();
-    ASSERT_TRUE(shop->isOpen());
+    ShopAllUI* shop = ShopAllUI::Instance();
+    ASSERT_TRUE(shop->IsOpen());
     EXPECT_EQ(TopName(), "shop.heroes");
-    EXPECT_EQ(shop->heroesUI->shownHero(), id);
+    EXPECT_EQ(shop->heroesUI->ShownHero(), id);
     Press("shop.close");
     Run(0.5);
-    EXPECT_FALSE(shop->isOpen());
+    EXPECT_FALSE(shop->IsOpen());
     // The match stays decided: closing the shop brings no new countdown.
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(TopName(), "result");
     Run(1);
     EXPECT_EQ(Events("beat").size(), beats);

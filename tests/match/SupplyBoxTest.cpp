@@ -36,7 +36,7 @@ class SupplyBoxTest : public test::GameTest {
         Input::Reset();
         SupplyBox::showFreeBoosterShop = nullptr;
         LoadGameplay();
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_TRUE(gc && gc->controlStickman);
         gc->StartGame();
         engine->RunFor(3.1, 1 / 60.f);
@@ -55,7 +55,7 @@ class SupplyBoxTest : public test::GameTest {
         return nullptr;
     }
     // Beside the player, on the ground after a short fall.
-    SupplyBox* Beside(SUPPLY_TYPE t, float dx) {
+    SupplyBox* Beside(SupplyType t, float dx) {
         Vec2 hip = me()->hip->transform().position();
         SupplyBox* b = SupplyBox::DropOn(hip + Vec2{dx, 0.5f}, t);
         EXPECT_NE(b, nullptr);
@@ -84,13 +84,13 @@ class SupplyBoxTest : public test::GameTest {
 
 TEST_F(SupplyBoxTest, FourHitsOfThePlayerBreakTheCrateAndBotsNeverDo) {
     Unarm(me());
-    Ref<SupplyBox> byPlayer = Beside(SUPPLY_TYPE::WEAPON, 6);
-    Ref<SupplyBox> byBot = Beside(SUPPLY_TYPE::WEAPON, -6);
+    Ref<SupplyBox> byPlayer = Beside(SupplyType::WEAPON, 6);
+    Ref<SupplyBox> byBot = Beside(SupplyType::WEAPON, -6);
     ASSERT_NE(bot(), nullptr);
     for (int hit = 1; hit <= 4; ++hit) {
         SCOPED_TRACE(testing::Message() << "hit " << hit);
         ASSERT_TRUE(byPlayer);
-        EXPECT_FALSE(byPlayer->used());
+        EXPECT_FALSE(byPlayer->Used());
         byPlayer->TakeDamage(me());
         byBot->TakeDamage(bot());
         EXPECT_EQ(byPlayer->health, 4 - hit);
@@ -104,7 +104,7 @@ TEST_F(SupplyBoxTest, FourHitsOfThePlayerBreakTheCrateAndBotsNeverDo) {
 }
 
 TEST_F(SupplyBoxTest, BarShowsTwiceTheHitsLeftAndHidesAfterTwoSeconds) {
-    SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
+    SupplyBox* box = Beside(SupplyType::WEAPON, 6);
     ASSERT_TRUE(box->healthSprite);
     GameObject* bar = box->healthSprite->gameObject();
     EXPECT_FALSE(bar->activeSelf());
@@ -122,18 +122,18 @@ TEST_F(SupplyBoxTest, BarShowsTwiceTheHitsLeftAndHidesAfterTwoSeconds) {
 
 TEST_F(SupplyBoxTest, AWeaponCrateArmsTheBreakerEvenWhenItsHandIsFull) {
     gc->GiveWeapon(me(), 0);
-    Ref<Weapon> old = me()->holder->CurrentWeapon;
+    Ref<Weapon> old = me()->holder->currentWeapon;
     ASSERT_TRUE(old);
-    SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
+    SupplyBox* box = Beside(SupplyType::WEAPON, 6);
     for (int i = 0; i < 4; ++i) box->TakeDamage(me());
     ASSERT_TRUE(me()->HasWeapon());
-    EXPECT_NE(me()->holder->CurrentWeapon.get(), old.get());
+    EXPECT_NE(me()->holder->currentWeapon.get(), old.get());
     ASSERT_TRUE(old);
     EXPECT_FALSE(old->HasOwner());
     // The crate names what it gave, in the player's language.
-    IngameUIController* hud = IngameUIController::instance();
+    IngameUIController* hud = IngameUIController::Instance();
     ASSERT_NE(hud, nullptr);
-    const std::string name = Text(WeaponNameKey(me()->holder->CurrentWeapon->id));
+    const std::string name = Text(WeaponNameKey(me()->holder->currentWeapon->id));
     EXPECT_FALSE(name.empty());
     EXPECT_EQ(hud->overlay->lastFlyingText, "[b]" + TextFormat("gotweapon", name));
 }
@@ -146,7 +146,7 @@ TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryo
     };
     Unarm(me());
     ASSERT_TRUE(gc->IsInvoking("CountGameTime"));
-    EXPECT_TRUE(Beside(SUPPLY_TYPE::BOOSTER, 6)->Reward(me()));
+    EXPECT_TRUE(Beside(SupplyType::BOOSTER, 6)->Reward(me()));
     EXPECT_EQ(opened, 1);
     EXPECT_FALSE(gc->IsInvoking("CountGameTime"));
     for (auto& p : gc->players)
@@ -158,9 +158,9 @@ TEST_F(SupplyBoxTest, ABoosterCrateOpensTheFreeShopStopsTheClockAndFreezesEveryo
 
 TEST_F(SupplyBoxTest, TheSleepingBotHintDoesNotLetTheFightersGoUnderTheFreeShop) {
     SupplyBox::showFreeBoosterShop = [] { return true; };
-    IngameUIController* hud = IngameUIController::instance();
+    IngameUIController* hud = IngameUIController::Instance();
     ASSERT_TRUE(hud && hud->overlay->ReleasePending());  // the level's sleeping bot was hinted
-    EXPECT_TRUE(Beside(SUPPLY_TYPE::BOOSTER, 6)->Reward(me()));
+    EXPECT_TRUE(Beside(SupplyType::BOOSTER, 6)->Reward(me()));
     engine->RunFor(2.5, 1 / 60.f);
     for (auto& p : gc->players)
         if (p) {
@@ -172,7 +172,7 @@ TEST_F(SupplyBoxTest, WithoutAFreeShopABoosterCrateGivesAWeaponAndTheMatchRunsOn
     auto shop = SupplyBox::showFreeBoosterShop;  // the shop windows install one in every scene
     SupplyBox::showFreeBoosterShop = nullptr;
     Unarm(me());
-    EXPECT_TRUE(Beside(SUPPLY_TYPE::BOOSTER, 6)->Reward(me()));
+    EXPECT_TRUE(Beside(SupplyType::BOOSTER, 6)->Reward(me()));
     EXPECT_TRUE(me()->HasWeapon());
     EXPECT_TRUE(gc->IsInvoking("CountGameTime"));
     EXPECT_FALSE(me()->movement->freeze);
@@ -181,13 +181,13 @@ TEST_F(SupplyBoxTest, WithoutAFreeShopABoosterCrateGivesAWeaponAndTheMatchRunsOn
 
 TEST_F(SupplyBoxTest, NoRewardOutsidePlayOrForADeadFighter) {
     Unarm(me());
-    SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
+    SupplyBox* box = Beside(SupplyType::WEAPON, 6);
     gc->PauseGame();
     EXPECT_FALSE(box->Reward(me()));
     gc->ResumeGame();
     EXPECT_FALSE(box->Reward(nullptr));
     me()->TakeDamage(nullptr, 100000, nullptr);
-    ASSERT_FALSE(me()->isAlive());
+    ASSERT_FALSE(me()->IsAlive());
     EXPECT_FALSE(box->Reward(me()));
     EXPECT_FALSE(me()->HasWeapon());
 }
@@ -196,7 +196,7 @@ TEST_F(SupplyBoxTest, ThePlayersPunchesHitTheCrateAndMerelyTouchingItDoesNot) {
     RemoveBots();
     Unarm(me());
     float look = static_cast<float>(me()->movement->look);
-    Ref<SupplyBox> box = Beside(SUPPLY_TYPE::WEAPON, 2.2f * look);
+    Ref<SupplyBox> box = Beside(SupplyType::WEAPON, 2.2f * look);
     engine->RunFor(1.0, 1 / 60.f);  // the crate lands
     ASSERT_TRUE(box);
     // Walking into it is no hit.
@@ -230,7 +230,7 @@ TEST_F(SupplyBoxTest, ShotsHitTheCrateOnlyWhenThePlayerFiredThem) {
     ASSERT_NE(bot(), nullptr);
     for (Case c : {Case{"player", me(), 3}, Case{"bot", bot(), 4}, Case{"nobody", nullptr, 4}}) {
         SCOPED_TRACE(c.who);
-        Ref<SupplyBox> box = SupplyBox::DropOn({0, 60}, SUPPLY_TYPE::WEAPON);
+        Ref<SupplyBox> box = SupplyBox::DropOn({0, 60}, SupplyType::WEAPON);
         box->GetComponent<Rigidbody>()->SetUseGravity(false);
         Ref<GameObject> shot = Instantiate(Template::FromContent("bullets/pistol.json"), {-4, 60}, 0);
         ASSERT_TRUE(shot);
@@ -248,10 +248,10 @@ TEST_F(SupplyBoxTest, ShotsHitTheCrateOnlyWhenThePlayerFiredThem) {
 
 TEST_F(SupplyBoxTest, OnlyAWeaponInHandHitsTheCrate) {
     gc->GiveWeapon(me(), 0);
-    Weapon* held = me()->holder->CurrentWeapon.get();
+    Weapon* held = me()->holder->currentWeapon.get();
     Weapon* loose = gc->SpawnWeaponById(0, {30, 40});
     ASSERT_TRUE(held && loose);
-    SupplyBox* box = Beside(SUPPLY_TYPE::WEAPON, 6);
+    SupplyBox* box = Beside(SupplyType::WEAPON, 6);
     Collision touch;
     touch.gameObject = box->gameObject();
     loose->OnCollisionEnter(touch);
@@ -261,7 +261,7 @@ TEST_F(SupplyBoxTest, OnlyAWeaponInHandHitsTheCrate) {
 }
 
 TEST_F(SupplyBoxTest, DroppedCratesAlternateStartingWithABoosterOnAWeaponMarker) {
-    MapPrefab* piece = gc->currentPiece();
+    MapPrefab* piece = gc->CurrentPiece();
     ASSERT_TRUE(piece && !piece->weaponsSpawnPosition.empty());
     gc->lastDropType = 0;
     std::vector<int> kinds;
@@ -282,7 +282,7 @@ TEST_F(SupplyBoxTest, DroppedCratesAlternateStartingWithABoosterOnAWeaponMarker)
 }
 
 TEST_F(SupplyBoxTest, TheDropScheduleDropsOnItsSecondOnlyWhileStocksAreLow) {
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     struct Case {
         std::vector<int> times;
         int now;
@@ -309,7 +309,7 @@ TEST_F(SupplyBoxTest, TheDropScheduleDropsOnItsSecondOnlyWhileStocksAreLow) {
 
 TEST_F(SupplyBoxTest, ATapClaimsTheCrateOnce) {
     Unarm(me());
-    Ref<SupplyBox> box = Beside(SUPPLY_TYPE::WEAPON, 6);
+    Ref<SupplyBox> box = Beside(SupplyType::WEAPON, 6);
     Camera2D cam = view::SceneCamera(scene(), Screen::width, Screen::height);
     Vec2 screen = cam.WorldToScreen(box->transform().position());
     Vec2 elsewhere = cam.WorldToScreen(box->transform().position() + Vec2{0, 5});

@@ -73,7 +73,7 @@ TEST_F(CircleUITest, StepsWrapAtBothEnds) {
             Settle();
         }
         ASSERT_EQ(carousel->currentID, c.start);
-        carousel->move(c.dir);
+        carousel->Turn(c.dir);
         Settle();
         EXPECT_EQ(carousel->currentID, c.expected);
         for (int i = 0; i < 3; ++i) EXPECT_EQ(items[static_cast<size_t>(i)]->activeSelf(), i == c.expected);

@@ -12,7 +12,7 @@ class DailyMissionPanelTest : public test::MenuTest {
         store().SetString("DailyBonus", "10:3:2024:1");
         daily::SetMissions({{0, "5:10:20", "100:200:400"}, {1, "3:6", "50:80"}, {5, "2", "30"}});
     }
-    static void Report(DAILY_MISSION m, int n) {
+    static void Report(DailyMission m, int n) {
         for (int i = 0; i < n; ++i) AddDailyMission(m, 1);
     }
     std::vector<int> RowIds() {
@@ -29,17 +29,17 @@ class DailyMissionPanelTest : public test::MenuTest {
 
 TEST_F(DailyMissionPanelTest, ClaimableRowsComeFirstLatestOnTop) {
     Load();
-    Report(DAILY_MISSION::HIT_HEAD, 3);
-    Report(DAILY_MISSION::PICKUP_WEAPON, 2);
+    Report(DailyMission::HIT_HEAD, 3);
+    Report(DailyMission::PICKUP_WEAPON, 2);
     missions->OpenPanel();
     Frames(1);
     EXPECT_EQ(RowIds(), (std::vector<int>{5, 1, 0}));
     EXPECT_EQ(ui->MenuLevel(), 1);
-    EXPECT_TRUE(Row(1)->canClaim());
-    EXPECT_FALSE(Row(0)->canClaim());
+    EXPECT_TRUE(Row(1)->CanClaim());
+    EXPECT_FALSE(Row(0)->CanClaim());
     EXPECT_EQ(TextOf(Row(0)->lbProg), "[b][FFFD00FF]0[-]/5");
     EXPECT_EQ(TextOf(Row(1)->lbCoin), "[b]50");
-    EXPECT_FLOAT_EQ(Row(1)->progress(), 74.0f);
+    EXPECT_FLOAT_EQ(Row(1)->Progress(), 74.0f);
     missions->HidePanel();
     Frames(1);
     EXPECT_TRUE(missions->Rows().empty());
@@ -48,7 +48,7 @@ TEST_F(DailyMissionPanelTest, ClaimableRowsComeFirstLatestOnTop) {
 
 TEST_F(DailyMissionPanelTest, ACounterPastTwoStagesPaysBothInOneClaimAndShowsTheNext) {
     Load();
-    Report(DAILY_MISSION::KILL_CAMPAIGN_MODE, 12);
+    Report(DailyMission::KILL_CAMPAIGN_MODE, 12);
     missions->OpenPanel();
     Frames(1);
     DailyMissionItem* row = Row(0);
@@ -56,10 +56,10 @@ TEST_F(DailyMissionPanelTest, ACounterPastTwoStagesPaysBothInOneClaimAndShowsThe
     const int coins = gd->Coin();
     row->TakeReward();
     EXPECT_EQ(gd->Coin(), coins + 300);
-    EXPECT_FALSE(row->canClaim());
+    EXPECT_FALSE(row->CanClaim());
     EXPECT_EQ(TextOf(row->lbProg), "[b][FFFD00FF]12[-]/20");
     EXPECT_EQ(TextOf(row->lbCoin), "[b]400");
-    EXPECT_NEAR(row->progress(), 12 * 74.0f / 20, 1e-3f);
+    EXPECT_NEAR(row->Progress(), 12 * 74.0f / 20, 1e-3f);
     row->TakeReward();  // the button is off: nothing more
     EXPECT_EQ(gd->Coin(), coins + 300);
     Frames(2);
@@ -69,7 +69,7 @@ TEST_F(DailyMissionPanelTest, ACounterPastTwoStagesPaysBothInOneClaimAndShowsThe
 TEST_F(DailyMissionPanelTest, ClaimingTheLastStageRemovesTheRowAndTheTickGoes) {
     Load();
     EXPECT_FALSE(Shown(missions->tickicon));
-    Report(DAILY_MISSION::PICKUP_WEAPON, 2);
+    Report(DailyMission::PICKUP_WEAPON, 2);
     EXPECT_TRUE(Shown(missions->tickicon)) << "the button shows a stage to claim";
     missions->OpenPanel();
     Frames(1);
@@ -89,9 +89,9 @@ TEST_F(DailyMissionPanelTest, ARowRefreshesWhenItsGoalIsReachedWhileOpen) {
     Load();
     missions->OpenPanel();
     Frames(1);
-    EXPECT_FALSE(Row(1)->canClaim());
-    Report(DAILY_MISSION::HIT_HEAD, 3);
-    EXPECT_TRUE(Row(1)->canClaim());
+    EXPECT_FALSE(Row(1)->CanClaim());
+    Report(DailyMission::HIT_HEAD, 3);
+    EXPECT_TRUE(Row(1)->CanClaim());
     EXPECT_EQ(TextOf(Row(1)->lbProg), "[b][FFFD00FF]3[-]/3");
 }
 
@@ -104,12 +104,12 @@ TEST_F(DailyMissionPanelTest, ClaimingAMissionThatIsNotListedPaysNothing) {
 
 TEST_F(DailyMissionPanelTest, TheFirstMenuOfANewDayClearsTheCounters) {
     Load();
-    Report(DAILY_MISSION::KILL_CAMPAIGN_MODE, 7);
+    Report(DailyMission::KILL_CAMPAIGN_MODE, 7);
     Load();
-    EXPECT_EQ(daily::GetDailyGoalData(0)->amount(), 7) << "same day";
+    EXPECT_EQ(daily::GetDailyGoalData(0)->Amount(), 7) << "same day";
     today = {11, 3, 2024};
     Load();
-    EXPECT_EQ(daily::GetDailyGoalData(0)->amount(), 0);
+    EXPECT_EQ(daily::GetDailyGoalData(0)->Amount(), 0);
     EXPECT_EQ(daily::DailyMissionDay(), (Date{11, 3, 2024}));
 }
 

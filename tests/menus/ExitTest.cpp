@@ -19,7 +19,7 @@ TEST_F(ExitTest, TheExitButtonAsksTheAppToQuit) {
     engine->LoadScene("menu");
     engine->Frame(0);
     engine->Frame(0);
-    MenuUI* ui = MenuUI::instance();
+    MenuUI* ui = MenuUI::Instance();
     ASSERT_NE(ui, nullptr);
     UiButton* exit = nullptr;
     for (UiButton* b : scene().FindObjectsOfType<UiButton>(true))

@@ -60,14 +60,14 @@ TEST_F(HeroHelpTest, AClockSetBackStartsANewCountInsteadOfBlockingOffers) {
 TEST_F(HeroHelpTest, WithEveryHeroOwnedNoPanelYetTheDayCountRises) {
     OwnAllBut(-1);
     EXPECT_FALSE(help->ShowHeroHelp());
-    EXPECT_FALSE(help->shown());
+    EXPECT_FALSE(help->Shown());
     EXPECT_EQ(gd->HeroHelpOffersShown(), 1);
 }
 
 TEST_F(HeroHelpTest, OnlyUnownedHeroesAreOfferedByNameWithTheirPreview) {
     OwnAllBut(2);
     ASSERT_TRUE(help->ShowHeroHelp());
-    EXPECT_TRUE(help->shown());
+    EXPECT_TRUE(help->Shown());
     EXPECT_EQ(help->showHelpID, 2);
     const std::string line = help->lbName->text;
     EXPECT_NE(line.find(Text("hulk")), std::string::npos) << line;
@@ -78,16 +78,16 @@ TEST_F(HeroHelpTest, OnlyUnownedHeroesAreOfferedByNameWithTheirPreview) {
 }
 
 TEST_F(HeroHelpTest, TryingTheHeroRestartsWithItForOneMatchAndChangesNoOwnership) {
-    Session::current().help.pending = false;
+    Session::Current().help.pending = false;
     OwnAllBut(5);
     ASSERT_TRUE(help->ShowHeroHelp());
     help->HelpMeNow();
-    EXPECT_TRUE(Session::current().help.pending);
-    EXPECT_EQ(Session::current().help.hero, 5);
+    EXPECT_TRUE(Session::Current().help.pending);
+    EXPECT_EQ(Session::Current().help.hero, 5);
     EXPECT_EQ(restarts, 1);
-    EXPECT_FALSE(help->shown());
+    EXPECT_FALSE(help->Shown());
     EXPECT_FALSE(gd->HasHero(5));
-    Session::current().help.pending = false;
+    Session::Current().help.pending = false;
 }
 
 TEST_F(HeroHelpTest, ACorruptCountReadsAsNone) {

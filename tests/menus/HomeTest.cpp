@@ -33,7 +33,7 @@ class HomeTest : public test::GameTest {
     }
     void TearDown() override {
         EnergyTimer::now = nullptr;
-        menus::OpenPackShop.fn = nullptr;
+        menus::openPackShop.fn = nullptr;
         GameTest::TearDown();
     }
     void Load() {
@@ -41,7 +41,7 @@ class HomeTest : public test::GameTest {
         engine->Frame(0);
         engine->Frame(0);
         home = scene().FindObjectOfType<HomeScreen>();
-        gd = GameData::instance();
+        gd = GameData::Instance();
         ASSERT_NE(home, nullptr);
         ASSERT_NE(gd, nullptr);
         ASSERT_TRUE(home->timer);
@@ -56,7 +56,7 @@ class HomeTest : public test::GameTest {
     void GiftReady() {
         home->timer->timer = 0.01f;
         engine->Frame(0.02f);
-        ASSERT_TRUE(home->giftReady());
+        ASSERT_TRUE(home->GiftReady());
     }
     void OpenGift() {
         home->ClickGift();
@@ -71,12 +71,12 @@ TEST_F(HomeTest, StartShowsTheBestScoreTheSettingsAndAnIdleGift) {
     GameConfig::SetMusic(0.75f);
     EXPECT_EQ(home->showTimeGift->text, "20:00");  // the first visit ever
     Load();                                        // again, with the values above stored
-    EXPECT_EQ(home->BestScore->text, Text("highscorez") + "42");
+    EXPECT_EQ(home->bestScoreLabel->text, Text("highscorez") + "42");
     EXPECT_FLOAT_EQ(home->soundBar->value(), 0.25f);
     EXPECT_FLOAT_EQ(home->musicBar->value(), 0.75f);
     EXPECT_FALSE(home->btGift->interactable);
-    EXPECT_EQ(home->giftClip(), "off");
-    EXPECT_TRUE(home->titleClip() == "idle_1" || home->titleClip() == "idle_2");
+    EXPECT_EQ(home->GiftClip(), "off");
+    EXPECT_TRUE(home->TitleClip() == "idle_1" || home->TitleClip() == "idle_2");
     EXPECT_TRUE(Shown(home->objDanhnhau.get()));
     EXPECT_TRUE(Shown(home->showTimeGift.get()));
 }
@@ -85,23 +85,23 @@ TEST_F(HomeTest, AReadyGiftOpensItsDialogAndTheClaimPaysOnceAndRestartsTheCountd
     Load();
     GiftReady();
     EXPECT_TRUE(home->btGift->interactable);
-    EXPECT_EQ(home->giftClip(), "on");
-    EXPECT_TRUE(home->giftClipLoops());
+    EXPECT_EQ(home->GiftClip(), "on");
+    EXPECT_TRUE(home->GiftClipLoops());
     EXPECT_FALSE(Shown(home->showTimeGift.get()));
 
     OpenGift();
-    EXPECT_TRUE(Shown(home->DailogGift.get()));
-    EXPECT_FALSE(Shown(home->ObjHome.get()));
+    EXPECT_TRUE(Shown(home->giftDialog.get()));
+    EXPECT_FALSE(Shown(home->homePanel.get()));
     const int before = gd->Coin();
     home->ReceiveGift(0);
     EXPECT_EQ(gd->Coin(), before + HomeScreen::kGiftCoins);
     EXPECT_FALSE(home->timer->checkGift);
     EXPECT_FLOAT_EQ(home->timer->timer, EnergyTimer::kGiftSeconds);
-    EXPECT_FALSE(Shown(home->DailogGift.get()));
-    EXPECT_TRUE(Shown(home->ObjHome.get()));
+    EXPECT_FALSE(Shown(home->giftDialog.get()));
+    EXPECT_TRUE(Shown(home->homePanel.get()));
     EXPECT_TRUE(Shown(home->showTimeGift.get()));
     EXPECT_FALSE(home->btGift->interactable);
-    EXPECT_EQ(home->giftClip(), "off");
+    EXPECT_EQ(home->GiftClip(), "off");
 
     home->ReceiveGift(0);  // a second tap on the same gift
     home->ReceiveGift(1);
@@ -118,7 +118,7 @@ TEST_F(HomeTest, TheGiftWindowIsTitledAsTheGiftAndItsRewardIsClearOfItsButtons) 
     Load();
     GiftReady();
     OpenGift();
-    GameObject* layer = home->DailogGift->gameObject();
+    GameObject* layer = home->giftDialog->gameObject();
     auto label = [&](const char* path) -> UiLabel* {
         GameObject* o = layer->transform().Find(path);
         return o ? o->GetComponent<UiLabel>() : nullptr;
@@ -161,15 +161,15 @@ TEST_F(HomeTest, TheVideoGiftPaysFourTimesOnlyWhenTheRewardComes) {
     ASSERT_EQ(videos, 1);
     noReward();
     EXPECT_EQ(gd->Coin(), before);
-    EXPECT_TRUE(Shown(home->DailogGift.get()));
-    EXPECT_TRUE(home->giftReady());
+    EXPECT_TRUE(Shown(home->giftDialog.get()));
+    EXPECT_TRUE(home->GiftReady());
 
     home->ReceiveGift(1);
     ASSERT_EQ(videos, 2);
     reward();
     EXPECT_EQ(gd->Coin(), before + 4 * HomeScreen::kGiftCoins);
-    EXPECT_FALSE(home->giftReady());
-    EXPECT_FALSE(Shown(home->DailogGift.get()));
+    EXPECT_FALSE(home->GiftReady());
+    EXPECT_FALSE(Shown(home->giftDialog.get()));
 }
 
 TEST_F(HomeTest, AClaimWhileTheVideoRunsIsRefusedSoTheGiftIsPaidOnce) {
@@ -196,8 +196,8 @@ TEST_F(HomeTest, ARewardThatArrivesAfterTheScreenWentStillPaysAndRestartsTheCoun
     engine->Frame(0);
     engine->Frame(0);
     reward();
-    EXPECT_EQ(GameData::instance()->Coin(), before + HomeScreen::kVideoGiftCoins);
-    EXPECT_FLOAT_EQ(*GameData::instance()->GiftTimerSeconds(), EnergyTimer::kGiftSeconds);
+    EXPECT_EQ(GameData::Instance()->Coin(), before + HomeScreen::kVideoGiftCoins);
+    EXPECT_FLOAT_EQ(*GameData::Instance()->GiftTimerSeconds(), EnergyTimer::kGiftSeconds);
 }
 
 TEST_F(HomeTest, ClosingTheGiftDialogLeavesTheGiftWaiting) {
@@ -205,12 +205,12 @@ TEST_F(HomeTest, ClosingTheGiftDialogLeavesTheGiftWaiting) {
     GiftReady();
     OpenGift();
     home->OffObjGift(1);
-    EXPECT_TRUE(home->giftReady());
+    EXPECT_TRUE(home->GiftReady());
     EXPECT_TRUE(home->btGift->interactable);
-    EXPECT_EQ(home->giftClip(), "on");
+    EXPECT_EQ(home->GiftClip(), "on");
     EXPECT_FALSE(Shown(home->showTimeGift.get()));
-    EXPECT_FALSE(Shown(home->DailogGift.get()));
-    EXPECT_TRUE(Shown(home->ObjHome.get()));
+    EXPECT_FALSE(Shown(home->giftDialog.get()));
+    EXPECT_TRUE(Shown(home->homePanel.get()));
 }
 
 TEST_F(HomeTest, ThePlayRoutesSetTheRouteAndOpenTheFighterSelect) {
@@ -224,7 +224,7 @@ TEST_F(HomeTest, ThePlayRoutesSetTheRouteAndOpenTheFighterSelect) {
         Load();
         ASSERT_NE(home, nullptr);
         // The other route first, so that each click is seen to set both.
-        MatchRequest& request = Session::current().request;
+        MatchRequest& request = Session::Current().request;
         request.route = c.route == MatchRoute::Endless ? MatchRoute::Campaign : MatchRoute::Endless;
         request.from = c.from == MatchOrigin::Home ? MatchOrigin::LevelSelect : MatchOrigin::Home;
         c.click(*home);
@@ -238,7 +238,7 @@ TEST_F(HomeTest, ThePlayRoutesSetTheRouteAndOpenTheFighterSelect) {
 TEST_F(HomeTest, TheShopOpensAfterItsTweenOnlyForTheRealPress) {
     Load();
     int opened = 0;
-    menus::OpenPackShop.fn = [&] { ++opened; };
+    menus::openPackShop.fn = [&] { ++opened; };
     home->ClickShop(0);
     engine->RunFor(0.5, 0.05f);
     EXPECT_EQ(opened, 0);
@@ -251,7 +251,7 @@ TEST_F(HomeTest, TheShopOpensAfterItsTweenOnlyForTheRealPress) {
 
 TEST_F(HomeTest, TheLanguageButtonsWrapAtBothEnds) {
     Load();
-    const int last = static_cast<int>(gd->LanguageList.size()) - 1;
+    const int last = static_cast<int>(gd->languageList.size()) - 1;
     const struct {
         int start;
         int step;
@@ -264,7 +264,7 @@ TEST_F(HomeTest, TheLanguageButtonsWrapAtBothEnds) {
         else
             home->PrevLanguage();
         EXPECT_EQ(gd->Language(), c.expected);
-        EXPECT_EQ(home->lbLanguage->text, "[b]" + gd->LanguageList[static_cast<size_t>(c.expected)]);
+        EXPECT_EQ(home->lbLanguage->text, "[b]" + gd->languageList[static_cast<size_t>(c.expected)]);
         EXPECT_EQ(lang::Current(), c.expected);
     }
 }
@@ -272,35 +272,35 @@ TEST_F(HomeTest, TheLanguageButtonsWrapAtBothEnds) {
 TEST_F(HomeTest, TheSettingsPanelSwapsWithTheHomePanelAndItsSlidersStoreTheVolumes) {
     Load();
     home->ClickSetting();
-    EXPECT_TRUE(Shown(home->ObjSetting.get()));
-    EXPECT_FALSE(Shown(home->ObjHome.get()));
+    EXPECT_TRUE(Shown(home->settingPanel.get()));
+    EXPECT_FALSE(Shown(home->homePanel.get()));
     home->soundBar->SetValue(0.4f);
     home->musicBar->SetValue(0.1f);
     EXPECT_FLOAT_EQ(GameConfig::Sound(), 0.4f);
     EXPECT_FLOAT_EQ(GameConfig::Music(), 0.1f);
     home->ClickBtX();
-    EXPECT_FALSE(Shown(home->ObjSetting.get()));
-    EXPECT_TRUE(Shown(home->ObjHome.get()));
+    EXPECT_FALSE(Shown(home->settingPanel.get()));
+    EXPECT_TRUE(Shown(home->homePanel.get()));
 }
 
 }  // namespace
 
 TEST_F(HomeTest, TheCoinButtonShowsWithHomeBesideTheSettingsAndGoesWithIt) {
     Load();
-    HomeShopWindow* shop = HomeShopWindow::instance();
+    HomeShopWindow* shop = HomeShopWindow::Instance();
     ASSERT_NE(shop, nullptr);
-    ASSERT_TRUE(shop->BtCoin);
-    EXPECT_TRUE(Shown(shop->BtCoin.get())) << "the home screen shows its balance from the start";
+    ASSERT_TRUE(shop->coinButton);
+    EXPECT_TRUE(Shown(shop->coinButton.get())) << "the home screen shows its balance from the start";
     // Beside the settings, not over them.
     for (UiCanvas* c : UiCanvas::All()) c->UpdateLayout();
     UiRect* settings = nullptr;
     for (GameObject* o : scene().AllObjects())
         if (o->name == "BtSetting") settings = o->GetComponent<UiRect>();
     ASSERT_NE(settings, nullptr);
-    EXPECT_FALSE(shop->BtCoin->GetComponent<UiRect>()->screenRect().Overlaps(settings->screenRect()));
+    EXPECT_FALSE(shop->coinButton->GetComponent<UiRect>()->screenRect().Overlaps(settings->screenRect()));
     // The button lives on with the shop window: leaving Home must take it off the next screen.
     engine->LoadScene("SelectLv");
     engine->Frame(0);
     engine->Frame(0);
-    EXPECT_FALSE(Shown(shop->BtCoin.get()));
+    EXPECT_FALSE(Shown(shop->coinButton.get()));
 }

@@ -28,8 +28,8 @@ class HouseAdsTest : public test::GameTest {
     void TearDown() override {
         AdPlaceholder::houseAds.clear();
         AdPlaceholder::houseAdsOpen = nullptr;
-        Session::current().openLuckySpinOnHome = false;
-        menus::OpenHeroShop.fn = nullptr;
+        Session::Current().openLuckySpinOnHome = false;
+        menus::openHeroShop.fn = nullptr;
         GameTest::TearDown();
     }
     void Open(const char* scene) {
@@ -61,18 +61,18 @@ TEST_F(HouseAdsTest, TheBannerAdvertisesTheEndlessModeTheHeroesAndTheSpin) {
 
 TEST_F(HouseAdsTest, TheEndlessAdTakesTheHomeScreensEndlessRouteToTheFighterSelect) {
     Open("SelectLv");
-    Session::current().request.route = MatchRoute::Campaign;
+    Session::Current().request.route = MatchRoute::Campaign;
     Ad("endless")->open();
     AfterTheFade();
     EXPECT_EQ(scene().name(), "SelectPlayer");
-    EXPECT_EQ(Session::current().request.route, MatchRoute::Endless);  // the endless route
-    EXPECT_EQ(Session::current().request.from, MatchOrigin::Home);
+    EXPECT_EQ(Session::Current().request.route, MatchRoute::Endless);  // the endless route
+    EXPECT_EQ(Session::Current().request.from, MatchOrigin::Home);
 }
 
 TEST_F(HouseAdsTest, TheHeroesAdOpensTheShopsHeroesPage) {
     Open("SelectLv");
     int opened = 0;
-    menus::OpenHeroShop.fn = [&opened] { ++opened; };
+    menus::openHeroShop.fn = [&opened] { ++opened; };
     Ad("heroes")->open();
     EXPECT_EQ(opened, 1);
 }
@@ -82,11 +82,11 @@ TEST_F(HouseAdsTest, TheSpinAdOpensTheWorldMenusLuckySpin) {
     Ad("spin")->open();
     AfterTheFade();
     ASSERT_EQ(scene().name(), "menu");
-    LuckySpinUI* spin = LuckySpinUI::instance();
+    LuckySpinUI* spin = LuckySpinUI::Instance();
     ASSERT_NE(spin, nullptr);
     ASSERT_TRUE(spin->panel);
     EXPECT_TRUE(spin->panel->gameObject()->activeInHierarchy());
-    EXPECT_FALSE(Session::current().openLuckySpinOnHome);
+    EXPECT_FALSE(Session::Current().openLuckySpinOnHome);
 }
 
 TEST_F(HouseAdsTest, ATapOpensNothingInAMatch) {

@@ -64,12 +64,12 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
 
     void Watch() {
         last = data().Coin();
-        listener = data().OnChangeCoin.Add([this](int balance) {
+        listener = data().onChangeCoin.Add([this](int balance) {
             Payment p;
             p.amount = last - balance;
             last = balance;
             p.scene = scene().name();
-            if (ShopPlayer* sp = ShopPlayer::instance()) {
+            if (ShopPlayer* sp = ShopPlayer::Instance()) {
                 p.priceShown = Shown(sp->startPaidButton);
                 if (UiLabel* l = sp->priceLabel.get()) p.priceText = l->text;
             }
@@ -77,7 +77,7 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
         });
     }
     void TearDown() override {
-        if (GameData* gd = GameData::instance()) gd->OnChangeCoin.Remove(listener);
+        if (GameData* gd = GameData::Instance()) gd->onChangeCoin.Remove(listener);
         SelectPlayerTest::TearDown();
     }
     // Frames until the scene has changed to `name` and faded in.
@@ -91,10 +91,10 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
     }
     // The match left for a fresh one of the same scene (a restart, the next level).
     void Reload(void (GameplayController::*leave)()) {
-        Ref<GameplayController> old = GameplayController::instance();
+        Ref<GameplayController> old = GameplayController::Instance();
         ASSERT_TRUE(old);
         (old.get()->*leave)();
-        for (int i = 0; i < 300 && (old || !GameplayController::instance()); ++i) {
+        for (int i = 0; i < 300 && (old || !GameplayController::Instance()); ++i) {
             engine->Frame(0.02f);
             ASSERT_TRUE(sim->WaitForIdle());
         }
@@ -102,17 +102,17 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
         for (int i = 0; i < 60; ++i) engine->Frame(0.02f);
     }
     static int HeldWeapon() {
-        GameplayController* gc = GameplayController::instance();
+        GameplayController* gc = GameplayController::Instance();
         Stickman* p = gc ? gc->controlStickman.get() : nullptr;
         if (!p || !p->holder) return -2;
-        Weapon* w = p->holder->CurrentWeapon.get();
+        Weapon* w = p->holder->currentWeapon.get();
         return w ? w->id : -1;
     }
 };
 
 TEST_P(LoadoutPurchaseTest, SelectChargesAsShown) {
     const LoadoutCase& c = GetParam();
-    Session::current().request.route = MatchRoute::Campaign;
+    Session::Current().request.route = MatchRoute::Campaign;
     ShopPlayer* sp = Open(c.coins);
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(c.hero, c.weapon);
@@ -144,7 +144,7 @@ TEST_P(LoadoutPurchaseTest, SelectChargesAsShown) {
     EXPECT_EQ(HeldWeapon(), c.weaponOnRestart) << "after a restart";
 
     Reload(&GameplayController::NextLevel);
-    EXPECT_EQ(GameConfig::instance()->SelectingLevel, 1);
+    EXPECT_EQ(GameConfig::Instance()->selectingLevel, 1);
     EXPECT_EQ(HeldWeapon(), c.weaponNextLevel) << "on the next level";
 
     // Every coin taken was taken on the fighter select with that price on its start button.
@@ -180,7 +180,7 @@ TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Session::current().request.from =
+        Session::Current().request.from =
             MatchOrigin::LevelSelect;  // back to the level select keeps the choice
         ShopPlayer* sp = Open(5000);
         ASSERT_NE(sp, nullptr);
@@ -191,8 +191,8 @@ TEST_F(SelectPlayerTest, OpensOnTheLastChoiceWhileItCostsNothing) {
         Wait(1.2);
         sp = Open(-1);
         ASSERT_NE(sp, nullptr);
-        EXPECT_EQ(Session::current().request.hero, c.openHero);
-        EXPECT_EQ(Session::current().request.startWeapon, c.openWeapon);
+        EXPECT_EQ(Session::Current().request.hero, c.openHero);
+        EXPECT_EQ(Session::Current().request.startWeapon, c.openWeapon);
         EXPECT_EQ(sp->totalPrice, 0) << "the screen opens on a free start";
         EXPECT_TRUE(Shown(sp->startFreeButton));
     }
@@ -210,7 +210,7 @@ TEST_F(SelectPlayerTest, OpensOnTheHeroTheShopPutInUse) {
     data().UnlockHero(6);
     GameConfig::SetUsingHero(6);
     Open(-1);
-    EXPECT_EQ(Session::current().request.hero, 6);
+    EXPECT_EQ(Session::Current().request.hero, 6);
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ class LuckySpinTest : public test::MenuTest {
     }
     int Boosters() { return gd->Booster(0) + gd->Booster(1) + gd->Booster(2) + gd->Booster(3); }
     // A wheel whose every slot pays the given prize, so what a spin paid reads off the totals.
-    void AllSlots(SLOT_TYPE t, int num) {
+    void AllSlots(SlotType t, int num) {
         for (auto& s : spin->slots) {
             s.sType = t;
             s.num = num;
@@ -97,12 +97,12 @@ TEST_F(LuckySpinTest, EverySpinStopsWithItsDrawnSlotUnderThePointerAndPaysItOnce
         RunSpinToEnd();
         const SpinSlot& s = spin->slots[static_cast<size_t>(slot)];
         const int paidCoins = gd->Coin() - coins, paidBoosters = Boosters() - boosters;
-        if (s.sType == SLOT_TYPE::COIN) {
+        if (s.sType == SlotType::COIN) {
             EXPECT_EQ(paidCoins, s.num);
             EXPECT_EQ(paidBoosters, 0);
         } else {
             EXPECT_EQ(paidCoins, 0);
-            EXPECT_EQ(paidBoosters, s.sType == SLOT_TYPE::ALLBOOSTER ? 4 * s.num : s.num);
+            EXPECT_EQ(paidBoosters, s.sType == SlotType::ALLBOOSTER ? 4 * s.num : s.num);
         }
         EXPECT_TRUE(Shown(spin->backButton));
         EXPECT_TRUE(Shown(s.lightUp));
@@ -111,10 +111,10 @@ TEST_F(LuckySpinTest, EverySpinStopsWithItsDrawnSlotUnderThePointerAndPaysItOnce
 
 TEST_F(LuckySpinTest, ACoinSpinNeedsMoreCoinsThanItsPrice) {
     Load();
-    AllSlots(SLOT_TYPE::HEALTH, 1);
+    AllSlots(SlotType::HEALTH, 1);
     spin->ShowLuckySpin();
     int refused = 0;
-    ui->OnNotEnoughCoin.Add([&](int) { ++refused; });
+    ui->onNotEnoughCoin.Add([&](int) { ++refused; });
     gd->SetCoin(spin->spinPrice);
     spin->SpinWithCoin();
     EXPECT_FALSE(spin->spinning);
@@ -130,7 +130,7 @@ TEST_F(LuckySpinTest, ACoinSpinNeedsMoreCoinsThanItsPrice) {
 
 TEST_F(LuckySpinTest, ClosingDuringASpinPaysTheDrawnPrizeOnceWhenEverItHappens) {
     Load();
-    AllSlots(SLOT_TYPE::COIN, 100);
+    AllSlots(SlotType::COIN, 100);
     struct Case {
         const char* when;
         int steps;  // physics steps before closing; -1: after the prize was paid, while blinking
@@ -157,7 +157,7 @@ TEST_F(LuckySpinTest, ClosingDuringASpinPaysTheDrawnPrizeOnceWhenEverItHappens) 
 
 TEST_F(LuckySpinTest, AFreeSpinIsSpentAndTheNextOneWaitsFiveMinutesAgain) {
     Load();
-    AllSlots(SLOT_TYPE::ALLBOOSTER, 2);
+    AllSlots(SlotType::ALLBOOSTER, 2);
     engine->RunFor(301, 0.25f);
     ASSERT_EQ(spin->freespinturns, 1);
     spin->ShowLuckySpin();
@@ -186,7 +186,7 @@ TEST_F(LuckySpinTest, AFreeSpinIsSpentAndTheNextOneWaitsFiveMinutesAgain) {
 
 TEST_F(LuckySpinTest, LeavingAFreeSpinEarlyStillRestartsTheWait) {
     Load();
-    AllSlots(SLOT_TYPE::COIN, 50);
+    AllSlots(SlotType::COIN, 50);
     engine->RunFor(301, 0.25f);
     spin->ShowLuckySpin();
     gd->SetCoin(0);
@@ -203,13 +203,13 @@ TEST_F(LuckySpinTest, LeavingAFreeSpinEarlyStillRestartsTheWait) {
 
 TEST_F(LuckySpinTest, TheSpinScreenCountsAsAMenuLayer) {
     Load();
-    EXPECT_FLOAT_EQ(cfg->SoundMultiplier, 0.25f);
+    EXPECT_FLOAT_EQ(cfg->soundMultiplier, 0.25f);
     spin->ShowLuckySpin();
     EXPECT_EQ(ui->MenuLevel(), 1);
-    EXPECT_FLOAT_EQ(cfg->SoundMultiplier, 0.0f);
+    EXPECT_FLOAT_EQ(cfg->soundMultiplier, 0.0f);
     spin->HideLuckySpin();
     EXPECT_EQ(ui->MenuLevel(), 0);
-    EXPECT_FLOAT_EQ(cfg->SoundMultiplier, 0.25f);
+    EXPECT_FLOAT_EQ(cfg->soundMultiplier, 0.25f);
 }
 
 }  // namespace

@@ -143,8 +143,8 @@ TEST_F(MenuFigureTest, TheGroupShowsOneFigureEachTimeItIsShownAndInTimeEachOfThe
         int active = 0;
         for (GameObject* c : box->transform().children()) active += c->activeSelf() ? 1 : 0;
         ASSERT_EQ(active, 1);
-        ASSERT_TRUE(box->transform().GetChild(static_cast<size_t>(group->shown()))->activeSelf());
-        seen.insert(group->shown());
+        ASSERT_TRUE(box->transform().GetChild(static_cast<size_t>(group->Shown()))->activeSelf());
+        seen.insert(group->Shown());
     }
     EXPECT_EQ(seen.size(), 8u);
     // Nothing to choose from.
@@ -266,10 +266,10 @@ TEST_F(MenuFigureShopTest, OpenShopShowsTheHeroesPage) {
     auto* group = ui::AddRect(canvas, "Heroes", ui::Anchor::Center, {}, {100, 100})
                       ->gameObject()
                       ->AddComponent<MenuFigureGroup>();
-    ASSERT_FALSE(window().isOpen());
+    ASSERT_FALSE(window().IsOpen());
     group->OpenShop();
     Frames(90);
-    EXPECT_TRUE(window().isOpen());
+    EXPECT_TRUE(window().IsOpen());
     EXPECT_EQ(window().scrView->centerIndex(), ShopAllUI::kHeroPage);
 }
 
@@ -286,7 +286,7 @@ TEST_F(FighterSelectFigureTest, ThePortraitIsTheChosenHerosBustMovingThroughItsI
     for (int hero : {0, 1}) {
         SCOPED_TRACE(hero);
         sp->SelectSkill(1);
-        ASSERT_EQ(Session::current().request.hero, hero);
+        ASSERT_EQ(Session::Current().request.hero, hero);
         Wait(0.6);
         EXPECT_EQ(bust->data(), figures::FigureData(figures::FigureKey(hero)));
         EXPECT_TRUE(bust->headOnly);
@@ -344,9 +344,9 @@ TEST_F(MenuHeroCardTest, CardShowsAHeroOnEachReturnAndOpensHeroesPage) {
     ASSERT_NE(figure, nullptr);
     EXPECT_EQ(figure->hero, ShownHero());
     EXPECT_NE(shown->GetComponentInChildren<MenuFigureAnimation>(), nullptr);
-    ASSERT_FALSE(ShopAllUI::instance()->isOpen());
+    ASSERT_FALSE(ShopAllUI::Instance()->IsOpen());
     card->Click();
     Frames(90);
-    EXPECT_TRUE(ShopAllUI::instance()->isOpen());
-    EXPECT_EQ(ShopAllUI::instance()->scrView->centerIndex(), ShopAllUI::kHeroPage);
+    EXPECT_TRUE(ShopAllUI::Instance()->IsOpen());
+    EXPECT_EQ(ShopAllUI::Instance()->scrView->centerIndex(), ShopAllUI::kHeroPage);
 }

@@ -66,7 +66,7 @@ class MenuTest : public GameTest {
     void TearDown() override {
         daily::SetDateSource(nullptr);
         daily::SetMissions(daily::DefaultMissions());
-        menus::OpenHeroShop.fn = nullptr;
+        menus::openHeroShop.fn = nullptr;
         GameTest::TearDown();
         std::error_code ec;
         std::filesystem::remove_all(content, ec);
@@ -76,11 +76,11 @@ class MenuTest : public GameTest {
         engine->LoadScene("menuTest");
         engine->Frame(0);
         engine->Frame(0);
-        ui = MenuUI::instance();
-        spin = LuckySpinUI::instance();
-        missions = DailyMissionPanel::instance();
-        gd = GameData::instance();
-        cfg = GameConfig::instance();
+        ui = MenuUI::Instance();
+        spin = LuckySpinUI::Instance();
+        missions = DailyMissionPanel::Instance();
+        gd = GameData::Instance();
+        cfg = GameConfig::Instance();
         ASSERT_NE(ui, nullptr);
         ASSERT_NE(spin, nullptr);
         ASSERT_NE(missions, nullptr);

@@ -23,20 +23,20 @@ TEST_F(MenuUITest, AWorldNeedsMoreCoinsThanItsPriceAndIsChargedOnce) {
     Load();
     ui->SelectLevels();
     Frames(5);
-    ASSERT_GE(ui->worldCards().size(), 2u);
-    WorldItem* w = ui->worldCards()[1].get();
-    ASSERT_TRUE(w->locked());
+    ASSERT_GE(ui->WorldCards().size(), 2u);
+    WorldItem* w = ui->WorldCards()[1].get();
+    ASSERT_TRUE(w->Locked());
     const int price = gd->GetWorldPrice(1);
     ASSERT_EQ(w->price, price);
     EXPECT_EQ(TextOf(w->lbprice), "[b]" + std::to_string(price));
     int refused = 0;
-    ui->OnNotEnoughCoin.Add([&](int) { ++refused; });
+    ui->onNotEnoughCoin.Add([&](int) { ++refused; });
 
     gd->SetCoin(price);
     EXPECT_FALSE(ui->UnlockLevel(1, price, w));
     EXPECT_EQ(gd->Coin(), price);
     EXPECT_FALSE(gd->CheckHasWorld(1));
-    EXPECT_TRUE(w->locked());
+    EXPECT_TRUE(w->Locked());
     EXPECT_EQ(refused, 1);
 
     gd->SetCoin(price + 1);
@@ -44,7 +44,7 @@ TEST_F(MenuUITest, AWorldNeedsMoreCoinsThanItsPriceAndIsChargedOnce) {
     EXPECT_EQ(gd->Coin(), 1);
     EXPECT_TRUE(gd->CheckHasWorld(1));
     EXPECT_TRUE(gd->CheckHasLevel(1, 0));
-    EXPECT_FALSE(w->locked());
+    EXPECT_FALSE(w->Locked());
     EXPECT_EQ(TextOf(ui->lbSelect), "[b]" + Text("selectitem"));
     EXPECT_FALSE(ui->UnlockLevel(1, price, w)) << "an owned world is not sold again";
     EXPECT_EQ(gd->Coin(), 1);
@@ -74,24 +74,24 @@ TEST_F(MenuUITest, AStoredLevelPastTheWorldIsPulledBackToItsLastMap) {
 
 TEST_F(MenuUITest, ReturningFromAMatchOpensWhatThatMatchCameFrom) {
     struct Case {
-        GAME_MODE mode;
+        GameMode mode;
         int tryHero;
         bool levels, heroShop, mainMenu;
     };
     const Case cases[] = {
-        {GAME_MODE::NORMAL, -1, true, false, false},
-        {GAME_MODE::TRYFREE, -1, false, false, false},
-        {GAME_MODE::TRYFREE, 3, false, true, true},
-        {GAME_MODE::ENDLESS, -1, false, false, true},
+        {GameMode::NORMAL, -1, true, false, false},
+        {GameMode::TRYFREE, -1, false, false, false},
+        {GameMode::TRYFREE, 3, false, true, true},
+        {GameMode::ENDLESS, -1, false, false, true},
     };
     for (const Case& c : cases) {
         int heroShops = 0;
-        menus::OpenHeroShop.fn = [&] { ++heroShops; };
+        menus::openHeroShop.fn = [&] { ++heroShops; };
         Load();
         cfg->fromGameplay = true;
-        cfg->SelectingMode = static_cast<int>(c.mode);
-        cfg->SelectingWorld = 1;
-        cfg->TryFreeHero = c.tryHero;
+        cfg->selectingMode = static_cast<int>(c.mode);
+        cfg->selectingWorld = 1;
+        cfg->tryFreeHero = c.tryHero;
         Load();
         Frames(6);
         const int mode = static_cast<int>(c.mode);
@@ -100,10 +100,10 @@ TEST_F(MenuUITest, ReturningFromAMatchOpensWhatThatMatchCameFrom) {
         EXPECT_EQ(heroShops, c.heroShop ? 1 : 0) << mode;
         EXPECT_EQ(Shown(ui->menuPanel), c.mainMenu) << mode;
         if (c.levels) {
-            EXPECT_EQ(ui->levelButtons().size(), static_cast<size_t>(gd->GetWorldMapCount(1)));
+            EXPECT_EQ(ui->LevelButtons().size(), static_cast<size_t>(gd->GetWorldMapCount(1)));
             EXPECT_EQ(TextOf(ui->lbWorldName), "[b]" + Text("world") + " 2");
         }
-        if (c.mode == GAME_MODE::TRYFREE && c.tryHero == -1) {
+        if (c.mode == GameMode::TRYFREE && c.tryHero == -1) {
             EXPECT_TRUE(Shown(ui->worldsPanel));
         }
     }
@@ -113,7 +113,7 @@ TEST_F(MenuUITest, ACardPlaysTheDragTickOnlyWhenItsScaleCrossesThreeQuartersComi
     Load();
     ui->SelectLevels();
     Frames(2);
-    WorldItem* w = ui->worldCards().front().get();
+    WorldItem* w = ui->WorldCards().front().get();
     struct Case {
         float from, to;
         bool tick;
@@ -132,17 +132,17 @@ TEST_F(MenuUITest, SlidingToAnotherWorldTicksAndTheCaptionFollowsTheCardAtRest) 
     Load();
     ui->SelectLevels();
     Frames(30);
-    ASSERT_GE(ui->worldCards().size(), 2u);
-    EXPECT_EQ(ui->CenteredWorld(), ui->worldCards()[0].get());
+    ASSERT_GE(ui->WorldCards().size(), 2u);
+    EXPECT_EQ(ui->CenteredWorld(), ui->WorldCards()[0].get());
     EXPECT_EQ(TextOf(ui->lbSelect), "[b]" + Text("selectitem"));
     const int ticks = ui->dragSounds;
-    ui->worldCards()[1]->Select();  // not the centred one: it slides to the middle
+    ui->WorldCards()[1]->Select();  // not the centred one: it slides to the middle
     Frames(90);
-    EXPECT_EQ(ui->CenteredWorld(), ui->worldCards()[1].get());
+    EXPECT_EQ(ui->CenteredWorld(), ui->WorldCards()[1].get());
     EXPECT_GT(ui->dragSounds, ticks);
     EXPECT_EQ(TextOf(ui->lbSelect), "[b]" + Text("unlock"));
-    EXPECT_NEAR(ui->worldCards()[1]->transform().localScale.x, 1.0f, 0.01f);
-    EXPECT_NEAR(ui->worldCards()[0]->transform().localScale.x, 0.5f, 0.01f);
+    EXPECT_NEAR(ui->WorldCards()[1]->transform().localScale.x, 1.0f, 0.01f);
+    EXPECT_NEAR(ui->WorldCards()[0]->transform().localScale.x, 0.5f, 0.01f);
 }
 
 TEST_F(MenuUITest, DuringTheTutorialTheListShowsWorldOneAndCannotBeDragged) {
@@ -152,9 +152,9 @@ TEST_F(MenuUITest, DuringTheTutorialTheListShowsWorldOneAndCannotBeDragged) {
     gd->SaveNewWorldUnlock(1, 0);
     ui->SelectLevels();
     Frames(60);
-    EXPECT_EQ(ui->CenteredWorld(), ui->worldCards()[0].get());
+    EXPECT_EQ(ui->CenteredWorld(), ui->WorldCards()[0].get());
     EXPECT_FALSE(ui->worldScrollView->interactable);
-    EXPECT_FALSE(ui->worldCards()[0]->dragger);
+    EXPECT_FALSE(ui->WorldCards()[0]->dragger);
 }
 
 TEST_F(MenuUITest, WithoutTheTutorialTheListCentresTheHighestWorld) {
@@ -163,7 +163,7 @@ TEST_F(MenuUITest, WithoutTheTutorialTheListCentresTheHighestWorld) {
     gd->SaveNewWorldUnlock(1, 0);
     ui->SelectLevels();
     Frames(60);
-    EXPECT_EQ(ui->CenteredWorld(), ui->worldCards()[1].get());
+    EXPECT_EQ(ui->CenteredWorld(), ui->WorldCards()[1].get());
     EXPECT_TRUE(ui->worldScrollView->interactable);
 }
 
@@ -172,18 +172,18 @@ TEST_F(MenuUITest, LevelButtonsStartOnlyUnlockedLevels) {
     ui->SelectLevels();
     Frames(5);
     ui->ShowLevels(0);
-    ASSERT_GE(ui->levelButtons().size(), 2u);
-    LevelItem* first = ui->levelButtons()[0].get();
-    LevelItem* second = ui->levelButtons()[1].get();
-    EXPECT_FALSE(first->locked());
-    EXPECT_TRUE(second->locked());
+    ASSERT_GE(ui->LevelButtons().size(), 2u);
+    LevelItem* first = ui->LevelButtons()[0].get();
+    LevelItem* second = ui->LevelButtons()[1].get();
+    EXPECT_FALSE(first->Locked());
+    EXPECT_TRUE(second->Locked());
     second->SelectItem();
     RunFade();
     EXPECT_TRUE(loads.empty());
     first->SelectItem();
-    EXPECT_EQ(cfg->SelectingMode, static_cast<int>(GAME_MODE::NORMAL));
-    EXPECT_EQ(cfg->SelectingWorld, 0);
-    EXPECT_EQ(cfg->SelectingLevel, 0);
+    EXPECT_EQ(cfg->selectingMode, static_cast<int>(GameMode::NORMAL));
+    EXPECT_EQ(cfg->selectingWorld, 0);
+    EXPECT_EQ(cfg->selectingLevel, 0);
     RunFade();
     EXPECT_EQ(loads, (std::vector<std::string>{"gameplay"}));
 }
@@ -192,14 +192,14 @@ TEST_F(MenuUITest, ShowingTheWorldsAgainDropsTheLevelButtonsAndKeepsTheCards) {
     Load();
     ui->SelectLevels();
     Frames(3);
-    const size_t cards = ui->worldCards().size();
+    const size_t cards = ui->WorldCards().size();
     ui->ShowLevels(0);
     Frames(1);
     ui->ShowWorlds();
     Frames(1);
-    EXPECT_TRUE(ui->levelButtons().empty());
+    EXPECT_TRUE(ui->LevelButtons().empty());
     EXPECT_EQ(ui->gridLevels->transform().childCount(), 0u);
-    EXPECT_EQ(ui->worldCards().size(), cards);
+    EXPECT_EQ(ui->WorldCards().size(), cards);
     EXPECT_EQ(ui->worldScrollView->itemCount(), static_cast<int>(cards));
     ui->ShowLevels(-3);  // no such world: nothing changes
     EXPECT_TRUE(Shown(ui->worldsPanel));
@@ -209,12 +209,12 @@ TEST_F(MenuUITest, TryingAWorldForFreeStartsItsFirstLevel) {
     LoadAndWatch();
     ui->SelectLevels();
     Frames(3);
-    ui->worldCards()[1]->TryForFree();
-    EXPECT_EQ(cfg->SelectingMode, static_cast<int>(GAME_MODE::TRYFREE));
-    EXPECT_EQ(cfg->TryFreeHero, -1);
-    EXPECT_EQ(cfg->TryFreeMap, 1);
-    EXPECT_EQ(cfg->SelectingWorld, 1);
-    EXPECT_EQ(cfg->SelectingLevel, 0);
+    ui->WorldCards()[1]->TryForFree();
+    EXPECT_EQ(cfg->selectingMode, static_cast<int>(GameMode::TRYFREE));
+    EXPECT_EQ(cfg->tryFreeHero, -1);
+    EXPECT_EQ(cfg->tryFreeMap, 1);
+    EXPECT_EQ(cfg->selectingWorld, 1);
+    EXPECT_EQ(cfg->selectingLevel, 0);
     RunFade();
     EXPECT_EQ(loads, (std::vector<std::string>{"gameplay"}));
 }
@@ -242,7 +242,7 @@ TEST_F(MenuUITest, ControlStylesWrapBothWaysAndTheOptionsShowTheSettings) {
     EXPECT_NEAR(GameConfig::Music(), 0.6f, 1e-4f);
     ui->HideOptions();
     EXPECT_EQ(ui->MenuLevel(), 0);
-    EXPECT_FLOAT_EQ(cfg->SoundMultiplier, 0.25f);
+    EXPECT_FLOAT_EQ(cfg->soundMultiplier, 0.25f);
 }
 
 TEST_F(MenuUITest, ChangingTheLanguageRewritesTheMenu) {
@@ -251,7 +251,7 @@ TEST_F(MenuUITest, ChangingTheLanguageRewritesTheMenu) {
     const std::string english = TextOf(ui->currLevel);
     ui->NextLanguage();
     EXPECT_EQ(gd->Language(), 1);
-    EXPECT_EQ(TextOf(ui->lbLanguage), "[b]" + gd->LanguageList[1]);
+    EXPECT_EQ(TextOf(ui->lbLanguage), "[b]" + gd->languageList[1]);
     EXPECT_NE(TextOf(ui->currLevel), english);
     ui->PrevLanguage();
     EXPECT_EQ(gd->Language(), 0);
@@ -261,25 +261,25 @@ TEST_F(MenuUITest, ChangingTheLanguageRewritesTheMenu) {
 TEST_F(MenuUITest, TheMainButtonsStartTheRightMatch) {
     struct Case {
         std::function<void(MenuUI&)> press;
-        GAME_MODE mode;
+        GameMode mode;
         int world, level;
         const char* scene;
     };
     GameConfig::SetCurrentHighestWorld(0);
     GameConfig::SetCurrentHighestLevel(2);
-    const Case cases[] = {{[](MenuUI& m) { m.Continue(); }, GAME_MODE::NORMAL, 0, 2, "gameplay"},
-                          {[](MenuUI& m) { m.Endless(); }, GAME_MODE::ENDLESS, -1, -1, "gameplay"},
-                          {[](MenuUI& m) { m.LoadTutorial(); }, GAME_MODE::NORMAL, 0, 0, "tutorial"}};
+    const Case cases[] = {{[](MenuUI& m) { m.Continue(); }, GameMode::NORMAL, 0, 2, "gameplay"},
+                          {[](MenuUI& m) { m.Endless(); }, GameMode::ENDLESS, -1, -1, "gameplay"},
+                          {[](MenuUI& m) { m.LoadTutorial(); }, GameMode::NORMAL, 0, 0, "tutorial"}};
     for (const Case& c : cases) {
         loads.clear();
         LoadAndWatch();
-        cfg->SelectingWorld = 0;
-        cfg->SelectingLevel = 0;
-        cfg->SelectingMode = 0;
+        cfg->selectingWorld = 0;
+        cfg->selectingLevel = 0;
+        cfg->selectingMode = 0;
         c.press(*ui);
-        EXPECT_EQ(cfg->SelectingMode, static_cast<int>(c.mode)) << c.scene;
-        EXPECT_EQ(cfg->SelectingWorld, c.world) << c.scene;
-        EXPECT_EQ(cfg->SelectingLevel, c.level) << c.scene;
+        EXPECT_EQ(cfg->selectingMode, static_cast<int>(c.mode)) << c.scene;
+        EXPECT_EQ(cfg->selectingWorld, c.world) << c.scene;
+        EXPECT_EQ(cfg->selectingLevel, c.level) << c.scene;
         RunFade();
         ASSERT_EQ(loads.size(), 1u);
         EXPECT_EQ(loads[0], c.scene);

@@ -54,10 +54,10 @@ TEST_F(SaveNoticeTest, ShownInTheGamesLanguageWhenTheFileCannotBeUsed) {
     EXPECT_TRUE(Shown(notice));
     EXPECT_EQ(TextOf(notice), "[b]" + Text("savefailed"));
     EXPECT_EQ(TextOf(notice), "[b]Progress can't be saved right now");
-    GameData::instance()->SetLanguage(1);
+    GameData::Instance()->SetLanguage(1);
     engine->Frame(0.02f);
     EXPECT_EQ(TextOf(notice), "[b]Сейчас прогресс не сохраняется");
-    GameData::instance()->SetLanguage(0);
+    GameData::Instance()->SetLanguage(0);
 }
 
 // Saving that starts to fail during the run shows the notice; once a flush gets the held values
@@ -69,7 +69,7 @@ TEST_F(SaveNoticeTest, ComesWithAFailedWriteAndGoesWhenTheRetrySucceeds) {
     KeyValueStore& store = KeyValueStore::instance();
     log::SetLevel(LogLevel::Silent);
     store.SetPageLimitForTesting(1);
-    GameData::instance()->AddCoin(25);
+    GameData::Instance()->AddCoin(25);
     store.SetString("LevelStars", std::string(8000, '1'));
     engine->Frame(0.02f);
     EXPECT_TRUE(Shown(notice));
@@ -78,5 +78,5 @@ TEST_F(SaveNoticeTest, ComesWithAFailedWriteAndGoesWhenTheRetrySucceeds) {
     log::SetLevel(LogLevel::Info);
     engine->Frame(0.02f);
     EXPECT_FALSE(Shown(notice));
-    EXPECT_EQ(GameData::instance()->Coin(), 25);
+    EXPECT_EQ(GameData::Instance()->Coin(), 25);
 }

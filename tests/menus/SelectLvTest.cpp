@@ -23,7 +23,7 @@ class SelectLvTest : public test::GameTest {
     void Load(const std::function<void(GameData&)>& before = {}) {
         engine->LoadScene("SelectLv");
         engine->Frame(0);
-        gd = GameData::instance();
+        gd = GameData::Instance();
         ASSERT_NE(gd, nullptr);
         if (before) {
             before(*gd);
@@ -31,14 +31,14 @@ class SelectLvTest : public test::GameTest {
             engine->Frame(0);
         }
         engine->Frame(0);
-        AutoScroll* scroll = AutoScroll::instance();
+        AutoScroll* scroll = AutoScroll::Instance();
         ASSERT_NE(scroll, nullptr);
         ASSERT_FALSE(scroll->chapterlist.empty());
         chapter = scroll->chapterlist[0].get();
         ASSERT_NE(chapter, nullptr);
-        ASSERT_EQ(static_cast<int>(chapter->BtLvMe.size()), gd->GetLevelCount(0));
+        ASSERT_EQ(static_cast<int>(chapter->levelButtons.size()), gd->GetLevelCount(0));
     }
-    LevelSelectButton* Button(int i) { return chapter->BtLvMe[static_cast<size_t>(i)].get(); }
+    LevelSelectButton* Button(int i) { return chapter->levelButtons[static_cast<size_t>(i)].get(); }
 };
 
 TEST_F(SelectLvTest, AnOpenLevelShowsItsNumberAndLightsAsManyStarsAsItEarned) {
@@ -57,7 +57,7 @@ TEST_F(SelectLvTest, AnOpenLevelShowsItsNumberAndLightsAsManyStarsAsItEarned) {
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->GetComponent<UiButton>()->interactable);
         EXPECT_TRUE(b->objStar->activeSelf());
-        EXPECT_FALSE(b->clock_->activeSelf());
+        EXPECT_FALSE(b->lockIcon->activeSelf());
         EXPECT_EQ(b->showLv->text, "[b]" + std::to_string(c.level + 1));
         ASSERT_EQ(b->starShow.size(), 3u);
         for (int s = 0; s < 3; ++s) {
@@ -75,18 +75,18 @@ TEST_F(SelectLvTest, ALockedLevelOnlyHasItsButtonSwitchedOff) {
     LevelSelectButton* b = Button(5);
     EXPECT_FALSE(b->GetComponent<UiButton>()->interactable);
     EXPECT_FALSE(b->objStar->activeSelf());
-    EXPECT_TRUE(b->clock_->activeSelf());
+    EXPECT_TRUE(b->lockIcon->activeSelf());
     EXPECT_EQ(b->showLv->text, "");
 }
 
 TEST_F(SelectLvTest, PlayingALevelMakesItTheCurrentPositionAndOpensTheFighterSelect) {
     Load([](GameData& d) { d.SaveNewWorldUnlock(0, 4); });
-    Session::current().request.from = MatchOrigin::Home;
+    Session::Current().request.from = MatchOrigin::Home;
     chapter->PlayGame(4);
     EXPECT_EQ(GameConfig::CurrentHighestWorld(), 0);
     EXPECT_EQ(GameConfig::CurrentHighestLevel(), 4);
-    EXPECT_EQ(GameConfig::instance()->SelectingMode, static_cast<int>(GAME_MODE::NORMAL));
-    EXPECT_EQ(Session::current().request.from, MatchOrigin::LevelSelect);
+    EXPECT_EQ(GameConfig::Instance()->selectingMode, static_cast<int>(GameMode::NORMAL));
+    EXPECT_EQ(Session::Current().request.from, MatchOrigin::LevelSelect);
     engine->RunFor(1.2, 0.05f);
     EXPECT_EQ(scene().name(), "SelectPlayer");
 }
@@ -130,7 +130,7 @@ TEST_F(SelectLvTest, ACurrentWorldWithoutAChapterFallsBackToTheFirst) {
     GameConfig::SetCurrentHighestWorld(7);
     GameConfig::SetCurrentHighestLevel(3);
     Load();
-    EXPECT_EQ(AutoScroll::instance()->scrollRect->targetIndex(), 0);
+    EXPECT_EQ(AutoScroll::Instance()->scrollRect->targetIndex(), 0);
 }
 
 }  // namespace

@@ -41,11 +41,11 @@ class SelectPlayerTest : public GameTest {
         engine->LoadScene("SelectPlayer");
         engine->Frame(0);
         if (coins >= 0)
-            if (GameData* gd = GameData::instance()) gd->SetCoin(coins);
+            if (GameData* gd = GameData::Instance()) gd->SetCoin(coins);
         engine->Frame(0);
-        return ShopPlayer::instance();
+        return ShopPlayer::Instance();
     }
-    GameData& data() { return *GameData::instance(); }
+    GameData& data() { return *GameData::Instance(); }
     // Frames of real and game time until the lock after a choice is over.
     void Wait(double seconds) {
         for (double t = 0; t < seconds; t += 0.02) engine->Frame(0.02f);

@@ -37,15 +37,15 @@ TEST_F(SelectPlayerTest, NextOnTheLastWeaponChoosesNoneAndItsPrice) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(-1, 4);
-    ASSERT_EQ(Session::current().request.startWeapon, 4);
+    ASSERT_EQ(Session::Current().request.startWeapon, 4);
     EXPECT_EQ(sp->loadoutWeaponPrice, sp->priceWeapons[4]);
     Wait(0.6);
     sp->SelectWeapons(1);
-    EXPECT_EQ(Session::current().request.startWeapon, -1);
+    EXPECT_EQ(Session::Current().request.startWeapon, -1);
     EXPECT_EQ(sp->loadoutWeaponPrice, sp->priceWeapons[5]);
     Wait(0.6);
     sp->SelectWeapons(-1);
-    EXPECT_EQ(Session::current().request.startWeapon, 4);
+    EXPECT_EQ(Session::Current().request.startWeapon, 4);
     // The preview fighter holds the chosen weapon.
     Stickman* p = sp->controlStickman.get();
     ASSERT_NE(p, nullptr);
@@ -57,13 +57,13 @@ TEST_F(SelectPlayerTest, ASecondPressWithinHalfASecondIsIgnored) {
     ASSERT_NE(sp, nullptr);
     Wait(0.6);
     sp->SelectSkill(1);
-    EXPECT_EQ(Session::current().request.hero, 0);
+    EXPECT_EQ(Session::Current().request.hero, 0);
     Wait(0.3);
     sp->SelectSkill(1);
-    EXPECT_EQ(Session::current().request.hero, 0) << "pressed again within the lock";
+    EXPECT_EQ(Session::Current().request.hero, 0) << "pressed again within the lock";
     Wait(0.3);
     sp->SelectSkill(1);
-    EXPECT_EQ(Session::current().request.hero, 1);
+    EXPECT_EQ(Session::Current().request.hero, 1);
 }
 
 TEST_F(SelectPlayerTest, FreeHeroesStartFreeWithAPricedWeaponOthersShowPaidAndTry) {
@@ -102,8 +102,8 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
     // level and is paid again for another start.
     sp = Open(-1);
     ASSERT_NE(sp, nullptr);
-    EXPECT_EQ(Session::current().request.hero, 0);
-    EXPECT_EQ(Session::current().request.startWeapon, -1);
+    EXPECT_EQ(Session::Current().request.hero, 0);
+    EXPECT_EQ(Session::Current().request.startWeapon, -1);
     EXPECT_EQ(sp->loadoutHeroPrice, 0);
     EXPECT_TRUE(Shown(sp->startFreeButton));
     sp->ShowChoice(0, 1);
@@ -113,13 +113,13 @@ TEST_F(SelectPlayerTest, APaidStartChargesOnceAndTheHeroStaysBought) {
 
 TEST_F(SelectPlayerTest, TooFewCoinsOpenTheCoinShopAndChargeNothing) {
     int opened = 0;
-    menus::OpenCoinShop.fn = [&opened] { ++opened; };
+    menus::openCoinShop.fn = [&opened] { ++opened; };
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     sp->ShowChoice(4, 0);
     data().SetCoin(sp->totalPrice - 1);
     sp->ClickBuyCoin();
-    menus::OpenCoinShop.fn = nullptr;
+    menus::openCoinShop.fn = nullptr;
     EXPECT_EQ(opened, 1);
     EXPECT_EQ(data().Coin(), sp->totalPrice - 1);
     EXPECT_FALSE(data().PlayerOwned(4));
@@ -137,14 +137,14 @@ TEST_F(SelectPlayerTest, TheFreeStartRefusesALoadoutWithAPrice) {
     // With nothing to pay it starts the campaign at the furthest level.
     Wait(0.6);
     sp->SelectWeapons(1);
-    ASSERT_EQ(Session::current().request.startWeapon, 4);
+    ASSERT_EQ(Session::Current().request.startWeapon, 4);
     Wait(0.6);
     sp->SelectWeapons(1);
     ASSERT_EQ(sp->totalPrice, 0);
     sp->ClickStart();
     ASSERT_EQ(Events("loadout").size(), 1u);
-    EXPECT_EQ(GameConfig::instance()->SelectingMode, 0);
-    EXPECT_EQ(GameConfig::instance()->SelectingLevel, GameConfig::CurrentHighestLevel());
+    EXPECT_EQ(GameConfig::Instance()->selectingMode, 0);
+    EXPECT_EQ(GameConfig::Instance()->selectingLevel, GameConfig::CurrentHighestLevel());
 }
 
 TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
@@ -155,7 +155,7 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
     } cases[] = {{A::CloseEarly, false}, {A::WatchToEnd, true}};
     for (const Case& c : cases) {
         events.clear();
-        Session::current().request.tryingHero = false;
+        Session::Current().request.tryingHero = false;
         ShopPlayer* sp = Open(100);
         ASSERT_NE(sp, nullptr);
         sp->ShowChoice(4, -1);
@@ -170,7 +170,7 @@ TEST_F(SelectPlayerTest, ATryStartsOnlyWhenTheVideoIsWatchedAndChargesNothing) {
             ASSERT_TRUE(sim->WaitForIdle());
         }
         EXPECT_EQ(Events("loadout").size(), c.starts ? 1u : 0u);
-        EXPECT_EQ(Session::current().request.tryingHero, c.starts);
+        EXPECT_EQ(Session::Current().request.tryingHero, c.starts);
         EXPECT_EQ(data().Coin(), 100);
         EXPECT_FALSE(data().PlayerOwned(4));
         engine->LoadScene("sandbox");
@@ -185,16 +185,16 @@ TEST_F(SelectPlayerTest, BackFromHomeClearsTheLoadoutFromTheLevelSelectKeepsIt) 
         bool kept;
     } cases[] = {{MatchOrigin::Home, "Home", false}, {MatchOrigin::LevelSelect, "SelectLv", true}};
     for (const Case& c : cases) {
-        Session::current().request.from = c.from;
-        Session::current().request.hero = 2;
-        Session::current().request.startWeapon = 1;
+        Session::Current().request.from = c.from;
+        Session::Current().request.hero = 2;
+        Session::Current().request.startWeapon = 1;
         ShopPlayer* sp = Open();
         ASSERT_NE(sp, nullptr);
         sp->ClickBackHome();
         Wait(1.2);
         EXPECT_EQ(scene().name(), c.scene);
-        EXPECT_EQ(Session::current().request.hero, c.kept ? 2 : -1);
-        EXPECT_EQ(Session::current().request.startWeapon, c.kept ? 1 : -1);
+        EXPECT_EQ(Session::Current().request.hero, c.kept ? 2 : -1);
+        EXPECT_EQ(Session::Current().request.startWeapon, c.kept ? 1 : -1);
     }
 }
 
@@ -295,7 +295,7 @@ TEST_F(SelectPlayerTest, TheBigHeroInThePreviewGetsUpToItsOwnHeight) {
 TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
-    ASSERT_EQ(Session::current().request.startWeapon, -1);
+    ASSERT_EQ(Session::Current().request.startWeapon, -1);
     const bool ownWeapon[ShopPlayer::kHeroes] = {true, false, true, false, true, true, false, true};
     for (int hero = 0; hero <= ShopPlayer::kHeroes; ++hero) {
         const int expected = hero < ShopPlayer::kHeroes ? hero : -1;  // past the last: the plain fighter
@@ -303,7 +303,7 @@ TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
         Ref<Stickman> before = sp->controlStickman;
         Wait(0.6);
         sp->SelectSkill(1);
-        ASSERT_EQ(Session::current().request.hero, expected);
+        ASSERT_EQ(Session::Current().request.hero, expected);
         Stickman* p = sp->controlStickman.get();
         Stickman* bot = sp->previewBot.get();
         ASSERT_TRUE(p && bot);

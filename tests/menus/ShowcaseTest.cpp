@@ -123,7 +123,7 @@ TEST_F(ShowcaseTest, TheHeroesFightOnAndStayInTheArena) {
     VisualMenu* v = Build(7);
     ShowcaseCamera* view = View(scene());
     ASSERT_TRUE(v && view);
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     const int coins = gd->Coin();
     const int windows = 6, window = 500;  // 10 s each
     for (int w = 0; w < windows; ++w) {
@@ -145,7 +145,7 @@ TEST_F(ShowcaseTest, TheHeroesFightOnAndStayInTheArena) {
     }
     EXPECT_EQ(gd->Coin(), coins);
     EXPECT_TRUE(Events("daily").empty()) << "the showcase counted for the player's daily missions";
-    EXPECT_EQ(v->rebuilds(), 0);
+    EXPECT_EQ(v->Rebuilds(), 0);
 }
 
 // However a hero is broken, a fresh one takes its place and the fight goes on.
@@ -174,18 +174,18 @@ TEST_F(ShowcaseTest, ABrokenHeroIsRebuiltAndTheFightGoesOn) {
             old->TakeDamage(other, 9999, nullptr);
         else
             old->DisJointAll();
-        ASSERT_TRUE(old->disjointed());
+        ASSERT_TRUE(old->Disjointed());
         Steps(static_cast<int>(v->respawnDelay / 0.02f) + 5);
         EXPECT_FALSE(oldRef) << "the broken body is cleared away";
         Stickman* fresh = (c.which == 1 ? v->stick1 : v->stick2).get();
         ASSERT_NE(fresh, nullptr);
-        EXPECT_FALSE(fresh->disjointed());
+        EXPECT_FALSE(fresh->Disjointed());
         EXPECT_EQ(fresh->heroId, c.which == 1 ? 3 : 5);
         EXPECT_EQ(fresh->brain->difficulty, c.which == 1 ? v->b : 3 - v->b);
         EXPECT_EQ(fresh->brain->TargetStickman(), other);
         EXPECT_EQ(other->brain->TargetStickman(), fresh);
         EXPECT_EQ(fresh->HasWeapon(), c.which == 2);
-        EXPECT_EQ(v->rebuilds(), 1);
+        EXPECT_EQ(v->Rebuilds(), 1);
         const std::string name = c.which == 1 ? "Bot1" : "Bot2";
         const int hits = DamageTo(name);
         Steps(600);
@@ -214,10 +214,10 @@ TEST_F(ShowcaseTest, TheFightShowsOnlyWhileItsStageIsShown) {
     Steps(5);
     Stickman* a = v->stick1.get();
     Stickman* b = v->stick2.get();
-    ASSERT_TRUE(a && b && b->holder->CurrentWeapon);
-    GameObject* shield = b->holder->CurrentWeapon->gameObject();
+    ASSERT_TRUE(a && b && b->holder->currentWeapon);
+    GameObject* shield = b->holder->currentWeapon->gameObject();
     holder->SetActive(false);
-    EXPECT_FALSE(v->fightShown());
+    EXPECT_FALSE(v->FightShown());
     EXPECT_FALSE(a->gameObject()->activeSelf());
     EXPECT_FALSE(b->gameObject()->activeSelf());
     EXPECT_FALSE(shield->activeSelf());
@@ -253,12 +253,12 @@ TEST_F(ShowcaseTest, TheViewFramesTheFightBesideTheInterface) {
         engine->LoadScene(c.scene);
         engine->Frame(0);
         engine->Frame(0);
-        if (MenuUI* ui = MenuUI::instance()) ui->HideDailyPanel();  // the day's reward over the menu
+        if (MenuUI* ui = MenuUI::Instance()) ui->HideDailyPanel();  // the day's reward over the menu
         Steps(150);
         VisualMenu* v = scene().FindObjectOfType<VisualMenu>();
         ShowcaseCamera* view = View(scene());
         ASSERT_TRUE(v && view && v->stick1 && v->stick2);
-        ASSERT_TRUE(v->fightShown());
+        ASSERT_TRUE(v->FightShown());
         Camera2D cam = view::SceneCamera(scene(), c.width, c.height);
         EXPECT_GE(cam.worldMin().x, view->floorLeft) << "the floor's left end shows";
         EXPECT_LE(cam.worldMax().x, view->floorRight) << "the floor's right end shows";

@@ -56,18 +56,18 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
          [&] { return gd.AddBooster(0, 5); }, INT_MAX, nullptr},
         {"daily counter at the top", [] { Store().SetInt("HIT_HEAD", 2147483640); },
          [] {
-             AddDailyMission(DAILY_MISSION::HIT_HEAD, 100);
+             AddDailyMission(DailyMission::HIT_HEAD, 100);
              return Store().GetInt("HIT_HEAD");
          },
          INT_MAX, nullptr},
         {"negative stored daily counter", [] { Store().SetInt("HIT_HEAD", -7); },
-         [] { return daily::GetDailyGoalData(1)->amount(); }, 0, "HIT_HEAD"},
+         [] { return daily::GetDailyGoalData(1)->Amount(); }, 0, "HIT_HEAD"},
         {"daily prize sum",
          [] {
              Store().SetInt("HIT_HEAD", 10);
              Store().SetInt("HIT_HEADstage", -1);
          },
-         [] { return daily::GetDailyGoalData(1)->getPrize(); }, INT_MAX, nullptr},
+         [] { return daily::GetDailyGoalData(1)->Prize(); }, INT_MAX, nullptr},
         {"hero level at the top", [] { Store().SetString("HeroUnlocks", "3:2147483646:4"); },
          [&] {
              gd.UpgradeHero(3, true);
@@ -80,7 +80,7 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
         {"negative stored endless best", [] { Store().SetInt("EndlessBest", -3); },
          [&] { return gd.EndlessBest(); }, 0, "EndlessBest"},
         {"negative stored hero videos", [] { Store().SetInt("VideoBuyHero3", -2); },
-         [&] { return gd.GetHeroData(3)->videoWatched(); }, 0, "VideoBuyHero3"},
+         [&] { return gd.GetHeroData(3)->VideoWatched(); }, 0, "VideoBuyHero3"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -102,7 +102,7 @@ TEST_F(ProgressTest, AmountsSaturateAndNegativeStoredAmountsReadAsZero) {
 TEST_F(ProgressTest, TheCoinEventCarriesTheClampedBalance) {
     GameData& gd = Start();
     std::vector<int> seen;
-    gd.OnChangeCoin.Add([&](int v) { seen.push_back(v); });
+    gd.onChangeCoin.Add([&](int v) { seen.push_back(v); });
     Store().SetInt("Coin", INT_MAX - 3);
     gd.AddCoin(10);
     gd.SetCoin(-1);
@@ -118,7 +118,7 @@ class WonMatchCoins : public rb::test::GameTest {};
 TEST_F(WonMatchCoins, ABalanceAtTheTopStaysThereAfterAWin) {
     KeyValueStore::instance().SetInt("Coin", 2147483640);
     LoadGameplay();
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
     gc->StartGame();
     engine->RunFor(3.2, 1 / 60.f);
@@ -126,5 +126,5 @@ TEST_F(WonMatchCoins, ABalanceAtTheTopStaysThereAfterAWin) {
         if (p && p->isBot) p->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
     engine->RunFor(2.5, 1 / 60.f);
     ASSERT_TRUE(gc->lastWin);
-    EXPECT_EQ(GameData::instance()->Coin(), INT_MAX);
+    EXPECT_EQ(GameData::Instance()->Coin(), INT_MAX);
 }

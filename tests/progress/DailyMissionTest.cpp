@@ -28,27 +28,27 @@ class DailyMissionTest : public ::testing::Test {
     }
     DailyMissionItemData& kills() { return *daily::GetDailyGoalData(0); }
     static void Kills(int n) {
-        for (int i = 0; i < n; ++i) AddDailyMission(DAILY_MISSION::KILL_CAMPAIGN_MODE, 1);
+        for (int i = 0; i < n; ++i) AddDailyMission(DailyMission::KILL_CAMPAIGN_MODE, 1);
     }
 };
 
 TEST_F(DailyMissionTest, TwelveKillsReachTheSecondStageAndPayBothStagesAtOnce) {
     Kills(12);
-    EXPECT_EQ(kills().getStage(), 1);
+    EXPECT_EQ(kills().Stage(), 1);
     EXPECT_TRUE(kills().CanCollect());
     EXPECT_TRUE(daily::CheckDailyGoalPrize(0));
-    EXPECT_EQ(kills().getPrize(), 300);
-    EXPECT_EQ(kills().lastStage(), 1);
+    EXPECT_EQ(kills().Prize(), 300);
+    EXPECT_EQ(kills().LastStage(), 1);
     EXPECT_EQ(kills().GetCurrentStage(), 20);
     EXPECT_EQ(kills().GetCurrentReward(), 400);
     EXPECT_FALSE(kills().CanCollect());
-    EXPECT_EQ(kills().getPrize(), 0) << "a stage is paid once";
+    EXPECT_EQ(kills().Prize(), 0) << "a stage is paid once";
 }
 
 TEST_F(DailyMissionTest, TheGoalDoneEventComesOnlyOnTheReportThatCrossesAThreshold) {
     std::vector<int> raised;
     int id =
-        daily::OnDailyGoalDone().Add([&](const DailyMissionItemData& m) { raised.push_back(m.amount()); });
+        daily::OnDailyGoalDone().Add([&](const DailyMissionItemData& m) { raised.push_back(m.Amount()); });
     Kills(11);
     daily::OnDailyGoalDone().Remove(id);
     EXPECT_EQ(raised, (std::vector<int>{5, 10}));
@@ -56,15 +56,15 @@ TEST_F(DailyMissionTest, TheGoalDoneEventComesOnlyOnTheReportThatCrossesAThresho
 
 TEST_F(DailyMissionTest, ANewDayClearsTheCountersButKeepsCollectedStages) {
     Kills(12);
-    kills().getPrize();
+    kills().Prize();
     today = {11, 3, 2024};
     EXPECT_TRUE(daily::RollOver());
-    EXPECT_EQ(kills().amount(), 0);
-    EXPECT_EQ(kills().lastStage(), 1);
+    EXPECT_EQ(kills().Amount(), 0);
+    EXPECT_EQ(kills().LastStage(), 1);
     Kills(19);
     EXPECT_FALSE(kills().CanCollect()) << "only the third stage is left, at 20 on one day";
     Kills(1);
-    EXPECT_EQ(kills().getPrize(), 400);
+    EXPECT_EQ(kills().Prize(), 400);
     EXPECT_TRUE(kills().TotallyDone());
     EXPECT_EQ(kills().GetCurrentReward(), 0);
     EXPECT_EQ(kills().GetCurrentStage(), 20);
@@ -74,9 +74,9 @@ TEST_F(DailyMissionTest, ReportsAfterMidnightCountForTheNewDay) {
     Kills(4);
     today = {11, 3, 2024};
     Kills(2);  // before any screen rolls the day over
-    EXPECT_EQ(kills().amount(), 2);
+    EXPECT_EQ(kills().Amount(), 2);
     EXPECT_FALSE(daily::RollOver()) << "the report already moved to the new day";
-    EXPECT_EQ(kills().amount(), 2);
+    EXPECT_EQ(kills().Amount(), 2);
 }
 
 TEST_F(DailyMissionTest, TheDayRollsOverByCalendarOrderNotByTheDayOfTheMonth) {
@@ -97,7 +97,7 @@ TEST_F(DailyMissionTest, TheDayRollsOverByCalendarOrderNotByTheDayOfTheMonth) {
         Kills(1);
         today = c.now;
         EXPECT_EQ(daily::RollOver(), c.rolls) << c.stored.ToString() << " -> " << c.now.ToString();
-        EXPECT_EQ(kills().amount() == 0, c.rolls) << c.stored.ToString() << " -> " << c.now.ToString();
+        EXPECT_EQ(kills().Amount() == 0, c.rolls) << c.stored.ToString() << " -> " << c.now.ToString();
     }
 }
 
@@ -112,13 +112,13 @@ TEST_F(DailyMissionTest, TheDescriptionNamesTheStageReached) {
 TEST_F(DailyMissionTest, DamagedStoredValuesReadAsSoundDefaultsAndNeverPayTwice) {
     auto& s = KeyValueStore::instance();
     s.SetInt("KILL_CAMPAIGN_MODE", -7);
-    EXPECT_EQ(kills().amount(), 0);
+    EXPECT_EQ(kills().Amount(), 0);
     s.SetInt("KILL_CAMPAIGN_MODEstage", 9);  // past the top: finished
     s.SetInt("KILL_CAMPAIGN_MODE", 30);
-    EXPECT_EQ(kills().lastStage(), 2);
-    EXPECT_EQ(kills().getPrize(), 0);
+    EXPECT_EQ(kills().LastStage(), 2);
+    EXPECT_EQ(kills().Prize(), 0);
     s.SetInt("KILL_CAMPAIGN_MODEstage", -5);
-    EXPECT_EQ(kills().lastStage(), -1);
+    EXPECT_EQ(kills().LastStage(), -1);
     s.SetString("DailyGoalDay", "99:99:abc");
     EXPECT_EQ(daily::DailyMissionDay(), Date::Default());
 }
@@ -142,27 +142,27 @@ TEST_F(DailyMissionTest, AuthoredStagesThatCannotWorkAreDropped) {
         EXPECT_EQ(m.rewards, c.wantRewards) << c.stages;
     }
     DailyMissionItemData empty(3, "", "");
-    EXPECT_EQ(empty.getStage(), -1);
+    EXPECT_EQ(empty.Stage(), -1);
     EXPECT_EQ(empty.GetCurrentStage(), 0);
-    EXPECT_EQ(empty.getPrize(), 0);
+    EXPECT_EQ(empty.Prize(), 0);
 }
 
 TEST_F(DailyMissionTest, AMissionListedTwiceIsCountedOnce) {
     daily::SetMissions({{0, "2", "10"}, {0, "1", "999"}});
-    ASSERT_EQ(daily::dailymissions().size(), 1u);
+    ASSERT_EQ(daily::DailyMissions().size(), 1u);
     Kills(2);
-    EXPECT_EQ(kills().amount(), 2);
-    EXPECT_EQ(kills().getPrize(), 10);
+    EXPECT_EQ(kills().Amount(), 2);
+    EXPECT_EQ(kills().Prize(), 10);
 }
 
 TEST_F(DailyMissionTest, OnlyListedKindsCountAndNothingButPositiveReports) {
-    AddDailyMission(DAILY_MISSION::PICKUP_WEAPON, 3);  // not in this list
+    AddDailyMission(DailyMission::PICKUP_WEAPON, 3);  // not in this list
     EXPECT_EQ(KeyValueStore::instance().GetInt("PICKUP_WEAPON", 0), 0);
-    AddDailyMission(DAILY_MISSION::HIT_HEAD, -2);
-    AddDailyMission(DAILY_MISSION::HIT_HEAD, 0);
-    EXPECT_EQ(daily::GetDailyGoalData(1)->amount(), 0);
+    AddDailyMission(DailyMission::HIT_HEAD, -2);
+    AddDailyMission(DailyMission::HIT_HEAD, 0);
+    EXPECT_EQ(daily::GetDailyGoalData(1)->Amount(), 0);
     EXPECT_FALSE(daily::CheckHasGoalDone());
-    AddDailyMission(DAILY_MISSION::HIT_HEAD, 3);
+    AddDailyMission(DailyMission::HIT_HEAD, 3);
     EXPECT_TRUE(daily::CheckHasGoalDone());
 }
 

@@ -189,7 +189,7 @@ TEST_F(ProgressTest, GetMapBoundsAndRecord) {
 TEST_F(ProgressTest, CoinChangeEventCarriesTheStoredBalance) {
     GameData& gd = Start();
     std::vector<std::pair<int, int>> seen;  // (event value, stored value when raised)
-    gd.OnChangeCoin.Add([&](int v) { seen.push_back({v, gd.Coin()}); });
+    gd.onChangeCoin.Add([&](int v) { seen.push_back({v, gd.Coin()}); });
     gd.SetCoin(250);
     gd.SetCoin(-40);  // callers check the balance before spending; a balance below 0 is stored as 0
     EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{250, 250}, {0, 0}}));
@@ -233,7 +233,7 @@ TEST_F(ProgressTest, HeroOwnershipAndUpgrades) {
     auto hero = gd.GetHeroData(3);
     ASSERT_TRUE(hero);
     EXPECT_EQ(hero->healthLevel, 0);  // catalogue part only
-    EXPECT_EQ(hero->key(), "VideoBuyHero3");
+    EXPECT_EQ(hero->VideoKey(), "VideoBuyHero3");
     hero->SetVideoWatched(4);
     EXPECT_EQ(KeyValueStore::instance().GetInt("VideoBuyHero3", 0), 4);
     EXPECT_EQ(hero->VideosLeft(), 6);
@@ -326,8 +326,8 @@ TEST_F(ProgressTest, MissingDocumentsLeaveAPlayableGame) {
     rb::testing::WriteFile(content() / "ShopData.json", "{ not json");
     GameData& gd = Start();
     EXPECT_EQ(gd.GetWorldCount(), 0);
-    EXPECT_FALSE(gd.levelsProblem().empty());
-    EXPECT_FALSE(gd.shopProblem().empty());
+    EXPECT_FALSE(gd.LevelsProblem().empty());
+    EXPECT_FALSE(gd.ShopProblem().empty());
     EXPECT_FALSE(gd.GetMap(0, 0));
     EXPECT_EQ(gd.GetBoosterPriceAt(0), 18121995);
     gd.UnlockNextLevel(0, 0);  // nothing to unlock, nothing breaks
@@ -341,7 +341,7 @@ TEST_F(ProgressTest, OneProgressObjectSurvivesSceneLoads) {
     engine->LoadScene("menu");
     engine->Frame(0.1f);
     engine->Frame(0.1f);
-    EXPECT_EQ(GameData::instance(), &gd);
+    EXPECT_EQ(GameData::Instance(), &gd);
     EXPECT_EQ(engine->scene().FindObjectsOfType<GameData>().size(), 0u);  // the copy removed itself
 }
 
@@ -382,7 +382,7 @@ TEST_F(ProgressTest, MusicSettingDrivesThePlayerAtHalfVolume) {
     Start();
     auto* cfg = engine->scene().CreateObject("GameConfig")->AddComponent<GameConfig>();
     float played = -1;
-    cfg->OnMusicVolume.Add([&](float v) { played = v; });
+    cfg->onMusicVolume.Add([&](float v) { played = v; });
     GameConfig::SetMusic(0.6f);
     EXPECT_FLOAT_EQ(GameConfig::Music(), 0.6f);
     EXPECT_FLOAT_EQ(played, 0.3f);

@@ -17,8 +17,8 @@ TEST(HeroTable, TheShippedDocumentMatchesTheBuiltInRows) {
     std::vector<HeroTableIssue> issues;
     HeroTable t = HeroTable::Parse(test::ShippedContent("heroes.json"), issues);
     EXPECT_TRUE(issues.empty()) << issues.front().path << ": " << issues.front().message;
-    ASSERT_EQ(t.count(), 8);
-    for (int id = 0; id < t.count(); ++id)
+    ASSERT_EQ(t.Count(), 8);
+    for (int id = 0; id < t.Count(); ++id)
         EXPECT_TRUE(*t.Find(id) == *HeroTable::BuiltIn().Find(id)) << "hero " << id;
 }
 
@@ -105,7 +105,7 @@ TEST(HeroTable, AnUnreadableDocumentGivesTheBuiltInHeroes) {
         HeroTable t = HeroTable::Parse(c.text, issues);
         ASSERT_FALSE(issues.empty()) << c.text;
         EXPECT_EQ(issues.front().message, c.issue) << c.text;
-        ASSERT_EQ(t.count(), 8);
+        ASSERT_EQ(t.Count(), 8);
         EXPECT_TRUE(*t.Find(3) == *HeroTable::BuiltIn().Find(3)) << c.text;
     }
 }

@@ -137,7 +137,7 @@ TEST_F(Localization, WithNoPackAtAllScreensShowTheKeys) {
     Start();
     EXPECT_EQ(lang::Current(), -1);
     EXPECT_EQ(Text("back"), "back");
-    EXPECT_TRUE(GameData::usingLanguage().is_object());
+    EXPECT_TRUE(GameData::UsingLanguage().is_object());
 }
 
 TEST_F(Localization, PacksInTheOlderFlatPlaceAreStillRead) {
@@ -161,7 +161,7 @@ TEST_F(Localization, CyclingWrapsAtBothEndsAndStoresTheChoice) {
         EXPECT_EQ(data->Language(), c.to);
         EXPECT_EQ(Text("back"), c.back);
     }
-    data->LanguageList.resize(2);  // fewer names than packs: only those are offered
+    data->languageList.resize(2);  // fewer names than packs: only those are offered
     data->SetLanguage(1);
     EXPECT_EQ(data->CycleLanguage(1), 0);
 }
@@ -273,7 +273,7 @@ TEST_F(Localization, UnknownCaptionNamesAreRefusedWithAWarning) {
     EXPECT_FALSE(captions->Bind("lbNoSuch", Label("x")));
     EXPECT_NE(log::Captured().find("lbNoSuch"), std::string::npos);
     EXPECT_TRUE(captions->Bind("none", static_cast<UiLabel*>(nullptr)));  // the screen left it out
-    EXPECT_EQ(captions->boundCount(), 0u);
+    EXPECT_EQ(captions->BoundCount(), 0u);
 }
 
 TEST_F(Localization, TheHomeBestScoreFollowsItsCaption) {

@@ -17,7 +17,7 @@ std::optional<MapData> ParseOne(const std::string& level, ContentIssues& issues)
 }
 
 bool Mentions(const ContentIssues& issues, const std::string& path) {
-    for (const auto& i : issues.list())
+    for (const auto& i : issues.List())
         if (i.path.find(path) != std::string::npos) return true;
     return false;
 }
@@ -80,7 +80,7 @@ TEST(MapDocument, ReadsALevelAsWritten) {
                           issues);
     ASSERT_TRUE(level);
     // sid 7 is not a mission type: reported, kept, never achieved.
-    ASSERT_EQ(issues.list().size(), 1u);
+    ASSERT_EQ(issues.List().size(), 1u);
     EXPECT_TRUE(Mentions(issues, "star[2].sid"));
     EXPECT_EQ(level->prefabs, (std::vector<int>{4, 9, 4}));
     EXPECT_EQ(level->mapTime, 75);
@@ -130,7 +130,7 @@ TEST(MapDocument, DocumentsOfTheWrongShapeGiveNoLevels) {
         MapDocument doc = MapDocument::Parse(text, issues);
         EXPECT_EQ(doc.WorldCount(), 0) << text;
         EXPECT_FALSE(doc.GetMap(0, 0)) << text;
-        EXPECT_FALSE(issues.empty()) << text;
+        EXPECT_FALSE(issues.Empty()) << text;
     }
     // A broken world or level keeps the others where they were.
     ContentIssues issues("MapData");

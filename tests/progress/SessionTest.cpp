@@ -72,12 +72,12 @@ TEST(SessionTest, HandingOutUsesUpATryButKeepsAPaidPass) {
 }
 
 TEST(SessionTest, TheInstalledSessionIsTheCurrentOneUntilRemoved) {
-    Session& fallback = Session::current();
+    Session& fallback = Session::Current();
     Session mine;
     Session::Install(&mine);
-    EXPECT_EQ(&Session::current(), &mine);
-    Session::current().matchesPlayed = 3;
+    EXPECT_EQ(&Session::Current(), &mine);
+    Session::Current().matchesPlayed = 3;
     EXPECT_EQ(mine.matchesPlayed, 3);
     Session::Install(nullptr);
-    EXPECT_EQ(&Session::current(), &fallback);
+    EXPECT_EQ(&Session::Current(), &fallback);
 }

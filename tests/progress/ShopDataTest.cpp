@@ -13,7 +13,7 @@ TEST(ShopCatalogue, HeroBarsAndUpgradeCosts) {
         "healthupgrade": 500, "healthupgradeinc": 250, "damageupgrade": 100, "damageupgradeinc": 0,
         "health": 95, "maxhealth": 200, "damage": 3, "maxdamage": 4}]})",
                              issues);
-    EXPECT_TRUE(issues.empty()) << issues.list().front().ToString();
+    EXPECT_TRUE(issues.Empty()) << issues.List().front().ToString();
     auto hero = shop.GetHeroData(2);
     ASSERT_TRUE(hero);
     EXPECT_EQ(hero->baseHealth, 9);
@@ -49,9 +49,9 @@ TEST(ShopCatalogue, BadEntriesCostTheMissingPrice) {
     EXPECT_EQ(shop.GetBoosterPriceAt(3), missing);
     ASSERT_TRUE(shop.GetHeroData(4));
     EXPECT_EQ(shop.GetHeroData(4)->coinPrice, missing);
-    EXPECT_EQ(shop.shopHeroData().size(), 1u);  // the entry without an id is left out
+    EXPECT_EQ(shop.ShopHeroData().size(), 1u);  // the entry without an id is left out
     std::string all;
-    for (const auto& i : issues.list()) all += i.ToString() + "\n";
+    for (const auto& i : issues.List()) all += i.ToString() + "\n";
     for (const char* path : {"worlds[0].price", "worlds[1].price", "worlds[3].id", "boosters[1]",
                              "boosters[2].id", "boosters[3]", "heroes[0].coin", "heroes[1].id"})
         EXPECT_NE(all.find(path), std::string::npos) << path << " not reported in\n" << all;
@@ -64,6 +64,6 @@ TEST(ShopCatalogue, MissingOrBrokenDocumentsGiveAnEmptyCatalogue) {
         EXPECT_EQ(shop.GetWorldPrice(1), ShopCatalogue::kMissingPrice) << text;
         EXPECT_EQ(shop.GetBoosterPriceAt(0), ShopCatalogue::kMissingPrice) << text;
         EXPECT_FALSE(shop.GetHeroData(0)) << text;
-        EXPECT_FALSE(issues.empty()) << text;
+        EXPECT_FALSE(issues.Empty()) << text;
     }
 }

@@ -180,7 +180,7 @@ TEST_F(ServiceControlTest, FetchesOncePerRunAndALaterCopyDestroysItself) {
     engine.LoadScene("Home");
     engine.Frame(kDt);  // builds Home
     RunUntilFetched(engine);
-    ServiceControl* first = ServiceControl::instance();
+    ServiceControl* first = ServiceControl::Instance();
     ASSERT_NE(first, nullptr);
     Ref<ServiceControl> firstRef = first;
 
@@ -191,7 +191,7 @@ TEST_F(ServiceControlTest, FetchesOncePerRunAndALaterCopyDestroysItself) {
     ASSERT_TRUE(WaitIdle());
 
     EXPECT_TRUE(firstRef);  // survived the load
-    EXPECT_EQ(ServiceControl::instance(), first);
+    EXPECT_EQ(ServiceControl::Instance(), first);
     EXPECT_EQ(engine.scene().FindObjectOfType<ServiceControl>(), nullptr);  // the menu's copy is gone
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(GlobalVariable::AdInterval(), 60);

@@ -29,7 +29,7 @@ class ShowAdsTest : public rb::test::AdsTest {
         EnsureAdsObjects(engine.scene());
         Steps(engine, 3);
         ads_ = ShowAds::Instance();
-        bridge_ = Bridge::instance();
+        bridge_ = Bridge::Instance();
         ASSERT_NE(ads_, nullptr);
         ASSERT_NE(bridge_, nullptr);
     }
@@ -81,7 +81,7 @@ TEST_F(ShowAdsTest, AServiceThreadRewardReachesTheMainThreadWithinTwoFramesOnce)
     EXPECT_EQ(o.rewards, 1);
     EXPECT_EQ(o.noRewards, 0);
     EXPECT_FALSE(o.offMainThread);
-    EXPECT_FALSE(ads_->rewardedVideoPending());
+    EXPECT_FALSE(ads_->RewardedVideoPending());
 }
 
 TEST_F(ShowAdsTest, ClosingEarlyGivesNoRewardAndSaysSoOnce) {
@@ -146,7 +146,7 @@ TEST_F(ShowAdsTest, NoVideoToShowAnswersNoReward) {
     Steps(engine, 3);
     EXPECT_EQ(o.rewards, 0);
     EXPECT_EQ(o.noRewards, 1);
-    EXPECT_FALSE(ads_->rewardedVideoPending());
+    EXPECT_FALSE(ads_->RewardedVideoPending());
 }
 
 TEST_F(ShowAdsTest, AMalformedAppKeyLeavesAdsOffAndCallersAnswered) {
@@ -189,7 +189,7 @@ TEST_P(ShowAdsGateTest, InterstitialsKeepInterval) {
         AdvanceTo(engine, t);
         AskInterstitial(engine);
     }
-    EXPECT_EQ(ads_->interstitialsShown(), c.shown);
+    EXPECT_EQ(ads_->InterstitialsShown(), c.shown);
     EXPECT_EQ(sim->shows(AdFormat::Interstitial), c.shown);
 }
 
@@ -207,10 +207,10 @@ TEST_F(ShowAdsTest, ARewardedVideoBlocksTheNextInterstitialForTheInterval) {
     ASSERT_EQ(o.rewards, 1);
     AdvanceTo(engine, 60);  // the match ends 20 s later
     AskInterstitial(engine);
-    EXPECT_EQ(ads_->interstitialsShown(), 0);
+    EXPECT_EQ(ads_->InterstitialsShown(), 0);
     AdvanceTo(engine, 71);
     AskInterstitial(engine);
-    EXPECT_EQ(ads_->interstitialsShown(), 1);
+    EXPECT_EQ(ads_->InterstitialsShown(), 1);
 }
 
 TEST_F(ShowAdsTest, AMissedInterstitialIsCountedAndReloaded) {
@@ -220,8 +220,8 @@ TEST_F(ShowAdsTest, AMissedInterstitialIsCountedAndReloaded) {
     AdvanceTo(engine, 31);
     const int loadsBefore = sim->loadRequests(AdFormat::Interstitial);
     AskInterstitial(engine);
-    EXPECT_EQ(ads_->interstitialsShown(), 0);
-    EXPECT_EQ(ads_->interstitialsMissed(), 1);
+    EXPECT_EQ(ads_->InterstitialsShown(), 0);
+    EXPECT_EQ(ads_->InterstitialsMissed(), 1);
     EXPECT_EQ(ads::AnalyticsCount(ads::kDefaultMissedInterstitialEvent), 1);
     EXPECT_GT(sim->loadRequests(AdFormat::Interstitial), loadsBefore);
 }
@@ -262,12 +262,12 @@ TEST_F(ShowAdsTest, OneOfEachSurvivesSceneLoadsAndALaterCopyGoes) {
     engine.LoadScene("A");
     Steps(engine, 2);
     ShowAds* ads = ShowAds::Instance();
-    Bridge* bridge = Bridge::instance();
+    Bridge* bridge = Bridge::Instance();
     ASSERT_TRUE(ads && bridge);
     engine.LoadScene("B");
     Steps(engine, 2);
     EXPECT_EQ(ShowAds::Instance(), ads);
-    EXPECT_EQ(Bridge::instance(), bridge);
+    EXPECT_EQ(Bridge::Instance(), bridge);
     auto count = [&engine]<class T>() {
         return engine.persistentScene().FindObjectsOfType<T>(true).size() +
                engine.scene().FindObjectsOfType<T>(true).size();

@@ -49,7 +49,7 @@ TEST_F(BoosterShopTest, EachBoosterCostsItsCataloguePriceAndAddsExactlyOne) {
         EXPECT_EQ(gd->Booster(id), 3);
         EXPECT_EQ(item->lbX->text, "x3");
         EXPECT_EQ(boosters().selectingbItem.get(), item);
-        EXPECT_EQ(boosters().lbDesc->text, "[b]" + item->boosterDesc());
+        EXPECT_EQ(boosters().lbDesc->text, "[b]" + item->BoosterDesc());
         for (int other = 0; other < 4; ++other)
             if (other != id) {
                 EXPECT_EQ(gd->Booster(other), other < id ? 3 : 0) << other;
@@ -112,7 +112,7 @@ TEST_F(BoosterShopTest, OpeningTheShopAgainKeepsThePageThePlayerLeftItOn) {
     EXPECT_EQ(window().lbShopHeroes->color, ShopAllUI::kShownTitle);
     EXPECT_EQ(window().lbShopBooster->color, ShopAllUI::kHiddenTitle);
     window().HideShopAll();
-    EXPECT_FALSE(window().isOpen());
+    EXPECT_FALSE(window().IsOpen());
     window().ShowShopAll();
     Frames(30);
     EXPECT_EQ(window().scrView->centerIndex(), ShopAllUI::kHeroPage);
@@ -133,31 +133,31 @@ TEST_F(BoosterShopTest, TheMenuLevelCountsOnlyRealOpeningsAndClosings) {
 }
 
 TEST_F(BoosterShopTest, TheLinksOpenEachWindowOnItsPage) {
-    menus::OpenBoosterShop();
-    EXPECT_TRUE(window().isOpen());
+    menus::openBoosterShop();
+    EXPECT_TRUE(window().IsOpen());
     EXPECT_EQ(window().scrView->targetIndex(), ShopAllUI::kBoosterPage);
-    menus::OpenHeroShop();
+    menus::openHeroShop();
     EXPECT_EQ(window().scrView->targetIndex(), ShopAllUI::kHeroPage);
     window().HideShopAll();
-    menus::OpenPackShop();
-    EXPECT_TRUE(home().isOpen());
-    EXPECT_EQ(home().selectedTab(), 0);
+    menus::openPackShop();
+    EXPECT_TRUE(home().IsOpen());
+    EXPECT_EQ(home().SelectedTab(), 0);
 }
 
 TEST_F(BoosterShopTest, TheWindowsLiveAcrossSceneLoadsAndAreNeverMadeTwice) {
-    ShopAllUI* w = ShopAllUI::instance();
-    HomeShopWindow* h = HomeShopWindow::instance();
+    ShopAllUI* w = ShopAllUI::Instance();
+    HomeShopWindow* h = HomeShopWindow::Instance();
     engine->RegisterScene("Next", [](Scene& s) { EnsureShopObjects(s); });
     for (int i = 0; i < 2; ++i) {
         engine->LoadScene("Next");
         Frames(2);
-        EXPECT_EQ(ShopAllUI::instance(), w);
-        EXPECT_EQ(HomeShopWindow::instance(), h);
+        EXPECT_EQ(ShopAllUI::Instance(), w);
+        EXPECT_EQ(HomeShopWindow::Instance(), h);
         EXPECT_EQ(engine->persistentScene().FindObjectsOfType<ShopAllUI>(true).size(), 1u);
         EXPECT_EQ(engine->scene().FindObjectOfType<ShopAllUI>(), nullptr);
     }
-    menus::OpenBoosterShop();
-    EXPECT_TRUE(w->isOpen());
+    menus::openBoosterShop();
+    EXPECT_TRUE(w->IsOpen());
 }
 
 }  // namespace

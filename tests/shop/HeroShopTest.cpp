@@ -120,7 +120,7 @@ TEST_F(HeroShopTest, HealthUpgradesCostMoreEachLevelAndStopAtTheMaximum) {
     EXPECT_FALSE(heroes().UpgradeHealth());
     EXPECT_EQ(gd->Coin(), before);
     EXPECT_EQ(gd->GetHeroLevel(3, true), 6);
-    EXPECT_FLOAT_EQ(heroes().healthBarWidth(), 10 * ShopHeroesUI::kBarStep);
+    EXPECT_FLOAT_EQ(heroes().HealthBarWidth(), 10 * ShopHeroesUI::kBarStep);
     EXPECT_EQ(gd->GetHeroLevel(3, false), 0);
 }
 
@@ -153,7 +153,7 @@ TEST_F(HeroShopTest, TheHeroPageNamesTheHerosOwnWeapon) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero);
         heroes().ShowHero(c.hero);
-        ASSERT_EQ(heroes().shownHero(), c.hero);
+        ASSERT_EQ(heroes().ShownHero(), c.hero);
         UiLabel* line = heroes().lbWeapon.get();
         ASSERT_NE(line, nullptr);
         EXPECT_EQ(line->gameObject()->activeSelf(), c.weaponKey != nullptr);
@@ -188,7 +188,7 @@ TEST_F(HeroShopTest, TheRowTagsOwnedHeroesAndTheOneInUse) {
 TEST_F(HeroShopTest, AnUnknownHeroLeavesThePageAsItWas) {
     heroes().ShowHero(3);
     heroes().ShowHero(42);
-    EXPECT_EQ(heroes().shownHero(), 3);
+    EXPECT_EQ(heroes().ShownHero(), 3);
     EXPECT_NE(log::Captured().find("no hero 42"), std::string::npos);
 }
 
@@ -198,7 +198,7 @@ TEST_F(HeroShopTest, TheOfferShowsAtMostEveryFiveMinutesUnlessForced) {
     offer().Hide();
     engine->RunFor(100, 0.1f);
     EXPECT_FALSE(offer().ShowPanel(false));
-    EXPECT_FALSE(offer().shown());
+    EXPECT_FALSE(offer().Shown());
     EXPECT_TRUE(offer().ShowPanel(true));
     offer().Hide();
     engine->RunFor(301, 0.1f);
@@ -213,7 +213,7 @@ TEST_F(HeroShopTest, TheOfferStaysHiddenBeforeTheTutorialAndWhenEveryHeroIsOwned
     gd->UnlockHero(2);
     gd->UnlockHero(3);
     EXPECT_FALSE(offer().ShowPanel(true));
-    EXPECT_FALSE(offer().shown());
+    EXPECT_FALSE(offer().Shown());
     gd->SetHeroUnlocks({});
     gd->UnlockHero(2);
     EXPECT_TRUE(offer().ShowPanel(true));
@@ -233,7 +233,7 @@ TEST_F(HeroShopTest, TheOffersButtonsWaitAMomentThenUnlockByVideosOrCoins) {
         Answer(true);
     }
     EXPECT_TRUE(gd->HasHero(3));
-    EXPECT_FALSE(offer().shown());
+    EXPECT_FALSE(offer().Shown());
     EXPECT_EQ(gd->Coin(), 0);
     // The coin route, for a hero of its own.
     gd->SetHeroUnlocks({});

@@ -9,7 +9,7 @@ class HomeShopTest : public test::ShopTest {};
 
 TEST_F(HomeShopTest, FreeCoinsPaidOncePerFinishedVideoOnly) {
     gd->SetCoin(10);
-    const int grant = home().CoinShop[HomeShopWindow::kFreeEntry];
+    const int grant = home().coinRewards[HomeShopWindow::kFreeEntry];
     ASSERT_GT(grant, 0);
     home().ClickShopCoin(HomeShopWindow::kFreeEntry);
     Answer(false);
@@ -26,33 +26,33 @@ TEST_F(HomeShopTest, FreeCoinsPaidOncePerFinishedVideoOnly) {
 }
 
 TEST_F(HomeShopTest, OpeningTwiceQuicklyDoesNotRestartTheAnimationOrTheBackDelay) {
-    home().resetshop();
-    EXPECT_TRUE(home().isOpen());
-    EXPECT_FALSE(home().backEnabled());
+    home().ResetShop();
+    EXPECT_TRUE(home().IsOpen());
+    EXPECT_FALSE(home().BackEnabled());
     Frames(40);  // two thirds of a second
-    home().resetshop();
-    EXPECT_EQ(home().openings(), 1);
+    home().ResetShop();
+    EXPECT_EQ(home().Openings(), 1);
     Frames(25);  // past one second from the first opening
-    EXPECT_TRUE(home().backEnabled());
+    EXPECT_TRUE(home().BackEnabled());
     home().ClickX();
-    EXPECT_FALSE(home().isOpen());
-    home().resetshop();
-    EXPECT_EQ(home().openings(), 2);
+    EXPECT_FALSE(home().IsOpen());
+    home().ResetShop();
+    EXPECT_EQ(home().Openings(), 2);
 }
 
 TEST_F(HomeShopTest, TheItemsTabShowsEachCountBadgeOnlyWhenSomethingIsInStock) {
     gd->SetBooster(0, 2);
     gd->SetBooster(1, 0);
-    home().resetshop();
+    home().ResetShop();
     home().ClickSelectShop(2);
-    EXPECT_EQ(home().selectedTab(), 2);
+    EXPECT_EQ(home().SelectedTab(), 2);
     EXPECT_TRUE(home().objShop[2]->gameObject()->activeSelf());
     EXPECT_FALSE(home().objShop[0]->gameObject()->activeSelf());
-    EXPECT_EQ(home().ShowNbItem[0]->text, "[b]2");
-    EXPECT_TRUE(home().ShowNbItem[0]->gameObject()->transform().parent()->activeSelf());
-    EXPECT_FALSE(home().ShowNbItem[1]->gameObject()->transform().parent()->activeSelf());
+    EXPECT_EQ(home().itemCountLabels[0]->text, "[b]2");
+    EXPECT_TRUE(home().itemCountLabels[0]->gameObject()->transform().parent()->activeSelf());
+    EXPECT_FALSE(home().itemCountLabels[1]->gameObject()->transform().parent()->activeSelf());
     home().ClickSelectShop(1);  // not offered: back to the coins tab
-    EXPECT_EQ(home().selectedTab(), 0);
+    EXPECT_EQ(home().SelectedTab(), 0);
 }
 
 }  // namespace

@@ -39,11 +39,11 @@ class InterstitialTest : public rb::test::AdsTest {
         EnsureAdsObjects(engine.scene());
         Steps(engine, 3);
         ads = ShowAds::Instance();
-        bridge = Bridge::instance();
+        bridge = Bridge::Instance();
         ASSERT_TRUE(ads && bridge);
     }
     // The interval since launch is over.
-    void OpenGate() { ads->settimeshowad(Time::time() - 1000); }
+    void OpenGate() { ads->SetLastInterstitialTime(Time::time() - 1000); }
     void Ask() {
         bridge->ShowInterstitial([this] {
             ++wentOn;
@@ -162,7 +162,7 @@ TEST_F(InterstitialTest, AServiceThatNeverOpensItDoesNotHoldTheCallerForever) {
         ASSERT_TRUE(mute->WaitForIdle());
     }
     ads = ShowAds::Instance();
-    bridge = Bridge::instance();
+    bridge = Bridge::Instance();
     ASSERT_TRUE(ads && bridge && ads->IsInterstitialReady());
     OpenGate();
     Ask();
@@ -179,7 +179,7 @@ TEST_F(InterstitialTest, AServiceThatNeverOpensItDoesNotHoldTheCallerForever) {
     auto lines = Lines();
     ASSERT_EQ(lines.size(), 1u);
     EXPECT_EQ(lines[0]["reason"], "no answer");
-    EXPECT_FALSE(ads->interstitialPending());
+    EXPECT_FALSE(ads->InterstitialPending());
 }
 
 TEST_F(InterstitialTest, TheAdsObjectGoingAwayLetsTheCallerGoOn) {
@@ -189,7 +189,7 @@ TEST_F(InterstitialTest, TheAdsObjectGoingAwayLetsTheCallerGoOn) {
         OpenGate();
         Ask();
         StepSeconds(engine, 0.5);
-        ASSERT_TRUE(ads->interstitialPending());
+        ASSERT_TRUE(ads->InterstitialPending());
         EXPECT_EQ(wentOn, 0);
     }
     EXPECT_EQ(wentOn, 1);
@@ -226,7 +226,7 @@ TEST_P(InterstitialRemoteTest, FetchedIntervalSpacesTheAds) {
         Steps(engine, 3);
     }
     EXPECT_EQ(wentOn, 4);  // every caller went on, shown or not
-    EXPECT_EQ(ads->interstitialsShown(), c.shown);
+    EXPECT_EQ(ads->InterstitialsShown(), c.shown);
     EXPECT_EQ(sim->shows(AdFormat::Interstitial), c.shown);
 }
 

@@ -23,7 +23,7 @@ class MatchShopTest : public test::GameTest {
         LoadGameplay();
         EnsureShopObjects(scene());
         engine->Frame(0);
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
     }
     void TearDown() override {
@@ -41,18 +41,18 @@ class MatchShopTest : public test::GameTest {
 
 TEST_F(MatchShopTest, FreeBoosterShopHoldsFightPurchaseShowsAtOnce) {
     PlayUntilTheClockRuns();
-    GameData* gd = GameData::instance();
+    GameData* gd = GameData::Instance();
     gd->SetCoin(1000);
     gd->SetBooster(1, 0);
     ASSERT_TRUE(SupplyBox::OpenFreeBoosterPanel(*gc));
-    ShopAllUI* w = ShopAllUI::instance();
-    EXPECT_TRUE(w->isOpen());
+    ShopAllUI* w = ShopAllUI::Instance();
+    EXPECT_TRUE(w->IsOpen());
     const int clock = gc->gameTimeRun;
     for (int i = 0; i < 150; ++i) engine->Frame(0.02f);
     EXPECT_EQ(gc->gameTimeRun, clock);  // the match clock waits
     w->boosterUI->Item(1)->Buy();
     EXPECT_EQ(gd->Booster(1), 1);
-    EXPECT_EQ(IngameUIController::instance()->boosterBar->counts[1], 1);
+    EXPECT_EQ(IngameUIController::Instance()->boosterBar->counts[1], 1);
     const int beats = Beats();
     w->HideShopAll();
     EXPECT_EQ(Beats(), beats + 1);  // the countdown starts again
@@ -61,28 +61,28 @@ TEST_F(MatchShopTest, FreeBoosterShopHoldsFightPurchaseShowsAtOnce) {
 
 TEST_F(MatchShopTest, TheHomeShopPausesARunningFightAndClosingItResumesIt) {
     PlayUntilTheClockRuns();
-    HomeShopWindow* s = HomeShopWindow::instance();
-    s->resetshop();
+    HomeShopWindow* s = HomeShopWindow::Instance();
+    s->ResetShop();
     for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     for (int i = 0; i < 20; ++i) engine->Frame(1.0f / 60.0f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PAUSE);
+    EXPECT_EQ(gc->State(), GameplayState::PAUSE);
     EXPECT_TRUE(gc->shopOpen);
-    EXPECT_TRUE(s->backEnabled());
+    EXPECT_TRUE(s->BackEnabled());
     s->ClickX();
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     EXPECT_FALSE(gc->shopOpen);
     EXPECT_TRUE(gc->joyButtonsVisible);
 }
 
 TEST_F(MatchShopTest, ClosingTheHomeShopBeforeTheFightStartedDoesNotSkipTheStart) {
-    ASSERT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
-    HomeShopWindow* s = HomeShopWindow::instance();
-    s->resetshop();
+    ASSERT_EQ(gc->State(), GameplayState::PREGAME);
+    HomeShopWindow* s = HomeShopWindow::Instance();
+    s->ResetShop();
     for (int i = 0; i < 70; ++i) engine->Frame(1.0f / 60.0f);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     s->ClickX();
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     EXPECT_FALSE(gc->shopOpen);
 }
 

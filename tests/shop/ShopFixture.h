@@ -62,8 +62,8 @@ class ShopTest : public ::testing::Test {
     void TearDown() override {
         engine.reset();
         shop::rewardedVideo = nullptr;
-        for (menus::Link* l : {&menus::OpenPackShop, &menus::OpenCoinShop, &menus::OpenBoosterShop,
-                               &menus::OpenHeroShop, &menus::RefreshCoins})
+        for (menus::Link* l : {&menus::openPackShop, &menus::openCoinShop, &menus::openBoosterShop,
+                               &menus::openHeroShop, &menus::refreshCoins})
             l->fn = nullptr;
         SupplyBox::showFreeBoosterShop = nullptr;
         log::SetCapture(false);
@@ -81,11 +81,11 @@ class ShopTest : public ::testing::Test {
     void Frames(int n, float dt = 1.0f / 60.0f) {
         for (int i = 0; i < n; ++i) engine->Frame(dt);
     }
-    ShopAllUI& window() { return *ShopAllUI::instance(); }
+    ShopAllUI& window() { return *ShopAllUI::Instance(); }
     ShopHeroesUI& heroes() { return *window().heroesUI.get(); }
     ShopBoosterUI& boosters() { return *window().boosterUI.get(); }
     SaleOffUI& offer() { return *window().saleOffUI.get(); }
-    HomeShopWindow& home() { return *HomeShopWindow::instance(); }
+    HomeShopWindow& home() { return *HomeShopWindow::Instance(); }
 };
 
 }  // namespace rb::test

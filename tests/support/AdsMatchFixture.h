@@ -47,15 +47,15 @@ class AdsMatchTest : public GameTest {
     }
     // The kept settings object, made before the first load so that the match is in this mode with
     // the plain fighter.
-    GameConfig* SelectMode(GAME_MODE mode) {
+    GameConfig* SelectMode(GameMode mode) {
         auto* cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
-        cfg->SelectingMode = static_cast<int>(mode);
+        cfg->selectingMode = static_cast<int>(mode);
         GameConfig::SetUsingHero(-1);
         return cfg;
     }
     void LoadMatch() {
         LoadGameplay();
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
     }
     // Bot brains off, so that only what the test does decides anything.

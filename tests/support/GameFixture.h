@@ -49,8 +49,8 @@ class MatchTest : public GameTest {
         GameTest::SetUp();
         Input::Reset();
         LoadGameplay();
-        gc = GameplayController::instance();
-        ctl = Controller::instance();
+        gc = GameplayController::Instance();
+        ctl = Controller::Instance();
         ASSERT_TRUE(gc && ctl);
     }
     void TearDown() override {

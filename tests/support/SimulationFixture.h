@@ -32,8 +32,8 @@ class SimulationTest : public ::testing::Test {
         // The session lives for the whole run (the route between scenes, the counters toward the
         // hero offer, the hero help and the rating request): each test starts a fresh one and
         // puts the old one back for whatever runs next.
-        savedSession_ = Session::current();
-        Session::current() = Session{};
+        savedSession_ = Session::Current();
+        Session::Current() = Session{};
         engine = std::make_unique<Engine>();
         engine->random().Seed(1);
         RegisterSimulationComponents();
@@ -42,7 +42,7 @@ class SimulationTest : public ::testing::Test {
         engine.reset();
         trace::SetSink(nullptr);
         KeyValueStore::Close();
-        Session::current() = savedSession_;
+        Session::Current() = savedSession_;
     }
     Scene& scene() { return engine->scene(); }
     PhysicsWorld& world() { return scene().System<PhysicsWorld>(); }

@@ -34,21 +34,21 @@ class EndlessHintsTest : public test::GameTest {
         Input::Reset();
         cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
-        Session::current().request.startWeapon = -1;
-        Session::current().request.startWeaponPaid = false;
+        Session::Current().request.startWeapon = -1;
+        Session::Current().request.startWeaponPaid = false;
         GameConfig::SetUsingHero(-1);
     }
     void TearDown() override {
         Input::Reset();
         GameTest::TearDown();
     }
-    void Open(GAME_MODE mode) {
-        cfg->SelectingMode = static_cast<int>(mode);
-        cfg->SelectingWorld = mode == GAME_MODE::ENDLESS ? -1 : 0;
-        cfg->SelectingLevel = mode == GAME_MODE::ENDLESS ? -1 : 0;
+    void Open(GameMode mode) {
+        cfg->selectingMode = static_cast<int>(mode);
+        cfg->selectingWorld = mode == GameMode::ENDLESS ? -1 : 0;
+        cfg->selectingLevel = mode == GameMode::ENDLESS ? -1 : 0;
         armed = false;
         LoadGameplay();
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
         gc->enableAI = false;
         controls = scene().FindObjectOfType<EndlessControlsHint>(true);
@@ -69,7 +69,7 @@ class EndlessHintsTest : public test::GameTest {
     }
     // Seconds until the controls come on screen (the campaign waits for its start button).
     double UntilControls() {
-        if (MatchMode() == GAME_MODE::NORMAL && gc->State() == GAMEPLAY_STATE::PREGAME) gc->StartGame();
+        if (MatchMode() == GameMode::NORMAL && gc->State() == GameplayState::PREGAME) gc->StartGame();
         double waited = 0;
         for (; waited < 12 && !EndlessHintPlacer::ControlsOnScreen(); waited += 0.02) Step();
         return waited;
@@ -85,7 +85,7 @@ class EndlessHintsTest : public test::GameTest {
         armed = true;
         ASSERT_FALSE(gc->controlStickman->HasWeapon());
         gd->SetBooster(3, 3);
-        ASSERT_TRUE(Controller::instance()->UseBooster(3));
+        ASSERT_TRUE(Controller::Instance()->UseBooster(3));
         for (int i = 0; i < 50 && !gc->controlStickman->HasWeapon(); ++i) Step();
         ASSERT_TRUE(gc->controlStickman->HasWeapon());
         Step();
@@ -98,7 +98,7 @@ class EndlessHintsTest : public test::GameTest {
 };
 
 TEST_F(EndlessHintsTest, TheFirstEndlessMatchShowsEachHintOnceAndStoresItsFlag) {
-    Open(GAME_MODE::ENDLESS);
+    Open(GameMode::ENDLESS);
     // Used up as the match opens, so leaving at once still counts.
     EXPECT_EQ(store().GetInt("chektutoEndLess", 0), 1);
     EXPECT_EQ(store().GetInt("chektutonemvukhiEndLess", 0), 0);
@@ -118,11 +118,11 @@ TEST_F(EndlessHintsTest, TheFirstEndlessMatchShowsEachHintOnceAndStoresItsFlag) 
 TEST_F(EndlessHintsTest, NoHintsInASecondEndlessMatchOrInACampaignMatch) {
     struct Case {
         const char* name;
-        GAME_MODE mode;
+        GameMode mode;
         int storedBefore;  // both flags
     };
-    const Case cases[] = {{"second endless match", GAME_MODE::ENDLESS, 1},
-                          {"campaign match", GAME_MODE::NORMAL, 0}};
+    const Case cases[] = {{"second endless match", GameMode::ENDLESS, 1},
+                          {"campaign match", GameMode::NORMAL, 0}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         store().SetInt("chektutoEndLess", c.storedBefore);
@@ -133,7 +133,7 @@ TEST_F(EndlessHintsTest, NoHintsInASecondEndlessMatchOrInACampaignMatch) {
         Fight();
         Arm();
         EXPECT_FALSE(ThrowShown());
-        EXPECT_FALSE(controls->showing() || weapon->showing());
+        EXPECT_FALSE(controls->Showing() || weapon->Showing());
         EXPECT_EQ(placer->root->alpha, 0.0f);
         EXPECT_EQ(store().GetInt("chektutoEndLess", 0), c.storedBefore);
         EXPECT_EQ(store().GetInt("chektutonemvukhiEndLess", 0), c.storedBefore);
@@ -141,7 +141,7 @@ TEST_F(EndlessHintsTest, NoHintsInASecondEndlessMatchOrInACampaignMatch) {
 }
 
 TEST_F(EndlessHintsTest, HintsWaitTenGameSecondsAndAPauseStopsTheClock) {
-    Open(GAME_MODE::ENDLESS);
+    Open(GameMode::ENDLESS);
     // The run starts by itself a moment after the match opens; the clock starts with the controls.
     const double waited = UntilControls();
     ASSERT_TRUE(EndlessHintPlacer::ControlsOnScreen());
@@ -149,7 +149,7 @@ TEST_F(EndlessHintsTest, HintsWaitTenGameSecondsAndAPauseStopsTheClock) {
     Run(4);
     gc->PauseGame();
     Run(20);  // paused: no game time passes
-    EXPECT_TRUE(controls->showing());
+    EXPECT_TRUE(controls->Showing());
     gc->ResumeGame();
     Run(5.8);
     EXPECT_TRUE(MoveShown()) << "9.8 s after the controls showed";
@@ -181,11 +181,11 @@ TEST_F(EndlessHintsTest, HintsKeepClearOfTheHudAndTheControls) {
             store().SetInt("chektutoEndLess", 0);
             store().SetInt("chektutonemvukhiEndLess", 0);
             GameConfig::SetControl(style);
-            Open(GAME_MODE::ENDLESS);
+            Open(GameMode::ENDLESS);
             for (UiCanvas* c : UiCanvas::All()) c->SetScreenSize(sz.w, sz.h);
             Fight();
-            Controller* ctl = Controller::instance();
-            auto* hud = IngameUIController::instance();
+            Controller* ctl = Controller::Instance();
+            auto* hud = IngameUIController::Instance();
             auto* matchHud = scene().FindObjectOfType<MatchHud>();
             ASSERT_TRUE(ctl && hud && matchHud);
             // The round controls as circles, the bars as boxes, in screen pixels.
@@ -216,7 +216,7 @@ TEST_F(EndlessHintsTest, HintsKeepClearOfTheHudAndTheControls) {
                                              circleOf("attack pad", ctl->touchAttackPad.get()),
                                              circleOf("aim stick", ctl->attackJoystick->background.get()),
                                              circleOf("move stick", ctl->movementJoystick->background.get()),
-                                             circleOf("drop", ctl->dropButton())};
+                                             circleOf("drop", ctl->DropButton())};
                 for (UiButton* b : hud->boosterBar->group->gameObject()->GetComponentsInChildren<UiButton>())
                     round.push_back(circleOf("booster", b));
                 const ui::Rect bars[] = {boxOf(hud->bars->playerBar.get()), boxOf(hud->bars->enemyBar.get())};

@@ -18,7 +18,7 @@ class TutorialMenuTest : public test::MenuTest {
     TutorialPointer* pointer = nullptr;
 
     void TearDown() override {
-        Session::current().tutorialDeclined = false;
+        Session::Current().tutorialDeclined = false;
         MenuTest::TearDown();
     }
     // Opens the menu with the first tutorial done or not, at a phone's screen size.
@@ -54,7 +54,7 @@ class TutorialMenuTest : public test::MenuTest {
 
 TEST_F(TutorialMenuTest, BeforeTheTutorialOnlyItAndLaterArePressable) {
     Visit(false);
-    ASSERT_TRUE(overlay->applied());
+    ASSERT_TRUE(overlay->Applied());
     EXPECT_FALSE(overlay->tutWidget.empty());
     // What the interface report sees: every other element disabled or covered.
     const ui::Report report = ui::Snapshot();
@@ -86,14 +86,14 @@ TEST_F(TutorialMenuTest, BeforeTheTutorialOnlyItAndLaterArePressable) {
 
 TEST_F(TutorialMenuTest, LaterRestoresTheMenuAndTheGuideStaysAway) {
     Visit(true);
-    EXPECT_FALSE(overlay->pending());
-    EXPECT_FALSE(overlay->applied());
+    EXPECT_FALSE(overlay->Pending());
+    EXPECT_FALSE(overlay->Applied());
     const auto asAfterTheTutorial = Widgets();
     ASSERT_FALSE(asAfterTheTutorial.empty());
     const bool listScrolls = ui->worldScrollView->interactable;
 
     Visit(false);
-    ASSERT_TRUE(overlay->applied());
+    ASSERT_TRUE(overlay->Applied());
     for (auto& [name, state] : Widgets()) {
         SCOPED_TRACE(name);
         EXPECT_NEAR(state.first, TutorialMenuOverlay::kFadedAlpha, 1e-6);
@@ -102,12 +102,12 @@ TEST_F(TutorialMenuTest, LaterRestoresTheMenuAndTheGuideStaysAway) {
     EXPECT_FALSE(ui->worldScrollView->interactable);
     Tap(Named("Later"));
     Frames(1);
-    EXPECT_FALSE(overlay->applied());
+    EXPECT_FALSE(overlay->Applied());
     EXPECT_EQ(Widgets(), asAfterTheTutorial);
     EXPECT_EQ(ui->worldScrollView->interactable, listScrolls);
 
     Visit(false);
-    EXPECT_FALSE(overlay->applied()) << "declined for this run of the game";
+    EXPECT_FALSE(overlay->Applied()) << "declined for this run of the game";
     EXPECT_EQ(store().GetInt("TutorialFirstTime", -1), 0) << "the tutorial still waits, with its reward";
 }
 
@@ -124,16 +124,16 @@ TEST_F(TutorialMenuTest, EnteringTheMenuEndsAStoredTutorialStage) {
 TEST_F(TutorialMenuTest, TheGuideStandsAsideWhileTheLevelSelectIsOpen) {
     Visit(false);  // makes the kept settings object
     cfg->fromGameplay = true;
-    cfg->SelectingMode = static_cast<int>(GAME_MODE::NORMAL);
-    cfg->SelectingWorld = 0;
+    cfg->selectingMode = static_cast<int>(GameMode::NORMAL);
+    cfg->selectingWorld = 0;
     Visit(false);
     ASSERT_GT(ui->MenuLevel(), 0);
-    EXPECT_TRUE(overlay->pending());
-    EXPECT_FALSE(overlay->applied());
+    EXPECT_TRUE(overlay->Pending());
+    EXPECT_FALSE(overlay->Applied());
     EXPECT_TRUE(ui->worldScrollView->interactable) << "the world list scrolls while the guide is away";
     ui->BackToMenu();
     Frames(1);
-    EXPECT_TRUE(overlay->applied());
+    EXPECT_TRUE(overlay->Applied());
     EXPECT_FALSE(ui->worldScrollView->interactable);
 }
 

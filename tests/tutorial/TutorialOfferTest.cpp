@@ -26,8 +26,8 @@ class TutorialOfferTest : public test::GameTest {
     }
     void TearDown() override {
         EnergyTimer::now = nullptr;
-        Session::current().tutorialSkipped = false;
-        Session::current().tutorialDeclined = false;
+        Session::Current().tutorialSkipped = false;
+        Session::Current().tutorialDeclined = false;
         GameTest::TearDown();
     }
     KeyValueStore& store() { return KeyValueStore::instance(); }
@@ -46,7 +46,7 @@ class TutorialOfferTest : public test::GameTest {
     bool GuidePending() {
         Open("menu");
         auto* o = scene().FindObjectOfType<TutorialMenuOverlay>(true);
-        return o && o->pending();
+        return o && o->Pending();
     }
 };
 
@@ -69,15 +69,15 @@ TEST_F(TutorialOfferTest, OnlyAStoreWithNoTraceOfAnEarlierRunIsMarkedNew) {
         if (c.key) store().SetInt(c.key, c.value);
         EXPECT_EQ(MarkNewInstall(store()), c.marked);
         Home();
-        EXPECT_EQ(GameData::instance()->FirstTutorialDone(), c.doneAfter);
-        EXPECT_EQ(offer->shown(), !c.doneAfter);
+        EXPECT_EQ(GameData::Instance()->FirstTutorialDone(), c.doneAfter);
+        EXPECT_EQ(offer->Shown(), !c.doneAfter);
     }
 }
 
 TEST_F(TutorialOfferTest, ANewPlayerIsOfferedTheTutorialInAWindowOverTheHomeScreen) {
     MarkNewInstall(store());
     Home();
-    ASSERT_TRUE(offer->shown());
+    ASSERT_TRUE(offer->Shown());
     UiWindow* top = ui::TopWindow();
     ASSERT_NE(top, nullptr);
     EXPECT_EQ(top->name, "tutorial.offer");
@@ -97,7 +97,7 @@ TEST_F(TutorialOfferTest, PlayOpensTheTutorialAsTheMenuDoes) {
     EXPECT_EQ(store().GetInt("GameTutorial", -1), 0);
     engine->RunFor(1.2, 0.05f);
     EXPECT_EQ(scene().name(), "tutorial");
-    TutorialController* tc = TutorialController::instance();
+    TutorialController* tc = TutorialController::Instance();
     ASSERT_NE(tc, nullptr);
     EXPECT_TRUE(tc->preTut && tc->preTut->activeInHierarchy());
 }
@@ -111,24 +111,24 @@ TEST_F(TutorialOfferTest, LaterClosesItForThisRunAndLosesNothing) {
     };
     for (const Case& c : {Case{"later button", false}, Case{"back key", true}}) {
         SCOPED_TRACE(c.name);
-        Session::current().tutorialSkipped = false;
+        Session::Current().tutorialSkipped = false;
         store().DeleteAll();
         MarkNewInstall(store());
         Home();
-        ASSERT_TRUE(offer->shown());
-        GameData::instance()->SetCoin(120);
+        ASSERT_TRUE(offer->Shown());
+        GameData::Instance()->SetCoin(120);
         const int coins = store().GetInt("Coin", -1);
         if (c.backKey)
             EXPECT_TRUE(ui::Back());
         else
             offer->skipButton->Click();
-        EXPECT_FALSE(offer->shown());
+        EXPECT_FALSE(offer->Shown());
         EXPECT_EQ(scene().name(), "Home");
         EXPECT_EQ(store().GetInt("TutorialFirstTime", -1), 0);
         EXPECT_EQ(store().GetInt("Coin", -1), coins);
         EXPECT_EQ(store().GetInt("GameTutorial", -1), -1);
         Home();
-        EXPECT_FALSE(offer->shown()) << "not asked again in this run";
+        EXPECT_FALSE(offer->Shown()) << "not asked again in this run";
         EXPECT_TRUE(GuidePending()) << "the menu still leads to the tutorial";
     }
 }
@@ -136,23 +136,23 @@ TEST_F(TutorialOfferTest, LaterClosesItForThisRunAndLosesNothing) {
 TEST_F(TutorialOfferTest, FinishingTheTutorialPaysOnceAndEndsTheOfferAndTheGuide) {
     MarkNewInstall(store());
     Home();
-    GameData::instance()->SetCoin(0);
+    GameData::Instance()->SetCoin(0);
     offer->playButton->Click();
     engine->RunFor(1.2, 0.05f);
-    TutorialController* tc = TutorialController::instance();
+    TutorialController* tc = TutorialController::Instance();
     ASSERT_NE(tc, nullptr);
     tc->StartTutorial();
     // Straight to the last checkpoint: where the stages lead.
-    GameData::instance()->SetTutorial(2);
+    GameData::Instance()->SetTutorial(2);
     tc->playingstage = 2;
     tc->playingcheckpoint = 4;
     tc->CompleteCheckPoint(2, 4);
     engine->RunFor(2.2, 0.05f);
-    EXPECT_EQ(GameData::instance()->Coin(), TutorialController::kFirstTimeReward);
+    EXPECT_EQ(GameData::Instance()->Coin(), TutorialController::kFirstTimeReward);
     EXPECT_TRUE(tc->continuebutton && tc->continuebutton->activeInHierarchy());
-    EXPECT_TRUE(GameData::instance()->FirstTutorialDone());
+    EXPECT_TRUE(GameData::Instance()->FirstTutorialDone());
     Home();
-    EXPECT_FALSE(offer->shown());
+    EXPECT_FALSE(offer->Shown());
     EXPECT_FALSE(GuidePending());
 }
 

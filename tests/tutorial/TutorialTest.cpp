@@ -43,20 +43,20 @@ class TutorialTest : public test::GameTest {
         engine->LoadScene("tutorial");
         engine->Frame(0);
         engine->Frame(0);
-        tc = TutorialController::instance();
-        gd = GameData::instance();
+        tc = TutorialController::Instance();
+        gd = GameData::Instance();
         ASSERT_NE(tc, nullptr);
         ASSERT_NE(gd, nullptr);
     }
-    Stickman* me() const { return tc->match()->controlStickman.get(); }
+    Stickman* me() const { return tc->Match()->controlStickman.get(); }
     Stickman* Bot() const {
-        for (auto& p : tc->match()->players)
+        for (auto& p : tc->Match()->players)
             if (Stickman* s = p.get(); s && s->isBot) return s;
         return nullptr;
     }
     int Bots() const {
         int n = 0;
-        for (auto& p : tc->match()->players)
+        for (auto& p : tc->Match()->players)
             if (Stickman* s = p.get(); s && s->isBot) ++n;
         return n;
     }
@@ -92,7 +92,7 @@ class TutorialTest : public test::GameTest {
     }
     bool Shown(const Ref<GameObject>& o) const { return o && o->activeInHierarchy(); }
     // Daily-mission progress reported so far.
-    int Daily(DAILY_MISSION m) const {
+    int Daily(DailyMission m) const {
         int n = 0;
         for (auto& e : Events("daily"))
             if (e.value("mission", "") == DailyMissionName(m)) n += e.value("amount", 0);
@@ -106,7 +106,7 @@ TEST_F(TutorialTest, OpensOnThePanelBeforeTheTutorialWithNoFighterAndNothingStor
     EXPECT_TRUE(Shown(tc->preTut));
     EXPECT_FALSE(Shown(tc->playingTut));
     EXPECT_FALSE(Shown(tc->postTut));
-    EXPECT_EQ(tc->match()->players.size(), 0u);
+    EXPECT_EQ(tc->Match()->players.size(), 0u);
     EXPECT_EQ(StoredStage(), -1);
     EXPECT_FALSE(tc->lbtut1->text.empty());
     EXPECT_NE(tc->lbstart->text.find(Text("start")), std::string::npos);
@@ -114,16 +114,16 @@ TEST_F(TutorialTest, OpensOnThePanelBeforeTheTutorialWithNoFighterAndNothingStor
 
 TEST_F(TutorialTest, RunsInTheMatchBesideItWithTheTutorialsRulesAndStartUp) {
     Open();
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
-    EXPECT_EQ(gc, tc->match());
+    EXPECT_EQ(gc, tc->Match());
     EXPECT_EQ(gc->gameObject(), tc->gameObject());
     EXPECT_FALSE(gc->rules.countsForMissions);
     EXPECT_TRUE(gc->rules.keepsControlLayout);
     EXPECT_TRUE(gc->rules.boostersFree);
     // The tutorial's start-up ran instead of the match's: nothing was built from the selection
     // and no countdown began.
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PREGAME);
+    EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     EXPECT_TRUE(gc->buildFailure.empty());
     EXPECT_TRUE(Events("unbuilt").empty());
     EXPECT_TRUE(Events("beat").empty());
@@ -248,7 +248,7 @@ TEST_F(TutorialTest, ReportsOutOfTurnAreIgnored) {
 TEST_F(TutorialTest, StageOneBotHas20HealthStageTwoBot50AndNoPay) {
     Open();
     gd->SetCoin(40);
-    int killsBefore = Daily(DAILY_MISSION::KILL_CAMPAIGN_MODE);
+    int killsBefore = Daily(DailyMission::KILL_CAMPAIGN_MODE);
     tc->StartTutorial();
     PlayStageZero();
     ASSERT_EQ(StoredStage(), 1);
@@ -267,7 +267,7 @@ TEST_F(TutorialTest, StageOneBotHas20HealthStageTwoBot50AndNoPay) {
     EXPECT_EQ(Bot()->maxHealth, 50);
     EXPECT_TRUE(Bot()->brain->enabled());
     EXPECT_EQ(gd->Coin(), 40);  // a tutorial kill pays nothing
-    EXPECT_EQ(Daily(DAILY_MISSION::KILL_CAMPAIGN_MODE), killsBefore);
+    EXPECT_EQ(Daily(DailyMission::KILL_CAMPAIGN_MODE), killsBefore);
 }
 
 // Punches through the right stick: the stage-one bot falls to the player's own fists.
@@ -318,7 +318,7 @@ TEST_F(TutorialTest, TheBoosterLessonsRunInTurnFreeOfChargeAndEndTheTutorial) {
     gd->SetShieldBooster(2);
     gd->SetBuffBooster(0);
     gd->SetWeaponBooster(0);
-    int usesBefore = Daily(DAILY_MISSION::USE_BOOSTER);
+    int usesBefore = Daily(DailyMission::USE_BOOSTER);
     KeyValueStore::instance().SetInt("TutorialFirstTime", 0);
     tc->StartTutorial();
     PlayStageZero();
@@ -360,7 +360,7 @@ TEST_F(TutorialTest, TheBoosterLessonsRunInTurnFreeOfChargeAndEndTheTutorial) {
     EXPECT_EQ(gd->HealBooster(), 0);
     EXPECT_EQ(gd->ShieldBooster(), 2);
     EXPECT_EQ(gd->Coin(), 0);
-    EXPECT_EQ(Daily(DAILY_MISSION::USE_BOOSTER), usesBefore);
+    EXPECT_EQ(Daily(DailyMission::USE_BOOSTER), usesBefore);
     // Any death now ends the tutorial: the first time pays and continues the campaign.
     Kill(Bot());
     EXPECT_EQ(StoredStage(), -1);
@@ -426,10 +426,10 @@ TEST_F(TutorialTest, APlayerWhoDiesComesBackSoTheStageCanStillBeFinished) {
     Run(tc->playerRespawnDelay + 0.2);
     ASSERT_NE(me(), nullptr);
     EXPECT_EQ(playerSpawns(), 2);
-    EXPECT_FALSE(first && first->isAlive()) << "the first fighter is gone or lies dead";
-    EXPECT_TRUE(me()->isAlive());
+    EXPECT_FALSE(first && first->IsAlive()) << "the first fighter is gone or lies dead";
+    EXPECT_TRUE(me()->IsAlive());
     EXPECT_EQ(me()->maxHealth, 200);
-    EXPECT_EQ(Controller::instance()->currentStickmanMovement.get(), me()->movement.get());
+    EXPECT_EQ(Controller::Instance()->currentStickmanMovement.get(), me()->movement.get());
     ASSERT_EQ(Bots(), 1);  // every death brings a sparring bot
     EXPECT_EQ(Bot()->brain->targets.size(), 1u);
     EXPECT_EQ(Bot()->brain->targets[0].get(), me());
@@ -461,21 +461,21 @@ TEST_F(TutorialTest, AStoredStageOutOfRangeReadsAsNoTutorial) {
 }
 
 TEST_F(TutorialTest, AStartWeaponBoughtForTheNextMatchIsNeitherChargedNorGivenHere) {
-    Session::current().request.startWeapon = 2;
-    Session::current().request.startWeaponPaid = true;
+    Session::Current().request.startWeapon = 2;
+    Session::Current().request.startWeaponPaid = true;
     Open();
     gd->SetCoin(10000);
     tc->StartTutorial();
     EXPECT_FALSE(me()->HasWeapon());
     EXPECT_EQ(gd->Coin(), 10000);
-    EXPECT_EQ(Session::current().request.startWeapon, 2);  // still the next match's
+    EXPECT_EQ(Session::Current().request.startWeapon, 2);  // still the next match's
 }
 
 TEST_F(TutorialTest, TheAttackPadStrikesWhileTheTutorialRuns) {
     Open();
     tc->StartTutorial();
     Run(1);
-    Controller* ctl = Controller::instance();
+    Controller* ctl = Controller::Instance();
     ctl->PressAttackPad();
     bool struck = false;
     for (int i = 0; i < 30 && !struck; ++i) {

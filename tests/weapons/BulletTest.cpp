@@ -210,7 +210,7 @@ TEST_F(BulletTest, RocketBurstIsCreditedToTheRocketsShooter) {
     victim->currentHealth = 5;
     Stickman* killer = nullptr;
     int deaths = 0;
-    victim->OnStickmanDie.Add([&](Stickman*, Stickman* attacker) {
+    victim->onDied.Add([&](Stickman*, Stickman* attacker) {
         killer = attacker;
         ++deaths;
     });
@@ -262,7 +262,7 @@ TEST_F(BulletTest, BulletWithoutShooterHurtsAnybodyAndCreditsNobody) {
         victim->currentHealth = 12;
         int deaths = 0;
         Stickman* killer = victim;
-        victim->OnStickmanDie.Add([&](Stickman*, Stickman* attacker) {
+        victim->onDied.Add([&](Stickman*, Stickman* attacker) {
             killer = attacker;
             ++deaths;
         });

@@ -59,10 +59,10 @@ class WeaponTest : public test::FighterTest {
 TEST_F(WeaponTest, ALooseWeaponTouchingAFighterHangsFromItsHand) {
     Stickman* s = Standing({0, 0}, false);
     std::vector<Weapon*> picked;
-    s->holder->OnPickupWeapon.Add([&](Weapon* w) { picked.push_back(w); });
+    s->holder->onPickupWeapon.Add([&](Weapon* w) { picked.push_back(w); });
     Weapon* sword = Make(0, {0.8f, 9});  // falls onto the fighter
     StepWith(60, [&](int) { Move(s)->Standing(); });
-    ASSERT_EQ(s->holder->CurrentWeapon.get(), sword);
+    ASSERT_EQ(s->holder->currentWeapon.get(), sword);
     EXPECT_EQ(picked, std::vector<Weapon*>{sword});
     EXPECT_TRUE(sword->HasOwner());
     EXPECT_EQ(sword->transform().parent(), s->holder->gameObject());
@@ -76,7 +76,7 @@ TEST_F(WeaponTest, ALooseWeaponTouchingAFighterHangsFromItsHand) {
     // A second weapon touching the armed fighter changes nothing.
     Weapon* axe = Make(1, s->torso->transform().position() + Vec2{0, 4});
     StepWith(40, [&](int) { Move(s)->Standing(); });
-    EXPECT_EQ(s->holder->CurrentWeapon.get(), sword);
+    EXPECT_EQ(s->holder->currentWeapon.get(), sword);
     EXPECT_FALSE(axe->HasOwner());
     EXPECT_EQ(picked.size(), 1u);
 }
@@ -87,7 +87,7 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
     s->holder->PickUpWeapon(sword, true);
     StepWith(5, [&](int) {});
     bool dropped = false;
-    s->holder->OnDropWeapon.Add([&] { dropped = true; });
+    s->holder->onDropWeapon.Add([&] { dropped = true; });
     s->holder->ThrowWeapon();
     EXPECT_TRUE(dropped);
     EXPECT_FALSE(s->HasWeapon());
@@ -106,7 +106,7 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
     sword->transform().SetPosition(s->torso->transform().position() + Vec2{0, 3});
     sword->rigidBody->SetVelocity({0, -5});
     StepWith(40, [&](int) { Move(s)->Standing(); });
-    EXPECT_EQ(s->holder->CurrentWeapon.get(), sword);
+    EXPECT_EQ(s->holder->currentWeapon.get(), sword);
 
     // A team-mate standing where the throw comes down takes it at once.
     Stickman* mate = Standing({12, 0}, false);
@@ -114,14 +114,14 @@ TEST_F(WeaponTest, AThrownWeaponPassesThroughItsOldOwnerForTwoSecondsButNotATeam
     sword->transform().SetPosition(mate->torso->transform().position() + Vec2{0, 3});
     sword->rigidBody->SetVelocity({0, -5});
     StepWith(30, [&](int) { Move(mate)->Standing(); });
-    EXPECT_EQ(mate->holder->CurrentWeapon.get(), sword);
+    EXPECT_EQ(mate->holder->currentWeapon.get(), sword);
 }
 
 TEST_F(WeaponTest, ThrowingWithAnEmptyHandOnlyTellsTheInterface) {
     Stickman* s = Standing({0, 0}, false);
     hud->overlay->dropWeaponShown = true;
     int drops = 0;
-    s->holder->OnDropWeapon.Add([&] { ++drops; });
+    s->holder->onDropWeapon.Add([&] { ++drops; });
     s->holder->ThrowWeapon();
     EXPECT_EQ(drops, 0);
     EXPECT_FALSE(hud->overlay->dropWeaponShown);
@@ -192,7 +192,7 @@ TEST_F(WeaponTest, SpentRoundsDestroyTheGunButAShowcaseGunNeverRunsOut) {
         s->holder->PickUpWeapon(gun, true);
         Ref<GameObject> gunObj = gun->gameObject();
         int drops = 0;
-        s->holder->OnDropWeapon.Add([&] { ++drops; });
+        s->holder->onDropWeapon.Add([&] { ++drops; });
         const int rounds = gun->maxRounds;
         StepWith(static_cast<int>((0.5f + (gun->attackDelay + 0.04f) * (rounds + 2)) / 0.02f), [&](int) {
             Move(s)->Attack({1, 0});
@@ -211,17 +211,17 @@ TEST_F(WeaponTest, SpentRoundsDestroyTheGunButAShowcaseGunNeverRunsOut) {
 // A hero's own weapon comes back whenever it loses another one, and throwing the own one loses it.
 TEST_F(WeaponTest, TheHerosOwnWeaponComesBackAfterAnotherIsThrownOrSpent) {
     Stickman* s = Standing({0, 0}, false);
-    s->holder->CurrentWeaponSkill = Template::FromContent("weapons/weapon0.json");
+    s->holder->currentWeaponSkill = Template::FromContent("weapons/weapon0.json");
     std::vector<std::string> events;
-    s->holder->OnDropWeapon.Add([&] { events.push_back("drop"); });
-    s->holder->OnPickupWeapon.Add(
+    s->holder->onDropWeapon.Add([&] { events.push_back("drop"); });
+    s->holder->onPickupWeapon.Add(
         [&](Weapon* w) { events.push_back("pick " + std::to_string(w ? w->id : -1)); });
 
     s->holder->PickUpWeapon(Make(2, {0, 20}), true);
     events.clear();
     s->holder->ThrowWeapon();
     ASSERT_TRUE(s->HasWeapon()) << "back within the same call";
-    EXPECT_EQ(s->holder->CurrentWeapon->id, 0);
+    EXPECT_EQ(s->holder->currentWeapon->id, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"drop", "pick 0"}));
 
     // Spent: the gun goes and the own weapon is issued, with no drop event.
@@ -231,7 +231,7 @@ TEST_F(WeaponTest, TheHerosOwnWeaponComesBackAfterAnotherIsThrownOrSpent) {
     events.clear();
     s->holder->DestroyWeapon();
     ASSERT_TRUE(s->HasWeapon());
-    EXPECT_EQ(s->holder->CurrentWeapon->id, 0);
+    EXPECT_EQ(s->holder->currentWeapon->id, 0);
     EXPECT_EQ(events, (std::vector<std::string>{"pick 0"}));
 }
 

@@ -15,8 +15,8 @@ class CoinShowTest : public test::ShopTest {
         home().ShowCoinButton(true);
         engine->Frame(0);
     }
-    CoinShowUI& menuCounter() { return *window().counter(); }
-    CoinShowNew& homeCounter() { return *home().ShowCoinCode.get(); }
+    CoinShowUI& menuCounter() { return *window().Counter(); }
+    CoinShowNew& homeCounter() { return *home().coinCounter.get(); }
 };
 
 struct CountCase {
@@ -84,10 +84,10 @@ TEST_F(CoinShowTest, AffordabilityChargesNothingAndShakesOnRefusal) {
                      " price " + std::to_string(c.price));
         gd->SetCoin(c.coins);
         CoinShowUI& counter = c.homeCounter ? static_cast<CoinShowUI&>(homeCounter()) : menuCounter();
-        const int refusals = counter.refusals();
+        const int refusals = counter.Refusals();
         EXPECT_EQ(counter.CheckEnoughCoin(c.price), c.enough);
         EXPECT_EQ(gd->Coin(), c.coins);
-        EXPECT_EQ(counter.refusals() - refusals, c.enough ? 0 : 1);
+        EXPECT_EQ(counter.Refusals() - refusals, c.enough ? 0 : 1);
         EXPECT_EQ(counter.twCoin->playing(), !c.enough);
         Frames(60);  // the shake ends
     }
