@@ -69,11 +69,11 @@ class AutoplayWatch : public Component {
         if (current == this) current = nullptr;
     }
     void Start() override {
-        if (GameData* gd = GameData::instance()) coinsAtStart = gd->Coin();
+        if (GameData* gd = GameData::Instance()) coinsAtStart = gd->Coin();
     }
     void Update() override {
-        GameplayController* gc = GameplayController::instance();
-        if (!gc || gc->State() != GAMEPLAY_STATE::PLAYING) {
+        GameplayController* gc = GameplayController::Instance();
+        if (!gc || gc->State() != GameplayState::PLAYING) {
             window_.reset();
             return;
         }
@@ -81,7 +81,7 @@ class AutoplayWatch : public Component {
         const double now = Time::time();
         for (auto& p : gc->players) {
             Stickman* s = p.get();
-            if (!s || !s->hip || !s->isAlive()) continue;
+            if (!s || !s->hip || !s->IsAlive()) continue;
             Vec2 h = s->hip->transform().position();
             if (!std::isfinite(h.x) || !std::isfinite(h.y)) {
                 if (nanReports++ == 0)
@@ -144,10 +144,10 @@ class AutoplayWatch : public Component {
 
 StickmanAI* GiveAutoplayBrain(Stickman* player, int difficulty) {
     if (!player) return nullptr;
-    if (Controller* c = Controller::instance())
+    if (Controller* c = Controller::Instance())
         if (c->currentStickmanMovement.get() == player->movement.get()) c->currentStickmanMovement.reset();
     StickmanAI* ai = &EnsureBrain(*player);
-    ai->world = GameplayController::instance();
+    ai->world = GameplayController::Instance();
     ai->chooseTarget = true;
     ai->readyAttack = true;
     ai->moneyKill = 0;
@@ -169,12 +169,12 @@ void InstallAutoplay(Scene& scene, int difficulty) {
 
 nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
     if (!o.autoplay) return nullptr;
-    GameplayController* gc = GameplayController::instance();
+    GameplayController* gc = GameplayController::Instance();
     const double t = engine.timeState().time;
     std::string result;
     if (gc && !gc->buildFailure.empty())
         result = "error";
-    else if (gc && gc->State() == GAMEPLAY_STATE::POSTGAME)
+    else if (gc && gc->State() == GameplayState::POSTGAME)
         result = gc->lastWin ? "win" : "lose";
     else if (t + 1e-9 >= o.maxSeconds)
         result = "timeout";
@@ -186,7 +186,7 @@ nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
         if (result == "timeout" && gc->controlStickman) kills = gc->controlStickman->killCount;
     }
     int coins = 0;
-    if (GameData* gd = GameData::instance())
+    if (GameData* gd = GameData::Instance())
         coins = gd->Coin() - (AutoplayWatch::current ? AutoplayWatch::current->coinsAtStart : gd->Coin());
     nlohmann::json j;
     j["result"] = result;

@@ -53,16 +53,16 @@ class MatchTest : public test::GameTest {
         cfg = engine->persistentScene().CreateObject("GameConfig")->AddComponent<GameConfig>();
         gd = engine->persistentScene().CreateObject("GameData")->AddComponent<GameData>();
         gd->LoadGameData(kLevels, test::ShippedContent("ShopData.json"));
-        Session::current().request.startWeapon = -1;
-        Session::current().request.startWeaponPaid = false;
-        Session::current().request.tryingHero = false;
+        Session::Current().request.startWeapon = -1;
+        Session::Current().request.startWeaponPaid = false;
+        Session::Current().request.tryingHero = false;
     }
     void Load(int world = 0, int level = 0) {
-        cfg->SelectingMode = 0;
-        cfg->SelectingWorld = world;
-        cfg->SelectingLevel = level;
+        cfg->selectingMode = 0;
+        cfg->selectingWorld = world;
+        cfg->selectingLevel = level;
         LoadGameplay();
-        gc = GameplayController::instance();
+        gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
     }
     std::vector<Stickman*> Bots() {
@@ -100,7 +100,7 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     EXPECT_EQ(wave2[0]->maxHealth, 60);
     EXPECT_EQ(Events("wave").size(), 1u);
     Run(3.1);  // a new countdown
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
 
     double killedAt = Time::time();
     wave2[0]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
@@ -111,9 +111,9 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     EXPECT_TRUE(gd->CheckHasLevel(0, 1));
     EXPECT_EQ(GameConfig::CurrentHighestLevel(), 1);
     Run(1.95);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::PLAYING);
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);
     Run(0.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_NEAR(Events("state").back()["t"].get<double>() - killedAt, 2.0, 0.021);
     EXPECT_EQ(gc->playerSnapshot.killCount, 3);
 }
@@ -125,7 +125,7 @@ TEST_F(MatchTest, ThePlayersDeathLosesAndSavesNothing) {
     gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_FALSE(gc->lastWin);
     Run(2.1);
-    EXPECT_EQ(gc->State(), GAMEPLAY_STATE::POSTGAME);
+    EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gd->GetLevelStar(0, 0), 0);
     EXPECT_FALSE(gd->CheckHasLevel(0, 1));
     // The fighter is gone; the result still reads what it needs.
@@ -136,11 +136,11 @@ TEST_F(MatchTest, ThePlayersDeathLosesAndSavesNothing) {
 TEST_F(MatchTest, NextLevelSelectsTheFollowingLevelAndReloads) {
     Load();
     gc->NextLevel();
-    EXPECT_EQ(cfg->SelectingLevel, 1);
+    EXPECT_EQ(cfg->selectingLevel, 1);
     Run(1.2);  // the fade out, the load, the fade in
-    gc = GameplayController::instance();
+    gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
-    MapPrefab* piece = gc->currentPiece();
+    MapPrefab* piece = gc->CurrentPiece();
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->prefabID, 1);
 }
@@ -218,7 +218,7 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
         int selectionAfter;
     };
     Load();
-    GameConfig* cfg = GameConfig::instance();
+    GameConfig* cfg = GameConfig::Instance();
     ASSERT_NE(cfg, nullptr);
     const std::vector<Case> cases = {
         {"paid for this level: first match", Kind::Paid, 0, false, true, 0},
@@ -232,17 +232,17 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         gd->SetCoin(1000);
-        Session::current().request.startWeapon = 0;
-        Session::current().request.startWeaponPaid = c.handedBefore;
-        Session::current().startWeaponPass = {
-            c.kind, 0, -1, cfg->SelectingMode, cfg->SelectingWorld, cfg->SelectingLevel + c.levelOffset};
+        Session::Current().request.startWeapon = 0;
+        Session::Current().request.startWeaponPaid = c.handedBefore;
+        Session::Current().startWeaponPass = {
+            c.kind, 0, -1, cfg->selectingMode, cfg->selectingWorld, cfg->selectingLevel + c.levelOffset};
         Stickman* s = gc->SpawnFighter({.position = {0, 5}, .color = Color::White(), .frozen = true});
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), 1000);
-        EXPECT_EQ(Session::current().request.startWeapon, c.selectionAfter);
+        EXPECT_EQ(Session::Current().request.startWeapon, c.selectionAfter);
         if (c.armed) {
-            EXPECT_EQ(s->holder->CurrentWeapon->id, gc->idweaponShop[0]);
-            EXPECT_TRUE(Session::current().request.startWeaponPaid);
+            EXPECT_EQ(s->holder->currentWeapon->id, gc->idweaponShop[0]);
+            EXPECT_TRUE(Session::Current().request.startWeaponPaid);
         }
     }
 }
