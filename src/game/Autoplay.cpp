@@ -175,14 +175,14 @@ nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
     if (gc && !gc->buildFailure.empty())
         result = "error";
     else if (gc && gc->State() == GameplayState::POSTGAME)
-        result = gc->lastWin ? "win" : "lose";
+        result = gc->results.lastWin ? "win" : "lose";
     else if (t + 1e-9 >= o.maxSeconds)
         result = "timeout";
     else
         return nullptr;
     int kills = 0;
     if (gc) {
-        kills = gc->playerSnapshot.killCount;
+        kills = gc->results.playerSnapshot.killCount;
         if (result == "timeout" && gc->controlStickman) kills = gc->controlStickman->killCount;
     }
     int coins = 0;
@@ -195,7 +195,7 @@ nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
     j["seed"] = o.seed;
     j["seconds"] = gc ? gc->gameTimeRun : 0;
     j["kills"] = kills;
-    j["stars"] = result == "win" && gc ? gc->stars : 0;
+    j["stars"] = result == "win" && gc ? gc->results.stars : 0;
     j["coins"] = coins;
     j["steps"] = Time::fixedStepCount();
     if (result == "error") j["error"] = gc->buildFailure;

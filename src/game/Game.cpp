@@ -176,21 +176,19 @@ void BuildGameplayScene(Scene& scene) {
     GameObject* gcObj = scene.CreateObject("GameplayController");
     gcObj->AddComponent<AudioSource>();
     auto* gc = gcObj->AddComponent<GameplayController>();
-    gc->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+    gc->spawner.stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
     // The world's gravity is part of the fighter's tuning.
-    scene.System<PhysicsWorld>().SetGravity(FighterGravity(gc->stickmanPrefab));
-    gc->mapPoolPrefab = LoadTemplates("maps");
-    gc->weaponPoolPrefab = LoadTemplates("weapons");
+    scene.System<PhysicsWorld>().SetGravity(FighterGravity(gc->spawner.stickmanPrefab));
+    gc->spawner.mapPoolPrefab = LoadTemplates("maps");
+    gc->spawner.weaponPoolPrefab = LoadTemplates("weapons");
     // The heroes' own weapons, kept out of the random pool.
-    gc->tuiqua = Template::FromContent("weapons/hero/sack.json");
-    gc->cotdien = Template::FromContent("weapons/hero/lamppost.json");
-    gc->thanhgo = Template::FromContent("weapons/hero/plank.json");
-    gc->khien = Template::FromContent("weapons/hero/shield.json");
-    gc->cung = Template::FromContent("weapons/hero/bow.json");
+    for (const char* name : {"sack", "lamppost", "plank", "shield", "bow"})
+        gc->spawner.heroWeaponTemplates.push_back(
+            Template::FromContent(std::string("weapons/hero/") + name + ".json"));
     // Found by id too (endless bots draw up to id 12), but never drawn at random.
-    for (const Template* t : {&gc->tuiqua, &gc->cotdien, &gc->thanhgo, &gc->khien, &gc->cung})
-        if (!t->empty()) gc->weaponPoolPrefab.push_back(*t);
-    gc->randomWeaponIds = {0, 1, 2, 3, 4, 5, 6, 7};
+    for (const Template& t : gc->spawner.heroWeaponTemplates)
+        if (!t.empty()) gc->spawner.weaponPoolPrefab.push_back(t);
+    gc->spawner.randomWeaponIds = {0, 1, 2, 3, 4, 5, 6, 7};
     // The endless continue puts the traps back when the offer opens and starts them when play goes on.
     gc->endless.onTrapsRestart = [&scene](bool startNew) {
         if (startNew)

@@ -107,13 +107,15 @@ void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepa
          }},
         {"gameplay-result", match,
          [] {
-             return Steps{{0.1f, StartMatch},
-                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PostGame(true); }); }}};
+             return Steps{
+                 {0.1f, StartMatch},
+                 {0.6f, [] { WithMatch([](GameplayController& gc) { gc.results.PostGame(true); }); }}};
          }},
         {"gameplay-lost", match,
          [] {
-             return Steps{{0.1f, StartMatch},
-                          {0.6f, [] { WithMatch([](GameplayController& gc) { gc.PostGame(false); }); }}};
+             return Steps{
+                 {0.1f, StartMatch},
+                 {0.6f, [] { WithMatch([](GameplayController& gc) { gc.results.PostGame(false); }); }}};
          }},
         {"gameplay-rating", match,
          [] {

@@ -195,14 +195,14 @@ int RunSoak(Engine& engine, const AppOptions& o) {
                     break;
                 }
             if (gc && gc->State() == GameplayState::POSTGAME) {
-                result = gc->lastWin ? "win" : "lose";
+                result = gc->results.lastWin ? "win" : "lose";
             } else if (HeadlessRunOver(ts.time - t0, ts.unscaledTime - u0, o.maxSeconds)) {
                 result = "capped";
             } else {
                 continue;
             }
             seconds = gc ? gc->gameTimeRun : 0;
-            kills = gc ? gc->playerSnapshot.killCount : 0;
+            kills = gc ? gc->results.playerSnapshot.killCount : 0;
             if (gc && result == "capped" && gc->controlStickman) kills = gc->controlStickman->killCount;
             if (!gc) found.push_back("the match scene has no match controller");
             if (std::string name = NotANumber(engine.scene()); !name.empty())

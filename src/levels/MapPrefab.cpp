@@ -162,4 +162,13 @@ Vec2 MapPrefab::PickRespawnPoint() {
     return lastRespawnPoint;
 }
 
+std::optional<Vec2> MapPrefab::RandomPlayerMarker() const {
+    if (playerSpawnPosition.empty()) {
+        LogError("map piece ", prefabID, " has no player marker");
+        return std::nullopt;
+    }
+    return playerSpawnPosition[Engine::current().random().Range(
+        0, static_cast<int>(playerSpawnPosition.size()))];
+}
+
 }  // namespace rb

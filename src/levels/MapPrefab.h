@@ -1,4 +1,5 @@
 #pragma once
+#include <optional>
 #include <vector>
 
 #include "platform/core/Object.h"
@@ -54,6 +55,9 @@ class MapPrefab : public Component {
 
     void SetSolid(bool on);
     Vec2 PickRespawnPoint();
+    // One of the player markers, drawn at random (one draw); none, and a log line, on a piece
+    // without any.
+    std::optional<Vec2> RandomPlayerMarker() const;
     // Fills the three marker lists from the children named "player…", "bot…" and "weapon…",
     // each sorted by x.
     void GetSpawnPositions();

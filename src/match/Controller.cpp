@@ -277,7 +277,7 @@ bool Controller::UseBooster(int index) {
     StickmanMovement* m = currentStickmanMovement.get();
     Stickman* s = m ? m->stickman.get() : nullptr;
     if (!s || !s->IsAlive()) return false;
-    if (index == 3 && (!gc || gc->randomWeaponIds.empty())) {
+    if (index == 3 && (!gc || gc->spawner.randomWeaponIds.empty())) {
         LogWarning("weapon booster: the match has no random weapons, nothing used");
         return false;
     }

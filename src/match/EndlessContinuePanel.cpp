@@ -164,7 +164,7 @@ void EndlessContinuePanel::HidePanel(bool count) {
         trace::Emit("continue_declined");
         RestartTraps();
         // The run is over: its clock stays stopped.
-        if (gc) gc->PostGame(false);
+        if (gc) gc->results.PostGame(false);
     }
 }
 

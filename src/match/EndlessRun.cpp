@@ -46,7 +46,7 @@ void EndlessRun::Reset() {
 
 bool EndlessRun::OfferContinue(Stickman* s) {
     // Without the offer on screen nobody could decide what follows, so the death goes on as usual.
-    if (continueOffered || !continuePanel || match_.Decided()) return false;
+    if (continueOffered || !continuePanel || match_.results.Decided()) return false;
     continueOffered = true;
     continuePanel->ShowPanel(s);
     return true;
@@ -54,7 +54,7 @@ bool EndlessRun::OfferContinue(Stickman* s) {
 
 int EndlessRun::Score() const {
     if (Stickman* p = match_.controlStickman.get()) return p->killCount;
-    return match_.playerSnapshot.killCount;
+    return match_.results.playerSnapshot.killCount;
 }
 
 Routine EndlessRun::StartAfterIntro() {
@@ -63,20 +63,19 @@ Routine EndlessRun::StartAfterIntro() {
 }
 
 Stickman* EndlessRun::SpawnPlayer(int hero) {
-    MapPrefab* piece = match_.CurrentPiece();
+    MapPrefab* piece = match_.spawner.CurrentPiece();
+    // Without a player marker the fighter starts at the origin.
     Vec2 spawn{};
-    if (piece && !piece->playerSpawnPosition.empty()) {
-        const auto& markers = piece->playerSpawnPosition;
-        spawn = markers[Engine::current().random().Range(0, static_cast<int>(markers.size()))];
-    } else {
-        LogError("the endless piece has no player marker; the fighter starts at the origin");
-    }
-    return match_.SpawnFighter(
+    if (!piece)
+        LogError("no endless piece; the fighter starts at the origin");
+    else
+        spawn = piece->RandomPlayerMarker().value_or(Vec2{});
+    return match_.spawner.SpawnFighter(
         {.position = spawn, .hero = hero, .scale = HeroTable::Current().Scale(hero, false), .frozen = true});
 }
 
 void EndlessRun::SpawnBots() {
-    MapPrefab* piece = match_.CurrentPiece();
+    MapPrefab* piece = match_.spawner.CurrentPiece();
     if (!piece || !data) return;
     EndlessData& e = *data;
     Random& rnd = Engine::current().random();
@@ -84,18 +83,18 @@ void EndlessRun::SpawnBots() {
     for (int i = 0; i < e.botStage; ++i) {
         int weapon = -1;
         if (e.weaponEquip && rnd.Range(0, 100) < e.pickUpChance) weapon = rnd.Range(0, e.weaponPool);
-        std::optional<Vec2> marker = match_.FreeMarker(copy, false);
+        std::optional<Vec2> marker = match_.spawner.FreeMarker(copy, false);
         if (marker) {
             auto it = std::find(copy.begin(), copy.end(), *marker);
             if (it != copy.end()) copy.erase(it);
-            match_.SpawnFighter({.position = *marker,
-                                 .bot = true,
-                                 .color = Color::Black(),
-                                 .health = 50,
-                                 .weapon = weapon,
-                                 .frozen = true,
-                                 .difficulty = e.BotDifficulty(),
-                                 .bounty = 20});
+            match_.spawner.SpawnFighter({.position = *marker,
+                                         .bot = true,
+                                         .color = Color::Black(),
+                                         .health = 50,
+                                         .weapon = weapon,
+                                         .frozen = true,
+                                         .difficulty = e.BotDifficulty(),
+                                         .bounty = 20});
         }
         e.botCount += 1;
     }
@@ -134,11 +133,11 @@ void EndlessRun::OnKill(Stickman* bot) {
 
 void EndlessRun::StartStageTransition() {
     match_.waveRoutine.Stop();
-    match_.waveRoutine = match_.StartCoroutine(match_.NextWave(0.75f));
+    match_.waveRoutine = match_.StartCoroutine(match_.results.NextWave(0.75f));
 }
 
 void EndlessRun::OnPostGame() {
-    int kills = match_.playerSnapshot.killCount;
+    int kills = match_.results.playerSnapshot.killCount;
     GameData* gd = GameData::Instance();
     if (gd && kills > gd->EndlessBest()) {
         gd->SetEndlessBest(kills);
@@ -182,29 +181,25 @@ Routine EndlessRun::NextStage(float delay) {
     if (MapPrefab* old = oldPiece ? oldPiece->GetComponent<MapPrefab>() : nullptr)
         if (PieceSlide* tw = old->slider.get()) tw->SlideOut();
     Ref<GameObject> next;
-    if (!match_.mapPoolPrefab.empty())
-        next = Instantiate(match_.mapPoolPrefab[match_.NextPieceFromBag()], {0, 0}, 0);
+    if (!match_.spawner.mapPoolPrefab.empty())
+        next = Instantiate(match_.spawner.mapPoolPrefab[match_.spawner.NextPieceFromBag()], {0, 0}, 0);
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (!next) {
         LogError("no map pieces at all: the stage goes on where it is");
         match_.lbResult.text = "";
-        match_.StartNextWave();
+        match_.results.StartNextWave();
         co_return;
     }
     data->pieceObject = next;
     MapPrefab* piece = next->GetComponent<MapPrefab>();
-    Vec2 target{};
-    if (piece && !piece->playerSpawnPosition.empty())
-        target = piece->playerSpawnPosition[Engine::current().random().Range(
-            0, static_cast<int>(piece->playerSpawnPosition.size()))];
-    else
-        LogError("the next endless piece has no player marker; the fighter lands at the origin");
+    // Without a player marker the fighter lands at the origin.
+    Vec2 target = piece ? piece->RandomPlayerMarker().value_or(Vec2{}) : Vec2{};
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (GameMusicPlayer* music = GameMusicPlayer::Instance()) music->PlaySceneChangeSound();
-    if (Stickman* p = match_.controlStickman.get()) match_.CarryFighter(p, target);
+    if (Stickman* p = match_.controlStickman.get()) match_.spawner.CarryFighter(p, target);
     match_.lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
-    match_.StartNextWave();
+    match_.results.StartNextWave();
 }
 
 Routine EndlessRun::RespawnPlayer() {
@@ -224,7 +219,7 @@ Routine EndlessRun::RespawnPlayer() {
     Session::Current().request.startWeapon = startWeapon;
     if (!fresh) {
         LogError("no fighter to continue with; the run ends");
-        match_.PostGame(false);
+        match_.results.PostGame(false);
         co_return;
     }
     for (auto& p : match_.players)

@@ -79,7 +79,7 @@ void GameplayController::Awake() {
         GameplayController* gc = GameplayController::Instance();
         return gc && gc->State() == GameplayState::PLAYING;
     });
-    if (!attackSource) attackSource = GetComponent<AudioSource>();
+    if (!countdownSource) countdownSource = GetComponent<AudioSource>();
     // The continue offer comes with every match controller, so an endless death always has it.
     if (!endless.continuePanel) endless.continuePanel = GetComponent<EndlessContinuePanel>();
     if (!endless.continuePanel) endless.continuePanel = gameObject()->AddComponent<EndlessContinuePanel>();
@@ -114,7 +114,8 @@ void GameplayController::PrepareNewGame() {
     }
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
-    postGameScheduled_ = false;
+    spawner.Reset();
+    results.Reset();
     endless.Reset();
     BuildArena();
     if (!buildFailure.empty()) {
@@ -128,11 +129,11 @@ void GameplayController::PrepareNewGame() {
     joyButtonsVisible = false;
     GameMode mode = MatchMode();
     if (mode == GameMode::NORMAL)
-        killGroupVisible = KillTarget() > 0;
+        killGroupVisible = results.KillTarget() > 0;
     else if (mode == GameMode::ENDLESS) {
         killGroupVisible = true;
         int every = Engine::current().random().Range(10, 15);
-        InvokeRepeating("SpawnOneWeapon", 1, every, [this] { SpawnOneWeapon(); });
+        InvokeRepeating("SpawnOneWeapon", 1, every, [this] { spawner.SpawnOneWeapon(); });
         endless.introRoutine.Stop();
         endless.introRoutine = StartCoroutine(endless.StartAfterIntro());
     } else
@@ -173,14 +174,14 @@ void GameplayController::BuildArena() {
         GameData* gd = GameData::Instance();
         endless.data.emplace(0, 1, gd ? gd->PrefabUnlocks() : std::vector<int>{0}, false, false);
         if (gd && gd->unlockAll) {
-            endless.data->pieceIds = AllPieceIds();
+            endless.data->pieceIds = spawner.AllPieceIds();
         }
         map.data.reset();
-        if (mapPoolPrefab.empty()) {
+        if (spawner.mapPoolPrefab.empty()) {
             buildFailure = "there are no map pieces";
             return;
         }
-        SpawnPiece(0);
+        spawner.SpawnPiece(0);
         endless.SpawnPlayer(GameConfig::UsingHero());
         trace::Emit("stage", {{"mapStage", 0}, {"botStage", 1}});
     } else {
@@ -195,7 +196,7 @@ void GameplayController::BuildArena() {
             if (gd && !gd->LevelsProblem().empty()) buildFailure += " (" + gd->LevelsProblem() + ")";
             return;
         }
-        if (mapPoolPrefab.empty()) {
+        if (spawner.mapPoolPrefab.empty()) {
             buildFailure = "there are no map pieces";
             return;
         }
@@ -204,75 +205,19 @@ void GameplayController::BuildArena() {
             map.data->prefabs = {0};
         }
         map.pieceIndex = 0;
-        SpawnPiece(map.data->prefabs[0]);
-        SpawnPlayerForLevel(mode == GameMode::TRYFREE);
+        spawner.SpawnPiece(map.data->prefabs[0]);
+        spawner.SpawnPlayerForLevel(mode == GameMode::TRYFREE);
         map.wave = 0;
     }
     if (!controlStickman) {
         buildFailure = "the player's fighter could not be built from the fighter template";
         return;
     }
-    SpawnBots();
-    SpawnWeapon();
+    spawner.SpawnBots();
+    spawner.SpawnWeapon();
     gameTimeRun = 0;
     CancelInvoke("CountGameTime");
     CancelInvoke("Count");
-}
-
-void GameplayController::SpawnPlayerForLevel(bool tryFree) {
-    MapPrefab* piece = CurrentPiece();
-    GameConfig* cfg = GameConfig::Instance();
-    Random& rnd = Engine::current().random();
-    Vec2 spawn{};
-    if (piece && !piece->playerSpawnPosition.empty()) {
-        const auto& markers = piece->playerSpawnPosition;
-        spawn = markers[rnd.Range(0, static_cast<int>(markers.size()))];
-        int pos = mapController && mapController->data ? mapController->data->player.position : -1;
-        if (!tryFree && pos != -1) {
-            if (pos >= 0 && pos < static_cast<int>(markers.size()))
-                spawn = markers[pos];
-            else
-                LogError("level player marker ", pos, " is not on map piece ", piece->prefabID,
-                         "; using a random one");
-        }
-    } else {
-        LogError("the map piece has no player marker; the fighter starts at the origin");
-    }
-    if (!mapController || !mapController->data) {
-        int hero = GameConfig::UsingHero();
-        SpawnFighter({.position = spawn,
-                      .hero = hero,
-                      .scale = HeroTable::Current().Scale(hero, false),
-                      .frozen = true});
-        return;
-    }
-    const MapPlayer& entry = mapController->data->player;
-    int hero;
-    float scale;
-    if (tryFree) {
-        hero = cfg ? cfg->tryFreeHero : -1;
-        scale = HeroTable::Current().Scale(hero, true);
-    } else {
-        hero = GameConfig::UsingHero();
-        if (HelpOffer& help = Session::Current().help; help.pending) {
-            help.pending = false;
-            hero = help.hero;
-        }
-        // The selected hero decides the scale even when a helping hero plays.
-        scale = HeroTable::Current().Scale(GameConfig::UsingHero(), false);
-    }
-    SpawnFighter({.position = spawn,
-                  .hero = hero,
-                  .costume = entry.costume,
-                  .color = entry.color,
-                  .health = entry.health,
-                  .scale = scale,
-                  .weapon = entry.weapon,
-                  .frozen = true});
-}
-
-int GameplayController::KillTarget() const {
-    return mapController ? mapController->KillTarget() : 0;
 }
 
 // ---- countdown and clock ----
@@ -303,9 +248,9 @@ void GameplayController::StartCount() {
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->Freeze();
     timeCount = 3;
-    if (attackSource && GameConfig::Sound() > 0) {
-        attackSource->volume = GameConfig::Sound();
-        attackSource->PlayOneShot(attackClip[2]);
+    if (countdownSource && GameConfig::Sound() > 0) {
+        countdownSource->volume = GameConfig::Sound();
+        countdownSource->PlayOneShot(countdownClips[2]);
     }
     lbTimeCount.visible = true;
     lbTimeCount.text = "3";
@@ -324,9 +269,10 @@ void GameplayController::Count() {
         plain = MatchText("fight") + "!";
         shown = IngameText("fight") + "!";
     } else {
-        if (attackSource && GameConfig::Sound() > 0 && timeCount < static_cast<int>(attackClip.size())) {
-            attackSource->volume = GameConfig::Sound();
-            attackSource->PlayOneShot(attackClip[timeCount]);
+        if (countdownSource && GameConfig::Sound() > 0 &&
+            timeCount < static_cast<int>(countdownClips.size())) {
+            countdownSource->volume = GameConfig::Sound();
+            countdownSource->PlayOneShot(countdownClips[timeCount]);
         }
         plain = shown = std::to_string(timeCount);
     }
@@ -335,7 +281,7 @@ void GameplayController::Count() {
     trace::Emit("beat", {{"label", plain}});
     if (timeCount >= 0) return;
     // Release: the level's piece turns solid (its traps restart with the traps work).
-    if (MapPrefab* piece = CurrentPiece()) piece->SetSolid(true);
+    if (MapPrefab* piece = spawner.CurrentPiece()) piece->SetSolid(true);
     CancelInvoke("Count");
     lbTimeCount.visible = false;
     ReleaseAfterCount();
@@ -349,10 +295,10 @@ void GameplayController::ReleaseAfterCount() {
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
         if (gameTimeRun == 0 && mapController) {
             mapController->wave = 1;
-            SpawnBots();
+            spawner.SpawnBots();
         }
     } else if (mode == GameMode::ENDLESS) {
-        SpawnWeapon();
+        spawner.SpawnWeapon();
         for (auto& w : weapons)
             if (Weapon* wp = w.get())
                 if (auto* b = wp->GetComponent<Rigidbody>()) b->SetKinematic(false);
@@ -400,12 +346,12 @@ void GameplayController::PauseGame() {
 }
 
 void GameplayController::ResumeGame() {
-    joyButtonsVisible = !postGameScheduled_;
+    joyButtonsVisible = !results.Decided();
     SetState(GameplayState::PLAYING);
 }
 
 void GameplayController::ChangeBG() {
-    if (MapPrefab* piece = CurrentPiece()) backgroundIndex = static_cast<int>(piece->prefabWorld);
+    if (MapPrefab* piece = spawner.CurrentPiece()) backgroundIndex = static_cast<int>(piece->prefabWorld);
 }
 
 }  // namespace rb

@@ -147,15 +147,15 @@ void IngameUIController::ShowPostgame() {
         if (gc && gc->endless.newBest) newBest = true;
         resultPanel->ShowEndless(kills, gd ? gd->EndlessBest() : kills, newBest);
     } else if (mode == GameMode::TRYFREE) {
-        resultPanel->ShowTrial(gc && gc->lastWin, gd && cfg ? gd->GetWorldPrice(cfg->tryFreeMap) : 0);
+        resultPanel->ShowTrial(gc && gc->results.lastWin, gd && cfg ? gd->GetWorldPrice(cfg->tryFreeMap) : 0);
     } else {
         const MapData* level =
             gc && gc->mapController && gc->mapController->data ? &*gc->mapController->data : nullptr;
-        const bool win = gc && gc->lastWin;
+        const bool win = gc && gc->results.lastWin;
         bool done[3] = {false, false, false};
         if (gc && level)
             for (size_t i = 0; i < 3 && i < level->missions.size(); ++i)
-                done[i] = win && level->missions[i].IsAchieved(gc->playerSnapshot, gc->gameTimeRun,
+                done[i] = win && level->missions[i].IsAchieved(gc->results.playerSnapshot, gc->gameTimeRun,
                                                                gc->mapController->BotCount());
         resultPanel->ShowLevel(level, done, win);
     }

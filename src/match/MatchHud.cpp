@@ -442,7 +442,7 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* toLevels = TextButton(card, "ToLevels", Anchor::Bottom, {-230, 40}, {400, 120}, "tolevel",
                                     ButtonStyle::Secondary(), Icon::House);
     toLevels->traceName = "pregame.home";
-    OnGame(toLevels, [](GameplayController& gc) { gc.ToMenu(); });
+    OnGame(toLevels, [](GameplayController& gc) { gc.results.ToMenu(); });
     hud->startButton = TextButton(card, "Start", Anchor::Bottom, {230, 40}, {400, 120}, "start",
                                   ButtonStyle::Primary(), Icon::Play);
     hud->startButton->traceName = "start";
@@ -501,15 +501,15 @@ MatchHud* BuildMatchHud(Scene& scene) {
     UiButton* pMenu = TextButton(pcard, "Menu", Anchor::Bottom, {-366, 50}, {230, 120}, "tomenu",
                                  ButtonStyle::Secondary(), Icon::None, 40);
     pMenu->traceName = "pause.home";  // leaves the match: Home, or the chapter select in the campaign
-    OnGame(pMenu, [](GameplayController& gc) { gc.ToMenu(); });
+    OnGame(pMenu, [](GameplayController& gc) { gc.results.ToMenu(); });
     UiButton* pWorlds = TextButton(pcard, "Worlds", Anchor::Bottom, {-122, 50}, {230, 120}, "worldmenu",
                                    {.color = theme::Purple}, Icon::None, 40);
     pWorlds->traceName = "pause.worlds";
-    OnGame(pWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
+    OnGame(pWorlds, [](GameplayController& gc) { gc.results.ToDirectMenu(); });
     UiButton* pRestart = TextButton(pcard, "Restart", Anchor::Bottom, {122, 50}, {230, 120}, "restart",
                                     ButtonStyle::Warning(), Icon::None, 40);
     pRestart->traceName = "pause.restart";
-    OnGame(pRestart, [](GameplayController& gc) { gc.Restart(); });
+    OnGame(pRestart, [](GameplayController& gc) { gc.results.Restart(); });
     UiButton* pResume = TextButton(pcard, "Resume", Anchor::Bottom, {366, 50}, {230, 120}, "resume",
                                    ButtonStyle::Primary(), Icon::None, 40);
     pResume->traceName = "pause.resume";
@@ -609,21 +609,21 @@ MatchHud* BuildMatchHud(Scene& scene) {
     worldsStyle.iconSize = 64;
     UiButton* rWorlds = AddButton(rcard, "Worlds", Anchor::TopLeft, {36, -36}, {120, 120}, "", worldsStyle);
     rWorlds->traceName = "result.worlds";
-    OnGame(rWorlds, [](GameplayController& gc) { gc.ToDirectMenu(); });
+    OnGame(rWorlds, [](GameplayController& gc) { gc.results.ToDirectMenu(); });
     UiRect* buttons = AddRect(rcard, "Buttons", Anchor::Bottom, {0, 50}, {1100, 120});
     result->buttonRow = buttons;
     UiButton* rMenu = TextButton(buttons, "Menu", Anchor::Center, {}, {330, 120}, "tomenu",
                                  ButtonStyle::Secondary(), Icon::House, 44);
     rMenu->traceName = "result.home";
-    OnGame(rMenu, [](GameplayController& gc) { gc.ToMenu(); });
+    OnGame(rMenu, [](GameplayController& gc) { gc.results.ToMenu(); });
     UiButton* rRestart = TextButton(buttons, "Restart", Anchor::Center, {}, {330, 120}, "restart",
                                     ButtonStyle::Warning(), Icon::Back, 44);
     rRestart->traceName = "result.restart";
-    OnGame(rRestart, [](GameplayController& gc) { gc.Restart(); });
+    OnGame(rRestart, [](GameplayController& gc) { gc.results.Restart(); });
     UiButton* rNext = TextButton(buttons, "Next", Anchor::Center, {}, {330, 120}, "nextlevel",
                                  ButtonStyle::Primary(), Icon::Play, 44);
     rNext->traceName = "result.next";
-    OnGame(rNext, [](GameplayController& gc) { gc.NextLevel(); });
+    OnGame(rNext, [](GameplayController& gc) { gc.results.NextLevel(); });
     result->rowButtons[0] = rMenu;
     result->rowButtons[1] = rRestart;
     result->rowButtons[2] = rNext;
@@ -732,8 +732,8 @@ void MatchHud::Update() {
             shop->ShowCoinButton(open);
     }
     // A decided match offers no shop in the seconds before its result.
-    if (coinButton && coinButton->gameObject()->activeSelf() == gc->Decided())
-        coinButton->gameObject()->SetActive(!gc->Decided());
+    if (coinButton && coinButton->gameObject()->activeSelf() == gc->results.Decided())
+        coinButton->gameObject()->SetActive(!gc->results.Decided());
     if (unbuilt && unbuilt->gameObject()->activeSelf() != !gc->buildFailure.empty()) {
         unbuilt->gameObject()->SetActive(!gc->buildFailure.empty());
         if (unbuiltReason) unbuiltReason->SetText(gc->buildFailure);

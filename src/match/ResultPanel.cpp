@@ -162,7 +162,7 @@ void ResultPanel::WatchVideoForCoins() {
 }
 
 void ResultPanel::LeaveTrial() {
-    if (GameplayController* gc = GameplayController::Instance()) gc->ToMenu();
+    if (GameplayController* gc = GameplayController::Instance()) gc->results.ToMenu();
 }
 
 void ResultPanel::UnlockTriedWorld() {
@@ -179,7 +179,7 @@ void ResultPanel::UnlockTriedWorld() {
     if (!enough) return;
     gd->AddCoin(-static_cast<long long>(worldPrice));
     gd->SaveNewWorldUnlock(cfg->tryFreeMap, 0);
-    if (GameplayController* gc = GameplayController::Instance()) gc->ToMenu();
+    if (GameplayController* gc = GameplayController::Instance()) gc->results.ToMenu();
 }
 
 }  // namespace rb

@@ -110,13 +110,13 @@ bool SupplyBox::Reward(Stickman* s) {
 void SupplyBox::GiveWeapon(Stickman* s) {
     GameplayController* gc = GameplayController::Instance();
     if (!gc || !s) return;
-    if (gc->randomWeaponIds.empty()) {
+    if (gc->spawner.randomWeaponIds.empty()) {
         LogWarning("supply box: the match has no random weapons");
         return;
     }
     // A full hand ignores the new weapon, which would then lie at the arena's origin.
     if (s->HasWeapon() && s->holder) s->holder->ThrowWeapon();
-    gc->GiveRandomWeapon(s);
+    gc->spawner.GiveRandomWeapon(s);
 }
 
 void SupplyBox::ShowHealth() {
@@ -162,7 +162,7 @@ SupplyBox* SupplyBox::DropOn(Vec2 position, SupplyType t) {
 }
 
 SupplyBox* SupplyBox::SpawnSupplyBox(GameplayController& gc) {
-    MapPrefab* piece = gc.CurrentPiece();
+    MapPrefab* piece = gc.spawner.CurrentPiece();
     if (!piece || piece->weaponsSpawnPosition.empty()) {
         LogWarning("supply box: the map piece has no weapon marker; nothing dropped");
         return nullptr;

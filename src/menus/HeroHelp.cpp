@@ -54,14 +54,14 @@ void HeroHelpUI::Start() {
     if (UiLabel* l = lbTry.get()) l->SetText("[b]" + Text("tryfree"));
     if (UiLabel* l = lbLater.get()) l->SetText("[b]" + Text("later"));
     if (UiRect* p = panel.get()) p->gameObject()->SetActive(false);
-    if (GameplayController* gc = GameplayController::Instance()) seenOffers_ = gc->heroHelpOffers;
+    if (GameplayController* gc = GameplayController::Instance()) seenOffers_ = gc->results.heroHelpOffers;
 }
 
 void HeroHelpUI::Update() {
     // The match counts the offers it decides on; each new one is shown here.
     GameplayController* gc = GameplayController::Instance();
-    if (!gc || gc->heroHelpOffers <= seenOffers_) return;
-    seenOffers_ = gc->heroHelpOffers;
+    if (!gc || gc->results.heroHelpOffers <= seenOffers_) return;
+    seenOffers_ = gc->results.heroHelpOffers;
     ShowHeroHelp();
 }
 
@@ -107,7 +107,7 @@ void HeroHelpUI::HelpMeNow() {
     if (restart)
         restart();
     else if (GameplayController* gc = GameplayController::Instance())
-        gc->Restart();
+        gc->results.Restart();
     CancelHelp();
 }
 

@@ -172,7 +172,7 @@ Stickman* TutorialController::SpawnTutorialPlayer() {
     const MatchRequest kept = request;
     request.startWeapon = -1;
     request.tryingHero = false;
-    Stickman* s = match_->SpawnFighter({.position = at, .color = kPlayerWhite, .health = 200});
+    Stickman* s = match_->spawner.SpawnFighter({.position = at, .color = kPlayerWhite, .health = 200});
     request.startWeapon = kept.startWeapon;
     request.tryingHero = kept.tryingHero;
     if (s) {
@@ -194,18 +194,18 @@ Stickman* TutorialController::SpawnTutorialBot(int costume, int health) {
         LogError("the tutorial arena has no bot marker; no sparring bot");
         return nullptr;
     }
-    Stickman* s = match_->SpawnFighter({.position = piece->botSpawnPosition[0],
-                                        .bot = true,
-                                        .costume = costume,
-                                        .color = kBotBlack,
-                                        .health = health,
-                                        .bounty = 10});
+    Stickman* s = match_->spawner.SpawnFighter({.position = piece->botSpawnPosition[0],
+                                                .bot = true,
+                                                .costume = costume,
+                                                .color = kBotBlack,
+                                                .health = health,
+                                                .bounty = 10});
     if (s) {
         if (s->looks) s->looks->SetColor(kBotBlack);
         if (s->movement) s->movement->SetLookSide(-1);
         ListenForBoosters(*s);
     }
-    match_->RecountEnemyHealth();
+    match_->results.RecountEnemyHealth();
     return s;
 }
 
@@ -218,8 +218,8 @@ void TutorialController::StartTutorialStage(int stage) {
         return;
     }
     Say(keys[stage]);
-    match_->enableAI = stage == 2;
-    SetAI(match_->enableAI);
+    match_->spawner.enableAI = stage == 2;
+    SetAI(match_->spawner.enableAI);
     Show(rightJoyStick, stage != 0);
     Show(stage1, stage == 0);
     Show(stage2, stage != 0);
@@ -306,7 +306,7 @@ void TutorialController::CompleteCheckPoint(int stage, int checkpoint) {
         case 10:
             Show(rightstick, false);
             Say("attackenemy");
-            match_->enableAI = false;
+            match_->spawner.enableAI = false;
             SetAI(false);
             SpawnTutorialBot(0, 20);
             awaitNext(1, 1);

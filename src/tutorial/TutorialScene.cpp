@@ -360,15 +360,15 @@ void BuildTutorialScene(Scene& scene, const std::function<void(Scene&)>& prepare
     tcObj->AddComponent<AudioSource>();
     auto* match = tcObj->AddComponent<GameplayController>();
     auto* tc = tcObj->AddComponent<TutorialController>();
-    match->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
-    scene.System<PhysicsWorld>().SetGravity(FighterGravity(match->stickmanPrefab));
+    match->spawner.stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
+    scene.System<PhysicsWorld>().SetGravity(FighterGravity(match->spawner.stickmanPrefab));
     // The weapon booster's pool: the ordinary weapons by id.
     for (int id = 0; id < 8; ++id) {
         Template t = Template::FromContent("weapons/weapon" + std::to_string(id) + ".json");
-        if (!t.empty()) match->weaponPoolPrefab.push_back(std::move(t));
+        if (!t.empty()) match->spawner.weaponPoolPrefab.push_back(std::move(t));
     }
-    match->randomWeaponIds = {0, 1, 2, 3, 4, 5, 6, 7};
-    match->enableAI = false;
+    match->spawner.randomWeaponIds = {0, 1, 2, 3, 4, 5, 6, 7};
+    match->spawner.enableAI = false;
     BuildTutorialArena(scene, tc);
     auto* controller = scene.CreateObject("Controller")->AddComponent<Controller>();
     controller->BuildControls(CreateCanvas(scene, "ControlsCanvas", {1920, 1080}, -1));

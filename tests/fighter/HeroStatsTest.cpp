@@ -96,13 +96,13 @@ void SetHealthLevel(int hero, int level) {
 class MatchHeroTest : public test::MatchTest {
   protected:
     Stickman* Spawn(int hero, bool bot, float x, int hp = 100, float scale = 1) {
-        return gc->SpawnFighter({.position = {x, 30},
-                                 .bot = bot,
-                                 .hero = hero,
-                                 .health = hp,
-                                 .scale = scale,
-                                 .frozen = true,
-                                 .difficulty = 1});
+        return gc->spawner.SpawnFighter({.position = {x, 30},
+                                         .bot = bot,
+                                         .hero = hero,
+                                         .health = hp,
+                                         .scale = scale,
+                                         .frozen = true,
+                                         .difficulty = 1});
     }
 };
 

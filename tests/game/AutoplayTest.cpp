@@ -138,7 +138,7 @@ TEST_F(AutoplayWindowTest, AnAutoplayedEndlessRunTurnsDownTheContinueAndEnds) {
     EXPECT_EQ(gc->endless.continuePanel->respawns, 0);
     Run(2.1);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
-    EXPECT_FALSE(gc->lastWin);
+    EXPECT_FALSE(gc->results.lastWin);
 }
 
 }  // namespace

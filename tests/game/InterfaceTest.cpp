@@ -255,7 +255,7 @@ TEST_F(InterfaceTest, TheResultCardIsAnsweredWithItsButtons) {
     Load("gameplay");
     GameplayController* gc = StartMatch();
     ASSERT_NE(gc, nullptr);
-    gc->PostGame(true);
+    gc->results.PostGame(true);
     Run(3.0);
     ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     ui::Report r = ui::Snapshot();

@@ -168,7 +168,8 @@ TEST_F(SoakTest, AMatchWhoseFighterCannotBeMadeSaysSo) {
         Select(mode, 0, 0);
         // The scene builder reads the fighter template; a broken one leaves it empty.
         engine->onSceneLoaded = [](Scene& s) {
-            if (auto* gc = s.FindObjectOfType<GameplayController>(true)) gc->stickmanPrefab = Template();
+            if (auto* gc = s.FindObjectOfType<GameplayController>(true))
+                gc->spawner.stickmanPrefab = Template();
         };
         LoadGameplay();
         engine->onSceneLoaded = nullptr;

@@ -3,6 +3,8 @@
 #include "levels/Ground.h"
 #include "levels/MapPrefab.h"
 #include "levels/Traps.h"
+#include "platform/core/Engine.h"
+#include "platform/core/Log.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
 #include "support/SimulationFixture.h"
@@ -82,6 +84,46 @@ TEST_F(MapPrefabTest, RevivalPointsAboveAKillZoneWhenAsked) {
     piece->respawnOverKillZones = true;
     EXPECT_EQ(piece->PickRespawnPoint(), piece->playerSpawnPosition[0]);  // no kill zone below: all markers
     EXPECT_TRUE(piece->respawnCandidates.empty());
+}
+
+// The campaign and the endless run both land the player through this one draw, so it must take
+// exactly one number from the match's sequence, and none on a piece without a marker.
+TEST_F(MapPrefabTest, ARandomPlayerMarkerTakesOneDrawAndNoneOnAPieceWithout) {
+    struct Case {
+        const char* name;
+        const char* children;
+        std::vector<Vec2> markers;
+    };
+    const Case cases[] = {
+        {"three markers",
+         R"([{"name": "player_a", "position": [-20, 1]}, {"name": "player_b", "position": [0, 1]},
+             {"name": "player_c", "position": [20, 1]}, {"name": "bot1", "position": [5, 1]}])",
+         {{-20, 1}, {0, 1}, {20, 1}}},
+        {"no marker", R"([{"name": "bot1", "position": [5, 1]}])", {}},
+    };
+    for (const Case& c : cases) {
+        nlohmann::json j = nlohmann::json::parse(
+            R"({"name": "Piece", "components": [{"type": "MapPrefab", "prefabID": 4}]})");
+        j["children"] = nlohmann::json::parse(c.children);
+        auto* piece = Instantiate(Template(j), {0, 0})->GetComponent<MapPrefab>();
+        ASSERT_NE(piece, nullptr) << c.name;
+        ASSERT_EQ(piece->playerSpawnPosition, c.markers) << c.name;
+        Random expected = engine->random();
+        rb::log::SetCapture(true);
+        rb::log::ClearCaptured();
+        std::optional<Vec2> got = piece->RandomPlayerMarker();
+        rb::log::SetCapture(false);
+        if (c.markers.empty()) {
+            EXPECT_FALSE(got) << c.name;
+            EXPECT_NE(rb::log::Captured().find("map piece 4 has no player marker"), std::string::npos)
+                << c.name;
+        } else {
+            ASSERT_TRUE(got) << c.name;
+            EXPECT_EQ(*got, c.markers[expected.Range(0, static_cast<int>(c.markers.size()))]) << c.name;
+        }
+        // The sequence goes on where the expected draws left it.
+        EXPECT_EQ(engine->random().Next(), expected.Next()) << c.name;
+    }
 }
 
 }  // namespace

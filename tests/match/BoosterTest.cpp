@@ -171,7 +171,7 @@ TEST_F(BoosterTest, ADeadFighterIsNotChargedForABoosterItCannotTake) {
 
 TEST_F(BoosterTest, AWeaponBoosterThatBringsNoWeaponGivesBackWhatItTook) {
     gc->StartGame();
-    gc->randomWeaponIds = {99};  // no template has this id
+    gc->spawner.randomWeaponIds = {99};  // no template has this id
     Ready();
     gd->SetWeaponBooster(1);
     gd->SetCoin(1000);
@@ -182,7 +182,7 @@ TEST_F(BoosterTest, AWeaponBoosterThatBringsNoWeaponGivesBackWhatItTook) {
     EXPECT_EQ(gd->Coin(), 1000);
     EXPECT_FALSE(me()->HasWeapon());
 
-    gc->randomWeaponIds.clear();  // nothing to give at all: refused before anything is taken
+    gc->spawner.randomWeaponIds.clear();  // nothing to give at all: refused before anything is taken
     gd->SetWeaponBooster(1);
     int uses = UsesCounted();
     EXPECT_FALSE(ctl->WeaponPickup());

@@ -47,7 +47,7 @@ class EndlessTest : public test::GameTest {
         LoadGameplay();
         gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
-        gc->enableAI = false;
+        gc->spawner.enableAI = false;
         for (Stickman* b : Bots()) b->brain->SetEnabled(false);
         panel = gc->endless.continuePanel.get();
         ASSERT_NE(panel, nullptr);
@@ -56,7 +56,7 @@ class EndlessTest : public test::GameTest {
     void LoadAndFight() {
         Load();
         Run(1.7 + 3.1);
-        ASSERT_TRUE(gc->CurrentPiece() && gc->CurrentPiece()->solid);
+        ASSERT_TRUE(gc->spawner.CurrentPiece() && gc->spawner.CurrentPiece()->solid);
     }
     std::vector<Stickman*> Bots() {
         std::vector<Stickman*> out;
@@ -99,10 +99,10 @@ TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
     Run(1.6);
     EXPECT_EQ(gc->State(), GameplayState::PREGAME);
     Run(0.1);
-    EXPECT_EQ(gc->State(), GameplayState::PLAYING);  // no start button in an endless run
-    EXPECT_FALSE(gc->CurrentPiece()->solid);         // the countdown runs first
+    EXPECT_EQ(gc->State(), GameplayState::PLAYING);   // no start button in an endless run
+    EXPECT_FALSE(gc->spawner.CurrentPiece()->solid);  // the countdown runs first
     Run(3.1);
-    EXPECT_TRUE(gc->CurrentPiece()->solid);
+    EXPECT_TRUE(gc->spawner.CurrentPiece()->solid);
     EXPECT_FALSE(gc->players.empty());
 }
 
@@ -146,7 +146,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         Stickman* player = gc->controlStickman.get();
         player->TakeDamage(nullptr, 40, nullptr);
         ASSERT_EQ(player->currentHealth, 60);
-        Ref<GameObject> oldPiece = gc->CurrentPiece()->gameObject();
+        Ref<GameObject> oldPiece = gc->spawner.CurrentPiece()->gameObject();
         int coins = gd->Coin();
         KillAllBots();
         EXPECT_EQ(gd->Coin(), coins + c.coins);
@@ -160,7 +160,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
             }
         Run(3.0);
         EXPECT_FALSE(oldPiece);
-        MapPrefab* piece = gc->CurrentPiece();
+        MapPrefab* piece = gc->spawner.CurrentPiece();
         ASSERT_NE(piece, nullptr);
         EXPECT_EQ(gc->endless.data->mapStage, c.nextMap);
         auto bots = Bots();
@@ -217,7 +217,7 @@ TEST_F(EndlessTest, TheOfferRunsOutAndTheRunEnds) {
     Run(2.9);
     EXPECT_FALSE(panel->panel);
     EXPECT_EQ(panel->timesoundSound, -1);  // beeps at 4, 3, 2, 1 and 0
-    EXPECT_FALSE(gc->lastWin);
+    EXPECT_FALSE(gc->results.lastWin);
     EXPECT_EQ(gd->Coin(), 50);
     Run(2.1);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
@@ -279,7 +279,7 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     EXPECT_FALSE(panel->IsOpen());
     Run(2.1);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
-    EXPECT_EQ(gc->playerSnapshot.killCount, 2);
+    EXPECT_EQ(gc->results.playerSnapshot.killCount, 2);
     EXPECT_EQ(panel->respawns, 1);
 }
 

@@ -25,7 +25,7 @@ class FighterEventsTest : public test::FighterTest {
     // wired: spawned by the match; otherwise a fighter of a menu showcase.
     Stickman* Spawn(Vec2 at, bool bot, bool wired = true) {
         Stickman* s = FighterTest::Spawn(at, bot);
-        if (s && wired) gc->WireFighter(*s);
+        if (s && wired) gc->spawner.WireFighter(*s);
         return s;
     }
     Weapon* LooseWeapon() {
@@ -121,7 +121,7 @@ TEST_F(FighterEventsTest, HeadHitsAndPickupsCountForTheDailyMissions) {
 
 TEST_F(FighterEventsTest, AWeaponBoosterComesFromTheMatchOnlyWhenWired) {
     // Weapon id 0 of the shipped pool, as the booster hands it out.
-    gc->weaponPoolPrefab = {Template(nlohmann::json::parse(
+    gc->spawner.weaponPoolPrefab = {Template(nlohmann::json::parse(
         R"({"name": "Sword", "components": [{"type": "Rigidbody"}, {"type": "BoxCollider"},
             {"type": "Weapon", "id": 0}]})"))};
     Stickman* wired = Spawn({0, 0}, false);

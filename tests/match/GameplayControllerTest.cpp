@@ -124,7 +124,7 @@ TEST_F(GameplayTest, KillingTheLastBotWinsAndPostgameFollowsTwoSecondsLater) {
     double killedAt = Time::time();
     bot->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
     EXPECT_EQ(gc->controlStickman->killCount, 1);
-    EXPECT_TRUE(gc->lastWin);
+    EXPECT_TRUE(gc->results.lastWin);
     EXPECT_EQ(gc->State(), GameplayState::PLAYING);  // still playing until POSTGAME
     engine->RunFor(1.9, 1 / 60.f);
     EXPECT_EQ(gc->State(), GameplayState::PLAYING);
@@ -144,7 +144,7 @@ TEST_F(GameplayTest, ThePlayersDeathLoses) {
     gc->StartGame();
     engine->RunFor(3.2, 1 / 60.f);
     gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
-    EXPECT_FALSE(gc->lastWin);
+    EXPECT_FALSE(gc->results.lastWin);
     engine->RunFor(2.1, 1 / 60.f);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
 }
@@ -218,7 +218,7 @@ TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
     engine->RunFor(1.0, 1 / 60.f);
     EXPECT_FALSE(player->IsAlive());
     EXPECT_EQ(gc->instantKillObject->GetComponent<InstantKill>()->kills, 1);
-    EXPECT_FALSE(gc->lastWin);
+    EXPECT_FALSE(gc->results.lastWin);
 }
 
 // A match is decided once: the player's death in the two seconds after the win changes nothing.
@@ -228,10 +228,10 @@ TEST_F(GameplayTest, ADeathAfterTheWinKeepsTheWin) {
     engine->RunFor(3.2, 1 / 60.f);
     for (auto& p : gc->players)
         if (p && p->isBot) p->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
-    ASSERT_TRUE(gc->lastWin);
+    ASSERT_TRUE(gc->results.lastWin);
     engine->RunFor(1.0, 1 / 60.f);
     gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
-    EXPECT_TRUE(gc->lastWin);
+    EXPECT_TRUE(gc->results.lastWin);
     engine->RunFor(1.2, 1 / 60.f);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(Events("postgame").size(), 1u);

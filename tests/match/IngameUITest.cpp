@@ -121,8 +121,8 @@ TEST_F(IngameUITest, ResultChecksMissionsOnlyForAWin) {
         ASSERT_EQ(gc->mapController->data->missions.size(), 3u);
         gc->StartGame();
         // No kills, no booster, 80 % health: the last two missions hold.
-        gc->lastWin = c.win;
-        gc->playerSnapshot = {
+        gc->results.lastWin = c.win;
+        gc->results.playerSnapshot = {
             .killCount = 0, .boosted = false, .currentHealth = 80, .maxHealth = 100, .alive = true};
         gc->SetState(GameplayState::POSTGAME);
         Run(1.5);
@@ -158,8 +158,8 @@ TEST_F(IngameUITest, LastLevelOfLastWorldHasNoNextButtonAndTwoButtons) {
         SCOPED_TRACE(c.level);
         LoadMatch(GameMode::NORMAL, c.world, c.level);
         gc->StartGame();
-        gc->lastWin = true;
-        gc->playerSnapshot = {
+        gc->results.lastWin = true;
+        gc->results.playerSnapshot = {
             .killCount = 99, .boosted = false, .currentHealth = 100, .maxHealth = 100, .alive = true};
         gc->SetState(GameplayState::POSTGAME);
         EXPECT_EQ(Shown(ui->resultPanel->nextButton.get()), c.next);
@@ -220,7 +220,7 @@ TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce)
     Stickman* player = gc->controlStickman.get();
     ASSERT_NE(player, nullptr);
     player->killCount = 3;
-    gc->PostGame(false);
+    gc->results.PostGame(false);
     Run(2.2);
     ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gd->EndlessBest(), 3);
@@ -238,7 +238,7 @@ TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
     gc->StartGame();
     Run(3.5);
     gc->controlStickman->killCount = 4;
-    gc->PostGame(false);
+    gc->results.PostGame(false);
     Run(2.2);
     const std::string shown = ui->resultPanel->bestLabel->text;
     EXPECT_EQ(shown, Spaced(IngameText("highscorez")) + "9");
@@ -418,7 +418,7 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
     EXPECT_LT(ui->bars->playerHealth, 1);
     EXPECT_FLOAT_EQ(ui->bars->enemyHealth, 1);
     bot->TakeDamage(player, bot->maxHealth / 2, nullptr);
-    EXPECT_FLOAT_EQ(ui->bars->enemyHealth, gc->EnemyHealthRatio());
+    EXPECT_FLOAT_EQ(ui->bars->enemyHealth, gc->results.EnemyHealthRatio());
     EXPECT_LT(ui->bars->enemyHealth, 1);
     player->Heal();
     EXPECT_FLOAT_EQ(ui->bars->playerHealth, 1);

@@ -44,9 +44,9 @@ struct LeaveCase {
 };
 
 const LeaveCase kLeaveCases[] = {
-    {"NextLevel", [](GameplayController& g) { g.NextLevel(); }, "gameplay", 1},
-    {"Restart", [](GameplayController& g) { g.Restart(); }, "gameplay", 0},
-    {"ToMenu", [](GameplayController& g) { g.ToMenu(); }, "SelectLv", 0},
+    {"NextLevel", [](GameplayController& g) { g.results.NextLevel(); }, "gameplay", 1},
+    {"Restart", [](GameplayController& g) { g.results.Restart(); }, "gameplay", 0},
+    {"ToMenu", [](GameplayController& g) { g.results.ToMenu(); }, "SelectLv", 0},
 };
 
 class LeaveCaseTest : public LeaveMatchTest, public ::testing::WithParamInterface<LeaveCase> {
@@ -100,13 +100,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, LeaveCaseTest, ::testing::ValuesIn(kLeaveCases),
 
 TEST_F(LeaveMatchTest, PressesWhileTheAdShowsChangeNothingMore) {
     OpenGate();
-    gc->NextLevel();
+    gc->results.NextLevel();
     Run(0.5);
     ASSERT_TRUE(AdShowing());
-    gc->NextLevel();
-    gc->Restart();
-    gc->ToMenu();
-    gc->ToDirectMenu();
+    gc->results.NextLevel();
+    gc->results.Restart();
+    gc->results.ToMenu();
+    gc->results.ToDirectMenu();
     EXPECT_EQ(GameConfig::Instance()->selectingLevel, 1);  // moved on once
     Placeholder()->CloseEarly();
     Run(1.3);
@@ -127,7 +127,7 @@ TEST_F(LeaveMatchTest, ARestartFromThePauseKeepsTheMatchStillUnderTheAd) {
     Step();
     ASSERT_EQ(Time::timeScale(), 0);
     OpenGate();
-    gc->Restart();
+    gc->results.Restart();
     Run(1);
     ASSERT_TRUE(AdShowing());
     EXPECT_EQ(Time::timeScale(), 0);
@@ -147,7 +147,7 @@ TEST_F(LeaveMatchTest, APressDuringTheFadeIsKeptUntilTheFadeEnds) {
     gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
     Ref<GameplayController> match = gc;
-    gc->ToMenu();
+    gc->results.ToMenu();
     Run(1.5);
     EXPECT_FALSE(match);
     EXPECT_EQ(scene().name(), "SelectLv");
@@ -184,7 +184,7 @@ TEST_P(LeaveRewardTest, AVideoHoldsBackTheInterstitial) {
     Run(2.1);
     ASSERT_EQ(gc->State(), GameplayState::POSTGAME);
     ASSERT_NEAR(Time::time(), 60.3, 0.5);
-    gc->Restart();
+    gc->results.Restart();
     Run(0.2);
     auto lines = Interstitials();
     ASSERT_EQ(lines.size(), 1u);

@@ -68,7 +68,7 @@ TEST_F(MatchHudTest, PauseJustAfterTheWinningKillKeepsThePauseCardOnTopUntilResu
     gc->StartGame();
     Run(3.2);
     ASSERT_TRUE(gc->joyButtonsVisible);
-    gc->PostGame(true);
+    gc->results.PostGame(true);
     Run(0.3);
     ASSERT_FALSE(hud->centre->text.empty()) << "the victory shows over the fight";
     gc->PauseGame();

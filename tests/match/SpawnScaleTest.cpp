@@ -22,8 +22,8 @@ TEST_F(SpawnScaleTest, AScaledHeroGetsUpToItsOwnHeight) {
         SCOPED_TRACE(scale);
         x += 40;  // a floor of its own, away from the match's piece
         Ground({x, -1}, {24, 2});
-        Ref<Stickman> s =
-            gc->SpawnFighter({.position = {x, 0}, .bot = true, .hero = 2, .scale = scale, .awake = false});
+        Ref<Stickman> s = gc->spawner.SpawnFighter(
+            {.position = {x, 0}, .bot = true, .hero = 2, .scale = scale, .awake = false});
         ASSERT_TRUE(s);
         ASSERT_TRUE(s->brain && s->movement && s->movement->maintainHeight);
         s->brain->SetEnabled(false);  // stands still

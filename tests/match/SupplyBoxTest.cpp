@@ -121,7 +121,7 @@ TEST_F(SupplyBoxTest, BarShowsTwiceTheHitsLeftAndHidesAfterTwoSeconds) {
 }
 
 TEST_F(SupplyBoxTest, AWeaponCrateArmsTheBreakerEvenWhenItsHandIsFull) {
-    gc->GiveWeapon(me(), 0);
+    gc->spawner.GiveWeapon(me(), 0);
     Ref<Weapon> old = me()->holder->currentWeapon;
     ASSERT_TRUE(old);
     SupplyBox* box = Beside(SupplyType::WEAPON, 6);
@@ -247,9 +247,9 @@ TEST_F(SupplyBoxTest, ShotsHitTheCrateOnlyWhenThePlayerFiredThem) {
 }
 
 TEST_F(SupplyBoxTest, OnlyAWeaponInHandHitsTheCrate) {
-    gc->GiveWeapon(me(), 0);
+    gc->spawner.GiveWeapon(me(), 0);
     Weapon* held = me()->holder->currentWeapon.get();
-    Weapon* loose = gc->SpawnWeaponById(0, {30, 40});
+    Weapon* loose = gc->spawner.SpawnWeaponById(0, {30, 40});
     ASSERT_TRUE(held && loose);
     SupplyBox* box = Beside(SupplyType::WEAPON, 6);
     Collision touch;
@@ -261,7 +261,7 @@ TEST_F(SupplyBoxTest, OnlyAWeaponInHandHitsTheCrate) {
 }
 
 TEST_F(SupplyBoxTest, DroppedCratesAlternateStartingWithABoosterOnAWeaponMarker) {
-    MapPrefab* piece = gc->CurrentPiece();
+    MapPrefab* piece = gc->spawner.CurrentPiece();
     ASSERT_TRUE(piece && !piece->weaponsSpawnPosition.empty());
     gc->lastDropType = 0;
     std::vector<int> kinds;

@@ -105,8 +105,8 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     double killedAt = Time::time();
     wave2[0]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
     EXPECT_EQ(gd->Coin(), 45);
-    EXPECT_TRUE(gc->lastWin);
-    EXPECT_EQ(gc->stars, 3);
+    EXPECT_TRUE(gc->results.lastWin);
+    EXPECT_EQ(gc->results.stars, 3);
     EXPECT_EQ(gd->GetLevelStar(0, 0), 3);
     EXPECT_TRUE(gd->CheckHasLevel(0, 1));
     EXPECT_EQ(GameConfig::CurrentHighestLevel(), 1);
@@ -115,7 +115,7 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     Run(0.1);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_NEAR(Events("state").back()["t"].get<double>() - killedAt, 2.0, 0.021);
-    EXPECT_EQ(gc->playerSnapshot.killCount, 3);
+    EXPECT_EQ(gc->results.playerSnapshot.killCount, 3);
 }
 
 TEST_F(MatchTest, ThePlayersDeathLosesAndSavesNothing) {
@@ -123,24 +123,24 @@ TEST_F(MatchTest, ThePlayersDeathLosesAndSavesNothing) {
     gc->StartGame();
     Run(3.2);
     gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
-    EXPECT_FALSE(gc->lastWin);
+    EXPECT_FALSE(gc->results.lastWin);
     Run(2.1);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gd->GetLevelStar(0, 0), 0);
     EXPECT_FALSE(gd->CheckHasLevel(0, 1));
     // The fighter is gone; the result still reads what it needs.
     EXPECT_FALSE(gc->controlStickman);
-    EXPECT_FALSE(gc->playerSnapshot.alive);
+    EXPECT_FALSE(gc->results.playerSnapshot.alive);
 }
 
 TEST_F(MatchTest, NextLevelSelectsTheFollowingLevelAndReloads) {
     Load();
-    gc->NextLevel();
+    gc->results.NextLevel();
     EXPECT_EQ(cfg->selectingLevel, 1);
     Run(1.2);  // the fade out, the load, the fade in
     gc = GameplayController::Instance();
     ASSERT_NE(gc, nullptr);
-    MapPrefab* piece = gc->CurrentPiece();
+    MapPrefab* piece = gc->spawner.CurrentPiece();
     ASSERT_NE(piece, nullptr);
     EXPECT_EQ(piece->prefabID, 1);
 }
@@ -166,13 +166,13 @@ TEST_F(MatchTest, SpawnTables) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        Stickman* s = gc->SpawnFighter({.position = {0, 5},
-                                        .bot = c.bot,
-                                        .costume = c.costume,
-                                        .color = c.passed,
-                                        .health = 80,
-                                        .frozen = true,
-                                        .bounty = 7});
+        Stickman* s = gc->spawner.SpawnFighter({.position = {0, 5},
+                                                .bot = c.bot,
+                                                .costume = c.costume,
+                                                .color = c.passed,
+                                                .health = 80,
+                                                .frozen = true,
+                                                .bounty = 7});
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->looks->handColor, c.body);
         EXPECT_EQ(s->maxHealth, 80);
@@ -187,12 +187,12 @@ TEST_F(MatchTest, SpawnTables) {
     }
     // Heroes: the table's health and damage grow with the health upgrade level.
     gd->SetHeroUnlocks({HeroData{2, 3, 0}});
-    Stickman* hulk = gc->SpawnFighter({.position = {0, 5}, .hero = 2, .scale = 1.2f, .frozen = true});
+    Stickman* hulk = gc->spawner.SpawnFighter({.position = {0, 5}, .hero = 2, .scale = 1.2f, .frozen = true});
     EXPECT_EQ(hulk->maxHealth, 230);
     EXPECT_EQ(hulk->unarmedAttackDamage, 21);
     EXPECT_EQ(hulk->heroId, 2);
     EXPECT_NEAR(hulk->gameObject()->transform().localScale.x, 1.2f, 1e-6);
-    Stickman* wolverine = gc->SpawnFighter({.position = {0, 5}, .hero = 6, .frozen = true});
+    Stickman* wolverine = gc->spawner.SpawnFighter({.position = {0, 5}, .hero = 6, .frozen = true});
     EXPECT_EQ(wolverine->maxHealth, 160);
     EXPECT_FALSE(wolverine->head->GetComponent<StickmanPart>()->canGetHit);
 }
@@ -236,12 +236,12 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
         Session::Current().request.startWeaponPaid = c.handedBefore;
         Session::Current().startWeaponPass = {
             c.kind, 0, -1, cfg->selectingMode, cfg->selectingWorld, cfg->selectingLevel + c.levelOffset};
-        Stickman* s = gc->SpawnFighter({.position = {0, 5}, .color = Color::White(), .frozen = true});
+        Stickman* s = gc->spawner.SpawnFighter({.position = {0, 5}, .color = Color::White(), .frozen = true});
         EXPECT_EQ(s->HasWeapon(), c.armed);
         EXPECT_EQ(gd->Coin(), 1000);
         EXPECT_EQ(Session::Current().request.startWeapon, c.selectionAfter);
         if (c.armed) {
-            EXPECT_EQ(s->holder->currentWeapon->id, gc->idweaponShop[0]);
+            EXPECT_EQ(s->holder->currentWeapon->id, gc->spawner.startWeaponIds[0]);
             EXPECT_TRUE(Session::Current().request.startWeaponPaid);
         }
     }
@@ -254,24 +254,44 @@ TEST_F(MatchTest, OccupiedSpawnPointsAreAvoided) {
     Vec2 at = p->torso->transform().position();
     std::vector<Vec2> markers = {at + Vec2{2, 0}, at + Vec2{30, 0}, at + Vec2{-3, 1}};
     for (int i = 0; i < 10; ++i) {
-        auto m = gc->FreeMarker(markers, false);
+        auto m = gc->spawner.FreeMarker(markers, false);
         ASSERT_TRUE(m);
         EXPECT_GT(Vec2::Distance(*m, at), 8);
     }
     std::vector<Vec2> crowded = {at + Vec2{1, 0}, at + Vec2{-2, 0}};
-    EXPECT_FALSE(gc->FreeMarker(crowded, false));
-    EXPECT_TRUE(gc->FreeMarker(crowded, true));  // "empty" takes any marker
+    EXPECT_FALSE(gc->spawner.FreeMarker(crowded, false));
+    EXPECT_TRUE(gc->spawner.FreeMarker(crowded, true));  // "empty" takes any marker
     std::vector<Vec2> none;
-    EXPECT_FALSE(gc->FreeMarker(none, true));
+    EXPECT_FALSE(gc->spawner.FreeMarker(none, true));
 }
 
 TEST_F(MatchTest, IdmapDrawsEveryPieceOnceBeforeRepeating) {
     Load();
-    gc->pieceBag.clear();
-    int n = static_cast<int>(gc->mapPoolPrefab.size());
+    gc->spawner.pieceBag.clear();
+    int n = static_cast<int>(gc->spawner.mapPoolPrefab.size());
     ASSERT_GE(n, 4);
     std::vector<int> seen;
-    for (int i = 0; i < n; ++i) seen.push_back(gc->NextPieceFromBag());
+    for (int i = 0; i < n; ++i) seen.push_back(gc->spawner.NextPieceFromBag());
+    std::sort(seen.begin(), seen.end());
+    for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], i);
+}
+
+// The piece bag and the missing-weapon log belong to one game: a new game in the same match
+// starts with a full bag and logs a missing weapon again.
+TEST_F(MatchTest, ANewGameRefillsThePieceBagAndLogsMissingWeaponsAgain) {
+    Load();
+    int n = static_cast<int>(gc->spawner.mapPoolPrefab.size());
+    ASSERT_GE(n, 2);
+    gc->spawner.pieceBag.clear();
+    gc->spawner.NextPieceFromBag();
+    ASSERT_EQ(static_cast<int>(gc->spawner.pieceBag.size()), n - 1);
+    EXPECT_EQ(gc->spawner.SpawnWeaponById(99, {}), nullptr);
+    ASSERT_TRUE(gc->spawner.WeaponMissing(99));
+    gc->PrepareNewGame();
+    EXPECT_FALSE(gc->spawner.WeaponMissing(99));
+    EXPECT_TRUE(gc->spawner.pieceBag.empty());  // filled whole at the next draw
+    std::vector<int> seen;
+    for (int i = 0; i < n; ++i) seen.push_back(gc->spawner.NextPieceFromBag());
     std::sort(seen.begin(), seen.end());
     for (int i = 0; i < n; ++i) EXPECT_EQ(seen[i], i);
 }

@@ -90,10 +90,10 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
         for (int i = 0; i < 60; ++i) engine->Frame(0.02f);
     }
     // The match left for a fresh one of the same scene (a restart, the next level).
-    void Reload(void (GameplayController::*leave)()) {
+    void Reload(void (MatchResults::*leave)()) {
         Ref<GameplayController> old = GameplayController::Instance();
         ASSERT_TRUE(old);
-        (old.get()->*leave)();
+        (old->results.*leave)();
         for (int i = 0; i < 300 && (old || !GameplayController::Instance()); ++i) {
             engine->Frame(0.02f);
             ASSERT_TRUE(sim->WaitForIdle());
@@ -140,10 +140,10 @@ TEST_P(LoadoutPurchaseTest, SelectChargesAsShown) {
     RunUntil("gameplay");
     EXPECT_EQ(HeldWeapon(), c.weaponInMatch) << "in the match";
 
-    Reload(&GameplayController::Restart);
+    Reload(&MatchResults::Restart);
     EXPECT_EQ(HeldWeapon(), c.weaponOnRestart) << "after a restart";
 
-    Reload(&GameplayController::NextLevel);
+    Reload(&MatchResults::NextLevel);
     EXPECT_EQ(GameConfig::Instance()->selectingLevel, 1);
     EXPECT_EQ(HeldWeapon(), c.weaponNextLevel) << "on the next level";
 

@@ -125,6 +125,6 @@ TEST_F(WonMatchCoins, ABalanceAtTheTopStaysThereAfterAWin) {
     for (auto& p : gc->players)
         if (p && p->isBot) p->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
     engine->RunFor(2.5, 1 / 60.f);
-    ASSERT_TRUE(gc->lastWin);
+    ASSERT_TRUE(gc->results.lastWin);
     EXPECT_EQ(GameData::Instance()->Coin(), INT_MAX);
 }

@@ -60,7 +60,7 @@ class AdsMatchTest : public GameTest {
     }
     // Bot brains off, so that only what the test does decides anything.
     void QuietBots() {
-        gc->enableAI = false;
+        gc->spawner.enableAI = false;
         for (auto& p : gc->players)
             if (p && p->isBot && p->brain) p->brain->SetEnabled(false);
     }

@@ -50,7 +50,7 @@ class EndlessHintsTest : public test::GameTest {
         LoadGameplay();
         gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
-        gc->enableAI = false;
+        gc->spawner.enableAI = false;
         controls = scene().FindObjectOfType<EndlessControlsHint>(true);
         weapon = scene().FindObjectOfType<WeaponThrowHint>(true);
         placer = scene().FindObjectOfType<EndlessHintPlacer>(true);

@@ -42,7 +42,7 @@ class WeaponTest : public test::FighterTest {
     }
     Stickman* Standing(Vec2 feet, bool bot, int look = 1) {
         Stickman* s = Spawn(feet, bot, look);
-        gc->WireFighter(*s);  // as the match's spawner does
+        gc->spawner.WireFighter(*s);  // as the match's spawner does
         StepWith(25, [&](int) { Move(s)->Standing(); });
         return s;
     }

@@ -1,4 +1,6 @@
 // What follows a death: kills and coins, waves, victory or defeat, and leaving the match.
+#include "match/MatchResults.h"
+
 #include <algorithm>
 
 #include "ai/StickmanAI.h"
@@ -31,11 +33,11 @@ namespace rb {
 namespace {
 // The match on its way out. While its interstitial shows, another press (next, restart, menu)
 // must not change the selection again or load a second scene.
-Ref<GameplayController> gLeaving;
+Ref<GameplayController> leavingMatch;
 
 bool StartLeaving(GameplayController* gc) {
-    if (gLeaving.get() == gc) return false;
-    gLeaving = gc;
+    if (leavingMatch.get() == gc) return false;
+    leavingMatch = gc;
     return true;
 }
 
@@ -71,8 +73,17 @@ void OpenForcedSaleOffer() {
 }
 }  // namespace
 
-void GameplayController::SnapshotPlayer() {
-    if (Stickman* p = controlStickman.get()) {
+void MatchResults::Reset() {
+    decided_ = false;
+    playerSnapshot = {};
+}
+
+int MatchResults::KillTarget() const {
+    return match_.mapController ? match_.mapController->KillTarget() : 0;
+}
+
+void MatchResults::SnapshotPlayer() {
+    if (Stickman* p = match_.controlStickman.get()) {
         playerSnapshot.killCount = p->killCount;
         playerSnapshot.boosted = p->boosted;
         playerSnapshot.currentHealth = p->currentHealth;
@@ -81,24 +92,24 @@ void GameplayController::SnapshotPlayer() {
     }
 }
 
-void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
+void MatchResults::OnPlayerDie(Stickman* s, Stickman* attacker) {
     (void)attacker;
     if (!s) return;
     Destroy(s->gameObject(), 1.0);
-    std::erase_if(players, [s](const Ref<Stickman>& r) { return !r || r.get() == s; });
-    onFighterDied.Raise(s);
-    if (state_ != GameplayState::PLAYING) return;
+    std::erase_if(match_.players, [s](const Ref<Stickman>& r) { return !r || r.get() == s; });
+    match_.onFighterDied.Raise(s);
+    if (match_.State() != GameplayState::PLAYING) return;
     GameMode mode = MatchMode();
-    Map* map = mapController.get();
+    Map* map = match_.mapController.get();
     if (mode == GameMode::TRYFREE) {
         PostGame(s->isBot);
         return;
     }
     if (s->isBot) {
-        Stickman* player = controlStickman.get();
+        Stickman* player = match_.controlStickman.get();
         if (player) player->killCount += 1;
         int kills = player ? player->killCount : 0;
-        lbGameKill.text = IngameText("killz") + std::to_string(kills);
+        match_.lbGameKill.text = IngameText("killz") + std::to_string(kills);
         if (mode == GameMode::NORMAL) {
             AddDailyMission(DailyMission::KILL_CAMPAIGN_MODE, 1);
             int coins = s->brain ? s->brain->moneyKill : 0;
@@ -107,13 +118,13 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
                                     "+" + std::to_string(coins));
             if (GameData* gd = GameData::Instance()) gd->AddCoin(coins);
             trace::Emit("kill", {{"coins", coins}, {"kills", kills}});
-            if (players.size() > 1) {
+            if (match_.players.size() > 1) {
                 bool anyReady = false;
-                for (auto& p : players)
+                for (auto& p : match_.players)
                     if (Stickman* b = p.get(); b && b->isBot && b->brain && b->brain->readyAttack)
                         anyReady = true;
                 if (!anyReady)
-                    for (auto& p : players)
+                    for (auto& p : match_.players)
                         if (Stickman* b = p.get(); b && b->isBot && b->brain) b->brain->readyAttack = true;
                 return;
             }
@@ -121,33 +132,34 @@ void GameplayController::OnPlayerDie(Stickman* s, Stickman* attacker) {
             if (map) {
                 int need = map->KillTarget();
                 int survive = map->SurviveSeconds();
-                more = (need >= 1 && kills < need) || (survive >= 1 && gameTimeRun < survive) ||
+                more = (need >= 1 && kills < need) || (survive >= 1 && match_.gameTimeRun < survive) ||
                        (map->data && map->wave < map->data->maxOrder);
             }
             if (more) {
-                waveRoutine.Stop();
-                waveRoutine = StartCoroutine(NextWave(0.75f));
+                match_.waveRoutine.Stop();
+                match_.waveRoutine = match_.StartCoroutine(NextWave(0.75f));
             } else {
                 PostGame(true);
             }
         } else {
-            endless.OnKill(s);
+            match_.endless.OnKill(s);
         }
         return;
     }
     if (mode == GameMode::NORMAL) {
         bool won = false;
-        if (map && map->data && !map->data->missions.empty() && controlStickman)
-            won = map->data->missions[0].IsAchieved(*controlStickman, gameTimeRun, map->BotCount());
+        if (map && map->data && !map->data->missions.empty() && match_.controlStickman)
+            won = map->data->missions[0].IsAchieved(*match_.controlStickman, match_.gameTimeRun,
+                                                    map->BotCount());
         PostGame(won);
     } else {
         PostGame(false);
     }
 }
 
-void GameplayController::KillOneEnemy(Stickman* caller) {
+void MatchResults::KillOneEnemy(Stickman* caller) {
     if (!caller) return;
-    for (auto& p : players) {
+    for (auto& p : match_.players) {
         Stickman* s = p.get();
         if (s && s->allyFlag != caller->allyFlag) {
             s->TakeDamage(caller, 262144, nullptr);
@@ -156,67 +168,68 @@ void GameplayController::KillOneEnemy(Stickman* caller) {
     }
 }
 
-void GameplayController::RecountEnemyHealth() {
+void MatchResults::RecountEnemyHealth() {
     int total = 1;
-    for (auto& p : players)
+    for (auto& p : match_.players)
         if (Stickman* s = p.get(); s && s->isBot) total += s->maxHealth;
     enemyHealthAtStart = total;
 }
 
-int GameplayController::EnemyHealthLeft() const {
+int MatchResults::EnemyHealthLeft() const {
     int total = 0;
-    for (auto& p : players)
+    for (auto& p : match_.players)
         if (Stickman* s = p.get(); s && s->isBot) total += s->currentHealth;
     return total;
 }
 
-float GameplayController::EnemyHealthRatio() const {
+float MatchResults::EnemyHealthRatio() const {
     return static_cast<float>(EnemyHealthLeft()) / static_cast<float>(std::max(1, enemyHealthAtStart));
 }
 
-void GameplayController::PostGame(bool win) {
+void MatchResults::PostGame(bool win) {
     GameMode mode = MatchMode();
     // Nothing ends while the endless continue offer is about to open.
-    if (mode == GameMode::ENDLESS && endless.continueOpening) return;
+    if (mode == GameMode::ENDLESS && match_.endless.continueOpening) return;
     // A match is decided once: a death in the two seconds before the result must not turn a
     // win into a loss or count the run twice.
-    if (postGameScheduled_) return;
-    postGameScheduled_ = true;
+    if (decided_) return;
+    decided_ = true;
     lastWin = win;
-    joyButtonsVisible = false;
+    match_.joyButtonsVisible = false;
     if (Controller* ctl = Controller::Instance()) ctl->attackPadDown = false;
-    if (onPostGame) onPostGame();
-    CancelInvoke("CountGameTime");
-    CancelInvoke("Count");
+    match_.CancelInvoke("CountGameTime");
+    match_.CancelInvoke("Count");
     SnapshotPlayer();
     GameConfig* cfg = GameConfig::Instance();
     GameData* gd = GameData::Instance();
     if (mode == GameMode::ENDLESS) {
-        lbResult.text = IngameText("gameover");
+        match_.lbResult.text = IngameText("gameover");
         AddDailyMission(DailyMission::PLAY_ENDLESS, 1);
-        endless.OnPostGame();
+        match_.endless.OnPostGame();
     } else {
-        lbResult.text = IngameText(win ? "win" : "loose");
+        match_.lbResult.text = IngameText(win ? "win" : "loose");
     }
     stars = 0;
     if (win && mode == GameMode::NORMAL && cfg && gd) {
         gd->UnlockNextLevel(cfg->selectingWorld, cfg->selectingLevel);
-        Map* map = mapController.get();
-        if (map && map->data && controlStickman) {
+        Map* map = match_.mapController.get();
+        if (map && map->data && match_.controlStickman) {
             size_t n = std::min<size_t>(3, map->data->missions.size());
             for (size_t i = 0; i < n; ++i)
-                if (map->data->missions[i].IsAchieved(*controlStickman, gameTimeRun, map->BotCount()))
+                if (map->data->missions[i].IsAchieved(*match_.controlStickman, match_.gameTimeRun,
+                                                      map->BotCount()))
                     ++stars;
         }
         gd->SaveStar(cfg->selectingWorld, cfg->selectingLevel, stars);
     }
-    trace::Emit(
-        "postgame",
-        {{"win", win}, {"seconds", gameTimeRun}, {"stars", stars}, {"kills", playerSnapshot.killCount}});
+    trace::Emit("postgame", {{"win", win},
+                             {"seconds", match_.gameTimeRun},
+                             {"stars", stars},
+                             {"kills", playerSnapshot.killCount}});
     if (auto* hud = IngameUIController::Instance()) hud->ShowDropWeapon(false);
-    groupItemVisible = false;
-    instantKillActive = false;
-    if (instantKillObject) instantKillObject->SetActive(false);
+    match_.groupItemVisible = false;
+    match_.instantKillActive = false;
+    if (match_.instantKillObject) match_.instantKillObject->SetActive(false);
     if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = false;
     LossStreak& streak = Session::Current().lossStreak;
     streak.losses += 1;
@@ -224,18 +237,18 @@ void GameplayController::PostGame(bool win) {
         streak.losses = 0;
         saleOffers += 1;  // the offer opens over the result (EnterPostGame)
     }
-    CancelInvoke("SpawnOneWeapon");
-    Invoke("EnterPostGame", 2.0, [this] { EnterPostGame(); });
+    match_.CancelInvoke("SpawnOneWeapon");
+    match_.Invoke("EnterPostGame", 2.0, [this] { EnterPostGame(); });
 }
 
-void GameplayController::EnterPostGame() {
-    SetState(GameplayState::POSTGAME);
+void MatchResults::EnterPostGame() {
+    match_.SetState(GameplayState::POSTGAME);
     if (!lastWin && MatchMode() == GameMode::NORMAL) CountLossTowardsHeroHelp();
     // After the state change: opened earlier, it would sit over a fight that is still moving.
     if (saleOffers > 0) OpenForcedSaleOffer();
 }
 
-void GameplayController::CountLossTowardsHeroHelp() {
+void MatchResults::CountLossTowardsHeroHelp() {
     LossStreak& streak = Session::Current().lossStreak;
     streak.sameLevelLossesBeforeHelp -= 1;
     if (!streak.replayingSameLevel) {
@@ -249,25 +262,25 @@ void GameplayController::CountLossTowardsHeroHelp() {
     }
 }
 
-Routine GameplayController::NextWave(float delay) {
-    if (MatchMode() == GameMode::ENDLESS) return endless.NextStage(delay);
+Routine MatchResults::NextWave(float delay) {
+    if (MatchMode() == GameMode::ENDLESS) return match_.endless.NextStage(delay);
     return NextWaveCampaign(delay);
 }
 
-Routine GameplayController::NextWaveCampaign(float delay) {
-    Map* map = mapController.get();
-    CancelInvoke("CountGameTime");
-    lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
-    if (Stickman* p = controlStickman.get())
+Routine MatchResults::NextWaveCampaign(float delay) {
+    Map* map = match_.mapController.get();
+    match_.CancelInvoke("CountGameTime");
+    match_.lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
+    if (Stickman* p = match_.controlStickman.get())
         if (auto* m = p->movement.get()) m->Freeze();
     if (map) map->NextWave();
     trace::Emit("wave", {{"wave", map ? map->wave : 0}});
     size_t pieces = map && map->data ? map->data->prefabs.size() : 1;
     if (pieces <= 1) {
         // The same piece again: its traps go back to where they started.
-        TrapRestart::RestartAll(*gameObject()->scene());
+        TrapRestart::RestartAll(*match_.gameObject()->scene());
         co_await WaitForSeconds{delay};
-        lbResult.text = "";
+        match_.lbResult.text = "";
         StartNextWave();
         co_return;
     }
@@ -275,10 +288,10 @@ Routine GameplayController::NextWaveCampaign(float delay) {
     co_await WaitForSeconds{1.7};
     Ref<GameObject> oldPiece = map->pieceObject;
     int id = map->CurrentPrefabId();
-    const Template* t = PieceTemplate(id);
-    if (!t && !mapPoolPrefab.empty()) {
+    const Template* t = match_.spawner.PieceTemplate(id);
+    if (!t && !match_.spawner.mapPoolPrefab.empty()) {
         LogError("no map piece with id ", id, "; using the first piece");
-        t = &mapPoolPrefab[0];
+        t = &match_.spawner.mapPoolPrefab[0];
     }
     GameObject* next = t ? Instantiate(*t, {0, 0}, 0) : nullptr;
     if (GameData* gd = GameData::Instance()) gd->AddPrefabUnlock(id);
@@ -291,38 +304,26 @@ Routine GameplayController::NextWaveCampaign(float delay) {
     }
     map->pieceObject = next;
     MapPrefab* piece = next->GetComponent<MapPrefab>();
-    Vec2 target{};
-    if (piece && !piece->playerSpawnPosition.empty())
-        target = piece->playerSpawnPosition[Engine::current().random().Range(
-            0, static_cast<int>(piece->playerSpawnPosition.size()))];
+    // Without a player marker the fighter lands at the origin.
+    Vec2 target = piece ? piece->RandomPlayerMarker().value_or(Vec2{}) : Vec2{};
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
-    if (Stickman* p = controlStickman.get()) CarryFighter(p, target);
-    lbResult.text = "";
+    if (Stickman* p = match_.controlStickman.get()) match_.spawner.CarryFighter(p, target);
+    match_.lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
     if (piece) piece->SetSolid(false);
     StartNextWave();
 }
 
-void GameplayController::CarryFighter(Stickman* s, Vec2 target) {
-    // The frozen fighter is moved as a whole so that its hip lands on the marker.
-    if (!s->hip) return;
-    Vec2 delta =
-        target - s->hip->transform().position() + Vec2{0, s->movement ? s->movement->desiredHeight : 0};
-    for (auto& p : s->listStickmanPart)
-        if (auto* part = p.get())
-            if (auto* b = part->RBody()) b->SetPositionAndRotation(b->position() + delta, b->rotation());
-}
-
-void GameplayController::StartNextWave() {
-    ChangeBG();
-    SpawnBots();
-    StartCount();
+void MatchResults::StartNextWave() {
+    match_.ChangeBG();
+    match_.spawner.SpawnBots();
+    match_.StartCount();
     if (MatchMode() == GameMode::ENDLESS)
-        if (Stickman* p = controlStickman.get()) p->Heal();
+        if (Stickman* p = match_.controlStickman.get()) p->Heal();
 }
 
-void GameplayController::NextLevel() {
-    if (!StartLeaving(this)) return;
+void MatchResults::NextLevel() {
+    if (!StartLeaving(&match_)) return;
     trace::Emit("leave", {{"to", "next"}});
     Session::Current().lossStreak.sameLevelLossesBeforeHelp = 3;
     Session::Current().lossStreak.replayingSameLevel = false;
@@ -336,29 +337,29 @@ void GameplayController::NextLevel() {
             cfg->selectingLevel = 0;
         }
     }
-    LoadAfterInterstitial(this, "gameplay", false);
+    LoadAfterInterstitial(&match_, "gameplay", false);
 }
 
-void GameplayController::Restart() {
-    if (!StartLeaving(this)) return;
+void MatchResults::Restart() {
+    if (!StartLeaving(&match_)) return;
     trace::Emit("leave", {{"to", "restart"}});
-    LoadAfterInterstitial(this, "gameplay", Time::timeScale() == 0);
+    LoadAfterInterstitial(&match_, "gameplay", Time::timeScale() == 0);
 }
 
-void GameplayController::ToMenu() {
-    if (!StartLeaving(this)) return;
+void MatchResults::ToMenu() {
+    if (!StartLeaving(&match_)) return;
     if (GameConfig* cfg = GameConfig::Instance()) cfg->fromGameplay = true;
     const char* scene = Session::Current().request.route != MatchRoute::Campaign ? "Home" : "SelectLv";
     trace::Emit("leave", {{"to", scene}});
-    LoadAfterInterstitial(this, scene, true);
+    LoadAfterInterstitial(&match_, scene, true);
 }
 
-void GameplayController::ToDirectMenu() {
-    if (!StartLeaving(this)) return;
+void MatchResults::ToDirectMenu() {
+    if (!StartLeaving(&match_)) return;
     Time::SetTimeScale(1);
     if (GameConfig* cfg = GameConfig::Instance()) cfg->fromGameplay = false;
     trace::Emit("leave", {{"to", "menu"}});
-    StartCoroutine(LoadWhenNoFade("menu"));
+    match_.StartCoroutine(LoadWhenNoFade("menu"));
 }
 
 }  // namespace rb

@@ -8,6 +8,7 @@
 #include "match/Camera.h"
 #include "match/GameplayController.h"
 #include "match/IngameUIController.h"
+#include "match/MatchSpawner.h"
 #include "progress/DailyMission.h"
 #include "progress/GameConfig.h"
 #include "weapons/Weapon.h"
@@ -21,8 +22,8 @@ IngameUIController* Hud() {
 }
 }  // namespace
 
-void GameplayController::WireFighter(Stickman& s) {
-    Ref<GameplayController> self = this;
+void MatchSpawner::WireFighter(Stickman& s) {
+    Ref<GameplayController> self = &match_;
     Ref<Stickman> fighter = &s;
 
     s.hooks.interceptLethalHit = [self](Stickman& f) {
@@ -35,10 +36,10 @@ void GameplayController::WireFighter(Stickman& s) {
         return gc->endless.OfferContinue(&f);
     };
     s.hooks.makeRandomWeapon = [self](Stickman& f) {
-        if (GameplayController* gc = self.get()) gc->GiveRandomWeapon(&f);
+        if (GameplayController* gc = self.get()) gc->spawner.GiveRandomWeapon(&f);
     };
     s.hooks.makeWeapon = [self](Stickman& f, int id) {
-        if (GameplayController* gc = self.get()) gc->GiveWeapon(&f, id);
+        if (GameplayController* gc = self.get()) gc->spawner.GiveWeapon(&f, id);
     };
     s.hooks.registerWeapon = [self](Weapon* w) {
         if (GameplayController* gc = self.get()) gc->weapons.push_back(w);
@@ -61,7 +62,7 @@ void GameplayController::WireFighter(Stickman& s) {
         IngameUIController* hud = Hud();
         if (!gc || !hud) return;
         if (f->isBot)
-            hud->SetEnemyHealth(gc->EnemyHealthRatio());
+            hud->SetEnemyHealth(gc->results.EnemyHealthRatio());
         else
             hud->SetPlayerHealth(f->HealthRatio());
     });

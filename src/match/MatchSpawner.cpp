@@ -1,4 +1,6 @@
 // Putting things into a match: the map piece, fighters, the bots of a wave, weapons.
+#include "match/MatchSpawner.h"
+
 #include <algorithm>
 
 #include "ai/StickmanAI.h"
@@ -54,10 +56,10 @@ int WeaponIdOf(const Template& t) {
 }
 
 // The template of a hero's own weapon by its weapon id; none for no weapon or a missing template.
-const Template* OwnWeaponTemplate(const GameplayController& gc, int id) {
+const Template* OwnWeaponTemplate(const std::vector<Template>& templates, int id) {
     if (id < 0) return nullptr;
-    for (const Template* t : {&gc.tuiqua, &gc.cotdien, &gc.thanhgo, &gc.khien, &gc.mongvuot, &gc.cung})
-        if (!t->empty() && WeaponIdOf(*t) == id) return t;
+    for (const Template& t : templates)
+        if (!t.empty() && WeaponIdOf(t) == id) return &t;
     return nullptr;
 }
 
@@ -69,22 +71,27 @@ bool StartWeaponAllowed(int hero) {
 }
 }  // namespace
 
-MapPrefab* GameplayController::CurrentPiece() const {
+void MatchSpawner::Reset() {
+    pieceBag.clear();
+    missingWeaponIds_.clear();
+}
+
+MapPrefab* MatchSpawner::CurrentPiece() const {
     GameObject* o = nullptr;
-    if (endless.data)
-        o = endless.data->pieceObject.get();
-    else if (mapController)
-        o = mapController->pieceObject.get();
+    if (match_.endless.data)
+        o = match_.endless.data->pieceObject.get();
+    else if (match_.mapController)
+        o = match_.mapController->pieceObject.get();
     return o ? o->GetComponent<MapPrefab>() : nullptr;
 }
 
-std::vector<int> GameplayController::AllPieceIds() const {
+std::vector<int> MatchSpawner::AllPieceIds() const {
     std::vector<int> ids;
     for (auto& t : mapPoolPrefab) ids.push_back(PieceIdOf(t));
     return ids;
 }
 
-const Template* GameplayController::PieceTemplate(int prefabID) const {
+const Template* MatchSpawner::PieceTemplate(int prefabID) const {
     for (auto& t : mapPoolPrefab)
         if (PieceIdOf(t) == prefabID) return &t;
     return nullptr;
@@ -92,7 +99,7 @@ const Template* GameplayController::PieceTemplate(int prefabID) const {
 
 // ---- fighters ----
 
-Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
+Stickman* MatchSpawner::SpawnFighter(const FighterSetup& setup) {
     Stickman* s = MakeFighter(stickmanPrefab, setup, setup.scale);
     if (!s) return nullptr;
     WireFighter(*s);
@@ -137,20 +144,20 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
         // A start weapon this match may not hand out leaves the hero its own.
         if (!setup.bot && Session::Current().request.startWeapon != -1 && !StartWeaponAllowed(skin))
             Session::Current().request.startWeapon = -1;
-        const Template* own = OwnWeaponTemplate(*this, hero->ownWeapon);
+        const Template* own = OwnWeaponTemplate(heroWeaponTemplates, hero->ownWeapon);
         ApplyHero(*s, *hero, {.level = gd ? gd->GetHeroLevel(skin, true) : 0, .ownWeapon = own});
         if (!setup.bot && hud) hud->ShowSkillBar(hero->skillReady);
         if (own && s->holder && (setup.bot || Session::Current().request.startWeapon == -1)) {
             GameObject* wo = Instantiate(*own, setup.position, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
-                weapons.push_back(w);
+                match_.weapons.push_back(w);
                 s->holder->PickUpWeapon(w, true);
             }
         }
     }
 
     s->isBot = setup.bot;
-    s->onDied.Add([this](Stickman* v, Stickman* a) { OnPlayerDie(v, a); });
+    s->onDied.Add([this](Stickman* v, Stickman* a) { match_.results.OnPlayerDie(v, a); });
 
     if (setup.bot) {
         obj->name = "Bot";
@@ -158,9 +165,9 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
         if (MatchMode() == GameMode::ENDLESS && Engine::current().random().Range(0, 10) > 4)
             s->WeaponPickup();
         StickmanAI* ai = &EnsureBrain(*s);
-        ai->world = this;
-        ai->SetTargetStickman(controlStickman.get());
-        ai->targets = {controlStickman};
+        ai->world = &match_;
+        ai->SetTargetStickman(match_.controlStickman.get());
+        ai->targets = {match_.controlStickman};
         ai->readyAttack = setup.awake;
         ai->moneyKill = setup.bounty;
         ai->difficulty = setup.difficulty;
@@ -169,14 +176,13 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     } else {
         obj->name = "Player";
         s->allyFlag = playerFlag;
-        controlStickman = s;
+        match_.controlStickman = s;
         if (Controller* ctl = Controller::Instance()) ctl->currentStickmanMovement = s->movement;
-        if (onPlayerSpawned) onPlayerSpawned(s);
+        if (match_.onPlayerSpawned) match_.onPlayerSpawned(s);
         if (looks) looks->ShowPlayerMarker(true);
         if (Session::Current().request.startWeapon != -1) {
             int idx = Session::Current().request.startWeapon;
-            bool known = idx >= 0 && idx < static_cast<int>(priceWeapons.size()) &&
-                         idx < static_cast<int>(idweaponShop.size());
+            bool known = idx >= 0 && idx < static_cast<int>(startWeaponIds.size());
             if (!known) {
                 LogWarning("unknown start weapon ", idx, "; none given");
                 Session::Current().request.startWeapon = -1;
@@ -184,7 +190,7 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
                 // Paid for on the fighter select, whose start button showed the price; a restart
                 // of the same level hands it out again for nothing.
                 Session::Current().StartWeaponHandedOut();
-                s->WeaponPickupSelect(idweaponShop[idx]);
+                s->WeaponPickupSelect(startWeaponIds[idx]);
             } else {
                 Session::Current().request.startWeapon = -1;
             }
@@ -197,7 +203,7 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     }
     if (setup.frozen)
         if (StickmanMovement* m = s->movement.get()) m->Freeze();
-    players.push_back(s);
+    match_.players.push_back(s);
     trace::Emit("spawn", {{"name", obj->name},
                           {"x", setup.position.x},
                           {"y", setup.position.y},
@@ -207,9 +213,74 @@ Stickman* GameplayController::SpawnFighter(const FighterSetup& setup) {
     return s;
 }
 
-std::optional<Vec2> GameplayController::TakeMarker(int position, const std::vector<Vec2>& all,
-                                                   std::vector<Vec2>& left, bool empty, const char* what,
-                                                   int pieceId) {
+void MatchSpawner::SpawnPlayerForLevel(bool tryFree) {
+    MapPrefab* piece = CurrentPiece();
+    GameConfig* cfg = GameConfig::Instance();
+    // Without a piece or a player marker the fighter starts at the origin.
+    Vec2 spawn{};
+    std::optional<Vec2> drawn = piece ? piece->RandomPlayerMarker() : std::nullopt;
+    if (!piece) LogError("no map piece; the fighter starts at the origin");
+    if (drawn) {
+        // The draw is made even when the level names its marker: the match's sequence stays the same.
+        spawn = *drawn;
+        const auto& markers = piece->playerSpawnPosition;
+        int pos = match_.mapController && match_.mapController->data
+                      ? match_.mapController->data->player.position
+                      : -1;
+        if (!tryFree && pos != -1) {
+            if (pos >= 0 && pos < static_cast<int>(markers.size()))
+                spawn = markers[pos];
+            else
+                LogError("level player marker ", pos, " is not on map piece ", piece->prefabID,
+                         "; using a random one");
+        }
+    }
+    if (!match_.mapController || !match_.mapController->data) {
+        int hero = GameConfig::UsingHero();
+        SpawnFighter({.position = spawn,
+                      .hero = hero,
+                      .scale = HeroTable::Current().Scale(hero, false),
+                      .frozen = true});
+        return;
+    }
+    const MapPlayer& entry = match_.mapController->data->player;
+    int hero;
+    float scale;
+    if (tryFree) {
+        hero = cfg ? cfg->tryFreeHero : -1;
+        scale = HeroTable::Current().Scale(hero, true);
+    } else {
+        hero = GameConfig::UsingHero();
+        if (HelpOffer& help = Session::Current().help; help.pending) {
+            help.pending = false;
+            hero = help.hero;
+        }
+        // The selected hero decides the scale even when a helping hero plays.
+        scale = HeroTable::Current().Scale(GameConfig::UsingHero(), false);
+    }
+    SpawnFighter({.position = spawn,
+                  .hero = hero,
+                  .costume = entry.costume,
+                  .color = entry.color,
+                  .health = entry.health,
+                  .scale = scale,
+                  .weapon = entry.weapon,
+                  .frozen = true});
+}
+
+void MatchSpawner::CarryFighter(Stickman* s, Vec2 target) {
+    // The frozen fighter is moved as a whole so that its hip lands on the marker.
+    if (!s->hip) return;
+    Vec2 delta =
+        target - s->hip->transform().position() + Vec2{0, s->movement ? s->movement->desiredHeight : 0};
+    for (auto& p : s->listStickmanPart)
+        if (auto* part = p.get())
+            if (auto* b = part->RBody()) b->SetPositionAndRotation(b->position() + delta, b->rotation());
+}
+
+std::optional<Vec2> MatchSpawner::TakeMarker(int position, const std::vector<Vec2>& all,
+                                             std::vector<Vec2>& left, bool empty, const char* what,
+                                             int pieceId) {
     std::optional<Vec2> marker;
     if (position == -1) {
         marker = FreeMarker(left, empty);
@@ -228,14 +299,14 @@ std::optional<Vec2> GameplayController::TakeMarker(int position, const std::vect
     return marker;
 }
 
-std::optional<Vec2> GameplayController::FreeMarker(std::vector<Vec2>& tList, bool empty) {
+std::optional<Vec2> MatchSpawner::FreeMarker(std::vector<Vec2>& tList, bool empty) {
     if (tList.empty()) return std::nullopt;
     Random& rnd = Engine::current().random();
     if (empty) return tList[rnd.Range(0, static_cast<int>(tList.size()))];
     ListExtender::Shuffle(tList, rnd);
     for (Vec2 m : tList) {
         bool near = false;
-        for (auto& p : players) {
+        for (auto& p : match_.players) {
             Stickman* s = p.get();
             if (s && s->torso && Vec2::Distance(s->torso->transform().position(), m) < 8) near = true;
         }
@@ -244,17 +315,17 @@ std::optional<Vec2> GameplayController::FreeMarker(std::vector<Vec2>& tList, boo
     return std::nullopt;
 }
 
-bool GameplayController::CheckForHasObject(Vec2 position) const {
+bool MatchSpawner::CheckForHasObject(Vec2 position) const {
     return Physics::CheckCircle(position, 5, stickmanLayer);
 }
 
-void GameplayController::SpawnBots() {
+void MatchSpawner::SpawnBots() {
     GameMode mode = MatchMode();
     if (mode == GameMode::ENDLESS) {
-        endless.SpawnBots();
+        match_.endless.SpawnBots();
     } else {
         MapPrefab* piece = CurrentPiece();
-        Map* map = mapController.get();
+        Map* map = match_.mapController.get();
         if (!piece || !map || !map->data) return;
         std::vector<Vec2> copy = piece->botSpawnPosition;
         int wave = map->wave;
@@ -276,18 +347,18 @@ void GameplayController::SpawnBots() {
                           .awake = b.status});
         }
     }
-    RecountEnemyHealth();
+    match_.results.RecountEnemyHealth();
     if (auto* hud = IngameUIController::Instance()) hud->SetEnemyHealth(1);
 }
 
-void GameplayController::SpawnWeapon() {
+void MatchSpawner::SpawnWeapon() {
     GameMode mode = MatchMode();
     MapPrefab* piece = CurrentPiece();
     if (!piece) return;
     if (mode == GameMode::NORMAL) {
-        if (!mapController || !mapController->data) return;
+        if (!match_.mapController || !match_.mapController->data) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
-        for (const MapWeapon& w : mapController->data->weapons) {
+        for (const MapWeapon& w : match_.mapController->data->weapons) {
             std::optional<Vec2> marker =
                 TakeMarker(w.position, piece->weaponsSpawnPosition, copy, true, "weapon", piece->prefabID);
             if (!marker) continue;
@@ -296,10 +367,10 @@ void GameplayController::SpawnWeapon() {
                     b->SetKinematic(true);  // until the countdown ends
         }
     } else if (mode == GameMode::ENDLESS) {
-        if (!piece->solid || !endless.data) return;
+        if (!piece->solid || !match_.endless.data) return;
         std::vector<Vec2> copy = piece->weaponsSpawnPosition;
         Random& rnd = Engine::current().random();
-        int pool = endless.data->weaponPool;
+        int pool = match_.endless.data->weaponPool;
         for (size_t i = 0; i < piece->weaponsSpawnPosition.size() && pool > 0; ++i) {
             int id = rnd.Range(0, pool);
             if (id == 4 || id == 9 || id == 10) id = rnd.Range(0, pool);
@@ -308,21 +379,21 @@ void GameplayController::SpawnWeapon() {
     }
 }
 
-void GameplayController::SpawnOneWeapon() {
+void MatchSpawner::SpawnOneWeapon() {
     MapPrefab* piece = CurrentPiece();
-    if (!piece || !piece->solid || !endless.data || endless.data->weaponPool <= 0) return;
+    if (!piece || !piece->solid || !match_.endless.data || match_.endless.data->weaponPool <= 0) return;
     std::vector<Vec2> copy = piece->weaponsSpawnPosition;
-    int id = Engine::current().random().Range(0, endless.data->weaponPool);
+    int id = Engine::current().random().Range(0, match_.endless.data->weaponPool);
     if (auto m = FreeMarker(copy, true)) SpawnWeaponById(id, *m);
 }
 
-Weapon* GameplayController::SpawnWeaponById(int id, Vec2 pos) {
+Weapon* MatchSpawner::SpawnWeaponById(int id, Vec2 pos) {
     if (id < 0) return nullptr;
     for (auto& t : weaponPoolPrefab) {
         if (WeaponIdOf(t) != id) continue;
         GameObject* o = Instantiate(t, pos, 0);
         Weapon* w = o ? o->GetComponent<Weapon>() : nullptr;
-        if (w) weapons.push_back(w);
+        if (w) match_.weapons.push_back(w);
         return w;
     }
     // The endless pool asks for ids again and again: one line per missing id is enough.
@@ -330,38 +401,38 @@ Weapon* GameplayController::SpawnWeaponById(int id, Vec2 pos) {
     return nullptr;
 }
 
-void GameplayController::GiveRandomWeapon(Stickman* caller) {
+void MatchSpawner::GiveRandomWeapon(Stickman* caller) {
     if (!caller || randomWeaponIds.empty()) return;
     int id = randomWeaponIds[Engine::current().random().Range(0, static_cast<int>(randomWeaponIds.size()))];
     GiveWeapon(caller, id);
 }
 
-void GameplayController::GiveWeapon(Stickman* caller, int iddata) {
+void MatchSpawner::GiveWeapon(Stickman* caller, int weaponId) {
     if (!caller) return;
-    Weapon* w = SpawnWeaponById(iddata, {});
+    Weapon* w = SpawnWeaponById(weaponId, {});
     if (w && caller->holder) caller->holder->PickUpWeapon(w, true);
 }
 
 // ---- map pieces ----
 
-void GameplayController::SpawnPiece(int id) {
+void MatchSpawner::SpawnPiece(int id) {
     GameMode mode = MatchMode();
-    if (!mapController) mapController = gameObject()->AddComponent<Map>();
+    if (!match_.mapController) match_.mapController = match_.gameObject()->AddComponent<Map>();
     if (mode == GameMode::ENDLESS) {
         // The piece comes from the shuffle bag; the id is not used.
-        if (!endless.data) endless.data.emplace();
-        if (GameObject* old = endless.data->pieceObject.get()) Destroy(old);
-        endless.data->pieceObject.reset();
+        if (!match_.endless.data) match_.endless.data.emplace();
+        if (GameObject* old = match_.endless.data->pieceObject.get()) Destroy(old);
+        match_.endless.data->pieceObject.reset();
         if (mapPoolPrefab.empty()) {
             LogError("no map pieces at all: the arena is empty");
             return;
         }
-        endless.data->pieceObject = Instantiate(mapPoolPrefab[NextPieceFromBag()], {0, 0}, 0);
-        ChangeBG();
+        match_.endless.data->pieceObject = Instantiate(mapPoolPrefab[NextPieceFromBag()], {0, 0}, 0);
+        match_.ChangeBG();
         return;
     }
-    if (GameObject* old = mapController->pieceObject.get()) Destroy(old);
-    mapController->pieceObject.reset();
+    if (GameObject* old = match_.mapController->pieceObject.get()) Destroy(old);
+    match_.mapController->pieceObject.reset();
     const Template* t = nullptr;
     {
         t = PieceTemplate(id);
@@ -375,13 +446,13 @@ void GameplayController::SpawnPiece(int id) {
         return;
     }
     GameObject* piece = Instantiate(*t, {0, 0}, 0);
-    mapController->pieceObject = piece;
-    ChangeBG();
+    match_.mapController->pieceObject = piece;
+    match_.ChangeBG();
     if (mode == GameMode::NORMAL)
         if (GameData* gd = GameData::Instance()) gd->AddPrefabUnlock(id);
 }
 
-int GameplayController::NextPieceFromBag() {
+int MatchSpawner::NextPieceFromBag() {
     int count = static_cast<int>(mapPoolPrefab.size());
     if (count == 0) return 0;
     if (pieceBag.empty())
