@@ -197,8 +197,8 @@ void StickmanAI::Start() {
         for (auto& p : w->Fighters()) {
             Stickman* o = p.get();
             if (!o || o == s || o->allyFlag != s->allyFlag) continue;
-            for (auto& a : s->listStickmanPart)
-                for (auto& b : o->listStickmanPart) {
+            for (auto& a : s->parts)
+                for (auto& b : o->parts) {
                     Collider* ca = a ? a->PartCollider() : nullptr;
                     Collider* cb = b ? b->PartCollider() : nullptr;
                     if (ca && cb) Physics::IgnoreCollision(ca, cb, true);

@@ -138,7 +138,7 @@ void FighterLooks::ShowMarker(GameObject* marker, bool on) {
 
 void FighterLooks::SetColor(Color c, Color hit) {
     if (Stickman* s = stickman.get())
-        for (auto& p : s->listStickmanPart)
+        for (auto& p : s->parts)
             if (StickmanPart* part = p.get()) part->SetColor(c);
     handColor = c;
     if (auto* t = healthTint.get()) t->color = c;
@@ -149,7 +149,7 @@ void FighterLooks::SetHeroColors(Color body, Color upArm, Color downArm, Color u
                                  Color head, Color hit) {
     auto has = [](const std::string& n, const char* w) { return n.find(w) != std::string::npos; };
     if (Stickman* s = stickman.get())
-        for (auto& p : s->listStickmanPart) {
+        for (auto& p : s->parts) {
             StickmanPart* part = p.get();
             if (!part) continue;
             const std::string& n = part->gameObject()->name;

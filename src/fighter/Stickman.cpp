@@ -89,8 +89,8 @@ void Stickman::Awake() {
             else
                 LogWarning("fighter template: no grounded part '", n, "'");
         }
-    if (listStickmanPart.empty())
-        for (auto* p : root->GetComponentsInChildren<StickmanPart>(true)) listStickmanPart.push_back(p);
+    if (parts.empty())
+        for (auto* p : root->GetComponentsInChildren<StickmanPart>(true)) parts.push_back(p);
     if (!movement) movement = root->GetComponentInChildren<StickmanMovement>(true);
     if (!holder) holder = root->GetComponentInChildren<StickmanHolder>(true);
     if (!grabber) grabber = root->GetComponentInChildren<StickmanGrabber>(true);
@@ -111,7 +111,7 @@ void Stickman::Awake() {
     if (!torso) torso = hip;
     if (!head) head = torso;
 
-    for (auto& p : listStickmanPart)
+    for (auto& p : parts)
         if (auto* part = p.get()) part->stickman = this;
     if (auto* m = movement.get()) m->stickman = this;
     if (auto* h = holder.get()) h->stickman = this;
@@ -130,7 +130,7 @@ void Stickman::Awake() {
 void Stickman::Start() {
     // Own parts never collide with each other; each part gets a tunnelling guard.
     int16_t group = NextFighterGroup();
-    for (auto& p : listStickmanPart) {
+    for (auto& p : parts) {
         StickmanPart* part = p.get();
         if (!part) continue;
         part->stickman = this;
@@ -187,7 +187,7 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
     // The match may take a lethal hit over (the endless run's one continue).
     if (currentHealth - damage <= 0 && hooks.interceptLethalHit && hooks.interceptLethalHit(*this)) {
         currentHealth = 0;
-        DisJointAll();
+        BreakAllJoints();
         onKnockedOut.Raise(this);
         return;
     }
@@ -215,7 +215,7 @@ void Stickman::TakeDamage(Stickman* attacker, int damage, StickmanPart* part) {
         if (!self) return;
         onKnockedOut.Raise(this);
         if (!self) return;
-        DisJointAll();
+        BreakAllJoints();
     }
 
     // Showcase fighters in the menus.
@@ -246,7 +246,7 @@ void Stickman::DelayMoreHit() {
     Invoke("allowGetHit", 0.12, [this] { delayHit = false; });
 }
 
-void Stickman::DisJointAll() {
+void Stickman::BreakAllJoints() {
     disjointed_ = true;
     // Take control away for good.
     if (StickmanMovement* m = movement.get()) {
@@ -266,7 +266,7 @@ void Stickman::DisJointAll() {
     }
     // Fling the loose parts.
     Random& rnd = Engine::current().random();
-    for (auto& p : listStickmanPart) {
+    for (auto& p : parts) {
         StickmanPart* part = p.get();
         if (!part) continue;
         if (HasWeapon()) holder->ThrowWeapon();
@@ -354,7 +354,7 @@ void Stickman::OnAttack(Vec2 attackVector) {
 
 void Stickman::SetIgnoreColliders(const std::vector<Collider*>& cols, bool flag) {
     for (Collider* c : cols)
-        for (auto& p : listStickmanPart)
+        for (auto& p : parts)
             if (StickmanPart* part = p.get())
                 if (Collider* pc = part->PartCollider(); pc && c) Physics::IgnoreCollision(c, pc, flag);
 }
@@ -396,8 +396,8 @@ bool Stickman::CheckWallAhead(float side, float range) const {
 }
 
 int Stickman::NearWallOffset() const {
-    if (listStickmanPart.empty() || !listStickmanPart[0]) return 0;
-    Vec2 o = listStickmanPart[0]->transform().position();
+    if (parts.empty() || !parts[0]) return 0;
+    Vec2 o = parts[0]->transform().position();
     RaycastHit hit;
     bool right = Physics::Linecast(o, o + Vec2{2.5f, 0}, &hit, groundLayerMask);
     bool left = Physics::Linecast(o, o + Vec2{-2.5f, 0}, &hit, groundLayerMask);

@@ -33,7 +33,7 @@ enum class BoosterKind { Heal, Shield, HitBuff, Weapon };
 class Stickman : public Component {
   public:
     // Body (from the template).
-    std::vector<Ref<StickmanPart>> listStickmanPart;
+    std::vector<Ref<StickmanPart>> parts;
     Ref<StickmanMovement> movement;
     Ref<StickmanHolder> holder;
     Ref<StickmanGrabber> grabber;
@@ -110,7 +110,7 @@ class Stickman : public Component {
     void BuffHit();
     void WeaponPickup();
     void WeaponPickupSelect(int iddata);
-    void DisJointAll();
+    void BreakAllJoints();
     void DelayMoreHit();
     void OnAttack(Vec2 attackVector);
     void SetIgnoreColliders(const std::vector<Collider*>& cols, bool flag);

@@ -310,7 +310,7 @@ void StickmanMovement::Freeze() {
             b->SetKinematic(true);
         }
     if (Stickman* s = stickman.get()) {
-        for (auto& p : s->listStickmanPart)
+        for (auto& p : s->parts)
             if (StickmanPart* part = p.get())
                 if (Collider* c = part->PartCollider()) c->SetEnabled(false);
         if (s->HasWeapon()) SetWeaponHeld(s->holder->currentWeapon.get(), true);
@@ -323,7 +323,7 @@ void StickmanMovement::DeFreeze() {
     for (auto& r : listRigs)
         if (Rigidbody* b = r.get()) b->SetKinematic(false);
     if (Stickman* s = stickman.get()) {
-        for (auto& p : s->listStickmanPart)
+        for (auto& p : s->parts)
             if (StickmanPart* part = p.get())
                 if (Collider* c = part->PartCollider()) c->SetEnabled(true);
         if (s->HasWeapon()) SetWeaponHeld(s->holder->currentWeapon.get(), false);

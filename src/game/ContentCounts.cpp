@@ -1,5 +1,7 @@
 #include "game/ContentCounts.h"
 
+#include <algorithm>
+
 #include "levels/ContentCheck.h"
 #include "platform/app/App.h"
 #include "platform/core/Paths.h"
@@ -14,6 +16,7 @@ std::vector<int> ContentLevelCounts(bool* readable) {
     MapDocument doc = MapDocument::Parse(read ? text : "", issues);
     if (readable) *readable = read && doc.Loaded();
     std::vector<int> counts;
+    counts.reserve(static_cast<size_t>(std::max(0, doc.WorldCount())));
     for (int w = 0; w < doc.WorldCount(); ++w) counts.push_back(doc.LevelCount(w));
     return counts;
 }

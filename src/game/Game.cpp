@@ -259,7 +259,7 @@ GameHooks Hooks() {
         GameData::SetSystemLanguage(o.systemLanguage);
         MarkNewInstall(KeyValueStore::instance());  // a new player is offered the tutorial
         // The endless continue offer's video goes through the advertising facade.
-        EndlessContinuePanel::rewardedVideo = [](std::function<void(bool)> done) {
+        EndlessContinuePanel::rewardedVideo = [](const std::function<void(bool)>& done) {
             Bridge* b = Bridge::Instance();
             if (!b || !b->IsRewardedVideoAvailable()) return false;
             b->ShowRewardedVideo([done] { done(true); }, [done] { done(false); });

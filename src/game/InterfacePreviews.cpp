@@ -59,7 +59,7 @@ void StartMatch() {
 
 }  // namespace
 
-void RegisterInterfacePreviews(Engine& engine, std::function<void(Scene&)> prepare) {
+void RegisterInterfacePreviews(Engine& engine, const std::function<void(Scene&)>& prepare) {
     struct Preview {
         const char* name;
         void (*build)(Scene&, const std::function<void(Scene&)>& prepare);

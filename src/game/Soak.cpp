@@ -260,7 +260,7 @@ int RunSoak(Engine& engine, const AppOptions& o) {
                                    {"lose", losses},    {"capped", capped},   {"unbuilt", unbuilt},
                                    {"seed", o.seed}};
     const long tolerance =
-        std::max<long>(64 * 1024 * 1024, rssWarm / 2) + SanitizerSlackBytes(std::getenv("ASAN_OPTIONS"));
+        std::max<long>(64L * 1024 * 1024, rssWarm / 2) + SanitizerSlackBytes(std::getenv("ASAN_OPTIONS"));
     if (matches > warmUp && rssWarm > 0) {
         summary["rss_tolerance_mb"] = std::round(tolerance / kMB);
         if (rssEnd - rssWarm > tolerance) {

@@ -33,7 +33,7 @@ constexpr Color kGoldText{1.0f, 0.83f, 0.30f, 1};
 constexpr Color kRibbonWin{0.20f, 0.24f, 0.50f, 1};
 constexpr Color kRibbonLose{0.22f, 0.22f, 0.28f, 1};
 
-void OnGame(UiButton* b, std::function<void(GameplayController&)> action) {
+void OnGame(UiButton* b, const std::function<void(GameplayController&)>& action) {
     b->onClick.Add([action] {
         if (auto* gc = GameplayController::Instance()) action(*gc);
     });

@@ -31,20 +31,18 @@ std::string ChangeCase(const std::string& s, bool upper, size_t from, size_t to)
             out += ch;
         } else if (len == 2 && inRange) {
             unsigned cp = ((c & 0x1F) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3F);
+            // Cyrillic a-ya and Latin-1 letters lie 0x20 from their capitals, Cyrillic ie-dzhe 0x50;
+            // the multiplication and division signs have no case.
             if (upper) {
-                if (cp >= 0x430 && cp <= 0x44F)
+                if ((cp >= 0x430 && cp <= 0x44F) || (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7))
                     cp -= 0x20;
                 else if (cp >= 0x450 && cp <= 0x45F)
                     cp -= 0x50;
-                else if (cp >= 0xE0 && cp <= 0xFE && cp != 0xF7)
-                    cp -= 0x20;
             } else {
-                if (cp >= 0x410 && cp <= 0x42F)
+                if ((cp >= 0x410 && cp <= 0x42F) || (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7))
                     cp += 0x20;
                 else if (cp >= 0x400 && cp <= 0x40F)
                     cp += 0x50;
-                else if (cp >= 0xC0 && cp <= 0xDE && cp != 0xD7)
-                    cp += 0x20;
             }
             out += static_cast<char>(0xC0 | (cp >> 6));
             out += static_cast<char>(0x80 | (cp & 0x3F));

@@ -233,7 +233,8 @@ void BuildHomeScene(Scene& scene) {
     };
     const Page pages[] = {
         {"Fb", "settings.facebook", "[b]f", Color(0.23f, 0.35f, 0.72f, 1), &HomeScreen::ClickFb, -180},
-        {"Insta", "settings.instagram", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeScreen::ClickInstar, 0},
+        {"Insta", "settings.instagram", "[b]◎", Color(0.83f, 0.25f, 0.55f, 1), &HomeScreen::ClickPhotoPage,
+         0},
         {"Twitter", "settings.twitter", "[b]✦", Color(0.16f, 0.62f, 0.95f, 1), &HomeScreen::ClickTwitter,
          180}};
     for (const Page& pg : pages) {
@@ -303,7 +304,7 @@ void BuildHomeScene(Scene& scene) {
     for (const auto& build : menuExtras.home) build(canvas);  // last: over everything else
 }
 
-void RegisterHomeScenes(Engine& engine, std::function<void(Scene&)> prepare) {
+void RegisterHomeScenes(Engine& engine, const std::function<void(Scene&)>& prepare) {
     engine.RegisterScene("Home", [prepare](Scene& s) {
         if (prepare) prepare(s);
         BuildHomeScene(s);

@@ -314,7 +314,7 @@ void HomeScreen::ClickFb() {
     if (Bridge* b = Bridge::Instance()) b->Facebook();
 }
 
-void HomeScreen::ClickInstar() {
+void HomeScreen::ClickPhotoPage() {
     ButtonSound();
     if (Bridge* b = Bridge::Instance()) b->Instagram();
 }

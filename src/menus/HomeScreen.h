@@ -67,7 +67,7 @@ class HomeScreen : public Component {
     void NextLanguage();
     void PrevLanguage();
     void ClickFb();
-    void ClickInstar();
+    void ClickPhotoPage();
     void ClickTwitter();
 
     // The vector stand-ins for the gift button's and the title's clips.
@@ -94,6 +94,6 @@ class HomeScreen : public Component {
 // Builds the "Home" scene (after prepare, which makes the objects every scene needs).
 void BuildHomeScene(Scene& scene);
 // Registers "Home" and "SelectLv", each built after prepare.
-void RegisterHomeScenes(Engine& engine, std::function<void(Scene&)> prepare);
+void RegisterHomeScenes(Engine& engine, const std::function<void(Scene&)>& prepare);
 
 }  // namespace rb

@@ -26,39 +26,40 @@ void LevelSprite::ApplyTo(UiImage& image) const {
 
 // ---- one level button ----
 
-void LevelSelectButton::GetData(int id, int nbStarData, int unlocked, LevelSelectChapter* fartherdata,
+void LevelSelectButton::GetData(int id, int nbStarData, int unlocked, LevelSelectChapter* chapterOfButton,
                                 const LevelSprite& sprdata) {
-    idbt = id;
-    farther = fartherdata;
+    buttonIndex = id;
+    chapter = chapterOfButton;
     if (auto* img = GetComponent<UiImage>()) sprdata.ApplyTo(*img);
     Transform& t = transform();
-    objStar = t.GetChild(0);
+    starsGroup = t.GetChild(0);
     lockIcon = t.GetChild(1);
     starShow.clear();
-    showLv = nullptr;
-    if (GameObject* g = objStar.get()) {
+    levelLabel = nullptr;
+    if (GameObject* g = starsGroup.get()) {
         for (size_t i = 0; i < 3; ++i)
             starShow.push_back(
                 g->transform().GetChild(i) ? g->transform().GetChild(i)->GetComponent<UiImage>() : nullptr);
-        if (GameObject* n = g->transform().GetChild(3)) showLv = n->GetComponent<UiLabel>();
+        if (GameObject* n = g->transform().GetChild(3)) levelLabel = n->GetComponent<UiLabel>();
     }
     UiButton* button = GetComponent<UiButton>();
     if (unlocked != 1) {
         if (button) button->SetInteractable(false);
         return;
     }
-    if (!objStar || !lockIcon || !showLv) LogWarning("level button ", id, " lacks its stars, lock or number");
-    if (GameObject* g = objStar.get()) g->SetActive(true);
+    if (!starsGroup || !lockIcon || !levelLabel)
+        LogWarning("level button ", id, " lacks its stars, lock or number");
+    if (GameObject* g = starsGroup.get()) g->SetActive(true);
     if (button) button->SetInteractable(true);
-    if (UiLabel* l = showLv.get()) l->SetText("[b]" + std::to_string(id + 1));
+    if (UiLabel* l = levelLabel.get()) l->SetText("[b]" + std::to_string(id + 1));
     if (GameObject* c = lockIcon.get()) c->SetActive(false);
     if (nbStarData < 0 || nbStarData > 3) {
         LogWarning("level ", id, " has ", nbStarData, " stars; showing at most 3");
         nbStarData = std::clamp(nbStarData, 0, 3);
     }
     for (int i = 0; i < nbStarData && i < static_cast<int>(starShow.size()); ++i)
-        if (UiImage* s = starShow[static_cast<size_t>(i)].get(); s && fartherdata)
-            fartherdata->starlight.ApplyTo(*s);
+        if (UiImage* s = starShow[static_cast<size_t>(i)].get(); s && chapterOfButton)
+            chapterOfButton->starlight.ApplyTo(*s);
 }
 
 // ---- one chapter ----

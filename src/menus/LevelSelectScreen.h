@@ -25,16 +25,16 @@ struct LevelSprite {
 // level number), 1 the lock.
 class LevelSelectButton : public Component {
   public:
-    int idbt = 0;
-    Ref<LevelSelectChapter> farther;
-    Ref<GameObject> objStar;
+    int buttonIndex = 0;
+    Ref<LevelSelectChapter> chapter;
+    Ref<GameObject> starsGroup;
     Ref<GameObject> lockIcon;
-    Ref<UiLabel> showLv;
+    Ref<UiLabel> levelLabel;
     std::vector<Ref<UiImage>> starShow;
 
     // Shows the level: unlocked (unlocked 1) it gets its number, its first nbStarData stars lit and
     // a live button; locked, only the button is switched off.
-    void GetData(int id, int nbStarData, int unlocked, LevelSelectChapter* fartherdata,
+    void GetData(int id, int nbStarData, int unlocked, LevelSelectChapter* chapterOfButton,
                  const LevelSprite& sprdata);
 };
 

@@ -195,7 +195,7 @@ class DailyItem : public Component {
 };
 
 // Registers the "menu" scene; prepare runs first in each build (it makes the kept objects).
-void RegisterMenuUIScene(Engine& engine, std::function<void(Scene&)> prepare);
+void RegisterMenuUIScene(Engine& engine, const std::function<void(Scene&)>& prepare);
 // What the scene builds, for tests and previews.
 MenuUI* BuildMenuUIScene(Scene& scene);
 

@@ -928,7 +928,7 @@ MenuUI* BuildMenuUIScene(Scene& scene) {
     return ui;
 }
 
-void RegisterMenuUIScene(Engine& engine, std::function<void(Scene&)> prepare) {
+void RegisterMenuUIScene(Engine& engine, const std::function<void(Scene&)>& prepare) {
     engine.RegisterScene("menu", [prepare](Scene& s) {
         if (prepare) prepare(s);
         BuildMenuUIScene(s);

@@ -243,11 +243,11 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     sp->fighterTemplate = fighter;
     for (int i = 0; i < ShopPlayer::kWeapons; ++i)
         sp->weaponPoolPrefab.push_back(Template::FromContent("weapons/weapon" + std::to_string(i) + ".json"));
-    sp->tuiqua = Template::FromContent("weapons/hero/sack.json");
-    sp->cotdien = Template::FromContent("weapons/hero/lamppost.json");
-    sp->thanhgo = Template::FromContent("weapons/hero/plank.json");
-    sp->khien = Template::FromContent("weapons/hero/shield.json");
-    sp->cung = Template::FromContent("weapons/hero/bow.json");
+    sp->sackWeapon = Template::FromContent("weapons/hero/sack.json");
+    sp->lampPostWeapon = Template::FromContent("weapons/hero/lamppost.json");
+    sp->plankWeapon = Template::FromContent("weapons/hero/plank.json");
+    sp->shieldWeapon = Template::FromContent("weapons/hero/shield.json");
+    sp->bowWeapon = Template::FromContent("weapons/hero/bow.json");
     sp->playerSpawn = {-5, 0.2f};
     sp->botSpawn = {5, 0.2f};
     sp->weaponSpawns = {{-10, 9}, {-3, 10}, {3, 10}, {10, 9}, {0, 11}};
@@ -411,7 +411,7 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     return sp;
 }
 
-void RegisterSelectPlayerScene(Engine& engine, std::function<void(Scene&)> prepare) {
+void RegisterSelectPlayerScene(Engine& engine, const std::function<void(Scene&)>& prepare) {
     engine.RegisterScene("SelectPlayer", [prepare](Scene& s) {
         if (prepare) prepare(s);
         BuildSelectPlayerScene(s);

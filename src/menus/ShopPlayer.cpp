@@ -71,7 +71,7 @@ bool ShopPlayer::FreeHero(int hero) {
 
 const Template* ShopPlayer::OwnWeaponTemplate(int id) const {
     if (id < 0) return nullptr;
-    for (const Template* t : {&tuiqua, &cotdien, &thanhgo, &khien, &cung})
+    for (const Template* t : {&sackWeapon, &lampPostWeapon, &plankWeapon, &shieldWeapon, &bowWeapon})
         if (!t->empty() && WeaponIdOf(*t) == id) return t;
     return nullptr;
 }

@@ -41,7 +41,7 @@ Color Shade(Color c, float k) {
 }
 
 StickmanPart* FirstPart(Stickman* s) {
-    for (auto& p : s->listStickmanPart)
+    for (auto& p : s->parts)
         if (StickmanPart* part = p.get()) return part;
     return nullptr;
 }
@@ -136,7 +136,7 @@ void PlaceFighter(Stickman* s, Vec2 p) {
     // Whatever the hand holds comes along, so the grip does not yank it across the arena; another
     // fighter in its grip is let go.
     if (StickmanGrabber* g = s->grabber.get()) g->DisJoint();
-    for (auto& ref : s->listStickmanPart)
+    for (auto& ref : s->parts)
         if (StickmanPart* part = ref.get())
             if (Rigidbody* b = part->RBody()) move(b);
     if (StickmanHolder* h = s->holder.get())
@@ -216,10 +216,10 @@ void VisualMenu::Start() {
             back->picture = floorIndex < static_cast<int>(floorBackdrops.size()) ? floorBackdrops[floorIndex]
                                                                                  : floorIndex;
     }
-    if (!checkSinhStick || stickmanPrefab.empty()) {
-        if (checkSinhStick) LogError("no fighter template: the showcase shows its arena only");
-        if (Stickman* s = stick1.get()) s->gameObject()->SetActive(false);
-        if (Stickman* s = stick2.get()) s->gameObject()->SetActive(false);
+    if (!spawnFighters || stickmanPrefab.empty()) {
+        if (spawnFighters) LogError("no fighter template: the showcase shows its arena only");
+        if (Stickman* s = firstFighter.get()) s->gameObject()->SetActive(false);
+        if (Stickman* s = secondFighter.get()) s->gameObject()->SetActive(false);
         return;
     }
     b = rnd.Range(1, 3);
@@ -247,7 +247,7 @@ Stickman* VisualMenu::Spawn(int which) {
     if (StickmanMovement* m = s->movement.get()) m->SetLookSide(first ? 1 : -1);
     GameData* gd = GameData::Instance();
     if (first) {
-        stick1 = s;
+        firstFighter = s;
         lift1 = showcase::FirstPartLift(s, at);
         // The jet shooter hits with the plain fighter's fists here.
         if (const HeroRow* h = HeroTable::Current().Find(3))
@@ -256,12 +256,12 @@ Stickman* VisualMenu::Spawn(int which) {
         s->allyFlag = 0;
         s->maxHealth = 500;
     } else {
-        stick2 = s;
+        secondFighter = s;
         lift2 = showcase::FirstPartLift(s, at);
         if (const HeroRow* h = HeroTable::Current().Find(5))
             ApplyHero(*s, *h, {.level = gd ? gd->GetHeroLevel(5, true) : 0});
-        if (!khien.empty() && s->holder) {
-            GameObject* wo = Instantiate(khien, at, 0);
+        if (!shieldWeapon.empty() && s->holder) {
+            GameObject* wo = Instantiate(shieldWeapon, at, 0);
             if (Weapon* w = wo ? wo->GetComponent<Weapon>() : nullptr) {
                 showcase::Mute(wo);
                 s->holder->PickUpWeapon(w, true);
@@ -274,7 +274,7 @@ Stickman* VisualMenu::Spawn(int which) {
         s->allyFlag = 1;
         s->maxHealth = 500;
     }
-    Stickman* other = (first ? stick2 : stick1).get();
+    Stickman* other = (first ? secondFighter : firstFighter).get();
     SetupBrain(s, other, first ? b : 3 - b);
     if (other && other->brain) {
         other->brain->SetTargetStickman(s);
@@ -300,7 +300,7 @@ void VisualMenu::Watch(Stickman* s, int which) {
 
 // The fight must go on: a fighter knocked apart is replaced by a fresh one at its start point.
 void VisualMenu::Rebuild(int which) {
-    Ref<Stickman>& slot = which == 1 ? stick1 : stick2;
+    Ref<Stickman>& slot = which == 1 ? firstFighter : secondFighter;
     if (Stickman* old = slot.get()) Destroy(old->gameObject());
     if (which == 2)
         if (Weapon* w = shield_.get(); w && !w->HasOwner()) Destroy(w->gameObject());
@@ -315,10 +315,10 @@ void VisualMenu::Rebuild(int which) {
 }
 
 void VisualMenu::FixedUpdate() {
-    if (!checkSinhStick || stickmanPrefab.empty() || !shown_) return;
+    if (!spawnFighters || stickmanPrefab.empty() || !shown_) return;
     bool hit = false;
     for (int which : {1, 2}) {
-        Stickman* s = (which == 1 ? stick1 : stick2).get();
+        Stickman* s = (which == 1 ? firstFighter : secondFighter).get();
         const std::string name = which == 1 ? "Rebuild1" : "Rebuild2";
         // Gone or broken by something that raised no death: rebuilt all the same.
         if ((!s || s->Disjointed()) && !IsInvoking(name))
@@ -335,7 +335,7 @@ void VisualMenu::FixedUpdate() {
 
 void VisualMenu::ShowFight(bool on) {
     shown_ = on;
-    for (Stickman* s : {stick1.get(), stick2.get()}) {
+    for (Stickman* s : {firstFighter.get(), secondFighter.get()}) {
         if (!s) continue;
         s->gameObject()->SetActive(on);
         if (StickmanHolder* h = s->holder.get())
@@ -344,8 +344,8 @@ void VisualMenu::ShowFight(bool on) {
 }
 
 void VisualMenu::ResetFighterPositions() {
-    if (Stickman* s = stick1.get()) showcase::PlaceFighter(s, posStart1 + lift1);
-    if (Stickman* s = stick2.get()) showcase::PlaceFighter(s, posStart2 + lift2);
+    if (Stickman* s = firstFighter.get()) showcase::PlaceFighter(s, posStart1 + lift1);
+    if (Stickman* s = secondFighter.get()) showcase::PlaceFighter(s, posStart2 + lift2);
 }
 
 void ShowcaseStage::OnEnable() {
@@ -382,7 +382,7 @@ void ShowcaseCamera::Start() {
 
 bool ShowcaseCamera::FightCentre(float& x) const {
     std::vector<Stickman*> fighters;
-    if (VisualMenu* v = showcase.get()) fighters = {v->stick1.get(), v->stick2.get()};
+    if (VisualMenu* v = showcase.get()) fighters = {v->firstFighter.get(), v->secondFighter.get()};
     if (ShopPlayer* sp = preview.get()) fighters = {sp->controlStickman.get(), sp->previewBot.get()};
     float sum = 0;
     int n = 0;
@@ -466,10 +466,10 @@ VisualMenu* BuildMenuShowcase(Scene& scene, const ArenaOptions& opt, bool fighte
     GameObject* root = scene.CreateObject("VisualMenu");
     root->transform().localPosition = opt.center;
     auto* v = root->AddComponent<VisualMenu>();
-    v->checkSinhStick = fighters;
+    v->spawnFighters = fighters;
     if (fighters) {
         v->stickmanPrefab = Template::FromFile(Paths::Content("fighter.json"));
-        v->khien = Template::FromContent("weapons/hero/shield.json");
+        v->shieldWeapon = Template::FromContent("weapons/hero/shield.json");
         scene.System<PhysicsWorld>().SetGravity(FighterGravity(v->stickmanPrefab));
     }
     auto* back = root->AddComponent<ShowcaseBackdrop>();

@@ -3,7 +3,7 @@
 // fighter as the match does, putting a fallen fighter back, the arena floors and backdrops.
 //
 //   VisualMenu* show = BuildMenuShowcase(scene);          // floors, backdrop, two heroes, bounds
-//   show->checkSinhStick = false;                          // backdrop and floor only
+//   show->spawnFighters = false;                          // backdrop and floor only
 #include <vector>
 
 #include "platform/core/Math.h"
@@ -51,10 +51,10 @@ class VisualMenu : public Component {
     std::vector<int> floorBackdrops;                 // backdrop picture per floor
     Ref<ShowcaseBackdrop> bg;
     Template stickmanPrefab;
-    Template khien;                // the shield of the second fighter
+    Template shieldWeapon;         // the shield of the second fighter
     Ref<GameObject> spot1, spot2;  // where the fighters start
-    Ref<Stickman> stick1, stick2;
-    bool checkSinhStick = true;
+    Ref<Stickman> firstFighter, secondFighter;
+    bool spawnFighters = true;
     Vec2 posStart1, posStart2;
     Vec2 lift1, lift2;  // first body part above the start point
     int floorIndex = -1;

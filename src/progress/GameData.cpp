@@ -326,6 +326,7 @@ std::vector<int> GameData::PrefabUnlocks() const {
 
 void GameData::SetPrefabUnlocks(const std::vector<int>& prefabs) {
     std::vector<PrefabId> ids;
+    ids.reserve(prefabs.size());
     for (int p : prefabs) ids.push_back({p});
     WriteList("PrefabUnlocks", ids, [](const PrefabId& p) { return p.id >= 0; });
 }

@@ -135,7 +135,7 @@ MapData ReadLevel(const json& level, const std::string& path, ContentIssues& iss
 std::optional<Color> ParseHexColor(std::string_view hex) {
     if (hex.size() < 6) return std::nullopt;
     float ch[3];
-    for (int i = 0; i < 3; ++i) {
+    for (size_t i = 0; i < 3; ++i) {
         int hi = HexDigit(hex[2 * i]), lo = HexDigit(hex[2 * i + 1]);
         if (hi < 0 || lo < 0) return std::nullopt;
         ch[i] = static_cast<float>(hi * 16 + lo) / 255.0f;

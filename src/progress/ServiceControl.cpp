@@ -5,7 +5,7 @@
 
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
-#include "progress/GlobalVariable.h"
+#include "progress/AdSettings.h"
 
 namespace rb {
 
@@ -42,7 +42,7 @@ void ServiceControl::Start() {
         // Not an error: a build without a remote configuration plays with the built-in values.
         dependencyStatus = DependencyStatus::UnavailableNotConfigured;
         LogInfo("remote configuration is not configured (no \"", RemoteConfig::kUrlKey,
-                "\" set); the interstitial interval stays ", GlobalVariable::AdInterval(), " s");
+                "\" set); the interstitial interval stays ", AdSettings::AdInterval(), " s");
         return;
     }
     FetchData();
@@ -116,11 +116,11 @@ void ServiceControl::FetchComplete(const FetchTask& task) {
 
 void ServiceControl::ApplyInterval(const std::string& text) {
     if (std::optional<int> seconds = ReadRanged(kIntervalRange, text)) {
-        GlobalVariable::SetAdInterval(*seconds);
+        AdSettings::SetAdInterval(*seconds);
         LogInfo("interstitial interval set to ", *seconds, " s");
         return;
     }
-    LogWarning("the interstitial interval stays ", GlobalVariable::AdInterval(), " s");
+    LogWarning("the interstitial interval stays ", AdSettings::AdInterval(), " s");
 }
 
 std::optional<int> ServiceControl::ParseInterval(std::string_view text) {

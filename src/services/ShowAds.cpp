@@ -7,7 +7,7 @@
 #include "platform/core/Singleton.h"
 #include "platform/core/Trace.h"
 #include "platform/services/AdsPlaceholder.h"
-#include "progress/GlobalVariable.h"
+#include "progress/AdSettings.h"
 #include "progress/Localization.h"
 
 namespace rb {
@@ -115,13 +115,13 @@ void ShowAds::ShowInterstitial(std::function<void(bool shown)> then) {
 void ShowAds::SkipInterstitial(std::function<void(bool)>& then, const char* why, double since) {
     trace::Emit(
         "interstitial",
-        {{"shown", false}, {"reason", why}, {"since", since}, {"interval", GlobalVariable::AdInterval()}});
+        {{"shown", false}, {"reason", why}, {"since", since}, {"interval", AdSettings::AdInterval()}});
     if (then) then(false);
 }
 
 void ShowAds::TryInterstitial(std::function<void(bool)> then) {
     const double since = Now() - timecallshowinter;
-    if (since < GlobalVariable::AdInterval()) {
+    if (since < AdSettings::AdInterval()) {
         SkipInterstitial(then, "interval", since);
         return;
     }

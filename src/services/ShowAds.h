@@ -11,7 +11,7 @@ namespace rb {
 class Scene;
 
 // Wraps the advertising service: the banner, interstitials between matches (no closer together
-// than GlobalVariable::adInterval seconds after the last ad of any kind) and rewarded videos. The
+// than AdSettings::adInterval seconds after the last ad of any kind) and rewarded videos. The
 // service reports from its own thread; every effect goes through mainThreadQueue, drained each
 // frame. One instance, kept across scene loads; a later copy destroys itself.
 class ShowAds : public Component {

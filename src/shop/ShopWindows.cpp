@@ -199,7 +199,8 @@ void BuildHeroPage(UiRect* page, ShopAllUI* w, GameObject* captionsObj) {
     UiRect* row = AddRect(page, "Heroes", Anchor::Left, {30, 20}, {660, 340});
     ui->groupHeroButton.resize(shop::kHeroCount);
     for (int id = 0; id < shop::kHeroCount; ++id) {
-        const Vec2 at{-247.5f + 165.0f * (id % 4), 85.0f - 170.0f * (id / 4)};
+        const int column = id % 4, line = id / 4;  // rows of four
+        const Vec2 at{-247.5f + 165.0f * column, 85.0f - 170.0f * line};
         ButtonStyle st = ButtonStyle::Round(Icon::None, Color(0.26f, 0.31f, 0.56f, 1));
         UiButton* b = AddButton(row, "Hero" + std::to_string(id), Anchor::Center, at, {145, 145}, "", st);
         if (UiImage* face = b->image.get()) {

@@ -385,7 +385,7 @@ void BuildTutorialScene(Scene& scene, const std::function<void(Scene&)>& prepare
     fx->AddComponent<GameParticlesManager>();
 }
 
-void RegisterTutorialScene(Engine& engine, std::function<void(Scene&)> prepare) {
+void RegisterTutorialScene(Engine& engine, const std::function<void(Scene&)>& prepare) {
     engine.RegisterScene("tutorial", [prepare](Scene& s) { BuildTutorialScene(s, prepare); });
 }
 

@@ -11,7 +11,7 @@ class TutorialController;
 // prepare runs first (the objects every scene shares).
 void BuildTutorialScene(Scene& scene, const std::function<void(Scene&)>& prepare);
 // Registers it as "tutorial".
-void RegisterTutorialScene(Engine& engine, std::function<void(Scene&)> prepare);
+void RegisterTutorialScene(Engine& engine, const std::function<void(Scene&)>& prepare);
 
 // The arena alone (floor, walls, markers and the checkpoint zones of the tutorial's controller).
 GameObject* BuildTutorialArena(Scene& scene, TutorialController* tc);

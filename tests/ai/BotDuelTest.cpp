@@ -118,7 +118,7 @@ class BotDuelTest : public test::SimulationTest, public ::testing::WithParamInte
             engine->Frame(0.02f);
             // A death flings the loose parts anywhere; only the living must keep to the arena.
             for (int i = 0; i < 2; ++i)
-                for (auto& part : fighters[i]->listStickmanPart) {
+                for (auto& part : fighters[i]->parts) {
                     if (!fighters[i]->IsAlive()) break;
                     if (!part) continue;
                     Vec2 p = part->gameObject()->transform().position();

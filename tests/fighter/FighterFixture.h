@@ -38,7 +38,7 @@ class FighterTest : public SimulationTest {
     }
     static float DesiredHeight(Stickman* s) { return Move(s)->maintainHeight->desiredHeight; }
     StickmanPart* Part(Stickman* s, const std::string& name) {
-        for (auto& p : s->listStickmanPart)
+        for (auto& p : s->parts)
             if (p && p->gameObject()->name == name) return p.get();
         return nullptr;
     }

@@ -70,7 +70,7 @@ int OwnWeapon(Stickman* s) {
                                                                : kNoWeapon;
 }
 Color PartColor(Stickman* s, const char* name) {
-    for (auto& p : s->listStickmanPart)
+    for (auto& p : s->parts)
         if (StickmanPart* part = p.get())
             if (part->gameObject()->name == name && !part->sprRend.empty()) return part->sprRend[0]->color;
     ADD_FAILURE() << "no part " << name;
@@ -232,10 +232,10 @@ TEST_F(ShowcaseHeroTest, TheTwoHeroesAreDressedAsInTheMatch) {
     world().SetGravity(FighterGravity(fighter));
     VisualMenu* v = BuildMenuShowcase(scene(), {}, true);
     v->stickmanPrefab = fighter;
-    v->khien = Template::FromContent("weapons/hero/shield.json");
+    v->shieldWeapon = Template::FromContent("weapons/hero/shield.json");
     engine->Frame(0);
-    Stickman* jet = v->stick1.get();
-    Stickman* shield = v->stick2.get();
+    Stickman* jet = v->firstFighter.get();
+    Stickman* shield = v->secondFighter.get();
     ASSERT_TRUE(jet && shield);
     EXPECT_EQ(jet->heroId, 3);
     EXPECT_EQ(jet->currentHealth, 180);

@@ -129,7 +129,7 @@ TEST_F(FightTest, SameTeamStrikesDoNothing) {
 
 TEST_F(FightTest, APartThatCannotBeHitIsStillPushed) {
     Pair(3.5f);
-    for (auto& p : b->listStickmanPart) p->canGetHit = false;
+    for (auto& p : b->parts) p->canGetHit = false;
     int outOfControl = 0;
     HoldAttack(60, [&](StickmanMovement* m) {
         if (m->onOutControl) ++outOfControl;
@@ -340,23 +340,23 @@ TEST_F(FightTest, RangedRequestsWaitForTheShotAndANewGunFiresLate) {
 TEST_F(FightTest, DeathBreaksTheBodyIntoLooseFlungPartsThatNeverMoveByThemselves) {
     Pair(20);
     std::vector<Vec2> before;
-    for (auto& p : b->listStickmanPart) before.push_back(p->transform().position());
+    for (auto& p : b->parts) before.push_back(p->transform().position());
     b->TakeDamage(a, 5000, Part(b, "Torso"));
     EXPECT_FALSE(b->IsAlive());
     Steps(2);
     EXPECT_FALSE(b->movement);
-    for (auto& p : b->listStickmanPart) EXPECT_FALSE(p->GetComponent<HingeJoint>()) << p->gameObject()->name;
+    for (auto& p : b->parts) EXPECT_FALSE(p->GetComponent<HingeJoint>()) << p->gameObject()->name;
     // Flung: every part moved away from where it stood.
     Steps(10);
     int moved = 0;
     for (size_t i = 0; i < before.size(); ++i)
-        if (Vec2::Distance(before[i], b->listStickmanPart[i]->transform().position()) > 0.3f) ++moved;
+        if (Vec2::Distance(before[i], b->parts[i]->transform().position()) > 0.3f) ++moved;
     EXPECT_GE(moved, 9);
     // Nothing drives it any more: once it has landed its energy only drains away (a rolling head
     // rolls to a stop), and the pieces end up lying on the ground.
     auto energy = [&] {
         float e = 0;
-        for (auto& p : b->listStickmanPart) {
+        for (auto& p : b->parts) {
             Rigidbody* r = p->RBody();
             e += 0.5f * r->mass() * r->velocity().LengthSquared() +
                  0.5f * r->inertia() * r->angularVelocity() * r->angularVelocity();
@@ -372,7 +372,7 @@ TEST_F(FightTest, DeathBreaksTheBodyIntoLooseFlungPartsThatNeverMoveByThemselves
         last = now;
     }
     EXPECT_LT(last, 1.0f);
-    for (auto& p : b->listStickmanPart) EXPECT_LT(p->transform().position().y, 2.0f) << p->gameObject()->name;
+    for (auto& p : b->parts) EXPECT_LT(p->transform().position().y, 2.0f) << p->gameObject()->name;
 }
 
 }  // namespace

@@ -26,14 +26,14 @@ class StickmanTest : public test::FighterTest {
 
 TEST_F(StickmanTest, TemplateBuildsAWholeFighter) {
     Stickman* s = Spawn({0, 0}, false);
-    EXPECT_EQ(s->listStickmanPart.size(), 11u);
+    EXPECT_EQ(s->parts.size(), 11u);
     ASSERT_TRUE(s->hip && s->torso && s->head);
     EXPECT_EQ(s->hip->name, "Hip");
     EXPECT_EQ(s->groundedParts.size(), 2u);
     EXPECT_TRUE(s->movement);
     EXPECT_EQ(s->voice->sources.size(), 3u);
     EXPECT_EQ(s->looks->stickman.get(), s);
-    for (auto& p : s->listStickmanPart) {
+    for (auto& p : s->parts) {
         EXPECT_EQ(p->stickman.get(), s);
         EXPECT_EQ(p->gameObject()->tag, "Stickman");
     }
@@ -281,7 +281,7 @@ class ProbeTest : public test::SimulationTest {
         probe->hip = hip;
         probe->torso = torso;
         probe->groundedParts = {foot};
-        probe->listStickmanPart = {hip->GetComponent<StickmanPart>(), torso->GetComponent<StickmanPart>()};
+        probe->parts = {hip->GetComponent<StickmanPart>(), torso->GetComponent<StickmanPart>()};
         Steps(1);
     }
     void Place(Vec2 hipAt) {

@@ -331,7 +331,7 @@ TEST_F(TrapTest, JawTrapHoldsAndStunsTheFighterForThreeSecondsAndGoesWithIt) {
     ASSERT_TRUE(sensor->Caught());
     EXPECT_TRUE(Move(s)->cStun.running());
     int joints = 0;
-    for (auto& p : s->listStickmanPart)
+    for (auto& p : s->parts)
         if (p && p->GetComponent<FixedJoint>()) ++joints;
     EXPECT_EQ(joints, 1);
     Steps(135);  // 2.9 s
@@ -339,7 +339,7 @@ TEST_F(TrapTest, JawTrapHoldsAndStunsTheFighterForThreeSecondsAndGoesWithIt) {
     Steps(15);
     EXPECT_FALSE(trap);
     joints = 0;
-    for (auto& p : s->listStickmanPart)
+    for (auto& p : s->parts)
         if (p && p->GetComponent<FixedJoint>()) ++joints;
     EXPECT_EQ(joints, 0);
 }

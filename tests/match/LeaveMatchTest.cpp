@@ -7,8 +7,8 @@
 #include "platform/services/AdsSimulated.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiWindow.h"
+#include "progress/AdSettings.h"
 #include "progress/GameConfig.h"
-#include "progress/GlobalVariable.h"
 #include "services/Bridge.h"
 #include "services/ShowAds.h"
 #include "support/AdsMatchFixture.h"
@@ -23,7 +23,7 @@ class LeaveMatchTest : public test::AdsMatchTest {
   public:
     void SetUp() override {
         AdsMatchTest::SetUp();
-        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
+        AdSettings::SetAdInterval(AdSettings::kDefaultAdInterval);
         LoadMatch();
     }
     // Steps (dt 0.1) until the game clock reaches t.

@@ -56,9 +56,9 @@ TEST_F(SelectLvTest, AnOpenLevelShowsItsNumberAndLightsAsManyStarsAsItEarned) {
         LevelSelectButton* b = Button(c.level);
         ASSERT_NE(b, nullptr);
         EXPECT_TRUE(b->GetComponent<UiButton>()->interactable);
-        EXPECT_TRUE(b->objStar->activeSelf());
+        EXPECT_TRUE(b->starsGroup->activeSelf());
         EXPECT_FALSE(b->lockIcon->activeSelf());
-        EXPECT_EQ(b->showLv->text, "[b]" + std::to_string(c.level + 1));
+        EXPECT_EQ(b->levelLabel->text, "[b]" + std::to_string(c.level + 1));
         ASSERT_EQ(b->starShow.size(), 3u);
         for (int s = 0; s < 3; ++s) {
             Color col = b->starShow[static_cast<size_t>(s)]->color;
@@ -74,9 +74,9 @@ TEST_F(SelectLvTest, ALockedLevelOnlyHasItsButtonSwitchedOff) {
     ASSERT_FALSE(gd->CheckHasLevel(0, 5));
     LevelSelectButton* b = Button(5);
     EXPECT_FALSE(b->GetComponent<UiButton>()->interactable);
-    EXPECT_FALSE(b->objStar->activeSelf());
+    EXPECT_FALSE(b->starsGroup->activeSelf());
     EXPECT_TRUE(b->lockIcon->activeSelf());
-    EXPECT_EQ(b->showLv->text, "");
+    EXPECT_EQ(b->levelLabel->text, "");
 }
 
 TEST_F(SelectLvTest, PlayingALevelMakesItTheCurrentPositionAndOpensTheFighterSelect) {

@@ -31,7 +31,7 @@ class ShowcaseTest : public rb::test::GameTest {
         world().SetGravity(FighterGravity(fighter));
         VisualMenu* v = BuildMenuShowcase(scene(), {}, fighters);
         v->stickmanPrefab = fighter;
-        v->khien = Template::FromContent("weapons/hero/shield.json");
+        v->shieldWeapon = Template::FromContent("weapons/hero/shield.json");
         engine->Frame(0);
         return v;
     }
@@ -55,8 +55,8 @@ TEST_F(ShowcaseTest, TheDifficultiesAreBAndThreeMinusB) {
         engine.reset();  // one engine at a time
         engine = std::make_unique<Engine>();
         VisualMenu* v = Build(seed);
-        Stickman* a = v->stick1.get();
-        Stickman* b = v->stick2.get();
+        Stickman* a = v->firstFighter.get();
+        Stickman* b = v->secondFighter.get();
         ASSERT_TRUE(a && b);
         ASSERT_TRUE(v->b == 1 || v->b == 2);
         seen[v->b] = true;
@@ -85,7 +85,7 @@ TEST_F(ShowcaseTest, AFighterOffTheArenaComesBackToItsStartAndStays) {
         VisualMenu* v = Build(3);
         ShowcaseCamera* view = View(scene());
         ASSERT_TRUE(view);
-        Stickman* s = (which == 1 ? v->stick1 : v->stick2).get();
+        Stickman* s = (which == 1 ? v->firstFighter : v->secondFighter).get();
         ASSERT_NE(s, nullptr);
         EXPECT_EQ(s->HasWeapon(), which == 2);
         const Vec2 start = which == 1 ? v->posStart1 : v->posStart2;
@@ -132,8 +132,8 @@ TEST_F(ShowcaseTest, TheHeroesFightOnAndStayInTheArena) {
         int out1 = 0, out2 = 0, longest = 0;
         for (int i = 0; i < window; ++i) {
             Steps(1);
-            Stickman* a = v->stick1.get();
-            Stickman* b = v->stick2.get();
+            Stickman* a = v->firstFighter.get();
+            Stickman* b = v->secondFighter.get();
             ASSERT_TRUE(a && b);
             out1 = InArena(a, *view) ? 0 : out1 + 1;
             out2 = InArena(b, *view) ? 0 : out2 + 1;
@@ -166,18 +166,18 @@ TEST_F(ShowcaseTest, ABrokenHeroIsRebuiltAndTheFightGoesOn) {
         events.clear();
         VisualMenu* v = Build(5);
         Steps(20);
-        Stickman* old = (c.which == 1 ? v->stick1 : v->stick2).get();
-        Stickman* other = (c.which == 1 ? v->stick2 : v->stick1).get();
+        Stickman* old = (c.which == 1 ? v->firstFighter : v->secondFighter).get();
+        Stickman* other = (c.which == 1 ? v->secondFighter : v->firstFighter).get();
         ASSERT_TRUE(old && other);
         Ref<Stickman> oldRef = old;
         if (c.deathEvent)
             old->TakeDamage(other, 9999, nullptr);
         else
-            old->DisJointAll();
+            old->BreakAllJoints();
         ASSERT_TRUE(old->Disjointed());
         Steps(static_cast<int>(v->respawnDelay / 0.02f) + 5);
         EXPECT_FALSE(oldRef) << "the broken body is cleared away";
-        Stickman* fresh = (c.which == 1 ? v->stick1 : v->stick2).get();
+        Stickman* fresh = (c.which == 1 ? v->firstFighter : v->secondFighter).get();
         ASSERT_NE(fresh, nullptr);
         EXPECT_FALSE(fresh->Disjointed());
         EXPECT_EQ(fresh->heroId, c.which == 1 ? 3 : 5);
@@ -195,8 +195,8 @@ TEST_F(ShowcaseTest, ABrokenHeroIsRebuiltAndTheFightGoesOn) {
 
 TEST_F(ShowcaseTest, WithoutFightersOnlyTheFloorAndBackdropAreChosen) {
     VisualMenu* v = Build(5, false);
-    EXPECT_FALSE(v->stick1);
-    EXPECT_FALSE(v->stick2);
+    EXPECT_FALSE(v->firstFighter);
+    EXPECT_FALSE(v->secondFighter);
     EXPECT_TRUE(scene().FindObjectsOfType<Stickman>().empty());
     int active = 0;
     for (auto& f : v->visualGroundGroup) active += f->activeSelf() ? 1 : 0;
@@ -212,8 +212,8 @@ TEST_F(ShowcaseTest, TheFightShowsOnlyWhileItsStageIsShown) {
     GameObject* holder = scene().CreateObject("Stage");
     holder->AddComponent<ShowcaseStage>()->showcase = v;
     Steps(5);
-    Stickman* a = v->stick1.get();
-    Stickman* b = v->stick2.get();
+    Stickman* a = v->firstFighter.get();
+    Stickman* b = v->secondFighter.get();
     ASSERT_TRUE(a && b && b->holder->currentWeapon);
     GameObject* shield = b->holder->currentWeapon->gameObject();
     holder->SetActive(false);
@@ -225,7 +225,7 @@ TEST_F(ShowcaseTest, TheFightShowsOnlyWhileItsStageIsShown) {
     a->TakeDamage(b, 9999, nullptr);  // dies just before the menu hides the fight
     holder->SetActive(false);
     Steps(static_cast<int>(v->respawnDelay / 0.02f) + 5);
-    Stickman* fresh = v->stick1.get();
+    Stickman* fresh = v->firstFighter.get();
     ASSERT_TRUE(fresh && fresh != a);
     EXPECT_FALSE(fresh->gameObject()->activeSelf());
     holder->SetActive(true);
@@ -257,14 +257,14 @@ TEST_F(ShowcaseTest, TheViewFramesTheFightBesideTheInterface) {
         Steps(150);
         VisualMenu* v = scene().FindObjectOfType<VisualMenu>();
         ShowcaseCamera* view = View(scene());
-        ASSERT_TRUE(v && view && v->stick1 && v->stick2);
+        ASSERT_TRUE(v && view && v->firstFighter && v->secondFighter);
         ASSERT_TRUE(v->FightShown());
         Camera2D cam = view::SceneCamera(scene(), c.width, c.height);
         EXPECT_GE(cam.worldMin().x, view->floorLeft) << "the floor's left end shows";
         EXPECT_LE(cam.worldMax().x, view->floorRight) << "the floor's right end shows";
         // The interface keeps this share of the screen's width on the left.
         const float roomFrom = view->leftMargin / (1080.0f * c.width / c.height);
-        const float mid = (Hip(v->stick1.get()).x + Hip(v->stick2.get()).x) * 0.5f;
+        const float mid = (Hip(v->firstFighter.get()).x + Hip(v->secondFighter.get()).x) * 0.5f;
         const float fx = cam.WorldToScreen({mid, view->floorTop}).x / static_cast<float>(c.width);
         EXPECT_GT(fx, roomFrom) << "the fight stands behind the interface on the left";
         EXPECT_LT(fx, 1.0f);

@@ -8,7 +8,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/AdsSimulated.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/GlobalVariable.h"
+#include "progress/AdSettings.h"
 
 namespace rb::test {
 
@@ -17,7 +17,7 @@ class AdsTest : public ::testing::Test {
   protected:
     void SetUp() override {
         KeyValueStore::Open("");
-        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
+        AdSettings::SetAdInterval(AdSettings::kDefaultAdInterval);
         ads::ResetAnalytics();
         sim = std::make_shared<SimulatedAdService>();
         ads::UseService(sim);
@@ -30,7 +30,7 @@ class AdsTest : public ::testing::Test {
         log::SetCapture(false);
         log::ClearCaptured();
         KeyValueStore::Open("");
-        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
+        AdSettings::SetAdInterval(AdSettings::kDefaultAdInterval);
     }
 
     static void Answer(SimulatedAdService::AutoAnswer a) {

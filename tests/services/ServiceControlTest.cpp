@@ -97,13 +97,13 @@ TEST_P(ServiceControlFetch, TakesWholeNumbersInRange) {
     TestHttpServer server(c.reply);
     ASSERT_TRUE(server.ok());
     UseUrl(server.url());
-    GlobalVariable::SetAdInterval(c.before);
+    AdSettings::SetAdInterval(c.before);
 
     Engine engine;
     ServiceControl* sc = Spawn(engine);
     RunUntilFetched(engine);
 
-    EXPECT_EQ(GlobalVariable::AdInterval(), c.expected);
+    EXPECT_EQ(AdSettings::AdInterval(), c.expected);
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_EQ(sc->dependencyStatus.load(), DependencyStatus::Available);
     EXPECT_TRUE(Logged("Fetching data..."));
@@ -124,7 +124,7 @@ TEST_F(ServiceControlTest, ServerThatNeverAnswersTimesOutAndKeepsTheDefault) {
     Spawn(engine);
     RunUntilFetched(engine);
 
-    EXPECT_EQ(GlobalVariable::AdInterval(), 30);
+    EXPECT_EQ(AdSettings::AdInterval(), 30);
     EXPECT_EQ(server.requestCount(), 1);
     EXPECT_TRUE(Logged(kFailed));
     EXPECT_TRUE(Logged(kUnknown));
@@ -138,7 +138,7 @@ TEST_F(ServiceControlTest, NoUrlSaysOnceThatRemoteConfigurationIsNotConfigured) 
     ServiceControl* sc = Spawn(engine);
     RunUntilFetched(engine);
 
-    EXPECT_EQ(GlobalVariable::AdInterval(), 30);
+    EXPECT_EQ(AdSettings::AdInterval(), 30);
     EXPECT_EQ(RemoteConfig::instance().Info().lastFetchStatus, LastFetchStatus::NoFetchYet);
     EXPECT_EQ(sc->dependencyStatus.load(), DependencyStatus::UnavailableNotConfigured);
     const std::string log = log::Captured();
@@ -159,10 +159,10 @@ TEST_F(ServiceControlTest, ResultIsAppliedOnTheMainThreadInAFrame) {
     engine.Frame(kDt);
     ASSERT_TRUE(WaitIdle());
     // The worker is done, but nothing reached the game yet.
-    EXPECT_EQ(GlobalVariable::AdInterval(), 30);
+    EXPECT_EQ(AdSettings::AdInterval(), 30);
     EXPECT_FALSE(Logged(kOk));
     engine.Frame(kDt);
-    EXPECT_EQ(GlobalVariable::AdInterval(), 75);
+    EXPECT_EQ(AdSettings::AdInterval(), 75);
     EXPECT_TRUE(Logged(kOk));
     EXPECT_EQ(sc->dependencyStatus.load(), DependencyStatus::Available);
 }
@@ -194,7 +194,7 @@ TEST_F(ServiceControlTest, FetchesOncePerRunAndALaterCopyDestroysItself) {
     EXPECT_EQ(ServiceControl::Instance(), first);
     EXPECT_EQ(engine.scene().FindObjectOfType<ServiceControl>(), nullptr);  // the menu's copy is gone
     EXPECT_EQ(server.requestCount(), 1);
-    EXPECT_EQ(GlobalVariable::AdInterval(), 60);
+    EXPECT_EQ(AdSettings::AdInterval(), 60);
 }
 
 TEST_F(ServiceControlTest, FetchAcceptsNoCachedValues) {
@@ -213,7 +213,7 @@ TEST_F(ServiceControlTest, FetchAcceptsNoCachedValues) {
     EXPECT_EQ(server.requestCount(), 2);
     EXPECT_NE(server.lastRequest().find("Cache-Control: no-cache"), std::string::npos)
         << server.lastRequest();
-    EXPECT_EQ(GlobalVariable::AdInterval(), 60);
+    EXPECT_EQ(AdSettings::AdInterval(), 60);
 }
 
 TEST_F(ServiceControlTest, ThrottledFetchLogsTheEndTimeAndKeepsTheDefault) {
@@ -231,7 +231,7 @@ TEST_F(ServiceControlTest, ThrottledFetchLogsTheEndTimeAndKeepsTheDefault) {
     EXPECT_GE(info.throttledEndTime, before + std::chrono::seconds(119));
     EXPECT_TRUE(Logged("Fetch throttled until " + RemoteConfig::FormatUtc(info.throttledEndTime)));
     EXPECT_FALSE(Logged(kUnknown));
-    EXPECT_EQ(GlobalVariable::AdInterval(), 30);
+    EXPECT_EQ(AdSettings::AdInterval(), 30);
 
     // While throttled the server is left alone.
     FetchTask again = RemoteConfig::instance().FetchAsync(nullptr, std::chrono::seconds(0)).get();
@@ -256,7 +256,7 @@ TEST_F(ServiceControlTest, DestroyedWhileFetchingCancelsAndNeverRunsOnTheDeadObj
     RemoteConfig::instance().DispatchCompletions();
     EXPECT_TRUE(Logged("cancelled"));         // stopped by the cancel, not by the 10 s timeout
     EXPECT_FALSE(Logged("Fetch canceled."));  // the handler's object is gone
-    EXPECT_EQ(GlobalVariable::AdInterval(), 30);
+    EXPECT_EQ(AdSettings::AdInterval(), 30);
     RemoteConfig::Close();  // joins the worker
 }
 
@@ -275,7 +275,7 @@ TEST_F(ServiceControlTest, CancelledFetchIsReportedAsCanceled) {
 
     EXPECT_TRUE(Logged("Fetch canceled."));
     EXPECT_FALSE(Logged(kOk));
-    EXPECT_EQ(GlobalVariable::AdInterval(), 30);
+    EXPECT_EQ(AdSettings::AdInterval(), 30);
 }
 
 TEST_F(ServiceControlTest, CredentialsInTheUrlNeverReachTheLog) {

@@ -7,7 +7,7 @@
 #include "platform/core/Log.h"
 #include "platform/services/RemoteConfig.h"
 #include "platform/store/KeyValueStore.h"
-#include "progress/GlobalVariable.h"
+#include "progress/AdSettings.h"
 
 namespace rb::test {
 
@@ -18,7 +18,7 @@ class ServicesTest : public ::testing::Test {
     void SetUp() override {
         RemoteConfig::Close();
         KeyValueStore::Open("");
-        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
+        AdSettings::SetAdInterval(AdSettings::kDefaultAdInterval);
         log::SetCapture(true);
         log::ClearCaptured();
     }
@@ -27,7 +27,7 @@ class ServicesTest : public ::testing::Test {
         log::SetCapture(false);
         log::ClearCaptured();
         KeyValueStore::Open("");
-        GlobalVariable::SetAdInterval(GlobalVariable::kDefaultAdInterval);
+        AdSettings::SetAdInterval(AdSettings::kDefaultAdInterval);
     }
 
     static void UseUrl(const std::string& url) {

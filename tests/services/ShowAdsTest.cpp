@@ -181,7 +181,7 @@ class ShowAdsGateTest : public ShowAdsTest, public ::testing::WithParamInterface
 
 TEST_P(ShowAdsGateTest, InterstitialsKeepInterval) {
     const GateCase& c = GetParam();
-    GlobalVariable::SetAdInterval(c.adInterval);
+    AdSettings::SetAdInterval(c.adInterval);
     Answer(Answer::WatchToEnd);
     Engine engine;
     Boot(engine);

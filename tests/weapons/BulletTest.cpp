@@ -187,7 +187,7 @@ TEST_F(BulletTest, IceShotStunsForThreeSecondsWithoutDamage) {
     ASSERT_NE(scene().Find("IceBlock"), nullptr);
     Ref<GameObject> block = scene().Find("IceBlock");
     int joints = 0;
-    for (auto& p : victim->listStickmanPart) joints += p->GetComponent<FixedJoint>() != nullptr;
+    for (auto& p : victim->parts) joints += p->GetComponent<FixedJoint>() != nullptr;
     EXPECT_EQ(joints, 1);
     Steps(125);  // 2.8 s
     EXPECT_TRUE(Move(victim)->onOutControl);
@@ -195,7 +195,7 @@ TEST_F(BulletTest, IceShotStunsForThreeSecondsWithoutDamage) {
     EXPECT_FALSE(Move(victim)->onOutControl);
     EXPECT_FALSE(block);
     joints = 0;
-    for (auto& p : victim->listStickmanPart) joints += p->GetComponent<FixedJoint>() != nullptr;
+    for (auto& p : victim->parts) joints += p->GetComponent<FixedJoint>() != nullptr;
     EXPECT_EQ(joints, 0);
     // It acts again: a walk order moves it.
     float x0 = HipOf(victim).x;

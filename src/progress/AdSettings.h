@@ -4,7 +4,7 @@
 namespace rb {
 
 // Values shared across the game that are not stored.
-class GlobalVariable {
+class AdSettings {
   public:
     static constexpr int kDefaultAdInterval = 30;
     // Least seconds between two interstitials; the remote "adduration" replaces it when fetched.
