@@ -273,7 +273,7 @@ void MatchSpawner::CarryFighter(Stickman* s, Vec2 target) {
     if (!s->hip) return;
     Vec2 delta =
         target - s->hip->transform().position() + Vec2{0, s->movement ? s->movement->desiredHeight : 0};
-    for (auto& p : s->listStickmanPart)
+    for (auto& p : s->parts)
         if (auto* part = p.get())
             if (auto* b = part->RBody()) b->SetPositionAndRotation(b->position() + delta, b->rotation());
 }

@@ -243,11 +243,9 @@ ShopPlayer* BuildSelectPlayerScene(Scene& scene) {
     sp->fighterTemplate = fighter;
     for (int i = 0; i < ShopPlayer::kWeapons; ++i)
         sp->weaponPoolPrefab.push_back(Template::FromContent("weapons/weapon" + std::to_string(i) + ".json"));
-    sp->sackWeapon = Template::FromContent("weapons/hero/sack.json");
-    sp->lampPostWeapon = Template::FromContent("weapons/hero/lamppost.json");
-    sp->plankWeapon = Template::FromContent("weapons/hero/plank.json");
-    sp->shieldWeapon = Template::FromContent("weapons/hero/shield.json");
-    sp->bowWeapon = Template::FromContent("weapons/hero/bow.json");
+    for (const char* name : {"sack", "lamppost", "plank", "shield", "bow"})
+        sp->heroWeaponTemplates.push_back(
+            Template::FromContent(std::string("weapons/hero/") + name + ".json"));
     sp->playerSpawn = {-5, 0.2f};
     sp->botSpawn = {5, 0.2f};
     sp->weaponSpawns = {{-10, 9}, {-3, 10}, {3, 10}, {10, 9}, {0, 11}};

@@ -71,8 +71,8 @@ bool ShopPlayer::FreeHero(int hero) {
 
 const Template* ShopPlayer::OwnWeaponTemplate(int id) const {
     if (id < 0) return nullptr;
-    for (const Template* t : {&sackWeapon, &lampPostWeapon, &plankWeapon, &shieldWeapon, &bowWeapon})
-        if (!t->empty() && WeaponIdOf(*t) == id) return t;
+    for (const Template& t : heroWeaponTemplates)
+        if (!t.empty() && WeaponIdOf(t) == id) return &t;
     return nullptr;
 }
 

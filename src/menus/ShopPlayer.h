@@ -46,7 +46,7 @@ class ShopPlayer : public Component {
     std::vector<int> heroPrices;  // heroes 0..7, then the plain fighter; from the catalogue when empty
     std::vector<Template> weaponPoolPrefab;  // index = weapon id
     Template fighterTemplate;
-    Template sackWeapon, lampPostWeapon, plankWeapon, shieldWeapon, bowWeapon;  // the heroes' own weapons
+    std::vector<Template> heroWeaponTemplates;  // the heroes' own weapons, found by weapon id
     std::vector<Vec2> weaponSpawns;
     Vec2 playerSpawn{-5, 0}, botSpawn{5, 0};
     float lockSeconds = 0.5f;
