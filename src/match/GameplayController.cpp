@@ -234,7 +234,6 @@ void GameplayController::StartGame() {
         hud->SetEnemyHealth(1);
     }
     joyButtonsVisible = true;
-    instantKillActive = true;
     if (instantKillObject) instantKillObject->SetActive(true);
     if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = true;
     if (Controller* ctl = Controller::Instance()) ctl->ChangeControl();

@@ -69,7 +69,6 @@ class GameplayController : public BotWorld {
     ClipList countdownClips{{"beep_go"}, {"beep_low"}, {"beep_high"}};
     bool joyButtonsVisible = false;
     bool groupItemVisible = false;
-    bool instantKillActive = false;
     Ref<GameObject> instantKillObject;  // the fall-out volume, active only while playing
     bool killGroupVisible = false;
     bool timeGroupVisible = true;

@@ -228,7 +228,6 @@ void MatchResults::PostGame(bool win) {
                              {"kills", playerSnapshot.killCount}});
     if (auto* hud = IngameUIController::Instance()) hud->ShowDropWeapon(false);
     match_.groupItemVisible = false;
-    match_.instantKillActive = false;
     if (match_.instantKillObject) match_.instantKillObject->SetActive(false);
     if (CameraFollow* cam = CameraFollow::Instance()) cam->allowFollow = false;
     LossStreak& streak = Session::Current().lossStreak;

@@ -315,10 +315,6 @@ std::optional<Vec2> MatchSpawner::FreeMarker(std::vector<Vec2>& tList, bool empt
     return std::nullopt;
 }
 
-bool MatchSpawner::CheckForHasObject(Vec2 position) const {
-    return Physics::CheckCircle(position, 5, stickmanLayer);
-}
-
 void MatchSpawner::SpawnBots() {
     GameMode mode = MatchMode();
     if (mode == GameMode::ENDLESS) {

@@ -31,7 +31,6 @@ class MatchSpawner {
     std::vector<Template> heroWeaponTemplates;
     // The weapon ids of the fighter select's start weapons, by their place on the screen.
     std::vector<int> startWeaponIds{0, 1, 2, 3, 4};
-    uint32_t stickmanLayer = 1u << 9;
     bool enableAI = true;
     int playerFlag = 0;
     int aiFlag = 1;
@@ -63,7 +62,6 @@ class MatchSpawner {
     // Markers.
     // A marker of tList: any (empty true) or the first, after a shuffle, with no fighter near.
     std::optional<Vec2> FreeMarker(std::vector<Vec2>& tList, bool empty);
-    bool CheckForHasObject(Vec2 position) const;
     // The marker a level entry asks for (its index, or a free one for -1), taken out of left.
     std::optional<Vec2> TakeMarker(int position, const std::vector<Vec2>& all, std::vector<Vec2>& left,
                                    bool empty, const char* what, int pieceId);
