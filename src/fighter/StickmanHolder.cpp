@@ -72,7 +72,7 @@ void StickmanHolder::ThrowWeapon() {
         return;
     }
     // Losing another weapon brings the hero's own back.
-    if (!currentWeaponSkill.empty() && w->id != SkillId()) chekInsWeaponSkill = true;
+    if (!currentWeaponSkill.empty() && w->id != SkillId()) ownWeaponDue = true;
     w->DetachFromHand();
     if (Rigidbody* b = w->rigidBody.get()) {
         b->AddForce({0, 25}, ForceMode::Impulse);
@@ -86,8 +86,8 @@ void StickmanHolder::ThrowWeapon() {
     Stickman* s = Owner();
     if (const HeroRow* h = s ? s->Hero() : nullptr; h && h->claws) {
         ShowClaws(s, true);
-    } else if (chekInsWeaponSkill && !currentWeaponSkill.empty()) {
-        chekInsWeaponSkill = false;
+    } else if (ownWeaponDue && !currentWeaponSkill.empty()) {
+        ownWeaponDue = false;
         IssueSkillWeapon(transform().position());
     }
 }
@@ -95,7 +95,7 @@ void StickmanHolder::ThrowWeapon() {
 void StickmanHolder::DestroyWeapon() {
     onHandEmpty.Raise();
     Weapon* w = currentWeapon.get();
-    if (!currentWeaponSkill.empty() && w && w->id != SkillId()) chekInsWeaponSkill = true;
+    if (!currentWeaponSkill.empty() && w && w->id != SkillId()) ownWeaponDue = true;
     if (w) {
         if (Stickman* s = Owner()) {
             std::vector<Collider*> raw;
@@ -106,8 +106,8 @@ void StickmanHolder::DestroyWeapon() {
         Destroy(w->gameObject());
     }
     currentWeapon.reset();
-    if (chekInsWeaponSkill && !currentWeaponSkill.empty()) {
-        chekInsWeaponSkill = false;
+    if (ownWeaponDue && !currentWeaponSkill.empty()) {
+        ownWeaponDue = false;
         IssueSkillWeapon(holdTransform ? holdTransform->transform().position() : transform().position());
     } else {
         ResetAimer();

@@ -18,7 +18,7 @@ class StickmanHolder : public Component {
     Ref<StickmanPart> part;         // the hand part that carries this
     Ref<Weapon> currentWeapon;
     Template currentWeaponSkill;  // a hero's own weapon, or empty
-    bool chekInsWeaponSkill = false;
+    bool ownWeaponDue = false;    // another weapon left the hand: the own one comes back
     Ref<Stickman> stickman;
     Event<Weapon*> onPickupWeapon;
     Event<> onDropWeapon;

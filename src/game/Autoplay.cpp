@@ -183,7 +183,7 @@ nlohmann::json AutoplayResult(Engine& engine, const AppOptions& o) {
     int kills = 0;
     if (gc) {
         kills = gc->results.playerSnapshot.killCount;
-        if (result == "timeout" && gc->controlStickman) kills = gc->controlStickman->killCount;
+        if (result == "timeout" && gc->playerFighter) kills = gc->playerFighter->killCount;
     }
     int coins = 0;
     if (GameData* gd = GameData::Instance())

@@ -203,7 +203,7 @@ int RunSoak(Engine& engine, const AppOptions& o) {
             }
             seconds = gc ? gc->gameTimeRun : 0;
             kills = gc ? gc->results.playerSnapshot.killCount : 0;
-            if (gc && result == "capped" && gc->controlStickman) kills = gc->controlStickman->killCount;
+            if (gc && result == "capped" && gc->playerFighter) kills = gc->playerFighter->killCount;
             if (!gc) found.push_back("the match scene has no match controller");
             if (std::string name = NotANumber(engine.scene()); !name.empty())
                 found.push_back("the position of '" + name + "' is not a number");

@@ -53,7 +53,7 @@ bool EndlessRun::OfferContinue(Stickman* s) {
 }
 
 int EndlessRun::Score() const {
-    if (Stickman* p = match_.controlStickman.get()) return p->killCount;
+    if (Stickman* p = match_.playerFighter.get()) return p->killCount;
     return match_.results.playerSnapshot.killCount;
 }
 
@@ -102,7 +102,7 @@ void EndlessRun::SpawnBots() {
 
 void EndlessRun::OnKill(Stickman* bot) {
     if (!data) data.emplace();
-    Stickman* player = match_.controlStickman.get();
+    Stickman* player = match_.playerFighter.get();
     int kills = player ? player->killCount : 0;
     int coins = data->CoinsPerKill();
     if (auto* hud = IngameUIController::Instance())
@@ -160,7 +160,7 @@ Routine EndlessRun::NextStage(float delay) {
     if (!data) data.emplace();
     match_.CancelInvoke("CountGameTime");
     match_.lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
-    FreezeFighter(match_.controlStickman.get());
+    FreezeFighter(match_.playerFighter.get());
     if (match_.State() != GameplayState::PLAYING) co_await NextFrame{};
     DestroySnakes();
     data->NextEndless();
@@ -168,7 +168,7 @@ Routine EndlessRun::NextStage(float delay) {
         "stage",
         {{"mapStage", data->mapStage}, {"botStage", data->botStage}, {"pickUpChance", data->pickUpChance}});
     Weapon* held = nullptr;
-    if (Stickman* p = match_.controlStickman.get(); p && p->holder) held = p->holder->currentWeapon.get();
+    if (Stickman* p = match_.playerFighter.get(); p && p->holder) held = p->holder->currentWeapon.get();
     std::erase_if(match_.weapons, [held](const Ref<Weapon>& r) {
         Weapon* w = r.get();
         if (!w) return true;
@@ -196,7 +196,7 @@ Routine EndlessRun::NextStage(float delay) {
     Vec2 target = piece ? piece->RandomPlayerMarker().value_or(Vec2{}) : Vec2{};
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
     if (GameMusicPlayer* music = GameMusicPlayer::Instance()) music->PlaySceneChangeSound();
-    if (Stickman* p = match_.controlStickman.get()) match_.spawner.CarryFighter(p, target);
+    if (Stickman* p = match_.playerFighter.get()) match_.spawner.CarryFighter(p, target);
     match_.lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
     match_.results.StartNextWave();
@@ -205,7 +205,7 @@ Routine EndlessRun::NextStage(float delay) {
 Routine EndlessRun::RespawnPlayer() {
     if (match_.State() != GameplayState::PLAYING) co_await NextFrame{};
     DestroySnakes();
-    Stickman* fallen = match_.controlStickman.get();
+    Stickman* fallen = match_.playerFighter.get();
     Weapon* held = fallen && fallen->holder ? fallen->holder->currentWeapon.get() : nullptr;
     for (auto& w : match_.weapons)
         if (Weapon* wp = w.get(); wp && wp != held)

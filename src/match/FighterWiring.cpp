@@ -70,7 +70,7 @@ void MatchSpawner::WireFighter(Stickman& s) {
     s.onSkillCharge.Add([self](Stickman* f, float charge) {
         GameplayController* gc = self.get();
         IngameUIController* hud = Hud();
-        if (gc && hud && gc->controlStickman.get() == f) hud->SetSpecialSkill(charge);
+        if (gc && hud && gc->playerFighter.get() == f) hud->SetSpecialSkill(charge);
     });
 
     StickmanHolder* holder = s.holder.get();

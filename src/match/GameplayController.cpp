@@ -164,7 +164,7 @@ void GameplayController::ClearArena() {
 
 void GameplayController::BuildArena() {
     ClearArena();
-    controlStickman.reset();  // destroyed above, though it reads as alive until the frame ends
+    playerFighter.reset();  // destroyed above, though it reads as alive until the frame ends
     buildFailure.clear();
     if (!mapController) mapController = gameObject()->AddComponent<Map>();
     Map& map = *mapController;
@@ -209,7 +209,7 @@ void GameplayController::BuildArena() {
         spawner.SpawnPlayerForLevel(mode == GameMode::TRYFREE);
         map.wave = 0;
     }
-    if (!controlStickman) {
+    if (!playerFighter) {
         buildFailure = "the player's fighter could not be built from the fighter template";
         return;
     }
@@ -242,7 +242,7 @@ void GameplayController::StartGame() {
 
 void GameplayController::StartCount() {
     if (auto* hud = IngameUIController::Instance())
-        hud->ShowDropWeapon(controlStickman && controlStickman->HasWeapon());
+        hud->ShowDropWeapon(playerFighter && playerFighter->HasWeapon());
     for (auto& p : players)
         if (Stickman* s = p.get())
             if (auto* m = s->movement.get()) m->Freeze();
@@ -316,7 +316,7 @@ void GameplayController::ReleaseAfterCount() {
             hud->ShowSleepingEnemy(s->hip ? s->hip->transform().position() : Vec2{}, s);
     }
     if (auto* hud = IngameUIController::Instance())
-        hud->ShowDropWeapon(controlStickman && controlStickman->HasWeapon());
+        hud->ShowDropWeapon(playerFighter && playerFighter->HasWeapon());
     if (!anyAsleep) DefreezeAndPlay();
 }
 

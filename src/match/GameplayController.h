@@ -60,7 +60,7 @@ class GameplayController : public BotWorld {
     // The match.
     std::vector<Ref<Stickman>> players;  // living fighters, in spawn order
     std::vector<Ref<Weapon>> weapons;
-    Ref<Stickman> controlStickman;
+    Ref<Stickman> playerFighter;
     int timeCount = 3;
     int gameTimeRun = 0;
     MatchLabel lbTimeCount, lbGameTime, lbResult, lbGameKill;

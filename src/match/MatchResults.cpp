@@ -83,7 +83,7 @@ int MatchResults::KillTarget() const {
 }
 
 void MatchResults::SnapshotPlayer() {
-    if (Stickman* p = match_.controlStickman.get()) {
+    if (Stickman* p = match_.playerFighter.get()) {
         playerSnapshot.killCount = p->killCount;
         playerSnapshot.boosted = p->boosted;
         playerSnapshot.currentHealth = p->currentHealth;
@@ -106,7 +106,7 @@ void MatchResults::OnPlayerDie(Stickman* s, Stickman* attacker) {
         return;
     }
     if (s->isBot) {
-        Stickman* player = match_.controlStickman.get();
+        Stickman* player = match_.playerFighter.get();
         if (player) player->killCount += 1;
         int kills = player ? player->killCount : 0;
         match_.lbGameKill.text = IngameText("killz") + std::to_string(kills);
@@ -148,9 +148,9 @@ void MatchResults::OnPlayerDie(Stickman* s, Stickman* attacker) {
     }
     if (mode == GameMode::NORMAL) {
         bool won = false;
-        if (map && map->data && !map->data->missions.empty() && match_.controlStickman)
-            won = map->data->missions[0].IsAchieved(*match_.controlStickman, match_.gameTimeRun,
-                                                    map->BotCount());
+        if (map && map->data && !map->data->missions.empty() && match_.playerFighter)
+            won =
+                map->data->missions[0].IsAchieved(*match_.playerFighter, match_.gameTimeRun, map->BotCount());
         PostGame(won);
     } else {
         PostGame(false);
@@ -213,10 +213,10 @@ void MatchResults::PostGame(bool win) {
     if (win && mode == GameMode::NORMAL && cfg && gd) {
         gd->UnlockNextLevel(cfg->selectingWorld, cfg->selectingLevel);
         Map* map = match_.mapController.get();
-        if (map && map->data && match_.controlStickman) {
+        if (map && map->data && match_.playerFighter) {
             size_t n = std::min<size_t>(3, map->data->missions.size());
             for (size_t i = 0; i < n; ++i)
-                if (map->data->missions[i].IsAchieved(*match_.controlStickman, match_.gameTimeRun,
+                if (map->data->missions[i].IsAchieved(*match_.playerFighter, match_.gameTimeRun,
                                                       map->BotCount()))
                     ++stars;
         }
@@ -270,7 +270,7 @@ Routine MatchResults::NextWaveCampaign(float delay) {
     Map* map = match_.mapController.get();
     match_.CancelInvoke("CountGameTime");
     match_.lbResult.text = IngameText("call" + std::to_string(Engine::current().random().Range(1, 7)));
-    if (Stickman* p = match_.controlStickman.get())
+    if (Stickman* p = match_.playerFighter.get())
         if (auto* m = p->movement.get()) m->Freeze();
     if (map) map->NextWave();
     trace::Emit("wave", {{"wave", map ? map->wave : 0}});
@@ -306,7 +306,7 @@ Routine MatchResults::NextWaveCampaign(float delay) {
     // Without a player marker the fighter lands at the origin.
     Vec2 target = piece ? piece->RandomPlayerMarker().value_or(Vec2{}) : Vec2{};
     co_await WaitForSeconds{std::max(0.0f, delay - 0.1f)};
-    if (Stickman* p = match_.controlStickman.get()) match_.spawner.CarryFighter(p, target);
+    if (Stickman* p = match_.playerFighter.get()) match_.spawner.CarryFighter(p, target);
     match_.lbResult.text = "";
     if (oldPiece) Destroy(oldPiece.get());
     if (piece) piece->SetSolid(false);
@@ -318,7 +318,7 @@ void MatchResults::StartNextWave() {
     match_.spawner.SpawnBots();
     match_.StartCount();
     if (MatchMode() == GameMode::ENDLESS)
-        if (Stickman* p = match_.controlStickman.get()) p->Heal();
+        if (Stickman* p = match_.playerFighter.get()) p->Heal();
 }
 
 void MatchResults::NextLevel() {

@@ -166,8 +166,8 @@ Stickman* MatchSpawner::SpawnFighter(const FighterSetup& setup) {
             s->WeaponPickup();
         StickmanAI* ai = &EnsureBrain(*s);
         ai->world = &match_;
-        ai->SetTargetStickman(match_.controlStickman.get());
-        ai->targets = {match_.controlStickman};
+        ai->SetTargetStickman(match_.playerFighter.get());
+        ai->targets = {match_.playerFighter};
         ai->readyAttack = setup.awake;
         ai->moneyKill = setup.bounty;
         ai->difficulty = setup.difficulty;
@@ -176,7 +176,7 @@ Stickman* MatchSpawner::SpawnFighter(const FighterSetup& setup) {
     } else {
         obj->name = "Player";
         s->allyFlag = playerFlag;
-        match_.controlStickman = s;
+        match_.playerFighter = s;
         if (Controller* ctl = Controller::Instance()) ctl->currentStickmanMovement = s->movement;
         if (match_.onPlayerSpawned) match_.onPlayerSpawned(s);
         if (looks) looks->ShowPlayerMarker(true);

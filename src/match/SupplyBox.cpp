@@ -204,7 +204,7 @@ bool SupplyBox::OnClickPad(Vec2 screenPoint) {
         SupplyBox* box = c ? c->gameObject()->GetComponentInParent<SupplyBox>() : nullptr;
         if (!box || box->used_) continue;
         // A tap claims the crate: left standing, it would give again on every tap.
-        if (!box->Reward(gc->controlStickman.get())) return false;
+        if (!box->Reward(gc->playerFighter.get())) return false;
         box->used_ = true;
         Destroy(box->gameObject());
         return true;

@@ -233,9 +233,9 @@ void HomeScreen::ReceiveGift(int id) {
         });
 }
 
-void HomeScreen::OffObjGift(int chek) {
+void HomeScreen::OffObjGift(int ready) {
     ButtonSound();
-    if (chek == 1) {
+    if (ready == 1) {
         if (UiButton* b = btGift.get()) b->SetInteractable(true);
         PlayGiftClip("on", true);
         Show(showTimeGift, false);

@@ -58,7 +58,7 @@ class HomeScreen : public Component {
     void ClickShop(int checkClick);
     void ClickGift();
     void ReceiveGift(int id);
-    void OffObjGift(int chek);
+    void OffObjGift(int ready);  // 1: the gift can be taken now
     void ReceivingGifts();
     void ClickSetting();
     void ClickBtX();

@@ -286,9 +286,9 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
         s->allyFlag = 1;
         previewBot = s;
         botLift_ = lift;
-        if (Stickman* p = controlStickman.get()) {
+        if (Stickman* p = playerFighter.get()) {
             ai->SetTargetStickman(p);
-            ai->targets = {controlStickman};
+            ai->targets = {playerFighter};
             if (StickmanAI* pai = p->brain.get()) {
                 pai->SetTargetStickman(s);
                 pai->targets = {previewBot};
@@ -298,13 +298,12 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
     } else {
         obj->name = "Player";
         s->allyFlag = 0;
-        if (Stickman* old = controlStickman.get()) {
-            controlStickman2 = old;
+        if (Stickman* old = playerFighter.get()) {
             if (old->holder) old->holder->DestroyWeapon();
             old->gameObject()->SetActive(false);
             Destroy(old->gameObject(), 0.5);
         }
-        controlStickman = s;
+        playerFighter = s;
         playerLift_ = lift;
         if (s->looks) s->looks->ShowPlayerMarker(true);
         if (Stickman* bot = previewBot.get()) {
@@ -312,7 +311,7 @@ Stickman* ShopPlayer::SpawnPreviewFighter(const FighterSetup& setup) {
             ai->targets = {previewBot};
             if (StickmanAI* bai = bot->brain.get()) {
                 bai->SetTargetStickman(s);
-                bai->targets = {controlStickman};
+                bai->targets = {playerFighter};
             }
         }
         // A hit big enough to knock the fighter apart brings a fresh one.
@@ -526,7 +525,7 @@ void ShopPlayer::ClickBackHome() {
 }
 
 void ShopPlayer::ResetFighterPositions() {
-    if (Stickman* s = controlStickman.get()) showcase::PlaceFighter(s, playerSpawn + playerLift_);
+    if (Stickman* s = playerFighter.get()) showcase::PlaceFighter(s, playerSpawn + playerLift_);
     if (Stickman* s = previewBot.get()) showcase::PlaceFighter(s, botSpawn + botLift_);
 }
 

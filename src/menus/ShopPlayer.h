@@ -62,7 +62,7 @@ class ShopPlayer : public Component {
     std::array<int, kHeroes> heroUnlocked{};
     int totalPrice = 0, loadoutWeaponPrice = 0, loadoutHeroPrice = 0;
     bool choosersReady = true;
-    Ref<Stickman> controlStickman, controlStickman2, previewBot;
+    Ref<Stickman> playerFighter, previewBot;
     std::vector<Ref<Weapon>> looseWeapons;  // loose weapons, newest first
     int botsSpawned = 0;
 

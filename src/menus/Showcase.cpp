@@ -383,7 +383,7 @@ void ShowcaseCamera::Start() {
 bool ShowcaseCamera::FightCentre(float& x) const {
     std::vector<Stickman*> fighters;
     if (VisualMenu* v = showcase.get()) fighters = {v->firstFighter.get(), v->secondFighter.get()};
-    if (ShopPlayer* sp = preview.get()) fighters = {sp->controlStickman.get(), sp->previewBot.get()};
+    if (ShopPlayer* sp = preview.get()) fighters = {sp->playerFighter.get(), sp->previewBot.get()};
     float sum = 0;
     int n = 0;
     for (Stickman* s : fighters)

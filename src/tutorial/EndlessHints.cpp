@@ -46,8 +46,8 @@ void EndlessControlsHint::Start() {
     GameData* gd = GameData::Instance();
     showing_ = false;
     if (InEndlessMatch() && gd) {
-        chekShowTuto = gd->EndlessHintShown() ? 1 : 0;
-        if (chekShowTuto == 0) {
+        endlessHintShown = gd->EndlessHintShown() ? 1 : 0;
+        if (endlessHintShown == 0) {
             gd->SetEndlessHintShown(true);
             showing_ = true;
             trace::Emit("hint", {{"name", "controls"}, {"shown", true}});
@@ -79,8 +79,8 @@ void EndlessControlsHint::Hide() {
 void WeaponThrowHint::OnEnable() {
     GameData* gd = GameData::Instance();
     if (!InEndlessMatch() || !gd || showing_) return;
-    chekShowTutonemVuKhi = gd->WeaponThrowHintShown() ? 1 : 0;
-    if (chekShowTutonemVuKhi != 0) return;
+    throwHintShown = gd->WeaponThrowHintShown() ? 1 : 0;
+    if (throwHintShown != 0) return;
     gd->SetWeaponThrowHintShown(true);
     showing_ = true;
     Show(hdme, true);
@@ -107,7 +107,7 @@ void EndlessHintPlacer::LateUpdate() {
     GameplayController* gc = GameplayController::Instance();
     WeaponThrowHint* wh = weapon.get();
     if (!weaponSeen_ && wh && gc && ControlsOnScreen() && InEndlessMatch()) {
-        Stickman* me = gc->controlStickman.get();
+        Stickman* me = gc->playerFighter.get();
         if (me && me->IsAlive() && me->HasWeapon()) {
             weaponSeen_ = true;
             wh->gameObject()->SetActive(true);

@@ -14,7 +14,7 @@ class UiCanvas;
 class EndlessControlsHint : public Component {
   public:
     Ref<UiRect> tutoMove, tutoAttack;
-    int chekShowTuto = 0;  // the stored flag as read when the match opened
+    int endlessHintShown = 0;  // the stored flag as read when the match opened
     float seconds = 10;
 
     void Start() override;
@@ -34,7 +34,7 @@ class EndlessControlsHint : public Component {
 class WeaponThrowHint : public Component {
   public:
     Ref<UiRect> hdme;
-    int chekShowTutonemVuKhi = 0;
+    int throwHintShown = 0;
     float seconds = 10;
 
     void OnEnable() override;

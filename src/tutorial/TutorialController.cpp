@@ -458,7 +458,7 @@ void TutorialController::OnFighterDied(Stickman* s) {
     // Without a fighter of its own the player could never finish the stage.
     if (!s->isBot)
         Invoke("RespawnPlayer", playerRespawnDelay, [this] {
-            if (Stage() >= 0 && !(match_->controlStickman && match_->controlStickman->IsAlive()))
+            if (Stage() >= 0 && !(match_->playerFighter && match_->playerFighter->IsAlive()))
                 SpawnTutorialPlayer();
         });
 }
@@ -469,7 +469,7 @@ void TutorialController::Update() {
     if (hintGeneration_ != Input::DeviceGeneration()) ShowControlTexts();
     // The match's attack pad strikes only in a running match; here it works while the tutorial runs.
     Controller* ctl = Controller::Instance();
-    Stickman* me = match_->controlStickman.get();
+    Stickman* me = match_->playerFighter.get();
     if (ctl && ctl->AttackHeld() && Stage() >= 0 && me && me->IsAlive() && me->torso && me->movement) {
         Vec2 mine = me->torso->transform().position();
         Stickman* best = nullptr;
@@ -507,7 +507,7 @@ void TutorialController::Update() {
 }
 
 bool TutorialController::CrouchHeld() const {
-    Stickman* me = match_->controlStickman.get();
+    Stickman* me = match_->playerFighter.get();
     if (!me || !me->IsAlive() || !me->CheckGrounded()) return false;
     // The same reading of the controls as the fighter's crouch.
     float y = 0;

@@ -173,7 +173,7 @@ TEST_F(LevelHeroTest, TheBruteStandsTallerAsThePlayer) {
         LoadGameplay();
         GameplayController* gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
-        Stickman* p = gc->controlStickman.get();
+        Stickman* p = gc->playerFighter.get();
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->heroId, c.hero);
         EXPECT_FLOAT_EQ(p->transform().localScale.x, c.scale) << "hero " << c.hero;

@@ -154,7 +154,7 @@ TEST_F(HeroSpawnTest, HeroesWithAnOwnWeaponStartWithIt) {
         LoadGameplay();
         GameplayController* gc = GameplayController::Instance();
         ASSERT_NE(gc, nullptr);
-        Stickman* p = gc->controlStickman.get();
+        Stickman* p = gc->playerFighter.get();
         ASSERT_NE(p, nullptr) << "hero " << c.hero;
         EXPECT_EQ(p->heroId, c.hero);
         const int held = p->HasWeapon() ? p->holder->currentWeapon->id : -1;

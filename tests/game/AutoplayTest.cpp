@@ -103,7 +103,7 @@ TEST_P(AutoplayCrateTest, CrateShopIsClosedAndFightGoesOn) {
     gc->StartGame();
     Run(3.2 + 2.2);  // the countdown and the sleeping-bot hint are over; the clock runs
     ASSERT_GE(gc->gameTimeRun, 1);
-    Stickman* player = gc->controlStickman.get();
+    Stickman* player = gc->playerFighter.get();
     ASSERT_TRUE(player && player->movement);
     SupplyBox* crate =
         SupplyBox::DropOn(player->torso->transform().position() + Vec2{0, 3}, SupplyType::BOOSTER);

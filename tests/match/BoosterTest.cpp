@@ -32,10 +32,10 @@ class BoosterTest : public test::MatchTest {
         if (HasFatalFailure()) return;
         gd = GameData::Instance();
         ASSERT_TRUE(gd);
-        ASSERT_TRUE(gc->controlStickman);
+        ASSERT_TRUE(gc->playerFighter);
         GameConfig::SetSound(1);
     }
-    Stickman* me() { return gc->controlStickman.get(); }
+    Stickman* me() { return gc->playerFighter.get(); }
     static int UsesCounted() { return KeyValueStore::instance().GetInt("USE_BOOSTER", 0); }
     const std::string& lastClip() { return ctl->audioSource->lastPlayed(); }
     int clipsPlayed() { return ctl->audioSource->playCount(); }

@@ -113,15 +113,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, ContinuePriceTest, ::testing::ValuesIn(kPriceCas
 TEST_F(ContinueOfferTest, PayingBringsANewFighterAndTheCardGoes) {
     KnockOut(1000);
     Run(2.1);
-    Stickman* fallen = gc->controlStickman.get();
+    Stickman* fallen = gc->playerFighter.get();
     Press("continue.coins");
     EXPECT_EQ(gd->Coin(), 800);
     Step();
     EXPECT_NE(TopName(), "continue");
     Run(1);
-    ASSERT_TRUE(gc->controlStickman);
-    EXPECT_NE(gc->controlStickman.get(), fallen);
-    EXPECT_TRUE(gc->controlStickman->IsAlive());
+    ASSERT_TRUE(gc->playerFighter);
+    EXPECT_NE(gc->playerFighter.get(), fallen);
+    EXPECT_TRUE(gc->playerFighter->IsAlive());
     EXPECT_EQ(offer->respawns, 1);
     EXPECT_EQ(gc->State(), GameplayState::PLAYING);
 }

@@ -37,7 +37,7 @@ class AttackKeyTest : public test::MatchTest {
         std::erase_if(gc->players,
                       [this](const Ref<Stickman>& p) { return p && p->isBot && p.get() != bot; });
     }
-    Stickman* me() { return gc->controlStickman.get(); }
+    Stickman* me() { return gc->playerFighter.get(); }
     float ToBot() { return bot->torso->transform().position().x - me()->torso->transform().position().x; }
     // Holds the attack key for one frame; the direction of the strike it started.
     Vec2 StrikeWithTheKey() {

@@ -36,7 +36,7 @@ class ControlsTest : public test::MatchTest {
         gc->DefreezeAndPlay();
         engine->RunFor(1.0, 1 / 60.f);  // settle on the ground
     }
-    StickmanMovement* me() { return gc->controlStickman->movement.get(); }
+    StickmanMovement* me() { return gc->playerFighter->movement.get(); }
 };
 
 TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
@@ -49,7 +49,7 @@ TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
          {Case{{0.7f, 0.5f}, true, 1}, Case{{0.7f, 0.3f}, false, 1}, Case{{-0.8f, 0.2f}, false, -1}}) {
         SCOPED_TRACE(testing::Message() << "stick " << c.stick.x << "," << c.stick.y);
         engine->RunFor(1.0, 1 / 60.f);  // back on the ground, jump cooldown over
-        float x0 = gc->controlStickman->hip->transform().position().x;
+        float x0 = gc->playerFighter->hip->transform().position().x;
         Input::SetLeftStick(c.stick);  // a game controller's stick: the same path as the screen's
         bool jumped = false;
         for (int i = 0; i < 30; ++i) {
@@ -57,7 +57,7 @@ TEST_F(ControlsTest, TheMovementStickMovesJumpsAndCrouchesByItsValue) {
             jumped = jumped || me()->jumping;
         }
         Input::SetLeftStick({});
-        float moved = gc->controlStickman->hip->transform().position().x - x0;
+        float moved = gc->playerFighter->hip->transform().position().x - x0;
         EXPECT_EQ(jumped, c.jumps);
         EXPECT_GT(moved * c.direction, 0.3f);
         EXPECT_EQ(me()->look, static_cast<int>(c.direction));
@@ -77,7 +77,7 @@ TEST_F(ControlsTest, TheAttackStickAttacksPastItsThresholdOnlyAimsWithAGun) {
     g->AddComponent<BoxCollider>();
     auto* gun = g->AddComponent<Weapon>();
     gun->type = WeaponType::Ranged;
-    gc->controlStickman->holder->currentWeapon = gun;
+    gc->playerFighter->holder->currentWeapon = gun;
     Input::SetRightStick({0.7f, 0});
     engine->Frame(1 / 60.f);
     EXPECT_FALSE(me()->nonWeaponAttack);
@@ -98,11 +98,11 @@ TEST_F(ControlsTest, HoldingThePadWithNobodyLeftStillStrikesTheWayTheFighterFace
 }
 
 TEST_F(ControlsTest, TheKeyboardDrivesTheSameCommands) {
-    float x0 = gc->controlStickman->hip->transform().position().x;
+    float x0 = gc->playerFighter->hip->transform().position().x;
     Input::SetKey(Input::Key::Left, true);
     engine->RunFor(0.5, 1 / 60.f);
     Input::SetKey(Input::Key::Left, false);
-    EXPECT_LT(gc->controlStickman->hip->transform().position().x, x0 - 0.3f);
+    EXPECT_LT(gc->playerFighter->hip->transform().position().x, x0 - 0.3f);
     Input::SetKey(Input::Key::Attack, true);
     engine->Frame(1 / 60.f);
     EXPECT_TRUE(me()->Attacking());

@@ -65,7 +65,7 @@ class EndlessTest : public test::GameTest {
         return out;
     }
     void KillAllBots() {
-        for (Stickman* b : Bots()) b->TakeDamage(gc->controlStickman.get(), 999, nullptr);
+        for (Stickman* b : Bots()) b->TakeDamage(gc->playerFighter.get(), 999, nullptr);
     }
     // The stage transition (3 s) and the next countdown (3 s).
     void NextStage() {
@@ -75,7 +75,7 @@ class EndlessTest : public test::GameTest {
         Run(3.1);
     }
     void LethalHitOnPlayer() {
-        Stickman* p = gc->controlStickman.get();
+        Stickman* p = gc->playerFighter.get();
         ASSERT_NE(p, nullptr);
         p->shieldCharges = 0;
         p->TakeDamage(nullptr, 9999, nullptr);
@@ -94,7 +94,7 @@ TEST_F(EndlessTest, TheRunStartsByItselfWithOneEasyBot) {
     ASSERT_EQ(bots.size(), 1u);
     EXPECT_EQ(bots[0]->maxHealth, 50);
     EXPECT_EQ(bots[0]->brain->difficulty, 1);
-    EXPECT_EQ(gc->controlStickman->maxHealth, 100);
+    EXPECT_EQ(gc->playerFighter->maxHealth, 100);
     EXPECT_EQ(gc->endless.data->botCount, 1);
     Run(1.6);
     EXPECT_EQ(gc->State(), GameplayState::PREGAME);
@@ -143,7 +143,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         LoadAndFight();
         gc->endless.data->mapStage = c.mapStage;
         gc->endless.data->botStage = c.botStage;
-        Stickman* player = gc->controlStickman.get();
+        Stickman* player = gc->playerFighter.get();
         player->TakeDamage(nullptr, 40, nullptr);
         ASSERT_EQ(player->currentHealth, 60);
         Ref<GameObject> oldPiece = gc->spawner.CurrentPiece()->gameObject();
@@ -180,7 +180,7 @@ TEST_F(EndlessTest, ClearedStagesMoveOnByTier) {
         EXPECT_FALSE(player->movement->freeze);
         EXPECT_TRUE(piece->solid);
         for (Stickman* b : Bots()) {
-            Stickman* killer = gc->controlStickman.get();
+            Stickman* killer = gc->playerFighter.get();
             b->TakeDamage(killer, 999, nullptr);
             EXPECT_EQ(gd->Coin(), coins + c.coins + 5 * c.nextMap + 5);
             break;
@@ -193,7 +193,7 @@ TEST_F(EndlessTest, TheOfferRunsOutAndTheRunEnds) {
     gd->SetCoin(50);
     int deaths = static_cast<int>(Events("death").size());
     LethalHitOnPlayer();
-    Stickman* fallen = gc->controlStickman.get();
+    Stickman* fallen = gc->playerFighter.get();
     EXPECT_EQ(fallen->currentHealth, 0);
     EXPECT_TRUE(fallen->Disjointed());
     EXPECT_EQ(static_cast<int>(Events("death").size()), deaths);  // no death event yet
@@ -235,7 +235,7 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     NextStage();
     ASSERT_EQ(Bots().size(), 2u);
     LethalHitOnPlayer();
-    Ref<Stickman> fallen = gc->controlStickman;
+    Ref<Stickman> fallen = gc->playerFighter;
     Run(2.05);
     ASSERT_TRUE(panel->panel);
     EXPECT_TRUE(panel->btCoin);
@@ -247,7 +247,7 @@ TEST_F(EndlessTest, AContinueForCoinsKeepsTheScoreAndTheNextDeathEndsTheRun) {
     EXPECT_FALSE(panel->panel);
     int clock = gc->gameTimeRun;
     Run(0.1);
-    Stickman* fresh = gc->controlStickman.get();
+    Stickman* fresh = gc->playerFighter.get();
     ASSERT_NE(fresh, nullptr);
     EXPECT_NE(fresh, fallen.get());
     EXPECT_EQ(fresh->killCount, 1);
@@ -312,7 +312,7 @@ TEST_F(EndlessTest, TheRewardedVideoPath) {
         LoadAndFight();
         gd->SetCoin(0);
         LethalHitOnPlayer();
-        Ref<Stickman> fallen = gc->controlStickman;
+        Ref<Stickman> fallen = gc->playerFighter;
         Run(2.05);
         ASSERT_TRUE(panel->panel);
         log::SetCapture(true);
@@ -342,7 +342,7 @@ TEST_F(EndlessTest, TheRewardedVideoPath) {
         }
         Run(0.2);
         EXPECT_EQ(panel->respawns, c.respawned ? 1 : 0);
-        EXPECT_EQ(gc->controlStickman.get() != fallen.get(), c.respawned);
+        EXPECT_EQ(gc->playerFighter.get() != fallen.get(), c.respawned);
         EXPECT_FALSE(panel->panel);
         Run(2.1);
         EXPECT_EQ(gc->State() == GameplayState::POSTGAME, !c.respawned);
@@ -408,9 +408,9 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         const int price = 0;
         EXPECT_EQ(gd->Coin(), 1000 - price);
         if (c.startWeapon >= 0) {
-            ASSERT_TRUE(gc->controlStickman && gc->controlStickman->HasWeapon());
+            ASSERT_TRUE(gc->playerFighter && gc->playerFighter->HasWeapon());
         }
-        EXPECT_EQ(gc->controlStickman->heroId, c.hero);
+        EXPECT_EQ(gc->playerFighter->heroId, c.hero);
         if (c.tried) {  // a tried hero lasts one match
             EXPECT_EQ(GameConfig::UsingHero(), -1);
         }
@@ -418,8 +418,8 @@ TEST_F(EndlessTest, ContinueKeepsTheFighterAndChargesNoWeaponAgain) {
         Run(2.05);
         panel->RespawnWithCoin();
         Run(0.1);
-        ASSERT_TRUE(gc->controlStickman);
-        EXPECT_EQ(gc->controlStickman->heroId, c.hero);
+        ASSERT_TRUE(gc->playerFighter);
+        EXPECT_EQ(gc->playerFighter->heroId, c.hero);
         EXPECT_EQ(gd->Coin(), 1000 - price - panel->respawnPrice);
         EXPECT_EQ(Session::Current().request.startWeapon,
                   c.startWeapon);  // the selection holds for the next match
@@ -438,7 +438,7 @@ TEST_F(EndlessTest, AStageClearedWhileTheOfferIsOpenMovesOnAfterTheContinue) {
     Run(0.7 + 3.05);
     EXPECT_EQ(gc->endless.data->botStage, 2);
     EXPECT_EQ(Bots().size(), 2u);
-    EXPECT_TRUE(gc->controlStickman && gc->controlStickman->IsAlive());
+    EXPECT_TRUE(gc->playerFighter && gc->playerFighter->IsAlive());
 }
 
 }  // namespace

@@ -122,8 +122,8 @@ TEST_F(GameplayTest, KillingTheLastBotWinsAndPostgameFollowsTwoSecondsLater) {
     ASSERT_NE(bot, nullptr);
     Ref<GameObject> botObj = bot->gameObject();
     double killedAt = Time::time();
-    bot->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
-    EXPECT_EQ(gc->controlStickman->killCount, 1);
+    bot->TakeDamage(gc->playerFighter.get(), 9999, nullptr);
+    EXPECT_EQ(gc->playerFighter->killCount, 1);
     EXPECT_TRUE(gc->results.lastWin);
     EXPECT_EQ(gc->State(), GameplayState::PLAYING);  // still playing until POSTGAME
     engine->RunFor(1.9, 1 / 60.f);
@@ -143,7 +143,7 @@ TEST_F(GameplayTest, ThePlayersDeathLoses) {
     LoadMatch();
     gc->StartGame();
     engine->RunFor(3.2, 1 / 60.f);
-    gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+    gc->playerFighter->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_FALSE(gc->results.lastWin);
     engine->RunFor(2.1, 1 / 60.f);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
@@ -199,7 +199,7 @@ TEST_F(GameplayTest, FallingIntoTheKillVolumeKills) {
     gc->StartGame();
     engine->RunFor(3.2, 1 / 60.f);
     gc->DefreezeAndPlay();  // the level may open with a sleeping-bot hint
-    Stickman* player = gc->controlStickman.get();
+    Stickman* player = gc->playerFighter.get();
     ASSERT_NE(player, nullptr);
     player->shieldCharges = 2;
     // Drop the whole body from just above the volume (through the floor: the tunnel guard would
@@ -227,10 +227,10 @@ TEST_F(GameplayTest, ADeathAfterTheWinKeepsTheWin) {
     gc->StartGame();
     engine->RunFor(3.2, 1 / 60.f);
     for (auto& p : gc->players)
-        if (p && p->isBot) p->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
+        if (p && p->isBot) p->TakeDamage(gc->playerFighter.get(), 9999, nullptr);
     ASSERT_TRUE(gc->results.lastWin);
     engine->RunFor(1.0, 1 / 60.f);
-    gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+    gc->playerFighter->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_TRUE(gc->results.lastWin);
     engine->RunFor(1.2, 1 / 60.f);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);

@@ -217,7 +217,7 @@ TEST_F(IngameUITest, NewEndlessBestShowsOnTheResultAndCountsTheDailyMissionOnce)
     gd->SetEndlessBest(2);
     gc->StartGame();
     Run(3.5);
-    Stickman* player = gc->controlStickman.get();
+    Stickman* player = gc->playerFighter.get();
     ASSERT_NE(player, nullptr);
     player->killCount = 3;
     gc->results.PostGame(false);
@@ -237,7 +237,7 @@ TEST_F(IngameUITest, EndlessResultWithoutNewBestSaysBest) {
     GameData::Instance()->SetEndlessBest(9);
     gc->StartGame();
     Run(3.5);
-    gc->controlStickman->killCount = 4;
+    gc->playerFighter->killCount = 4;
     gc->results.PostGame(false);
     Run(2.2);
     const std::string shown = ui->resultPanel->bestLabel->text;
@@ -406,7 +406,7 @@ TEST_F(IngameUITest, TheBarsAndTheDropButtonFollowTheMatchFighters) {
     LoadMatch();
     gc->StartGame();
     Run(3.5);
-    Stickman* player = gc->controlStickman.get();
+    Stickman* player = gc->playerFighter.get();
     ASSERT_NE(player, nullptr);
     Stickman* bot = nullptr;
     for (auto& p : gc->players)

@@ -37,7 +37,7 @@ class SupplyBoxTest : public test::GameTest {
         SupplyBox::showFreeBoosterShop = nullptr;
         LoadGameplay();
         gc = GameplayController::Instance();
-        ASSERT_TRUE(gc && gc->controlStickman);
+        ASSERT_TRUE(gc && gc->playerFighter);
         gc->StartGame();
         engine->RunFor(3.1, 1 / 60.f);
         gc->DefreezeAndPlay();
@@ -48,7 +48,7 @@ class SupplyBoxTest : public test::GameTest {
         Input::Reset();
         GameTest::TearDown();
     }
-    Stickman* me() { return gc->controlStickman.get(); }
+    Stickman* me() { return gc->playerFighter.get(); }
     Stickman* bot() {
         for (auto& p : gc->players)
             if (p && p->isBot) return p.get();

@@ -83,13 +83,13 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     ASSERT_EQ(wave1.size(), 2u);  // order 1 comes in when the countdown ends
     EXPECT_EQ(gc->mapController->wave, 1);
 
-    wave1[0]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
+    wave1[0]->TakeDamage(gc->playerFighter.get(), 999, nullptr);
     Run(1.0);
     EXPECT_EQ(Bots().size(), 1u);
     EXPECT_EQ(gc->mapController->wave, 1);  // one of wave 1 is still standing
     EXPECT_EQ(gd->Coin(), 10);
 
-    wave1[1]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
+    wave1[1]->TakeDamage(gc->playerFighter.get(), 999, nullptr);
     EXPECT_EQ(gd->Coin(), 20);
     EXPECT_EQ(gc->mapController->wave, 2);  // the transition began
     Run(0.7);
@@ -103,7 +103,7 @@ TEST_F(MatchTest, WavesFollowEachOtherCoinsArePaidAndTheWinIsSaved) {
     EXPECT_EQ(gc->State(), GameplayState::PLAYING);
 
     double killedAt = Time::time();
-    wave2[0]->TakeDamage(gc->controlStickman.get(), 999, nullptr);
+    wave2[0]->TakeDamage(gc->playerFighter.get(), 999, nullptr);
     EXPECT_EQ(gd->Coin(), 45);
     EXPECT_TRUE(gc->results.lastWin);
     EXPECT_EQ(gc->results.stars, 3);
@@ -122,14 +122,14 @@ TEST_F(MatchTest, ThePlayersDeathLosesAndSavesNothing) {
     Load();
     gc->StartGame();
     Run(3.2);
-    gc->controlStickman->TakeDamage(nullptr, 9999, nullptr);
+    gc->playerFighter->TakeDamage(nullptr, 9999, nullptr);
     EXPECT_FALSE(gc->results.lastWin);
     Run(2.1);
     EXPECT_EQ(gc->State(), GameplayState::POSTGAME);
     EXPECT_EQ(gd->GetLevelStar(0, 0), 0);
     EXPECT_FALSE(gd->CheckHasLevel(0, 1));
     // The fighter is gone; the result still reads what it needs.
-    EXPECT_FALSE(gc->controlStickman);
+    EXPECT_FALSE(gc->playerFighter);
     EXPECT_FALSE(gc->results.playerSnapshot.alive);
 }
 
@@ -200,9 +200,9 @@ TEST_F(MatchTest, SpawnTables) {
 TEST_F(MatchTest, HeroTwoPlaysAtScale1Point2) {
     GameConfig::SetUsingHero(2);
     Load();
-    ASSERT_TRUE(gc->controlStickman);
-    EXPECT_NEAR(gc->controlStickman->gameObject()->transform().localScale.x, 1.2f, 1e-6);
-    EXPECT_EQ(gc->controlStickman->heroId, 2);
+    ASSERT_TRUE(gc->playerFighter);
+    EXPECT_NEAR(gc->playerFighter->gameObject()->transform().localScale.x, 1.2f, 1e-6);
+    EXPECT_EQ(gc->playerFighter->heroId, 2);
 }
 
 // The match never charges for the start weapon: it hands it out when the fighter select paid for
@@ -249,7 +249,7 @@ TEST_F(MatchTest, TheStartWeaponIsHandedOutOnlyWithItsPassAndNeverCharged) {
 
 TEST_F(MatchTest, OccupiedSpawnPointsAreAvoided) {
     Load();
-    Stickman* p = gc->controlStickman.get();
+    Stickman* p = gc->playerFighter.get();
     ASSERT_NE(p, nullptr);
     Vec2 at = p->torso->transform().position();
     std::vector<Vec2> markers = {at + Vec2{2, 0}, at + Vec2{30, 0}, at + Vec2{-3, 1}};
@@ -312,7 +312,7 @@ TEST_F(MatchTest, ABotEntryNamingAMissingMarkerIsLoggedAndPlaced) {
     EXPECT_NE(logged.find("marker 42"), std::string::npos) << logged;
     EXPECT_NE(logged.find("player marker 9"), std::string::npos) << logged;
     EXPECT_EQ(Bots().size(), 1u);
-    EXPECT_TRUE(gc->controlStickman);
+    EXPECT_TRUE(gc->playerFighter);
 }
 
 }  // namespace

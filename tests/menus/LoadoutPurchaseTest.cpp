@@ -103,7 +103,7 @@ class LoadoutPurchaseTest : public SelectPlayerTest, public ::testing::WithParam
     }
     static int HeldWeapon() {
         GameplayController* gc = GameplayController::Instance();
-        Stickman* p = gc ? gc->controlStickman.get() : nullptr;
+        Stickman* p = gc ? gc->playerFighter.get() : nullptr;
         if (!p || !p->holder) return -2;
         Weapon* w = p->holder->currentWeapon.get();
         return w ? w->id : -1;

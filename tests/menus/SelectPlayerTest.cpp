@@ -47,7 +47,7 @@ TEST_F(SelectPlayerTest, NextOnTheLastWeaponChoosesNoneAndItsPrice) {
     sp->SelectWeapons(-1);
     EXPECT_EQ(Session::Current().request.startWeapon, 4);
     // The preview fighter holds the chosen weapon.
-    Stickman* p = sp->controlStickman.get();
+    Stickman* p = sp->playerFighter.get();
     ASSERT_NE(p, nullptr);
     ASSERT_TRUE(p->HasWeapon());
 }
@@ -202,7 +202,7 @@ TEST_F(SelectPlayerTest, ADeadPreviewBotIsReplacedAndThePlayerFighterNeverRunsOu
     ShopPlayer* sp = Open();
     ASSERT_NE(sp, nullptr);
     Stickman* bot = sp->previewBot.get();
-    Stickman* player = sp->controlStickman.get();
+    Stickman* player = sp->playerFighter.get();
     ASSERT_TRUE(bot && player);
     EXPECT_EQ(bot->currentHealth, 50);
     const int spawned = sp->botsSpawned;
@@ -248,7 +248,7 @@ TEST_F(SelectPlayerTest, AFighterFallingOutOfThePreviewComesBackToItsSpawn) {
         sp->ShowChoice(-1, 0);
         auto* view = scene().FindObjectOfType<ShowcaseCamera>();
         ASSERT_NE(view, nullptr);
-        Stickman* s = (bot ? sp->previewBot : sp->controlStickman).get();
+        Stickman* s = (bot ? sp->previewBot : sp->playerFighter).get();
         ASSERT_NE(s, nullptr);
         const Vec2 spawn = bot ? sp->botSpawn : sp->playerSpawn;
         Steps(5);
@@ -300,11 +300,11 @@ TEST_F(SelectPlayerTest, ChoosingAHeroRebuildsThePreviewFighter) {
     for (int hero = 0; hero <= ShopPlayer::kHeroes; ++hero) {
         const int expected = hero < ShopPlayer::kHeroes ? hero : -1;  // past the last: the plain fighter
         SCOPED_TRACE(expected);
-        Ref<Stickman> before = sp->controlStickman;
+        Ref<Stickman> before = sp->playerFighter;
         Wait(0.6);
         sp->SelectSkill(1);
         ASSERT_EQ(Session::Current().request.hero, expected);
-        Stickman* p = sp->controlStickman.get();
+        Stickman* p = sp->playerFighter.get();
         Stickman* bot = sp->previewBot.get();
         ASSERT_TRUE(p && bot);
         EXPECT_NE(p, before.get());

@@ -123,7 +123,7 @@ TEST_F(WonMatchCoins, ABalanceAtTheTopStaysThereAfterAWin) {
     gc->StartGame();
     engine->RunFor(3.2, 1 / 60.f);
     for (auto& p : gc->players)
-        if (p && p->isBot) p->TakeDamage(gc->controlStickman.get(), 9999, nullptr);
+        if (p && p->isBot) p->TakeDamage(gc->playerFighter.get(), 9999, nullptr);
     engine->RunFor(2.5, 1 / 60.f);
     ASSERT_TRUE(gc->results.lastWin);
     EXPECT_EQ(GameData::Instance()->Coin(), INT_MAX);

@@ -66,7 +66,7 @@ class AdsMatchTest : public GameTest {
     }
     // The lethal hit on the player's fighter, through any shield.
     void KnockOutPlayer() {
-        Stickman* p = gc->controlStickman.get();
+        Stickman* p = gc->playerFighter.get();
         ASSERT_NE(p, nullptr);
         p->shieldCharges = 0;
         p->TakeDamage(nullptr, 9999, nullptr);

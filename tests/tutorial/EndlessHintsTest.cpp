@@ -83,11 +83,11 @@ class EndlessHintsTest : public test::GameTest {
     // The weapon booster puts a weapon in the player's hands.
     void Arm() {
         armed = true;
-        ASSERT_FALSE(gc->controlStickman->HasWeapon());
+        ASSERT_FALSE(gc->playerFighter->HasWeapon());
         gd->SetBooster(3, 3);
         ASSERT_TRUE(Controller::Instance()->UseBooster(3));
-        for (int i = 0; i < 50 && !gc->controlStickman->HasWeapon(); ++i) Step();
-        ASSERT_TRUE(gc->controlStickman->HasWeapon());
+        for (int i = 0; i < 50 && !gc->playerFighter->HasWeapon(); ++i) Step();
+        ASSERT_TRUE(gc->playerFighter->HasWeapon());
         Step();
     }
     static bool On(const Ref<UiRect>& r) { return r && r->gameObject()->activeInHierarchy(); }

@@ -48,7 +48,7 @@ class TutorialTest : public test::GameTest {
         ASSERT_NE(tc, nullptr);
         ASSERT_NE(gd, nullptr);
     }
-    Stickman* me() const { return tc->Match()->controlStickman.get(); }
+    Stickman* me() const { return tc->Match()->playerFighter.get(); }
     Stickman* Bot() const {
         for (auto& p : tc->Match()->players)
             if (Stickman* s = p.get(); s && s->isBot) return s;
