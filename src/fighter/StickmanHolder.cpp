@@ -15,11 +15,7 @@ namespace rb {
 
 namespace {
 int TemplateWeaponId(const Template& t) {
-    const auto& d = t.description();
-    if (!d.is_object() || !d.contains("components") || !d["components"].is_array()) return -1;
-    for (const auto& c : d["components"])
-        if (json::String(c, "type") == "Weapon") return json::Int(c, "id", -1);
-    return -1;
+    return json::ComponentInt(t.description(), "Weapon", "id");
 }
 
 void ShowClaws(Stickman* s, bool on) {

@@ -40,19 +40,11 @@ constexpr Color Rgb(int r, int g, int b) {
 const Color kGrey(0.5f, 0.5f, 0.5f, 1);
 
 int PieceIdOf(const Template& t) {
-    const auto& d = t.description();
-    if (d.is_object() && d.contains("components") && d["components"].is_array())
-        for (auto& c : d["components"])
-            if (json::String(c, "type") == "MapPrefab") return json::Int(c, "prefabID", -1);
-    return -1;
+    return json::ComponentInt(t.description(), "MapPrefab", "prefabID");
 }
 
 int WeaponIdOf(const Template& t) {
-    const auto& d = t.description();
-    if (d.is_object() && d.contains("components") && d["components"].is_array())
-        for (auto& c : d["components"])
-            if (json::String(c, "type") == "Weapon") return json::Int(c, "id", -1);
-    return -1;
+    return json::ComponentInt(t.description(), "Weapon", "id");
 }
 
 // The template of a hero's own weapon by its weapon id; none for no weapon or a missing template.

@@ -13,6 +13,7 @@
 #include "menus/Showcase.h"
 #include "platform/core/Engine.h"
 #include "platform/core/Log.h"
+#include "platform/core/TemplateJson.h"
 #include "platform/core/Trace.h"
 #include "platform/ui/UiButton.h"
 #include "platform/ui/UiLabel.h"
@@ -32,13 +33,7 @@ constexpr Color kPlayerColor(150 / 255.0f, 175 / 255.0f, 150 / 255.0f, 1);
 constexpr Color kBotColor(163 / 255.0f, 68 / 255.0f, 50 / 255.0f, 1);
 
 int WeaponIdOf(const Template& t) {
-    const auto& d = t.description();
-    if (d.is_object() && d.contains("components") && d["components"].is_array())
-        for (auto& c : d["components"])
-            if (c.is_object() && c.value("type", "") == "Weapon" && c.contains("id") &&
-                c["id"].is_number_integer())
-                return c["id"].get<int>();
-    return -1;
+    return json::ComponentInt(t.description(), "Weapon", "id");
 }
 
 void ButtonSound() {

@@ -73,3 +73,24 @@ TEST(TemplateJson, ReadersRefuseNumbersOutOfRangeAndSayWhere) {
           "readers.json: far: [1e+39,0] is out of range -1000..1000; using [0, -30]"})
         EXPECT_NE(logged.find(expected), std::string::npos) << expected << "\nnot in\n" << logged;
 }
+
+TEST(TemplateJson, ComponentIntReadsTheFirstComponentOfItsType) {
+    struct Case {
+        const char* description;
+        int expected;
+    };
+    const Case cases[] = {
+        {R"({"components":[{"type":"Weapon","id":7}]})", 7},
+        {R"({"components":[{"type":"Bullet","id":3},{"type":"Weapon","id":4},{"type":"Weapon","id":5}]})", 4},
+        {R"({"components":[{"type":"Weapon"}]})", -1},               // no id
+        {R"({"components":[{"type":"Weapon","id":"seven"}]})", -1},  // not a number
+        {R"({"components":[{"type":"MapPrefab","prefabID":2}]})", -1},
+        {R"({"components":[3, null, {"type":"Weapon","id":9}]})", 9},  // entries that are no object
+        {R"({"components":{"type":"Weapon","id":1}})", -1},            // not a list
+        {R"({"name":"crate"})", -1},
+        {R"([1, 2])", -1},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(json::ComponentInt(nlohmann::json::parse(c.description), "Weapon", "id"), c.expected)
+            << c.description;
+}

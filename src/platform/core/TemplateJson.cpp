@@ -242,4 +242,13 @@ nlohmann::json LoadFile(const std::string& path) {
     return Parse(ss.str(), path);
 }
 
+int ComponentInt(const nlohmann::json& description, const char* type, const char* key, int fallback) {
+    if (!description.is_object() || !description.contains("components") ||
+        !description["components"].is_array())
+        return fallback;
+    for (const auto& c : description["components"])
+        if (String(c, "type") == type) return Int(c, key, fallback);
+    return fallback;
+}
+
 }  // namespace rb::json

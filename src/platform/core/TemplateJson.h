@@ -49,6 +49,9 @@ float FloatIn(const nlohmann::json& j, const char* key, float lo, float hi, floa
 int Int(const nlohmann::json& j, const char* key, int fallback = 0);
 bool Bool(const nlohmann::json& j, const char* key, bool fallback = false);
 std::string String(const nlohmann::json& j, const char* key, const std::string& fallback = "");
+// An int of the first component of the given type in a template description (a weapon's "id", a
+// map piece's "prefabID"); fallback when there is none.
+int ComponentInt(const nlohmann::json& description, const char* type, const char* key, int fallback = -1);
 // [x, y], each within ±kArenaRange.
 Vec2 Vector(const nlohmann::json& j, const char* key, Vec2 fallback = {});
 // [x, y] within ±limit.
