@@ -169,11 +169,7 @@ TEST_F(LevelHeroTest, TheBruteStandsTallerAsThePlayer) {
         float scale;
     } cases[] = {{2, 1.2f}, {1, 1.0f}, {-1, 1.0f}};
     for (const Case& c : cases) {
-        GameConfig::SetUsingHero(c.hero);
-        LoadGameplay();
-        GameplayController* gc = GameplayController::Instance();
-        ASSERT_NE(gc, nullptr);
-        Stickman* p = gc->playerFighter.get();
+        Stickman* p = LoadGameplayAsHero(c.hero);
         ASSERT_NE(p, nullptr);
         EXPECT_EQ(p->heroId, c.hero);
         EXPECT_FLOAT_EQ(p->transform().localScale.x, c.scale) << "hero " << c.hero;

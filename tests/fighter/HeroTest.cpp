@@ -150,11 +150,7 @@ TEST_F(HeroSpawnTest, HeroesWithAnOwnWeaponStartWithIt) {
         int hero, weaponId;  // -1: none
     } cases[] = {{0, 8}, {2, 9}, {4, 10}, {5, 11}, {7, 12}, {1, -1}, {6, -1}};
     for (const Case& c : cases) {
-        GameConfig::SetUsingHero(c.hero);
-        LoadGameplay();
-        GameplayController* gc = GameplayController::Instance();
-        ASSERT_NE(gc, nullptr);
-        Stickman* p = gc->playerFighter.get();
+        Stickman* p = LoadGameplayAsHero(c.hero);
         ASSERT_NE(p, nullptr) << "hero " << c.hero;
         EXPECT_EQ(p->heroId, c.hero);
         const int held = p->HasWeapon() ? p->holder->currentWeapon->id : -1;

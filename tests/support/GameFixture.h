@@ -17,6 +17,7 @@
 #include "platform/core/Trace.h"
 #include "platform/physics/Physics.h"
 #include "platform/store/KeyValueStore.h"
+#include "progress/GameConfig.h"
 #include "progress/Session.h"
 #include "support/SimulationFixture.h"
 
@@ -36,6 +37,16 @@ class GameTest : public SimulationTest {
         engine->LoadScene("gameplay");
         engine->Frame(0);  // builds the scene
         engine->Frame(0);  // first frame: the controller sets the match up
+    }
+    // Builds a campaign match with the player as the given hero (-1: none) and returns the
+    // player's fighter (none, with a failure, when the match made none).
+    Stickman* LoadGameplayAsHero(int hero) {
+        GameConfig::SetUsingHero(hero);
+        LoadGameplay();
+        GameplayController* gc = GameplayController::Instance();
+        Stickman* player = gc ? gc->playerFighter.get() : nullptr;
+        if (!player) ADD_FAILURE() << "no player fighter for hero " << hero;
+        return player;
     }
 };
 
