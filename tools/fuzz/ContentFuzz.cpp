@@ -22,7 +22,7 @@ namespace {
 void FuzzLevels(std::string_view text) {
     ContentIssues issues("MapData");
     MapDocument doc = MapDocument::Parse(text, issues);
-    Require(static_cast<int>(doc.levelCounts().size()) == doc.WorldCount());
+    Require(static_cast<int>(doc.LevelCounts().size()) == doc.WorldCount());
     for (int w = -1; w <= doc.WorldCount(); ++w) {
         int n = doc.LevelCount(w);
         for (int l = -1; l <= n + 1; ++l) {

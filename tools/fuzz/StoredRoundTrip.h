@@ -20,7 +20,7 @@ inline void CheckStoredRoundTrip(std::string_view text) {
         if (auto h = HeroData::Parse(entry))
             Require(HeroData::Parse(h->ToString())->ToString() == h->ToString());
         if (auto d = Date::Parse(entry)) {
-            Require(d->valid() && Date::Parse(d->ToString()) == d);
+            Require(d->Valid() && Date::Parse(d->ToString()) == d);
             Require(Date::FromDaysSinceEpoch(d->DaysSinceEpoch()) == *d);
         }
         if (auto b = DailyBonus::Parse(entry)) Require(DailyBonus::Parse(b->ToString()) == b);

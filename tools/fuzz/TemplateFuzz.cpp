@@ -90,6 +90,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     CheckTemplateDocument(doc, "/nonexistent/ragbrawl-fuzz-content", issues, {}, "MapPrefab");
     CheckMapPiece(doc, "fuzz.json", issues);
     CheckFigureDocument(doc, issues);
-    for (const auto& i : issues.list()) Require(i.document == "fuzz.json");
+    for (const auto& i : issues.List()) Require(i.document == "fuzz.json");
     return 0;
 }
