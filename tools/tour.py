@@ -337,10 +337,17 @@ def at_home(g):
     dismiss_tutorial_offer(g)
 
 
+def first_frame(g):
+    """The window's first frame: on a loaded machine the software renderer and the sound synthesis
+    beside it can hold it back well past the usual second."""
+    g.wait("the first frame", lambda e: e["event"] == "ui", 90)
+
+
 def dismiss_tutorial_offer(g):
     """A first start offers the tutorial; the tours that are not about it skip it. On a loaded
     machine a tap can land while the window is still settling and go unanswered; a player would tap
     again, and so does the tour (three times at most)."""
+    first_frame(g)
     time.sleep(1.5)
     for _ in range(3):
         if g.top() != "tutorial.offer":
@@ -556,6 +563,7 @@ def tour_tutorial(g):
     matches it leads to, until the hero sale offer comes over a fifth result -> the world menu,
     where a player who has done the tutorial is offered a hero."""
     g.wait_scene("Home")
+    first_frame(g)
     g.wait_top("tutorial.offer", 20)
     g.screenshot("tutorial-offer")
     m = g.tap("tutorial.offer.play")
