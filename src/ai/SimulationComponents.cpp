@@ -1,5 +1,6 @@
 #include "ai/SimulationComponents.h"
 
+#include "ai/BotWorld.h"
 #include "ai/StickmanAI.h"
 #include "fighter/FighterLooks.h"
 #include "fighter/FighterVoice.h"
@@ -11,14 +12,18 @@
 #include "fighter/StickmanMovement.h"
 #include "fighter/StickmanPart.h"
 #include "fx/Effects.h"
+#include "levels/ArenaHooks.h"
 #include "levels/Ground.h"
+#include "levels/HazardDropper.h"
 #include "levels/MapPrefab.h"
+#include "levels/Snake.h"
 #include "levels/TrapBomb.h"
 #include "levels/TrapJaw.h"
 #include "levels/TrapLaser.h"
 #include "levels/TrapSpikeRow.h"
 #include "levels/Traps.h"
 #include "platform/audio/AudioSource.h"
+#include "platform/core/Scene.h"
 #include "platform/core/Template.h"
 #include "platform/physics/Physics.h"
 #include "platform/render/Particles.h"
@@ -62,6 +67,13 @@ void RegisterSimulationComponents() {
     r.Register<Laser>("Laser");
     r.Register<JawTrap>("Bayngoam");
     r.Register<SpikeRowTrap>("gai8");
+    r.Register<HazardDropper>("InstntMapNhat");
+    r.Register<Snake>("Snakecs");
+    // A snake chases the fighters of the match its scene holds, found through the bots' view of it.
+    arena::SetFightersQuery([](Scene& scene) -> const std::vector<Ref<Stickman>>* {
+        auto* match = scene.FindObjectOfType<BotWorld>();
+        return match ? &match->Fighters() : nullptr;
+    });
     r.Register<ParticleSystem>("ParticleSystem");
     r.Register<Ground>("Ground");
     r.Register<PlayAudioSourceOnAwake>("PlayAudioSourceOnAwake");
