@@ -64,15 +64,17 @@ bool Within(const Json& v, double lo, double hi) {
 // Keys of a component whose value names another template.
 bool NamesTemplate(const std::string& key, const Json& v) {
     if (!v.is_string()) return false;
-    static const std::set<std::string> kEffectKeys = {"bullet", "explode", "noEffect", "freezeObject"};
+    static const std::set<std::string> kEffectKeys = {"bullet",       "explode", "noEffect",
+                                                      "freezeObject", "bomber",  "Spike"};
     const auto& s = v.get_ref<const std::string&>();
     return kEffectKeys.count(key) > 0 || (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0);
 }
 
 // Keys whose [x, y] is a place or extent in the arena.
 bool IsPlaceKey(const std::string& key) {
-    static const std::set<std::string> kVectorKeys = {"position", "offset",          "center", "size",
-                                                      "anchor",   "connectedAnchor", "points", "gravity"};
+    static const std::set<std::string> kVectorKeys = {
+        "position",        "offset", "center",  "size",      "anchor",
+        "connectedAnchor", "points", "gravity", "posInstnt", "posY"};
     return kVectorKeys.count(key) > 0;
 }
 
@@ -87,6 +89,7 @@ constexpr KeyRange kKeyRanges[] = {
     {"id", -1, 1000},          {"prefabID", 0, 1000},        {"mass", 0, 100000},
     {"attackDelay", 0, 3600},  {"aliveTime", 0, 3600},       {"delay", 0, 3600},
     {"lowerAngle", -360, 360}, {"upperAngle", -360, 360},    {"group", -32768, 32767},
+    {"chekmode", 0, 3},
 };
 
 class TemplateChecker {
