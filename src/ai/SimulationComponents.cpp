@@ -15,7 +15,9 @@
 #include "levels/ArenaHooks.h"
 #include "levels/Ground.h"
 #include "levels/HazardDropper.h"
+#include "levels/MapAnimators.h"
 #include "levels/MapPrefab.h"
+#include "levels/MovingMapPart.h"
 #include "levels/Snake.h"
 #include "levels/TrapBomb.h"
 #include "levels/TrapJaw.h"
@@ -69,6 +71,10 @@ void RegisterSimulationComponents() {
     r.Register<SpikeRowTrap>("gai8");
     r.Register<HazardDropper>("InstntMapNhat");
     r.Register<Snake>("Snakecs");
+    r.Register<MovingMapPart>("SpilkeMapbang");
+    r.Register<LightSweep>("LightMove");
+    r.Register<WaterScroll>("WaterUpDown");
+    r.Register<CompassStepper>("MoveRepeat");
     // A snake chases the fighters of the match its scene holds, found through the bots' view of it.
     arena::SetFightersQuery([](Scene& scene) -> const std::vector<Ref<Stickman>>* {
         auto* match = scene.FindObjectOfType<BotWorld>();
