@@ -64,8 +64,8 @@ bool Within(const Json& v, double lo, double hi) {
 // Keys of a component whose value names another template.
 bool NamesTemplate(const std::string& key, const Json& v) {
     if (!v.is_string()) return false;
-    static const std::set<std::string> kEffectKeys = {"bullet",       "explode", "noEffect",
-                                                      "freezeObject", "bomber",  "Spike"};
+    static const std::set<std::string> kEffectKeys = {"bullet", "explode", "noEffect", "freezeObject",
+                                                      "bomber", "Spike",   "IceBullet"};
     const auto& s = v.get_ref<const std::string&>();
     return kEffectKeys.count(key) > 0 || (s.size() > 5 && s.compare(s.size() - 5, 5, ".json") == 0);
 }

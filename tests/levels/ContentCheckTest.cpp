@@ -69,7 +69,7 @@ TEST(ContentCheck, DamagedDocumentsAreReportedWithFileAndField) {
         std::function<void(const ContentCopy&)> damage;
         std::vector<const char*> expected;
     };
-    auto editJson = [](const char* file, std::function<void(Json&)> edit) {
+    auto editJson = [](const char* file, const std::function<void(Json&)>& edit) {
         return [file, edit](const ContentCopy& c) {
             Json doc = c.Read(file);
             edit(doc);
@@ -128,6 +128,13 @@ TEST(ContentCheck, DamagedDocumentsAreReportedWithFileAndField) {
                           if (comp["type"] == "Weapon") comp["bullet"] = "bullets/nothing.json";
                   }),
          {"names 'bullets/nothing.json', which does not exist"}},
+        {"an ice stream whose block does not exist",
+         [](const ContentCopy& c) {
+             c.Write("traps/ice_stream.json",
+                     R"({"name": "stream", "components": [{"type": "SpilkeMapbang", "modemap": 2,
+                         "IceBullet": "bullets/no_block"}]})");
+         },
+         {"traps/ice_stream.json: components[0].IceBullet: names 'bullets/no_block', which does not exist"}},
         {"two weapons with one id",
          [](const ContentCopy& c) {
              fs::copy_file(c.dir / "weapons/weapon3.json", c.dir / "weapons/weapon3b.json");
@@ -227,6 +234,26 @@ TEST(ContentCheck, DamagedDocumentsAreReportedWithFileAndField) {
             EXPECT_NE(report.find(expected), std::string::npos) << expected << "\nnot in\n" << report;
         EXPECT_EQ(RunContentCheck(copy.dir.string(), out, {}, known), 1);
     }
+}
+
+// A trap document with the moving parts and the small animators is clean, so pieces can use them.
+TEST(ContentCheck, MovingMapPartsAndAnimatorsPass) {
+    ContentCopy copy;
+    copy.Write("traps/moving_parts.json", R"({"name": "moving", "children": [
+        {"name": "spike", "components": [{"type": "SpilkeMapbang", "modemap": "DOC", "ObjMove": "tip",
+            "posR": [-5, 0], "posL": [5, 0], "timedelay": 1, "yStart": 3, "chekMove": true}],
+         "children": [{"name": "tip"}]},
+        {"name": "slide", "components": [{"type": "SpilkeMapbang", "modemap": 1, "chekDir": -1,
+            "posStartNgag": [0, 2]}]},
+        {"name": "rows", "components": [{"type": "SpilkeMapbang", "modemap": "LAZE", "disBox": 20,
+            "timerandomLze": 2.5, "leckR": 1, "IceBullet": "bullets/ice_block.json"}]},
+        {"name": "stream", "components": [{"type": "SpilkeMapbang", "modemap": 2, "timerandom": 0.75,
+            "IceBullet": "bullets/ice_block.json"}]},
+        {"name": "light", "components": [{"type": "LightMove", "currentX": 0, "targetX": 8, "duration": 2}]},
+        {"name": "water", "components": [{"type": "SpriteRenderer"}, {"type": "WaterUpDown", "scrollSpeed": 0.5}]},
+        {"name": "joy", "components": [{"type": "MoveRepeat", "side": -1}]}]})");
+    const std::vector<ContentIssue> issues = CheckContent(copy.dir.string(), GameComponents());
+    EXPECT_TRUE(issues.empty()) << Report(issues);
 }
 
 TEST(ContentCheck, ReportsEachProblemWithItsPlace) {
