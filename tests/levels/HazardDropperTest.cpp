@@ -21,15 +21,6 @@ namespace {
 
 constexpr int kStepsPerSecond = 50;  // the fixture's frames are 0.02 s
 
-// The fighter list a snake asks for, as the match would give it.
-class FakeMatch : public BotWorld {
-  public:
-    std::vector<Ref<Stickman>> fighters;
-    std::vector<Ref<Weapon>> weapons;
-    const std::vector<Ref<Stickman>>& Fighters() const override { return fighters; }
-    const std::vector<Ref<Weapon>>& Weapons() const override { return weapons; }
-};
-
 // Tiny stand-ins for the shipped hazards: a bomb that waits for knocks, a falling spike, a snake
 // projectile and a jaw-trap stand-in, none of them with a body, so each stays where it was made.
 Template BombTemplate() {
@@ -229,10 +220,10 @@ TEST_F(HazardDropperTest, TooFewSpotsUseTheOneOrDropNothing) {
 
 class SnakeTest : public test::FighterTest {
   protected:
-    FakeMatch* match = nullptr;
+    test::TestBotWorld* match = nullptr;  // the fighter list a snake asks for
     void SetUp() override {
         test::FighterTest::SetUp();
-        match = scene().CreateObject("match")->AddComponent<FakeMatch>();
+        match = scene().CreateObject("match")->AddComponent<test::TestBotWorld>();
     }
     void Fresh() {
         TearDown();
@@ -240,12 +231,12 @@ class SnakeTest : public test::FighterTest {
     }
     Stickman* Fighter(Vec2 feet) {
         Stickman* s = Spawn(feet, true);
-        match->fighters.push_back(s);
+        match->players.push_back(s);
         return s;
     }
     void Settle() {
         StepWith(25, [&](int) {
-            for (const Ref<Stickman>& s : match->fighters)
+            for (const Ref<Stickman>& s : match->players)
                 if (s && s->IsAlive()) Move(s.get())->Standing();
         });
     }
