@@ -170,7 +170,7 @@ TEST_F(MovingMapPartTest, SlidingPlatformCarriesAFighterStandingOnIt) {
     EXPECT_GT(HipOf(s).y, 1);
 }
 
-TEST_F(MovingMapPartTest, RestartPutsTheSlidingPartAtRestAndItSetsOffThreeSecondsAfterStartNew) {
+TEST_F(MovingMapPartTest, RestartParksTheSlidingPartAndStartNewSendsItOffThreeSecondsOn) {
     MovingMapPart* p =
         Part({{"modemap", "NGANG"}, {"chekDir", 1}, {"timedelay", 0}, {"posStartNgag", {2, 20}}}, {0, 20});
     ASSERT_NE(p, nullptr);
@@ -228,7 +228,7 @@ TEST_F(MovingMapPartTest, IceRowsAlternateBetweenTwoOffsets) {
 
 // ---- the ice stream ----
 
-TEST_F(MovingMapPartTest, IceStreamHangsStillAfterRestartAndResumesThreeAndAHalfSecondsAfterStartNew) {
+TEST_F(MovingMapPartTest, IceStreamFreezesOnRestartAndGoesOnThreeAndAHalfSecondsLater) {
     MovingMapPart* p = Part({{"modemap", "BANGTUON"}, {"timedelay", 0}}, {0, 30});
     ASSERT_NE(p, nullptr);
     p->iceBlock = Ice(0);
@@ -268,7 +268,7 @@ TEST_F(MovingMapPartTest, IceStreamHangsStillAfterRestartAndResumesThreeAndAHalf
 
 // ---- the turning platform, and StartNew without a restart first ----
 
-TEST_F(MovingMapPartTest, TurningPlatformTurnsFiveDegreesASecondAndEachRestartAddsAsMuch) {
+TEST_F(MovingMapPartTest, TurningPartTurnsFiveDegreesASecondAndEachRestartAddsAsMuch) {
     struct Case {
         const char* name;
         bool restartFirst;
