@@ -262,6 +262,21 @@ def expect(ok, message):
     print(f"  ok: {message}", flush=True)
 
 
+def wait_result(g, what, timeout, since):
+    """The next match result from `since` on. A supply crate that holds a booster opens the booster
+    shop over the match, which waits until it is closed; a player closes it, and so does the tour."""
+    deadline = time.time() + timeout
+    while True:
+        left = deadline - time.time()
+        try:
+            return g.wait(what, lambda e: e["event"] == "result_panel", max(0.1, min(5, left)), since)
+        except TourFailed:
+            if left <= 5 or not g.alive():
+                raise TourFailed(f"waited {timeout} s for {what}; last ui: {g.top()}")
+            if g.top() == "shop":
+                g.tap("shop.close", timeout=10)
+
+
 def dismiss_interstitial(g, since, timeout=15):
     """Leaving a match asks for an interstitial: closes it when one shows. True when one did."""
     try:
@@ -304,7 +319,7 @@ def tour_campaign(g):
     start_match(g, m)
     # The fighter plays itself; a lost match is played again so the tour reaches a win.
     for attempt in range(4):
-        i, result = g.wait("the match result", lambda e: e["event"] == "result_panel", 180, m)
+        i, result = wait_result(g, "the match result", 180, m)
         g.wait_top("result", 30, i)
         if result.get("win"):
             break
@@ -602,7 +617,7 @@ def tour_tutorial(g):
     # The tutorial leads into the campaign.
     m = g.tap("tutorial.continue")
     start_match(g, m)
-    i, result = g.wait("the first match's result", lambda e: e["event"] == "result_panel", 240, m)
+    i, result = wait_result(g, "the first match's result", 240, m)
     g.wait_top("result", 30, i)
 
     # The world menu offers a hero to a player who has done the tutorial (after the day's reward).
@@ -623,7 +638,7 @@ def tour_tutorial(g):
     m = g.tap("menu.continue")
     for match in range(2, 6):
         start_match(g, m)
-        i, result = g.wait(f"match {match}'s result", lambda e: e["event"] == "result_panel", 240, m)
+        i, result = wait_result(g, f"match {match}'s result", 240, m)
         if match == 5:
             break
         answer_over_result(g, i)
@@ -714,7 +729,7 @@ def tour_windows(g):
     seen = set()
     for match in range(1, 9):
         start_match(g, m)
-        i, result = g.wait("the match result", lambda e: e["event"] == "result_panel", 180, m)
+        i, result = wait_result(g, "the match result", 180, m)
         # Whatever comes over the result is looked at and answered.
         deadline = time.time() + 6
         while time.time() < deadline:
